@@ -1,0 +1,84 @@
+// An owning array of reference-counted objects: it retains what it holds and releases what it drops.
+#pragma once
+
+#include <algorithm>
+#include <vector>
+
+#include "engine/ref.h"
+
+namespace eng {
+
+template <typename T>
+class RefVector {
+public:
+    RefVector() = default;
+    RefVector(const RefVector& o) : items_(o.items_) { retainAll(); }
+    RefVector& operator=(const RefVector& o) {
+        if (this != &o) {
+            RefVector copy(o);
+            swap(copy);
+        }
+        return *this;
+    }
+    RefVector(RefVector&& o) noexcept : items_(std::move(o.items_)) { o.items_.clear(); }
+    RefVector& operator=(RefVector&& o) noexcept {
+        if (this != &o) {
+            clear();
+            items_ = std::move(o.items_);
+            o.items_.clear();
+        }
+        return *this;
+    }
+    ~RefVector() { clear(); }
+
+    void pushBack(T* item) {
+        item->retain();
+        items_.push_back(item);
+    }
+    void insert(size_t index, T* item) {
+        item->retain();
+        items_.insert(items_.begin() + static_cast<std::ptrdiff_t>(index), item);
+    }
+    void erase(size_t index) {
+        T* item = items_[index];
+        items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(index));
+        item->release();
+    }
+    // Removes the first occurrence; false when absent.
+    bool eraseObject(T* item) {
+        auto it = std::find(items_.begin(), items_.end(), item);
+        if (it == items_.end()) return false;
+        items_.erase(it);
+        item->release();
+        return true;
+    }
+    void clear() {
+        std::vector<T*> old;
+        old.swap(items_);
+        for (T* item : old) item->release();
+    }
+    bool contains(const T* item) const { return std::find(items_.begin(), items_.end(), item) != items_.end(); }
+    long indexOf(const T* item) const {
+        auto it = std::find(items_.begin(), items_.end(), item);
+        return it == items_.end() ? -1 : static_cast<long>(it - items_.begin());
+    }
+    void swap(RefVector& o) noexcept { items_.swap(o.items_); }
+
+    T* at(size_t index) const { return items_.at(index); }
+    T* operator[](size_t index) const { return items_[index]; }
+    T* front() const { return items_.front(); }
+    T* back() const { return items_.back(); }
+    size_t size() const { return items_.size(); }
+    bool empty() const { return items_.empty(); }
+    auto begin() const { return items_.begin(); }
+    auto end() const { return items_.end(); }
+    const std::vector<T*>& raw() const { return items_; }
+
+private:
+    void retainAll() {
+        for (T* item : items_) item->retain();
+    }
+    std::vector<T*> items_;
+};
+
+}  // namespace eng

@@ -1,0 +1,80 @@
+// The platform log: stderr plus an in-memory copy of recent lines.
+#include "engine/log.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <deque>
+#include <mutex>
+
+namespace eng {
+namespace {
+
+constexpr size_t kMaxKept = 10000;
+
+struct LogState {
+    std::mutex mutex;
+    std::deque<std::string> lines;
+    bool echo = true;
+};
+
+LogState& state() {
+    static LogState s;
+    return s;
+}
+
+}  // namespace
+
+void log(const char* format, ...) {
+    char stackBuf[1024];
+    va_list args;
+    va_start(args, format);
+    va_list copy;
+    va_copy(copy, args);
+    int n = vsnprintf(stackBuf, sizeof stackBuf, format, args);
+    va_end(args);
+    std::string line;
+    if (n < 0) {
+        line = format;
+    } else if (static_cast<size_t>(n) < sizeof stackBuf) {
+        line.assign(stackBuf, static_cast<size_t>(n));
+    } else {
+        line.resize(static_cast<size_t>(n) + 1);
+        vsnprintf(line.data(), line.size(), format, copy);
+        line.resize(static_cast<size_t>(n));
+    }
+    va_end(copy);
+
+    LogState& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    if (s.echo) fprintf(stderr, "%s\n", line.c_str());
+    s.lines.push_back(std::move(line));
+    if (s.lines.size() > kMaxKept) s.lines.pop_front();
+}
+
+std::vector<std::string> logLines() {
+    LogState& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    return {s.lines.begin(), s.lines.end()};
+}
+
+void clearLogLines() {
+    LogState& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    s.lines.clear();
+}
+
+bool logContains(const std::string& needle) {
+    LogState& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    for (const auto& l : s.lines)
+        if (l.find(needle) != std::string::npos) return true;
+    return false;
+}
+
+void setLogEcho(bool echo) {
+    LogState& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    s.echo = echo;
+}
+
+}  // namespace eng

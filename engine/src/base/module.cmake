@@ -1,0 +1,6 @@
+list(APPEND ENGINE_SOURCES
+  engine/src/base/log.cpp
+  engine/src/base/ref.cpp
+)
+list(APPEND ENGINE_TEST_SOURCES
+)

@@ -1,0 +1,52 @@
+// Reference counting and the per-frame autorelease pool.
+#include "engine/ref.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "engine/autorelease_pool.h"
+
+namespace eng {
+namespace {
+int64_t g_liveObjects = 0;
+}
+
+Ref::Ref() { ++g_liveObjects; }
+Ref::~Ref() { --g_liveObjects; }
+
+void Ref::retain() {
+    assert(refCount_ > 0);
+    ++refCount_;
+}
+
+void Ref::release() {
+    assert(refCount_ > 0);
+    if (--refCount_ == 0) delete this;
+}
+
+Ref* Ref::autorelease() {
+    AutoreleasePool::current().add(this);
+    return this;
+}
+
+int64_t Ref::liveObjects() { return g_liveObjects; }
+
+AutoreleasePool& AutoreleasePool::current() {
+    static AutoreleasePool pool;
+    return pool;
+}
+
+void AutoreleasePool::add(Ref* object) { objects_.push_back(object); }
+
+void AutoreleasePool::drain() {
+    // Releasing may destroy objects whose destructors autorelease others; those wait for the next drain.
+    std::vector<Ref*> batch;
+    batch.swap(objects_);
+    for (Ref* object : batch) object->release();
+}
+
+bool AutoreleasePool::contains(const Ref* object) const {
+    return std::find(objects_.begin(), objects_.end(), object) != objects_.end();
+}
+
+}  // namespace eng
