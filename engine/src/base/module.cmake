@@ -1,4 +1,4 @@
-list(APPEND ENGINE_SOURCES
+list(APPEND _sources
   engine/src/base/log.cpp
   engine/src/base/ref.cpp
 )

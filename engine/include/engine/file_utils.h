@@ -1,0 +1,43 @@
+// Where files come from: an ordered list of search folders under the resource root, and the writable
+// folder for saves and downloads.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace eng {
+
+class FileUtils {
+public:
+    static FileUtils& instance();
+
+    // The folder that holds the resource folders ("640X960", ...). Defaults to $TD_RES_DIR, else "res"
+    // beside the running program's folder.
+    void setResourceRoot(const std::string& root);
+    const std::string& resourceRoot() const { return resourceRoot_; }
+
+    // Folders searched in order; relative ones are under the resource root. The root itself is searched last.
+    void setSearchPaths(const std::vector<std::string>& paths);
+    const std::vector<std::string>& searchPaths() const { return searchPaths_; }
+
+    // Absolute or "./"-relative names are taken as they are. Returns "" when no folder holds the file.
+    std::string fullPathForFilename(const std::string& name) const;
+    bool isFileExist(const std::string& name) const;
+    // Whole file through the search paths; nullopt (and one log line naming the file) when unreadable.
+    std::optional<std::vector<uint8_t>> readData(const std::string& name) const;
+    std::optional<std::string> readText(const std::string& name) const;
+
+    // Writable folder, with a trailing '/'. Defaults to $TD_DATA_DIR, else $XDG_DATA_HOME/tower-defense,
+    // else ~/.local/share/tower-defense. Created on first use.
+    void setWritablePath(const std::string& path);
+    std::string writablePath() const;
+
+private:
+    std::string resourceRoot_;
+    std::vector<std::string> searchPaths_;
+    std::string writablePath_;
+};
+
+}  // namespace eng

@@ -1,0 +1,24 @@
+# One test binary per library: engine_tests links the 2D layer; game_tests links only the game library
+# (which holds the engine), so singletons exist once.
+include(GoogleTest)
+if(ENGINE_TEST_SOURCES)
+  add_executable(engine_tests ${ENGINE_TEST_SOURCES})
+  target_include_directories(engine_tests PRIVATE engine/src tests)
+  target_link_libraries(engine_tests PRIVATE eng GTest::gtest GTest::gmock GTest::gtest_main)
+  target_compile_definitions(engine_tests PRIVATE TD_FIXTURES_DIR="${CMAKE_SOURCE_DIR}/tests/fixtures"
+    TD_RES_DIR="${CMAKE_BINARY_DIR}/res")
+  td_warnings(engine_tests)
+  if(TARGET content)
+    add_dependencies(engine_tests content)
+  endif()
+  gtest_discover_tests(engine_tests DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "SDL_AUDIODRIVER=dummy")
+endif()
+if(GAME_TEST_SOURCES)
+  add_executable(game_tests ${GAME_TEST_SOURCES})
+  target_include_directories(game_tests PRIVATE tests Classes jni)
+  target_link_libraries(game_tests PRIVATE game GTest::gtest GTest::gmock GTest::gtest_main)
+  target_compile_definitions(game_tests PRIVATE TD_FIXTURES_DIR="${CMAKE_SOURCE_DIR}/tests/fixtures"
+    TD_RES_DIR="${CMAKE_BINARY_DIR}/res")
+  td_warnings(game_tests)
+  gtest_discover_tests(game_tests DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "SDL_AUDIODRIVER=dummy")
+endif()
