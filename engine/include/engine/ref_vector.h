@@ -73,6 +73,8 @@ public:
     auto begin() const { return items_.begin(); }
     auto end() const { return items_.end(); }
     const std::vector<T*>& raw() const { return items_; }
+    // For reordering in place only (the same elements, so the counts stay right).
+    std::vector<T*>& raw() { return items_; }
 
 private:
     void retainAll() {

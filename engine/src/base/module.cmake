@@ -3,4 +3,5 @@ list(APPEND _sources
   engine/src/base/ref.cpp
 )
 list(APPEND ENGINE_TEST_SOURCES
+  tests/engine/base/ref_test.cpp
 )

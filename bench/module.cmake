@@ -1,0 +1,4 @@
+# Benchmarks: not tests. Each area keeps its own fragment.
+foreach(area render store scenes)
+  include(bench/${area}/module.cmake OPTIONAL)
+endforeach()

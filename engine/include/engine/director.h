@@ -1,0 +1,102 @@
+// The director: the running scene and the scene stack, the frame (input is dispatched by the host first,
+// then scheduler, actions, draw, autorelease pool), and the design resolution that maps design points
+// to the screen.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/color.h"
+#include "engine/geometry.h"
+#include "engine/ref_ptr.h"
+
+namespace eng {
+
+class ActionManager;
+class RenderQueue;
+class RenderView;
+class Scene;
+class Scheduler;
+class TouchDispatcher;
+
+class Director {
+public:
+    static Director& instance();
+
+    // ---- scenes ----
+    void runWithScene(Scene* scene);
+    // The new scene takes the running one's place; the old one exits and is released.
+    void replaceScene(Scene* scene);
+    // The running scene stays alive below (exited: no input, callbacks or actions) until popped back.
+    void pushScene(Scene* scene);
+    void popScene();
+    // Ends the application: the host stops its loop once the current frame is done.
+    void end();
+    bool hasEnded() const { return ended_; }
+    Scene* getRunningScene() const { return running_.get(); }
+    size_t sceneStackDepth() const { return stack_.size(); }
+    // True while a scene transition runs.
+    bool isInTransition() const;
+
+    // ---- frames ----
+    // One frame of dt seconds: scheduler, actions, scene switch, draw, autorelease pool.
+    void mainLoop(float dt);
+    void stopAnimation() { animating_ = false; }
+    void startAnimation() { animating_ = true; }
+    bool isAnimating() const { return animating_; }
+    void setAnimationInterval(float seconds) { animationInterval_ = seconds; }
+    float getAnimationInterval() const { return animationInterval_; }
+    uint64_t getTotalFrames() const { return totalFrames_; }
+    float getDeltaTime() const { return lastDt_; }
+    void setClearColor(const Color4B& color) { clearColor_ = color; }
+
+    // ---- display ----
+    // The rendering view: the drawing surface, its frame size and the design resolution. Null until the
+    // host's surface is ready.
+    void setView(RenderView* view) { view_ = view; }
+    RenderView* getView() const { return view_; }
+    // The design size (what screens lay themselves out in); 960x640 before a view is set.
+    Size getWinSize() const;
+    // The part of the design area that is on screen, and its bottom-left corner.
+    Size getVisibleSize() const;
+    Vec2 getVisibleOrigin() const;
+    // Pixels of resource per design point (chosen with the resource folder).
+    void setContentScaleFactor(float scale) { contentScale_ = scale; }
+    float getContentScaleFactor() const { return contentScale_; }
+
+    Scheduler& getScheduler() { return *scheduler_; }
+    ActionManager& getActionManager() { return *actionManager_; }
+    TouchDispatcher& getTouchDispatcher() { return *touchDispatcher_; }
+    RenderQueue& getRenderQueue() { return *queue_; }
+
+    // Back to a fresh director (no scenes, nothing scheduled): for tests and a restart of the host.
+    void reset();
+
+    Director();
+    ~Director();
+
+private:
+    void setNextScene();
+    void drawScene();
+
+    RefPtr<Scene> running_;
+    RefPtr<Scene> next_;
+    std::vector<RefPtr<Scene>> stack_;
+    bool sendCleanupToScene_ = false;
+    bool ended_ = false;
+    bool animating_ = true;
+    float animationInterval_ = 1.0f / 60;
+    float lastDt_ = 0;
+    uint64_t totalFrames_ = 0;
+    Color4B clearColor_{0, 0, 0, 255};
+
+    float contentScale_ = 1;
+    RenderView* view_ = nullptr;
+    std::unique_ptr<Scheduler> scheduler_;
+    std::unique_ptr<ActionManager> actionManager_;
+    std::unique_ptr<TouchDispatcher> touchDispatcher_;
+    std::unique_ptr<RenderQueue> queue_;
+};
+
+}  // namespace eng

@@ -1,0 +1,53 @@
+// One frame's drawing, in draw order: textured quads in world (design) points. The render device sends
+// each run of quads that share a texture and a blend mode in one call.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/color.h"
+#include "engine/geometry.h"
+
+namespace eng {
+
+class Texture2D;
+
+enum class BlendMode : uint8_t { Alpha, Premultiplied, Additive, Opaque };
+
+struct Vertex {
+    Vec2 position;  // world (design) points, y up
+    Color4B color;
+    float u = 0, v = 0;  // texture coordinates, 0..1, v down
+};
+
+// Corners in the order bottom-left, bottom-right, top-left, top-right.
+struct Quad {
+    Vertex bl, br, tl, tr;
+};
+
+class RenderQueue {
+public:
+    struct Run {
+        Texture2D* texture;  // null = untextured (solid colour)
+        BlendMode blend;
+        uint32_t firstQuad, quadCount;
+    };
+
+    // Appends to the current run when texture and blend match, else starts a new run.
+    void addQuad(Texture2D* texture, BlendMode blend, const Quad& quad);
+    void addQuads(Texture2D* texture, BlendMode blend, const Quad* quads, size_t count);
+    // Rectangular clip in world points for the quads added until popClip (scroll views).
+    void pushClip(const Rect& worldRect);
+    void popClip();
+    void clear();
+
+    const std::vector<Quad>& quads() const { return quads_; }
+    const std::vector<Run>& runs() const { return runs_; }
+
+private:
+    std::vector<Quad> quads_;
+    std::vector<Run> runs_;
+    std::vector<Rect> clips_;
+};
+
+}  // namespace eng

@@ -1,0 +1,4 @@
+list(APPEND _sources
+  engine/src/host/application.cpp
+  engine/src/host/host_platform.cpp
+)

@@ -1,0 +1,3 @@
+list(APPEND _sources
+  engine/src/math/affine_transform.cpp
+)

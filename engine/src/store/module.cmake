@@ -1,0 +1,9 @@
+list(APPEND _sources
+  engine/src/store/settings_text.cpp
+  engine/src/store/settings_db.cpp
+  engine/src/store/settings_store.cpp
+)
+list(APPEND ENGINE_TEST_SOURCES
+  tests/engine/store/settings_text_test.cpp
+  # settings_store_test.cpp
+)

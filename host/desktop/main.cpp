@@ -1,0 +1,255 @@
+// tower-defense: the desktop host. Opens a window (or runs headless), feeds the game library's renderer
+// entries with frames, mouse/touch input and the back key, and plays scripts for tests and bug reports.
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <algorithm>
+#include <cstring>
+#include <deque>
+#include <string>
+#include <thread>
+
+#include "desktop_entries.h"
+#include "renderer_entries.h"
+#include "script.h"
+
+namespace {
+
+struct Options {
+    bool headless = false;
+    bool demo = false;
+    int width = 960, height = 640;
+    long frames = -1;  // -1: until quit (window) or a default length (headless)
+    std::string script, screenshot, dataDir, resDir, lang, dumpState;
+    uint64_t seed = 0;
+};
+
+void usage() {
+    std::fprintf(stderr,
+                 "usage: tower-defense [--headless] [--size WxH] [--frames N] [--script FILE]\n"
+                 "                     [--screenshot FILE] [--seed N] [--data-dir DIR] [--res-dir DIR]\n"
+                 "                     [--lang CODE] [--dump-state FILE] [--demo]\n");
+}
+
+bool parseOptions(int argc, char** argv, Options& o) {
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= argc) return false;
+            out = argv[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--demo") {
+            o.demo = true;
+        } else if (a == "--size" && value(v)) {
+            if (std::sscanf(v.c_str(), "%dx%d", &o.width, &o.height) != 2 || o.width <= 0 || o.height <= 0 ||
+                o.width > 8192 || o.height > 8192)
+                return false;
+        } else if (a == "--frames" && value(v)) {
+            char* end = nullptr;
+            o.frames = std::strtol(v.c_str(), &end, 10);
+            if (*end || o.frames < 0) return false;
+        } else if (a == "--seed" && value(v)) {
+            o.seed = std::strtoull(v.c_str(), nullptr, 10);
+        } else if (a == "--script" && value(o.script)) {
+        } else if (a == "--screenshot" && value(o.screenshot)) {
+        } else if (a == "--data-dir" && value(o.dataDir)) {
+        } else if (a == "--res-dir" && value(o.resDir)) {
+        } else if (a == "--lang" && value(o.lang)) {
+        } else if (a == "--dump-state" && value(o.dumpState)) {
+        } else if (a == "--help" || a == "-h") {
+            usage();
+            std::exit(0);
+        } else {
+            std::fprintf(stderr, "tower-defense: bad option \"%s\"\n", a.c_str());
+            return false;
+        }
+    }
+    return true;
+}
+
+// One low-level input at a frame, expanded from the script.
+struct Input {
+    long frame;
+    enum class Kind { Down, Move, Up, Back, Background, Foreground } kind;
+    float x = 0, y = 0;
+};
+
+void toPixels(float x, float y, float& px, float& py) { td_design_to_screen(x, y, &px, &py); }
+
+void sendInput(const Input& in) {
+    float px = 0, py = 0;
+    toPixels(in.x, in.y, px, py);
+    switch (in.kind) {
+    case Input::Kind::Down:
+        Java_com_kemo_cppbridge_GameRenderer_nativeTouchesBegin(nullptr, nullptr, 0, px, py);
+        break;
+    case Input::Kind::Move:
+        Java_com_kemo_cppbridge_GameRenderer_nativeTouchesMove(nullptr, nullptr, 0, px, py);
+        break;
+    case Input::Kind::Up:
+        Java_com_kemo_cppbridge_GameRenderer_nativeTouchesEnd(nullptr, nullptr, 0, px, py);
+        break;
+    case Input::Kind::Back:
+        Java_com_kemo_cppbridge_GameRenderer_nativeOnBackPressed(nullptr, nullptr);
+        break;
+    case Input::Kind::Background:
+        Java_com_kemo_cppbridge_GameRenderer_nativeOnPause(nullptr, nullptr);
+        break;
+    case Input::Kind::Foreground:
+        Java_com_kemo_cppbridge_GameRenderer_nativeOnResume(nullptr, nullptr);
+        break;
+    }
+}
+
+void expand(const ScriptStep& s, std::deque<Input>& out) {
+    using K = Input::Kind;
+    switch (s.kind) {
+    case ScriptStep::Kind::Tap:
+        out.push_back({s.frame, K::Down, s.x1, s.y1});
+        out.push_back({s.frame, K::Up, s.x1, s.y1});
+        break;
+    case ScriptStep::Kind::Drag:
+        out.push_back({s.frame, K::Down, s.x1, s.y1});
+        for (int i = 1; i <= s.steps; ++i) {
+            float t = static_cast<float>(i) / static_cast<float>(s.steps);
+            out.push_back({s.frame + i, K::Move, s.x1 + (s.x2 - s.x1) * t, s.y1 + (s.y2 - s.y1) * t});
+        }
+        out.push_back({s.frame + s.steps, K::Up, s.x2, s.y2});
+        break;
+    case ScriptStep::Kind::Back:
+        out.push_back({s.frame, K::Back});
+        break;
+    case ScriptStep::Kind::Background:
+        out.push_back({s.frame, K::Background});
+        break;
+    case ScriptStep::Kind::Foreground:
+        out.push_back({s.frame, K::Foreground});
+        break;
+    default:
+        break;
+    }
+}
+
+void handleWindowEvents(bool& quit) {
+    td_event e;
+    while (td_poll_event(&e)) {
+        switch (e.type) {
+        case TD_EVENT_QUIT:
+            quit = true;
+            break;
+        case TD_EVENT_TOUCH_DOWN:
+            Java_com_kemo_cppbridge_GameRenderer_nativeTouchesBegin(nullptr, nullptr, 0, e.x, e.y);
+            break;
+        case TD_EVENT_TOUCH_MOVE:
+            Java_com_kemo_cppbridge_GameRenderer_nativeTouchesMove(nullptr, nullptr, 0, e.x, e.y);
+            break;
+        case TD_EVENT_TOUCH_UP:
+            Java_com_kemo_cppbridge_GameRenderer_nativeTouchesEnd(nullptr, nullptr, 0, e.x, e.y);
+            break;
+        case TD_EVENT_BACK:
+            Java_com_kemo_cppbridge_GameRenderer_nativeOnBackPressed(nullptr, nullptr);
+            break;
+        case TD_EVENT_BACKGROUND:
+            Java_com_kemo_cppbridge_GameRenderer_nativeOnPause(nullptr, nullptr);
+            break;
+        case TD_EVENT_FOREGROUND:
+            Java_com_kemo_cppbridge_GameRenderer_nativeOnResume(nullptr, nullptr);
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+bool probe(const ScriptStep& s) {
+    if (s.kind == ScriptStep::Kind::Screenshot) return td_screenshot(s.file.c_str()) == 1;
+    if (s.kind == ScriptStep::Kind::Dump) return td_dump_state(s.file.c_str()) == 1;
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options o;
+    if (!parseOptions(argc, argv, o)) {
+        usage();
+        return 2;
+    }
+    std::vector<ScriptStep> steps;
+    if (!o.script.empty()) {
+        auto parsed = readScriptFile(o.script);
+        if (!parsed) return 2;
+        steps = std::move(*parsed);
+    }
+    std::deque<Input> inputs;
+    std::vector<ScriptStep> probes;
+    long lastScriptFrame = -1;
+    bool scriptQuits = false;
+    for (const ScriptStep& s : steps) {
+        expand(s, inputs);
+        if (s.kind == ScriptStep::Kind::Screenshot || s.kind == ScriptStep::Kind::Dump || s.kind == ScriptStep::Kind::Quit)
+            probes.push_back(s);
+        lastScriptFrame = std::max(lastScriptFrame, s.frame + (s.kind == ScriptStep::Kind::Drag ? s.steps : 0));
+        scriptQuits = scriptQuits || s.kind == ScriptStep::Kind::Quit;
+    }
+    std::stable_sort(inputs.begin(), inputs.end(), [](const Input& a, const Input& b) { return a.frame < b.frame; });
+
+    td_config config{};
+    config.headless = o.headless ? 1 : 0;
+    config.res_dir = o.resDir.empty() ? nullptr : o.resDir.c_str();
+    config.data_dir = o.dataDir.empty() ? nullptr : o.dataDir.c_str();
+    config.lang = o.lang.empty() ? nullptr : o.lang.c_str();
+    config.seed = o.seed;
+    td_configure(&config);
+    bool headless = o.headless;
+
+    if (o.demo) {
+        if (!td_run_demo(o.width, o.height)) return 1;
+    } else {
+        Java_com_kemo_cppbridge_GameRenderer_nativeInit(nullptr, nullptr, o.width, o.height);
+    }
+    headless = td_is_headless() == 1;  // a window that could not open falls back to headless
+    long frameLimit = o.frames;
+    if (frameLimit < 0 && headless) frameLimit = scriptQuits ? -1 : std::max(120L, lastScriptFrame + 2);
+
+    using Clock = std::chrono::steady_clock;
+    auto nextFrame = Clock::now();
+    const auto period = std::chrono::microseconds(16667);
+    bool quit = false;
+    bool ok = true;
+    size_t nextProbe = 0;
+    for (long frame = 0; !quit && (frameLimit < 0 || frame < frameLimit); ++frame) {
+        if (!headless) handleWindowEvents(quit);
+        while (!inputs.empty() && inputs.front().frame <= frame) {
+            sendInput(inputs.front());
+            inputs.pop_front();
+        }
+        if (td_has_ended()) break;
+        Java_com_kemo_cppbridge_GameRenderer_nativeRender(nullptr, nullptr);
+        while (nextProbe < probes.size() && probes[nextProbe].frame <= frame) {
+            const ScriptStep& s = probes[nextProbe++];
+            if (s.kind == ScriptStep::Kind::Quit) quit = true;
+            else if (!probe(s)) ok = false;
+        }
+        if (td_has_ended()) break;
+        if (!headless) {
+            nextFrame += period;
+            std::this_thread::sleep_until(nextFrame);
+            if (Clock::now() > nextFrame + period * 4) nextFrame = Clock::now();
+        }
+    }
+    if (!o.screenshot.empty()) {
+        if (td_screenshot(o.screenshot.c_str()) == 1) {
+            std::printf("screenshot written to %s\n", o.screenshot.c_str());
+        } else {
+            ok = false;
+        }
+    }
+    if (!o.dumpState.empty() && td_dump_state(o.dumpState.c_str()) != 1) ok = false;
+    td_shutdown();
+    return ok ? 0 : 1;
+}

@@ -1,0 +1,62 @@
+// Entries for the desktop host beside the renderer entries a phone host uses: configuration, window
+// events, screenshots and the design-to-screen mapping of scripted input. Thin forwards to the platform.
+#include <cstdint>
+#include <cstdlib>
+
+#include "desktop_entries.h"
+#include "engine/demo_scene.h"
+#include "engine/director.h"
+#include "engine/host_platform.h"
+#include "engine/render_view.h"
+
+extern "C" {
+
+void td_configure(const td_config* config) {
+    eng::host::Config c;
+    c.headless = config->headless != 0;
+    c.windowConfigured = true;
+    if (config->fixed_step > 0) c.fixedStep = config->fixed_step;
+    if (config->res_dir) c.resourceRoot = config->res_dir;
+    if (config->data_dir) c.dataDir = config->data_dir;
+    if (config->lang) c.language = config->lang;
+    c.seed = config->seed;
+    // The game draws its random numbers from the C library; a seed makes a scripted run repeatable.
+    std::srand(static_cast<unsigned>(config->seed));
+    eng::host::configure(c);
+}
+
+int td_poll_event(td_event* out) {
+    eng::host::Event e;
+    if (!eng::host::pollEvent(e)) return 0;
+    out->type = static_cast<int>(e.type);
+    out->x = e.x;
+    out->y = e.y;
+    return 1;
+}
+
+int td_screenshot(const char* path) { return eng::host::saveScreenshot(path) ? 1 : 0; }
+
+void td_design_to_screen(float x, float y, float* px, float* py) {
+    eng::Vec2 p(x, y);
+    if (eng::RenderView* view = eng::RenderView::shared()) p = view->designToScreen(p);
+    *px = p.x;
+    *py = p.y;
+}
+
+int td_has_ended(void) { return eng::host::hasEnded() ? 1 : 0; }
+
+int td_is_headless(void) { return eng::host::config().headless ? 1 : 0; }
+
+int td_run_demo(int width, int height) {
+    eng::host::createSurface(width, height);
+    eng::Director& director = eng::Director::instance();
+    eng::RenderView::shared()->setDesignResolutionSize(960, 640, eng::ResolutionPolicy::ShowAll);
+    eng::Scene* scene = eng::createDemoScene();
+    if (!scene) return 0;
+    director.runWithScene(scene);
+    return 1;
+}
+
+void td_shutdown(void) { eng::host::shutdown(); }
+
+}  // extern "C"

@@ -1,0 +1,42 @@
+/* Entries the desktop host calls besides the renderer entries: plain C, so the host needs no engine
+   header. */
+#pragma once
+
+#include <stdint.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+typedef struct td_config {
+    int headless;        /* 1: software rendering off screen, fixed step */
+    float fixed_step;    /* seconds per headless frame; 0 = 1/60 */
+    const char* res_dir; /* null = default */
+    const char* data_dir;
+    const char* lang;
+    uint64_t seed;
+} td_config;
+
+/* Event types, as the platform numbers them. */
+enum { TD_EVENT_NONE, TD_EVENT_QUIT, TD_EVENT_TOUCH_DOWN, TD_EVENT_TOUCH_MOVE, TD_EVENT_TOUCH_UP, TD_EVENT_BACK,
+       TD_EVENT_BACKGROUND, TD_EVENT_FOREGROUND };
+typedef struct td_event {
+    int type;
+    float x, y; /* pixels, origin top-left */
+} td_event;
+
+void td_configure(const td_config* config);
+int td_poll_event(td_event* event);
+int td_screenshot(const char* path);
+void td_design_to_screen(float x, float y, float* px, float* py);
+int td_has_ended(void);
+int td_is_headless(void);
+/* Shows the layer's demo scene instead of the game. */
+int td_run_demo(int width, int height);
+/* Writes the game's state as JSON. */
+int td_dump_state(const char* path);
+void td_shutdown(void);
+
+#ifdef __cplusplus
+}
+#endif

@@ -1,0 +1,3 @@
+list(APPEND GAME_SOURCES
+  jni/desktop_entries.cpp
+)
