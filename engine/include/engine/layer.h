@@ -34,8 +34,9 @@ public:
     void onEnter() override;
     void onExit() override;
 
+    Layer();  // public for createNode; use create()
+
 protected:
-    Layer();
     ~Layer() override;
 
     bool touchEnabled_ = false;

@@ -55,14 +55,16 @@ public:
     bool isMap() const { return type_ == Type::Map; }
 
     // Conversions follow the usual property-list reading: a string converts by its text ("12" -> 12,
-    // "true"/"1" -> true); a missing value gives 0, false or the empty text.
+    // "1.5" -> 1.5; "true"/"yes" in any case and non-zero numbers -> true, any other text -> false); text
+    // that is not a number gives 0; a missing value gives 0, false or the empty text.
     std::string asString() const;
     int asInt() const;
     double asDouble() const;
     float asFloat() const { return static_cast<float>(asDouble()); }
     bool asBool() const;
 
-    // Empty containers for values of another type.
+    // Empty containers for values of another type. The writable forms turn a None value into the empty
+    // container (so a tree can be built in place); for other types they hand out a throwaway container.
     const ValueVector& asVector() const;
     const ValueMap& asMap() const;
     ValueVector& asVector();

@@ -5,5 +5,5 @@ list(APPEND _sources
 )
 list(APPEND ENGINE_TEST_SOURCES
   tests/engine/store/settings_text_test.cpp
-  # settings_store_test.cpp
+  tests/engine/store/settings_store_test.cpp
 )

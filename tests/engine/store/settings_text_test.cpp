@@ -9,8 +9,15 @@
 namespace st = eng::settings_text;
 
 TEST(SettingsText, FloatsRoundTripExactly) {
-    const float values[] = {0.0f, -0.0f, 1.0f / 3.0f, 0.1f, -2.5e-7f, 3.4e38f, std::numeric_limits<float>::min(),
-                            std::numeric_limits<float>::denorm_min(), 16777217.0f};
+    const float values[] = {0.0f,
+                            -0.0f,
+                            1.0f / 3.0f,
+                            0.1f,
+                            -2.5e-7f,
+                            3.4e38f,
+                            std::numeric_limits<float>::min(),
+                            std::numeric_limits<float>::denorm_min(),
+                            16777217.0f};
     for (float v : values) {
         const auto back = st::toFloat(st::fromFloat(v));
         ASSERT_TRUE(back) << st::fromFloat(v);
@@ -22,7 +29,7 @@ TEST(SettingsText, FloatsRoundTripExactly) {
 
 TEST(SettingsText, CrossTypeReads) {
     struct Case {
-        const char* text;
+        const char *text;
         std::optional<int> asInt;
         std::optional<bool> asBool;
         std::optional<float> asFloat;
@@ -32,7 +39,7 @@ TEST(SettingsText, CrossTypeReads) {
         {"1", 1, true, 1.0f},
         {"-17", -17, true, -17.0f},
         {"2147483647", 2147483647, true, 2147483647.0f},
-        {"2147483648", std::nullopt, true, 2147483648.0f},  // beyond int: the caller's default
+        {"2147483648", std::nullopt, true, 2147483648.0f}, // beyond int: the caller's default
         {"3.75", 3, true, 3.75f},
         {"-0.5", 0, true, -0.5f},
         {"true", 1, true, 1.0f},
@@ -46,7 +53,7 @@ TEST(SettingsText, CrossTypeReads) {
         {"1e3", 1000, true, 1000.0f},
         {"1e300", std::nullopt, true, std::nullopt},
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(st::toInt(c.text), c.asInt);
         EXPECT_EQ(st::toBool(c.text), c.asBool);

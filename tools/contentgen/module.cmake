@@ -1,0 +1,43 @@
+# The content tool draws the pictures, packs the atlases, synthesises the sounds and copies the hand-written
+# files into ${CMAKE_BINARY_DIR}/res/. It runs once per change of its sources (stamp file).
+pkg_check_modules(CAIRO REQUIRED IMPORTED_TARGET cairo)
+find_library(LAME_LIBRARY mp3lame REQUIRED)
+find_path(LAME_INCLUDE_DIR lame/lame.h REQUIRED)
+
+set(CONTENTGEN_SOURCES
+  tools/contentgen/main.cpp
+  tools/contentgen/canvas.cpp
+  tools/contentgen/style.cpp
+  tools/contentgen/atlas.cpp
+  tools/contentgen/synth.cpp
+  tools/contentgen/mp3.cpp
+  tools/contentgen/output.cpp
+  tools/contentgen/copy_files.cpp
+  tools/contentgen/art_ui.cpp
+  tools/contentgen/art_units.cpp
+  tools/contentgen/atlas_demo.cpp
+  tools/contentgen/sound_effects.cpp
+  tools/contentgen/sound_music.cpp
+)
+add_executable(contentgen ${CONTENTGEN_SOURCES})
+target_include_directories(contentgen PRIVATE tools/contentgen ${LAME_INCLUDE_DIR})
+target_link_libraries(contentgen PRIVATE PkgConfig::CAIRO ${LAME_LIBRARY} m)
+td_warnings(contentgen)
+
+set(CONTENT_SOURCE_DIR ${CMAKE_SOURCE_DIR}/content)
+set(CONTENT_RES_DIR ${CMAKE_BINARY_DIR}/res)
+file(GLOB_RECURSE CONTENT_INPUTS CONFIGURE_DEPENDS ${CONTENT_SOURCE_DIR}/*)
+set(CONTENT_STAMP ${CMAKE_BINARY_DIR}/content.stamp)
+add_custom_command(
+  OUTPUT ${CONTENT_STAMP}
+  COMMAND contentgen ${CONTENT_SOURCE_DIR} ${CONTENT_RES_DIR}
+  COMMAND ${CMAKE_COMMAND} -E touch ${CONTENT_STAMP}
+  DEPENDS contentgen ${CONTENT_INPUTS}
+  COMMENT "Building content into ${CONTENT_RES_DIR}"
+  VERBATIM)
+add_custom_target(content ALL DEPENDS ${CONTENT_STAMP})
+
+# The content test runs the tool itself (twice, into temporary folders) to prove its output is stable.
+list(APPEND ENGINE_TEST_SOURCES tests/engine/content/content_test.cpp)
+set_source_files_properties(tests/engine/content/content_test.cpp PROPERTIES COMPILE_DEFINITIONS
+  "TD_CONTENTGEN=\"$<TARGET_FILE:contentgen>\";TD_CONTENT_DIR=\"${CONTENT_SOURCE_DIR}\"")
