@@ -15,6 +15,7 @@ set(CONTENTGEN_SOURCES
   tools/contentgen/copy_files.cpp
   tools/contentgen/art_ui.cpp
   tools/contentgen/art_units.cpp
+  tools/contentgen/art_items.cpp
   tools/contentgen/atlas_demo.cpp
   tools/contentgen/sound_effects.cpp
   tools/contentgen/sound_music.cpp

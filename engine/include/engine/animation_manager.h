@@ -47,6 +47,8 @@ public:
 
     // Advances the running sequence by dt seconds (the root's action calls it every frame).
     void update(float dt);
+    // True while a sequence runs (the root's action ends itself otherwise).
+    bool isDriving() const;
 
     // Built by the reader for one tree: `nodes` are the file's nodes in file order (root first).
     AnimationManager(std::shared_ptr<const scenefile::SceneDocument> document, Node* root,
@@ -57,7 +59,6 @@ protected:
 
 private:
     void applyAt(float time);
-    void startDriver();
 
     std::shared_ptr<const scenefile::SceneDocument> document_;
     Node* root_;                        // owns this manager through its user object
@@ -65,9 +66,9 @@ private:
     int running_ = -1;
     float elapsed_ = 0;
     unsigned generation_ = 0;  // bumped by each start, so a restart from the callback is noticed
+    std::vector<const void*> shownFrameKeys_;  // per track of the running sequence: the frame key last shown
     Ref* callbackTarget_ = nullptr;
     VoidHandler callback_ = nullptr;
-    bool driverRunning_ = false;
 };
 
 }  // namespace eng

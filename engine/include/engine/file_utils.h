@@ -14,7 +14,7 @@ public:
     static FileUtils& instance();
 
     // The folder that holds the resource folders ("640X960", ...). Defaults to $TD_RES_DIR, else "res"
-    // beside the running program's folder.
+    // beside the running program's folder. An empty root restores the default.
     void setResourceRoot(const std::string& root);
     const std::string& resourceRoot() const { return resourceRoot_; }
 
@@ -30,7 +30,7 @@ public:
     std::optional<std::string> readText(const std::string& name) const;
 
     // Writable folder, with a trailing '/'. Defaults to $TD_DATA_DIR, else $XDG_DATA_HOME/tower-defense,
-    // else ~/.local/share/tower-defense. Created on first use.
+    // else ~/.local/share/tower-defense. Created on first use. An empty path restores the default.
     void setWritablePath(const std::string& path);
     std::string writablePath() const;
 

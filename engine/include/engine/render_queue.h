@@ -31,6 +31,7 @@ public:
         Texture2D* texture;  // null = untextured (solid colour)
         BlendMode blend;
         uint32_t firstQuad, quadCount;
+        int32_t clip = -1;  // index into clipRects(), -1 = not clipped
     };
 
     // Appends to the current run when texture and blend match, else starts a new run.
@@ -43,11 +44,14 @@ public:
 
     const std::vector<Quad>& quads() const { return quads_; }
     const std::vector<Run>& runs() const { return runs_; }
+    // Clip rectangles in world points (already intersected with the enclosing clips).
+    const std::vector<Rect>& clipRects() const { return clipRects_; }
 
 private:
     std::vector<Quad> quads_;
     std::vector<Run> runs_;
-    std::vector<Rect> clips_;
+    std::vector<Rect> clipRects_;
+    std::vector<int32_t> clipStack_;
 };
 
 }  // namespace eng

@@ -1,4 +1,5 @@
 list(APPEND _sources
   engine/src/host/application.cpp
   engine/src/host/host_platform.cpp
+  engine/src/host/jni_helper.cpp
 )

@@ -137,8 +137,7 @@ bool SettingsStore::runTransaction(const std::function<void()> &sets) {
             if (sets)
                 sets();
         } catch (...) {
-            log("settings: a group of sets for %s stopped with an exception", path_.c_str());
-            groupFailed_ = true;
+            groupFailed_ = true; // the outer group reports it when it rolls back
             return false;
         }
         return !groupFailed_;
@@ -158,7 +157,7 @@ bool SettingsStore::runTransaction(const std::function<void()> &sets) {
     if (threw || groupFailed_) {
         db_->rollback();
         log("settings: a group of sets for %s %s; none of it was kept", path_.c_str(),
-            threw ? "stopped with an exception" : "had a failing set");
+            threw ? "stopped with an exception" : "had a failing or stopped set");
         return false;
     }
     if (!db_->commit()) {

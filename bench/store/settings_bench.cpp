@@ -1,0 +1,109 @@
+// A group of 7 settings sets in one transaction against the same 7 sets committed one by one, on a folder
+// of the project's disk: each commit syncs the write-ahead log, so grouping should save most of the cost.
+#include <benchmark/benchmark.h>
+#include <sys/vfs.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/log.h"
+#include "engine/settings_store.h"
+
+namespace {
+
+constexpr int kSets = 7;
+constexpr int kIterations = 300;
+constexpr long kTmpfsMagic = 0x01021994;
+
+std::map<std::string, std::vector<double>> &samples() {
+    static std::map<std::string, std::vector<double>> s;
+    return s;
+}
+
+double percentile(std::vector<double> v, double p) {
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    return v[std::min(v.size() - 1, size_t(p * double(v.size() - 1) + 0.5))];
+}
+
+std::string storePath(const char *name) {
+    const std::filesystem::path dir = TD_BENCH_DIR;
+    std::filesystem::create_directories(dir);
+    const std::string path = (dir / name).string();
+    for (const char *suffix : {"", "-wal", "-shm"})
+        std::filesystem::remove(path + suffix);
+    return path;
+}
+
+template <typename Sets> void measure(benchmark::State &state, const char *name, Sets sets) {
+    eng::SettingsStore store;
+    if (!store.open(storePath(name))) {
+        state.SkipWithError("cannot open the store");
+        return;
+    }
+    std::vector<double> &out = samples()[name];
+    out.clear();
+    int generation = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        if (!sets(store, ++generation))
+            state.SkipWithError("a set failed");
+        out.push_back(
+            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+    }
+    state.counters["p50_us"] = percentile(out, 0.50);
+    state.counters["p99_us"] = percentile(out, 0.99);
+}
+
+void BM_GroupOfSeven(benchmark::State &state) {
+    measure(state, "group", [](eng::SettingsStore &store, int gen) {
+        return store.runTransaction([&] {
+            for (int i = 0; i < kSets; ++i)
+                store.setIntegerForKey("key" + std::to_string(i), gen);
+        });
+    });
+}
+
+void BM_SevenCommits(benchmark::State &state) {
+    measure(state, "separate", [](eng::SettingsStore &store, int gen) {
+        bool ok = true;
+        for (int i = 0; i < kSets; ++i)
+            ok = store.setIntegerForKey("key" + std::to_string(i), gen) && ok;
+        return ok;
+    });
+}
+
+BENCHMARK(BM_GroupOfSeven)->Iterations(kIterations)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SevenCommits)->Iterations(kIterations)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+int main(int argc, char **argv) {
+    struct statfs fs {};
+    std::filesystem::create_directories(TD_BENCH_DIR);
+    if (statfs(TD_BENCH_DIR, &fs) == 0 && long(fs.f_type) == kTmpfsMagic)
+        std::printf("warning: %s is on tmpfs, the figures do not include real syncs\n", TD_BENCH_DIR);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+
+    const auto &group = samples()["group"];
+    const auto &separate = samples()["separate"];
+    if (group.empty() || separate.empty())
+        return 0;
+    const double g50 = percentile(group, 0.50), g99 = percentile(group, 0.99);
+    const double s50 = percentile(separate, 0.50), s99 = percentile(separate, 0.99);
+    std::printf("\n%d sets, %zu runs each, store in %s\n", kSets, group.size(), TD_BENCH_DIR);
+    std::printf("  one transaction : p50 %9.1f us   p99 %9.1f us\n", g50, g99);
+    std::printf("  7 commits       : p50 %9.1f us   p99 %9.1f us\n", s50, s99);
+    std::printf("  7 commits / one transaction: p50 x%.2f   p99 x%.2f\n", s50 / g50, s99 / g99);
+    return 0;
+}

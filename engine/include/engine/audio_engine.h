@@ -1,0 +1,75 @@
+// Background music and sound effects. Sound names resolve through FileUtils' search paths.
+// Without an audio device (or with TD_AUDIO=off in the environment) the engine runs silent: it says so
+// once in the log and keeps the same state it would keep with sound, so the game and its tests behave the
+// same either way.
+#pragma once
+
+#include <memory>
+#include <set>
+#include <string>
+
+namespace eng {
+
+class AudioDevice;
+
+class AudioEngine {
+public:
+    static AudioEngine &shared();
+
+    // Preloading only saves the loading time of the first play. False (one log line) when the file is
+    // missing or cannot be decoded.
+    bool preloadBackgroundMusic(const std::string &path);
+    bool playBackgroundMusic(const std::string &path, bool loop);
+    void stopBackgroundMusic();
+    void pauseBackgroundMusic();
+    void resumeBackgroundMusic();
+    // Playing means started, not stopped, not paused and (with a device) not run to its end.
+    bool isBackgroundMusicPlaying() const;
+    bool isBackgroundMusicPaused() const { return musicState_ == MusicState::Paused; }
+    // The name given to the last playBackgroundMusic() that succeeded, "" after stop.
+    const std::string &currentMusic() const { return currentMusic_; }
+    void setBackgroundMusicVolume(float volume); // clamped to 0..1
+    float getBackgroundMusicVolume() const { return musicVolume_; }
+
+    bool preloadEffect(const std::string &path);
+    void unloadEffect(const std::string &path);
+    // A positive id for the started effect, -1 (one log line) when it could not be played.
+    int playEffect(const std::string &path, bool loop = false);
+    void pauseAllEffects();
+    void resumeAllEffects();
+    void stopAllEffects();
+    void setEffectsVolume(float volume); // clamped to 0..1
+    float getEffectsVolume() const { return effectsVolume_; }
+
+    // Releases every sound and the device; the next call starts over (and looks for a device again).
+    // Volumes are kept.
+    void end();
+
+    // State the game's tests look at.
+    bool isSilent();
+    int effectsPlayed() const { return effectsPlayed_; }
+    bool isEffectPreloaded(const std::string &path) const;
+    bool areEffectsPaused() const { return effectsPaused_; }
+
+    ~AudioEngine();
+
+private:
+    AudioEngine();
+    enum class MusicState { Stopped, Playing, Paused };
+
+    bool start();
+    std::string resolve(const std::string &path, const char *what) const;
+
+    std::unique_ptr<AudioDevice> device_; // null when silent or not started
+    bool started_ = false;
+    MusicState musicState_ = MusicState::Stopped;
+    std::string currentMusic_;
+    float musicVolume_ = 1.0f;
+    float effectsVolume_ = 1.0f;
+    bool effectsPaused_ = false;
+    int effectsPlayed_ = 0;
+    std::set<std::string> preloadedEffects_; // resolved paths
+    std::set<std::string> preloadedMusic_;
+};
+
+} // namespace eng

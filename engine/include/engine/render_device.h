@@ -1,0 +1,62 @@
+// The drawing backend behind the render view: clears, draws a frame's queue of quads (one call per run
+// of the same texture and blend mode), presents, and reads pixels back for screenshots and tests.
+// Three kinds: an off-screen software device (tests, scripted play), a window, and a null device that
+// only records what it was asked to draw.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/color.h"
+#include "engine/geometry.h"
+
+namespace eng {
+
+class RenderQueue;
+
+class RenderDevice {
+public:
+    // Software rendering into an off-screen RGBA surface; needs no video subsystem. Null on failure.
+    static std::unique_ptr<RenderDevice> createHeadless(int width, int height);
+    // A resizable window with an accelerated renderer (software when none is available). Null on failure.
+    static std::unique_ptr<RenderDevice> createWindowed(int width, int height, const char* title);
+    // Draws nothing: keeps the runs of the last submitted queue so tests can check the batching.
+    static std::unique_ptr<RenderDevice> createNull(int width, int height);
+
+    virtual ~RenderDevice();
+    RenderDevice(const RenderDevice&) = delete;
+    RenderDevice& operator=(const RenderDevice&) = delete;
+
+    virtual Size pixelSize() const = 0;
+    virtual void beginFrame(const Color4B& clear) = 0;
+    // Draws the queue's quads; designToPixels maps world points to pixels (y down).
+    virtual void submit(const RenderQueue& queue, const AffineTransform& designToPixels) = 0;
+    virtual void present() = 0;
+    // The current picture, RGBA8888, top row first (empty when the device cannot read back).
+    virtual std::vector<uint8_t> readPixels() = 0;
+    // PNG of readPixels(); false (and one log line) on failure.
+    bool saveScreenshot(const std::string& path);
+    // Draw calls of the last submit (the null device counts the calls it would have made).
+    int lastDrawCalls() const { return drawCalls_; }
+    // The host's window (an SDL_Window) for event polling; null for off-screen devices.
+    virtual void* nativeWindow() const { return nullptr; }
+
+    // ---- textures (used by Texture2D) ----
+    // Uploads straight-alpha RGBA pixels; returns an opaque handle owned by the device, or null.
+    virtual void* createTexture(int width, int height, const uint8_t* rgba) = 0;
+    virtual void destroyTexture(void* handle) = 0;
+    virtual void setTextureSmooth(void* handle, bool smooth) = 0;
+    // Distinguishes devices over the process's life (a new device may reuse a freed address).
+    uint64_t serial() const { return serial_; }
+
+protected:
+    RenderDevice();
+    int drawCalls_ = 0;
+
+private:
+    uint64_t serial_;
+};
+
+}  // namespace eng

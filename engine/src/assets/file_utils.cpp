@@ -1,0 +1,138 @@
+// Resolving content names through the search folders, whole-file reads, and the writable folder.
+#include "engine/file_utils.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+
+#include "engine/log.h"
+
+namespace fs = std::filesystem;
+
+namespace eng {
+namespace {
+
+std::string envOrEmpty(const char* name) {
+    const char* v = std::getenv(name);
+    return v ? v : "";
+}
+
+std::string defaultResourceRoot() {
+    std::string env = envOrEmpty("TD_RES_DIR");
+    if (!env.empty()) return env;
+    std::error_code ec;
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (ec) return "res";
+    // The program lives in <build>/bin and its content in <build>/res.
+    return (exe.parent_path() / ".." / "res").lexically_normal().string();
+}
+
+std::string defaultWritablePath() {
+    std::string dir = envOrEmpty("TD_DATA_DIR");
+    if (dir.empty()) {
+        std::string xdg = envOrEmpty("XDG_DATA_HOME");
+        if (!xdg.empty()) {
+            dir = xdg + "/tower-defense";
+        } else {
+            std::string home = envOrEmpty("HOME");
+            dir = (home.empty() ? std::string(".") : home) + "/.local/share/tower-defense";
+        }
+    }
+    return dir;
+}
+
+std::string withTrailingSlash(std::string dir) {
+    if (dir.empty() || dir.back() != '/') dir += '/';
+    return dir;
+}
+
+std::string join(const std::string& dir, const std::string& name) {
+    if (dir.empty()) return name;
+    return dir.back() == '/' ? dir + name : dir + "/" + name;
+}
+
+bool isRegularFile(const std::string& path) {
+    std::error_code ec;
+    return fs::is_regular_file(path, ec);
+}
+
+bool takenAsGiven(const std::string& name) {
+    return name.front() == '/' || name.starts_with("./");
+}
+
+}  // namespace
+
+FileUtils& FileUtils::instance() {
+    static FileUtils utils;
+    static const bool initialised = [] {
+        utils.resourceRoot_ = defaultResourceRoot();
+        return true;
+    }();
+    (void)initialised;
+    return utils;
+}
+
+void FileUtils::setResourceRoot(const std::string& root) {
+    resourceRoot_ = root.empty() ? defaultResourceRoot() : root;
+}
+
+void FileUtils::setSearchPaths(const std::vector<std::string>& paths) { searchPaths_ = paths; }
+
+std::string FileUtils::fullPathForFilename(const std::string& name) const {
+    if (name.empty()) return "";
+    if (takenAsGiven(name)) return isRegularFile(name) ? name : "";
+    for (const std::string& folder : searchPaths_) {
+        const std::string dir = !folder.empty() && folder.front() == '/' ? folder : join(resourceRoot_, folder);
+        std::string candidate = join(dir, name);
+        if (isRegularFile(candidate)) return candidate;
+    }
+    std::string candidate = join(resourceRoot_, name);
+    return isRegularFile(candidate) ? candidate : "";
+}
+
+bool FileUtils::isFileExist(const std::string& name) const { return !fullPathForFilename(name).empty(); }
+
+std::optional<std::vector<uint8_t>> FileUtils::readData(const std::string& name) const {
+    const std::string path = fullPathForFilename(name);
+    if (path.empty()) {
+        log("FileUtils: '%s' is not in any search folder (resource root '%s')", name.c_str(),
+            resourceRoot_.c_str());
+        return std::nullopt;
+    }
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : -1;
+    if (size < 0) {
+        log("FileUtils: cannot open '%s'", path.c_str());
+        return std::nullopt;
+    }
+    std::vector<uint8_t> data(static_cast<size_t>(size));
+    in.seekg(0);
+    if (!data.empty() && !in.read(reinterpret_cast<char*>(data.data()), size)) {
+        log("FileUtils: reading '%s' failed", path.c_str());
+        return std::nullopt;
+    }
+    return data;
+}
+
+std::optional<std::string> FileUtils::readText(const std::string& name) const {
+    auto data = readData(name);
+    if (!data) return std::nullopt;
+    return std::string(data->begin(), data->end());
+}
+
+void FileUtils::setWritablePath(const std::string& path) {
+    writablePath_ = path.empty() ? std::string() : withTrailingSlash(path);
+}
+
+std::string FileUtils::writablePath() const {
+    const std::string dir = writablePath_.empty() ? withTrailingSlash(defaultWritablePath()) : writablePath_;
+    std::error_code ec;
+    if (!fs::is_directory(dir, ec)) {
+        fs::create_directories(dir, ec);
+        if (ec) log("FileUtils: cannot create the writable folder '%s': %s", dir.c_str(), ec.message().c_str());
+    }
+    return dir;
+}
+
+}  // namespace eng

@@ -1,0 +1,8 @@
+list(APPEND _sources
+  engine/src/assets/file_utils.cpp
+  engine/src/assets/image_decode.cpp
+  engine/src/assets/texture_cache.cpp
+)
+list(APPEND ENGINE_TEST_SOURCES
+  tests/engine/assets/file_utils_test.cpp
+)

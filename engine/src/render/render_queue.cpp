@@ -1,0 +1,52 @@
+// The frame's quad list and its runs: consecutive quads with the same texture, blend mode and clip share a
+// run, so the device draws each run in one call.
+#include "engine/render_queue.h"
+
+#include <algorithm>
+
+namespace eng {
+
+void RenderQueue::addQuad(Texture2D* texture, BlendMode blend, const Quad& quad) { addQuads(texture, blend, &quad, 1); }
+
+void RenderQueue::addQuads(Texture2D* texture, BlendMode blend, const Quad* quads, size_t count) {
+    if (count == 0) return;
+    int32_t clip = clipStack_.empty() ? -1 : clipStack_.back();
+    if (clip != -1 && clipRects_[clip].size.width <= 0) return;  // fully clipped away
+    auto first = static_cast<uint32_t>(quads_.size());
+    quads_.insert(quads_.end(), quads, quads + count);
+    if (!runs_.empty()) {
+        Run& last = runs_.back();
+        if (last.texture == texture && last.blend == blend && last.clip == clip) {
+            last.quadCount += static_cast<uint32_t>(count);
+            return;
+        }
+    }
+    runs_.push_back(Run{texture, blend, first, static_cast<uint32_t>(count), clip});
+}
+
+void RenderQueue::pushClip(const Rect& worldRect) {
+    Rect r = worldRect;
+    if (r.size.width < 0) r = Rect(r.origin.x + r.size.width, r.origin.y, -r.size.width, r.size.height);
+    if (r.size.height < 0) r = Rect(r.origin.x, r.origin.y + r.size.height, r.size.width, -r.size.height);
+    if (!clipStack_.empty()) {
+        const Rect& outer = clipRects_[clipStack_.back()];
+        float x0 = std::max(r.minX(), outer.minX()), y0 = std::max(r.minY(), outer.minY());
+        float x1 = std::min(r.maxX(), outer.maxX()), y1 = std::min(r.maxY(), outer.maxY());
+        r = Rect(x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0));
+    }
+    clipRects_.push_back(r);
+    clipStack_.push_back(static_cast<int32_t>(clipRects_.size() - 1));
+}
+
+void RenderQueue::popClip() {
+    if (!clipStack_.empty()) clipStack_.pop_back();
+}
+
+void RenderQueue::clear() {
+    quads_.clear();
+    runs_.clear();
+    clipRects_.clear();
+    clipStack_.clear();
+}
+
+}  // namespace eng

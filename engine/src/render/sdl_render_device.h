@@ -1,0 +1,42 @@
+// The SDL_Renderer device: a window (accelerated when possible) or an off-screen software surface.
+#pragma once
+
+#include <SDL.h>
+
+#include <vector>
+
+#include "engine/render_device.h"
+
+namespace eng {
+
+class SdlRenderDevice : public RenderDevice {
+public:
+    // Takes ownership of all three (window and surface may be null).
+    SdlRenderDevice(SDL_Window* window, SDL_Surface* surface, SDL_Renderer* renderer);
+    ~SdlRenderDevice() override;
+
+    Size pixelSize() const override;
+    void beginFrame(const Color4B& clear) override;
+    void submit(const RenderQueue& queue, const AffineTransform& designToPixels) override;
+    void present() override;
+    std::vector<uint8_t> readPixels() override;
+    void* nativeWindow() const override { return window_; }
+    void* createTexture(int width, int height, const uint8_t* rgba) override;
+    void destroyTexture(void* handle) override;
+    void setTextureSmooth(void* handle, bool smooth) override;
+
+private:
+    void applyClip(int clip, const RenderQueue& queue, const AffineTransform& designToPixels);
+
+    SDL_Window* window_;
+    SDL_Surface* surface_;
+    SDL_Renderer* renderer_;
+    bool software_ = false;
+    bool premultipliedSupported_ = false;
+    SDL_BlendMode premultipliedMode_ = SDL_BLENDMODE_BLEND;
+    // Reused every frame: the queue's quads as SDL vertices, and the shared 0,1,2,1,3,2,... index pattern.
+    std::vector<SDL_Vertex> vertices_;
+    std::vector<int> indices_;
+};
+
+}  // namespace eng

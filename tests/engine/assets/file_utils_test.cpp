@@ -1,0 +1,161 @@
+// Search-path resolution over a temporary tree, missing-file reporting and the writable folder defaults.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+
+#include "engine/file_utils.h"
+#include "engine/log.h"
+
+namespace fs = std::filesystem;
+
+namespace eng {
+namespace {
+
+void writeFile(const fs::path& path, const std::string& text) {
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+// Restores an environment variable on scope exit.
+class EnvGuard {
+public:
+    explicit EnvGuard(const char* name) : name_(name) {
+        if (const char* v = std::getenv(name)) old_ = v;
+    }
+    ~EnvGuard() {
+        if (old_)
+            setenv(name_, old_->c_str(), 1);
+        else
+            unsetenv(name_);
+    }
+    void set(const std::string& v) { setenv(name_, v.c_str(), 1); }
+    void unset() { unsetenv(name_); }
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+class FileUtilsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root_ = fs::temp_directory_path() / ("file_utils_test_" + std::to_string(getpid()));
+        fs::remove_all(root_);
+        FileUtils& fu = FileUtils::instance();
+        savedRoot_ = fu.resourceRoot();
+        savedPaths_ = fu.searchPaths();
+        // root/hd/a.txt, root/sd/a.txt + root/sd/b.txt, root/c.txt and root/a.txt
+        writeFile(root_ / "hd" / "a.txt", "hd-a");
+        writeFile(root_ / "sd" / "a.txt", "sd-a");
+        writeFile(root_ / "sd" / "b.txt", "sd-b");
+        writeFile(root_ / "sd" / "sub" / "d.txt", "sd-sub-d");
+        writeFile(root_ / "a.txt", "root-a");
+        writeFile(root_ / "c.txt", "root-c");
+        fu.setResourceRoot(root_.string());
+        fu.setSearchPaths({"hd", "sd"});
+        clearLogLines();
+    }
+    void TearDown() override {
+        FileUtils& fu = FileUtils::instance();
+        fu.setResourceRoot(savedRoot_);
+        fu.setSearchPaths(savedPaths_);
+        fu.setWritablePath("");
+        fs::remove_all(root_);
+    }
+
+    fs::path root_;
+    std::string savedRoot_;
+    std::vector<std::string> savedPaths_;
+};
+
+TEST_F(FileUtilsTest, SearchPathsInOrderThenTheRoot) {
+    FileUtils& fu = FileUtils::instance();
+    EXPECT_EQ(fu.readText("a.txt"), "hd-a");
+    EXPECT_EQ(fu.readText("b.txt"), "sd-b");
+    EXPECT_EQ(fu.readText("c.txt"), "root-c");
+    EXPECT_EQ(fu.readText("sub/d.txt"), "sd-sub-d");
+    EXPECT_EQ(fu.readText("../c.txt"), "root-c");  // ".." out of a search folder still resolves
+    EXPECT_EQ(fu.fullPathForFilename("b.txt"), (root_ / "sd" / "b.txt").string());
+
+    fu.setSearchPaths({"sd", "hd"});
+    EXPECT_EQ(fu.readText("a.txt"), "sd-a");
+    fu.setSearchPaths({});
+    EXPECT_EQ(fu.readText("a.txt"), "root-a");
+    // An absolute search folder is used as it is, not under the root.
+    fu.setSearchPaths({(root_ / "sd").string()});
+    EXPECT_EQ(fu.readText("a.txt"), "sd-a");
+    EXPECT_TRUE(logLines().empty());
+}
+
+TEST_F(FileUtilsTest, AbsoluteAndDotNamesAreTakenAsGiven) {
+    FileUtils& fu = FileUtils::instance();
+    const std::string abs = (root_ / "sd" / "b.txt").string();
+    EXPECT_EQ(fu.fullPathForFilename(abs), abs);
+    EXPECT_EQ(fu.fullPathForFilename((root_ / "nope.txt").string()), "");
+    // "./a.txt" means the working folder, not the search folders.
+    const fs::path cwd = fs::current_path();
+    fs::current_path(root_ / "sd");
+    EXPECT_EQ(fu.readText("./a.txt"), "sd-a");
+    fs::current_path(root_ / "hd");
+    EXPECT_FALSE(fu.isFileExist("./b.txt"));
+    fs::current_path(cwd);
+}
+
+TEST_F(FileUtilsTest, MissingOrUnreadableNamesLogOnceAndGiveNothing) {
+    FileUtils& fu = FileUtils::instance();
+    for (const std::string name : {"missing.txt", "sd", "", "hd/"}) {
+        clearLogLines();
+        EXPECT_FALSE(fu.isFileExist(name)) << name;
+        EXPECT_EQ(fu.readData(name), std::nullopt) << name;
+        ASSERT_EQ(logLines().size(), 1u) << name;
+        EXPECT_TRUE(logContains("'" + name + "'")) << logLines()[0];
+    }
+    // An empty file is a file.
+    writeFile(root_ / "empty.bin", "");
+    auto empty = fu.readData("empty.bin");
+    ASSERT_TRUE(empty);
+    EXPECT_TRUE(empty->empty());
+}
+
+TEST_F(FileUtilsTest, ResourceRootDefaultsToEnvironmentThenBesideTheProgram) {
+    FileUtils& fu = FileUtils::instance();
+    EnvGuard res("TD_RES_DIR");
+    res.set("/some/res/dir");
+    fu.setResourceRoot("");
+    EXPECT_EQ(fu.resourceRoot(), "/some/res/dir");
+    res.unset();
+    fu.setResourceRoot("");
+    const fs::path exe = fs::read_symlink("/proc/self/exe");
+    EXPECT_EQ(fu.resourceRoot(), (exe.parent_path().parent_path() / "res").string());
+}
+
+TEST_F(FileUtilsTest, WritablePathDefaultsAndIsCreatedWithItsParents) {
+    FileUtils& fu = FileUtils::instance();
+    EnvGuard data("TD_DATA_DIR"), xdg("XDG_DATA_HOME"), home("HOME");
+    fu.setWritablePath("");
+
+    data.set((root_ / "data" / "deep").string());
+    EXPECT_EQ(fu.writablePath(), (root_ / "data" / "deep").string() + "/");
+    EXPECT_TRUE(fs::is_directory(root_ / "data" / "deep"));
+
+    data.unset();
+    xdg.set((root_ / "xdg").string());
+    EXPECT_EQ(fu.writablePath(), (root_ / "xdg" / "tower-defense").string() + "/");
+    EXPECT_TRUE(fs::is_directory(root_ / "xdg" / "tower-defense"));
+
+    xdg.unset();
+    home.set((root_ / "home").string());
+    EXPECT_EQ(fu.writablePath(), (root_ / "home" / ".local" / "share" / "tower-defense").string() + "/");
+    EXPECT_TRUE(fs::is_directory(root_ / "home" / ".local" / "share" / "tower-defense"));
+
+    // An explicit folder wins and gets its trailing slash.
+    fu.setWritablePath((root_ / "explicit" / "saves").string());
+    EXPECT_EQ(fu.writablePath(), (root_ / "explicit" / "saves").string() + "/");
+    EXPECT_TRUE(fs::is_directory(root_ / "explicit" / "saves"));
+}
+
+}  // namespace
+}  // namespace eng

@@ -1,0 +1,254 @@
+// The audio engine with SDL's dummy device, forced silent (TD_AUDIO=off) and with no usable driver: the
+// state it keeps must be the same in all three, and missing or broken files must cost one log line each.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+
+#include "engine/audio_engine.h"
+#include "engine/file_utils.h"
+#include "engine/log.h"
+
+namespace fs = std::filesystem;
+using eng::AudioEngine;
+
+namespace {
+
+// A mono 16-bit PCM WAV of a sine tone.
+void writeWav(const fs::path &path, double seconds) {
+    const uint32_t rate = 22050, samples = uint32_t(rate * seconds), dataBytes = samples * 2;
+    std::ofstream out(path, std::ios::binary);
+    auto u32 = [&](uint32_t v) { out.write(reinterpret_cast<const char *>(&v), 4); };
+    auto u16 = [&](uint16_t v) { out.write(reinterpret_cast<const char *>(&v), 2); };
+    out.write("RIFF", 4);
+    u32(36 + dataBytes);
+    out.write("WAVEfmt ", 8);
+    u32(16);
+    u16(1); // PCM
+    u16(1); // mono
+    u32(rate);
+    u32(rate * 2);
+    u16(2);
+    u16(16);
+    out.write("data", 4);
+    u32(dataBytes);
+    for (uint32_t i = 0; i < samples; ++i)
+        u16(uint16_t(int16_t(8000 * std::sin(i * 2 * 3.14159265 * 440 / rate))));
+}
+
+int linesWith(const std::string &needle) {
+    int n = 0;
+    for (const std::string &line : eng::logLines())
+        n += line.find(needle) != std::string::npos;
+    return n;
+}
+
+enum class Mode { DummyDevice, ForcedOff, NoDriver };
+
+class AudioEngineTest : public ::testing::TestWithParam<Mode> {
+protected:
+    void SetUp() override {
+        saveEnv("TD_AUDIO", savedAudio_);
+        saveEnv("SDL_AUDIODRIVER", savedDriver_);
+        dir_ = fs::temp_directory_path() / ("td-audio-" + std::to_string(getpid()));
+        fs::create_directories(dir_ / "sounds");
+        writeWav(dir_ / "sounds" / "hit.wav", 0.05);
+        writeWav(dir_ / "sounds" / "boom.wav", 0.05);
+        writeWav(dir_ / "sounds" / "tune.wav", 0.5);
+        std::ofstream(dir_ / "sounds" / "broken.wav") << "RIFF but not really a wave file";
+        savedRoot_ = eng::FileUtils::instance().resourceRoot();
+        savedPaths_ = eng::FileUtils::instance().searchPaths();
+        eng::FileUtils::instance().setResourceRoot(dir_.string());
+        eng::FileUtils::instance().setSearchPaths({"sounds"});
+
+        audio.end();
+        unsetenv("TD_AUDIO");
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        if (GetParam() == Mode::ForcedOff)
+            setenv("TD_AUDIO", "off", 1);
+        if (GetParam() == Mode::NoDriver)
+            setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+        eng::clearLogLines();
+    }
+    void TearDown() override {
+        audio.end();
+        audio.setBackgroundMusicVolume(1);
+        audio.setEffectsVolume(1);
+        restoreEnv("TD_AUDIO", savedAudio_);
+        restoreEnv("SDL_AUDIODRIVER", savedDriver_);
+        eng::FileUtils::instance().setResourceRoot(savedRoot_);
+        eng::FileUtils::instance().setSearchPaths(savedPaths_);
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+    }
+    static void saveEnv(const char *name, std::optional<std::string> &into) {
+        const char *v = std::getenv(name);
+        into = v ? std::optional<std::string>(v) : std::nullopt;
+    }
+    static void restoreEnv(const char *name, const std::optional<std::string> &value) {
+        if (value)
+            setenv(name, value->c_str(), 1);
+        else
+            unsetenv(name);
+    }
+
+    AudioEngine &audio = AudioEngine::shared();
+    fs::path dir_;
+    std::optional<std::string> savedAudio_, savedDriver_;
+    std::string savedRoot_;
+    std::vector<std::string> savedPaths_;
+};
+
+TEST_P(AudioEngineTest, DeviceOrSilenceIsSaidOnce) {
+    const bool silent = GetParam() != Mode::DummyDevice;
+    EXPECT_EQ(audio.isSilent(), silent);
+    audio.preloadEffect("hit.wav");
+    audio.playEffect("hit.wav");
+    audio.playBackgroundMusic("tune.wav", true);
+    EXPECT_EQ(audio.isSilent(), silent);
+    EXPECT_EQ(linesWith("audio: no device, running silent"), silent ? 1 : 0);
+    if (GetParam() == Mode::ForcedOff) {
+        EXPECT_EQ(linesWith("TD_AUDIO=off"), 1);
+    }
+    EXPECT_EQ(eng::logLines().size(), silent ? 1u : 0u);
+}
+
+TEST_P(AudioEngineTest, MusicState) {
+    EXPECT_FALSE(audio.isBackgroundMusicPlaying());
+    EXPECT_TRUE(audio.preloadBackgroundMusic("tune.wav"));
+    EXPECT_FALSE(audio.isBackgroundMusicPlaying());
+    ASSERT_TRUE(audio.playBackgroundMusic("tune.wav", true));
+    EXPECT_TRUE(audio.isBackgroundMusicPlaying());
+    EXPECT_EQ(audio.currentMusic(), "tune.wav");
+
+    audio.pauseBackgroundMusic();
+    EXPECT_FALSE(audio.isBackgroundMusicPlaying());
+    EXPECT_TRUE(audio.isBackgroundMusicPaused());
+    audio.resumeBackgroundMusic();
+    EXPECT_TRUE(audio.isBackgroundMusicPlaying());
+    EXPECT_FALSE(audio.isBackgroundMusicPaused());
+
+    // A missing tune leaves the playing one alone.
+    EXPECT_FALSE(audio.playBackgroundMusic("music/none.mp3", true));
+    EXPECT_EQ(audio.currentMusic(), "tune.wav");
+    EXPECT_TRUE(audio.isBackgroundMusicPlaying());
+
+    audio.stopBackgroundMusic();
+    EXPECT_FALSE(audio.isBackgroundMusicPlaying());
+    EXPECT_FALSE(audio.isBackgroundMusicPaused());
+    EXPECT_EQ(audio.currentMusic(), "");
+    audio.resumeBackgroundMusic(); // nothing paused: stays stopped
+    EXPECT_FALSE(audio.isBackgroundMusicPlaying());
+    audio.pauseBackgroundMusic();
+    EXPECT_FALSE(audio.isBackgroundMusicPaused());
+}
+
+TEST_P(AudioEngineTest, VolumesAreClamped) {
+    const struct {
+        float set, expect;
+    } cases[] = {{0.25f, 0.25f}, {-1.0f, 0.0f}, {7.0f, 1.0f}, {NAN, 0.0f}, {1.0f, 1.0f}};
+    for (const auto &c : cases) {
+        audio.setBackgroundMusicVolume(c.set);
+        audio.setEffectsVolume(c.set);
+        EXPECT_EQ(audio.getBackgroundMusicVolume(), c.expect) << c.set;
+        EXPECT_EQ(audio.getEffectsVolume(), c.expect) << c.set;
+    }
+    // Volumes set before the device opens, and kept across end().
+    audio.setEffectsVolume(0.5f);
+    audio.playEffect("hit.wav");
+    audio.end();
+    EXPECT_EQ(audio.getEffectsVolume(), 0.5f);
+}
+
+TEST_P(AudioEngineTest, EffectsAreCountedAndRemembered) {
+    EXPECT_FALSE(audio.isEffectPreloaded("hit.wav"));
+    EXPECT_TRUE(audio.preloadEffect("hit.wav"));
+    EXPECT_TRUE(audio.isEffectPreloaded("hit.wav"));
+    EXPECT_TRUE(audio.isEffectPreloaded("sounds/hit.wav")); // the same file by another name
+    EXPECT_FALSE(audio.isEffectPreloaded("boom.wav"));
+
+    const int first = audio.playEffect("hit.wav");
+    const int second = audio.playEffect("boom.wav", true);
+    EXPECT_GT(first, 0);
+    EXPECT_GT(second, first);
+    EXPECT_TRUE(audio.isEffectPreloaded("boom.wav")); // played effects stay loaded
+    EXPECT_EQ(audio.effectsPlayed(), 2);
+
+    audio.pauseAllEffects();
+    EXPECT_TRUE(audio.areEffectsPaused());
+    audio.resumeAllEffects();
+    EXPECT_FALSE(audio.areEffectsPaused());
+    audio.pauseAllEffects();
+    audio.stopAllEffects();
+    EXPECT_FALSE(audio.areEffectsPaused());
+
+    audio.unloadEffect("hit.wav");
+    EXPECT_FALSE(audio.isEffectPreloaded("hit.wav"));
+    EXPECT_GT(audio.playEffect("hit.wav"), 0); // loads again on demand
+    EXPECT_EQ(audio.effectsPlayed(), 3);
+
+    audio.end();
+    EXPECT_EQ(audio.effectsPlayed(), 0);
+    EXPECT_FALSE(audio.isEffectPreloaded("boom.wav"));
+}
+
+TEST_P(AudioEngineTest, MissingFilesCostOneLineEach) {
+    audio.isSilent(); // the device line, if any, out of the way
+    eng::clearLogLines();
+    EXPECT_EQ(audio.playEffect("sfx/none.wav"), -1);
+    EXPECT_FALSE(audio.preloadEffect("sfx/none2.wav"));
+    EXPECT_FALSE(audio.preloadBackgroundMusic("music/none.mp3"));
+    EXPECT_FALSE(audio.playBackgroundMusic("", false));
+    EXPECT_EQ(eng::logLines().size(), 4u);
+    EXPECT_EQ(linesWith("sfx/none.wav"), 1);
+    EXPECT_EQ(linesWith("sfx/none2.wav"), 1);
+    EXPECT_EQ(linesWith("music/none.mp3"), 1);
+    EXPECT_EQ(audio.effectsPlayed(), 0);
+    EXPECT_FALSE(audio.isEffectPreloaded("sfx/none.wav"));
+    EXPECT_FALSE(audio.isBackgroundMusicPlaying());
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, AudioEngineTest,
+                         ::testing::Values(Mode::DummyDevice, Mode::ForcedOff, Mode::NoDriver),
+                         [](const auto &info) {
+                             switch (info.param) {
+                             case Mode::DummyDevice:
+                                 return "DummyDevice";
+                             case Mode::ForcedOff:
+                                 return "ForcedOff";
+                             default:
+                                 return "NoDriver";
+                             }
+                         });
+
+// Only a real device decodes, so only it can refuse a broken file.
+class AudioDeviceTest : public AudioEngineTest {};
+
+TEST_P(AudioDeviceTest, BrokenFilesAreRefusedWithOneLine) {
+    ASSERT_FALSE(audio.isSilent());
+    eng::clearLogLines();
+    EXPECT_FALSE(audio.preloadEffect("broken.wav"));
+    EXPECT_EQ(audio.playEffect("broken.wav"), -1);
+    EXPECT_FALSE(audio.playBackgroundMusic("broken.wav", true));
+    EXPECT_EQ(linesWith("broken.wav"), 3);
+    EXPECT_EQ(eng::logLines().size(), 3u);
+    EXPECT_FALSE(audio.isEffectPreloaded("broken.wav"));
+    EXPECT_FALSE(audio.isBackgroundMusicPlaying());
+    EXPECT_EQ(audio.effectsPlayed(), 0);
+}
+
+TEST_P(AudioDeviceTest, TuneWithoutLoopEndsByItself) {
+    ASSERT_TRUE(audio.playBackgroundMusic("hit.wav", false)); // 50 ms
+    for (int i = 0; i < 200 && audio.isBackgroundMusicPlaying(); ++i)
+        usleep(10000);
+    EXPECT_FALSE(audio.isBackgroundMusicPlaying());
+}
+
+INSTANTIATE_TEST_SUITE_P(Dummy, AudioDeviceTest, ::testing::Values(Mode::DummyDevice));
+
+} // namespace
