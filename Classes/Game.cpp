@@ -15,6 +15,7 @@
 #include "engine/log.h"
 #include "engine/plist.h"
 #include "engine/render_view.h"
+#include "engine/transition.h"
 
 eng::Director* pDirector = nullptr;
 
@@ -29,6 +30,7 @@ namespace {
 Game g_game;
 unsigned char g_firstUse = 1;
 
+constexpr float kFadeSeconds = 1.0f;
 constexpr const char* kBackgroundMusic = "music/background.mp3";
 constexpr const char* kStartEffects[] = {"music/baozha.mp3", "music/dead.mp3", "music/jian.mp3",
                                          "music/shandian.mp3"};
@@ -166,7 +168,7 @@ void Game::runWithSceneId(int id, int how) {
         return;
     }
     if (how == 0)
-        director.replaceScene(scene);
+        director.replaceScene(eng::TransitionFade::create(kFadeSeconds, scene));
     else if (how == 1)
-        director.pushScene(scene);
+        director.pushScene(eng::TransitionFade::create(kFadeSeconds, scene));
 }

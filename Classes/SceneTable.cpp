@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <map>
 
+#include "GameLogo.h"
 #include "GameValue.h"
 #include "engine/director.h"
 #include "engine/log.h"
@@ -45,7 +46,7 @@ const Screen* findScreen(int id) {
 
 std::map<int, SceneBuilder>& builders() {
     // Built on first use: screens register from their own static initialisers.
-    static std::map<int, SceneBuilder> table;
+    static std::map<int, SceneBuilder> table{{0, [](const std::string&) { return GameLogo::scene(); }}};
     return table;
 }
 

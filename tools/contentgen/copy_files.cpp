@@ -10,14 +10,14 @@ namespace fs = std::filesystem;
 
 namespace cg {
 
-bool copyHandWritten(const fs::path& filesDir, const fs::path& resRoot) {
+bool copyHandWritten(const fs::path &filesDir, const fs::path &resRoot) {
     std::error_code ec;
     if (!fs::is_directory(filesDir, ec)) {
-        return true;  // nothing hand-written yet
+        return true; // nothing hand-written yet
     }
     std::vector<fs::path> files;
-    for (auto it = fs::recursive_directory_iterator(filesDir, ec); !ec && it != fs::recursive_directory_iterator();
-         it.increment(ec)) {
+    for (auto it = fs::recursive_directory_iterator(filesDir, ec);
+         !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
         if (it->is_regular_file(ec)) {
             files.push_back(it->path());
         }
@@ -27,7 +27,7 @@ bool copyHandWritten(const fs::path& filesDir, const fs::path& resRoot) {
         return false;
     }
     std::sort(files.begin(), files.end());
-    for (const fs::path& from : files) {
+    for (const fs::path &from : files) {
         fs::path to = resRoot / fs::relative(from, filesDir);
         fs::create_directories(to.parent_path(), ec);
         if (!ec) {
@@ -42,4 +42,4 @@ bool copyHandWritten(const fs::path& filesDir, const fs::path& resRoot) {
     return true;
 }
 
-}  // namespace cg
+} // namespace cg

@@ -22,7 +22,7 @@ set(CONTENTGEN_SOURCES
 )
 add_executable(contentgen ${CONTENTGEN_SOURCES})
 target_include_directories(contentgen PRIVATE tools/contentgen ${LAME_INCLUDE_DIR})
-target_link_libraries(contentgen PRIVATE PkgConfig::CAIRO ${LAME_LIBRARY} m)
+target_link_libraries(contentgen PRIVATE PkgConfig::CAIRO PkgConfig::FONTCONFIG ${LAME_LIBRARY} m)
 td_warnings(contentgen)
 
 set(CONTENT_SOURCE_DIR ${CMAKE_SOURCE_DIR}/content)

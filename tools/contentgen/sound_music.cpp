@@ -8,19 +8,21 @@
 
 namespace cg {
 
-static double midiHz(int note) { return 440.0 * std::pow(2.0, (note - 69) / 12.0); }
+static double midiHz(int note) {
+    return 440.0 * std::pow(2.0, (note - 69) / 12.0);
+}
 
 CONTENT_RECIPE(music_background) {
     constexpr double beat = 0.5;
     constexpr int bars = 4;
     Track t(bars * 4 * beat);
-    const int roots[bars] = {48, 43, 45, 41};  // C3 G2 A2 F2
+    const int roots[bars] = {48, 43, 45, 41}; // C3 G2 A2 F2
     const int chords[bars][3] = {{60, 64, 67}, {59, 62, 67}, {57, 60, 64}, {57, 60, 65}};
     // The tune, one entry per eighth note; 0 is a rest.
-    const int tune[bars * 8] = {72, 0, 76, 79, 76, 0, 74, 72,  //
-                                71, 0, 74, 79, 74, 0, 72, 71,  //
-                                72, 0, 76, 81, 79, 76, 74, 72, //
-                                69, 72, 77, 76, 74, 0, 72, 0};
+    const int tune[bars * 8] = {72, 0,  76, 79, 76, 0,  74, 72, //
+                                71, 0,  74, 79, 74, 0,  72, 71, //
+                                72, 0,  76, 81, 79, 76, 74, 72, //
+                                69, 72, 77, 76, 74, 0,  72, 0};
     Envelope pluck{0.005, 0.12, 0.35, 0.08};
     Envelope soft{0.01, 0.1, 0.6, 0.06};
     for (int bar = 0; bar < bars; ++bar) {
@@ -52,4 +54,4 @@ CONTENT_RECIPE(music_background) {
     return !mp3.empty() && out.bytes("music/background.mp3", mp3);
 }
 
-}  // namespace cg
+} // namespace cg

@@ -14,7 +14,7 @@ double Noise::next() {
     return state_ / 2147483647.5 - 1.0;
 }
 
-double envelopeAt(const Envelope& env, double t, double duration) {
+double envelopeAt(const Envelope &env, double t, double duration) {
     auto held = [&](double u) {
         if (u < env.attack) {
             return u / env.attack;
@@ -37,10 +37,14 @@ double envelopeAt(const Envelope& env, double t, double duration) {
 static double waveAt(Wave wave, double phase) {
     double p = phase - std::floor(phase);
     switch (wave) {
-    case Wave::Sine: return std::sin(2 * M_PI * p);
-    case Wave::Triangle: return 4 * std::fabs(p - 0.5) - 1;
-    case Wave::Square: return p < 0.5 ? 0.6 : -0.6;
-    case Wave::Saw: return (2 * p - 1) * 0.7;
+    case Wave::Sine:
+        return std::sin(2 * M_PI * p);
+    case Wave::Triangle:
+        return 4 * std::fabs(p - 0.5) - 1;
+    case Wave::Square:
+        return p < 0.5 ? 0.6 : -0.6;
+    case Wave::Saw:
+        return (2 * p - 1) * 0.7;
     }
     return 0;
 }
@@ -89,9 +93,9 @@ void Track::normalise(double peak) {
         return;
     }
     float scale = static_cast<float>(peak / loudest);
-    for (float& s : samples_) {
+    for (float &s : samples_) {
         s *= scale;
     }
 }
 
-}  // namespace cg
+} // namespace cg

@@ -12,17 +12,17 @@ constexpr int kSampleRate = 44100;
 enum class Wave { Sine, Triangle, Square, Saw };
 
 struct Envelope {
-    double attack = 0.005;   // seconds
-    double decay = 0.05;     // seconds
-    double sustain = 0.7;    // level 0..1
-    double release = 0.05;   // seconds, after the note's duration
+    double attack = 0.005; // seconds
+    double decay = 0.05;   // seconds
+    double sustain = 0.7;  // level 0..1
+    double release = 0.05; // seconds, after the note's duration
 };
 
 // Reproducible noise: the same seed always gives the same samples.
 class Noise {
 public:
     explicit Noise(uint32_t seed) : state_(seed ? seed : 1) {}
-    double next();  // -1..1
+    double next(); // -1..1
 
 private:
     uint32_t state_;
@@ -33,21 +33,22 @@ public:
     explicit Track(double seconds) : samples_(static_cast<size_t>(seconds * kSampleRate), 0.0f) {}
 
     // A tone gliding exponentially from `freq` to `freqEnd` over `duration` (plus the release tail).
-    void tone(double start, double duration, double freq, double freqEnd, Wave wave, double gain, Envelope env);
+    void tone(double start, double duration, double freq, double freqEnd, Wave wave, double gain,
+              Envelope env);
     // Noise through a one-pole low-pass (cutoff Hz); `highpass` subtracts the low-passed part instead.
     void noise(double start, double duration, double gain, Envelope env, double cutoff, uint32_t seed,
                bool highpass = false);
     // Scales so the loudest sample reaches `peak`.
     void normalise(double peak = 0.89);
 
-    const std::vector<float>& samples() const { return samples_; }
-    std::vector<float>& samples() { return samples_; }
+    const std::vector<float> &samples() const { return samples_; }
+    std::vector<float> &samples() { return samples_; }
 
 private:
     void add(size_t index, double value);
     std::vector<float> samples_;
 };
 
-double envelopeAt(const Envelope& env, double t, double duration);
+double envelopeAt(const Envelope &env, double t, double duration);
 
-}  // namespace cg
+} // namespace cg

@@ -17,8 +17,6 @@ public:
     virtual float ease(float t) const = 0;
 
 protected:
-    bool initWithAction(ActionInterval* action);
-
     RefPtr<ActionInterval> inner_;
 };
 

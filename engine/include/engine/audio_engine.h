@@ -69,7 +69,6 @@ private:
     bool effectsPaused_ = false;
     int effectsPlayed_ = 0;
     std::set<std::string> preloadedEffects_; // resolved paths
-    std::set<std::string> preloadedMusic_;
 };
 
 } // namespace eng

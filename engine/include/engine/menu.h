@@ -47,6 +47,8 @@ public:
     void onTouchEnded(Touch* touch) override;
     void onTouchCancelled(Touch* touch) override;
     void onExit() override;
+    // Turning touch off ends a press in progress (its end will not come).
+    void setTouchEnabled(bool enabled) override;
 
     Menu() = default;
 

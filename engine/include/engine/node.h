@@ -158,8 +158,11 @@ public:
 
     std::string describe() const;
 
-protected:
+public:
+    // Public so createNode<T>() can build any kind; use create() functions, never delete.
     Node();
+
+protected:
     ~Node() override;
 
     // Called when a property of the node's own appearance changed (subclasses refresh cached quads).

@@ -10,7 +10,6 @@ public:
     static Scene* create();
     bool init() override;
 
-protected:
     Scene();
 };
 

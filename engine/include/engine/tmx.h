@@ -25,7 +25,7 @@ struct TmxTileset {
     int spacing = 0, margin = 0;
     int columns = 0, tileCount = 0;
     std::string image;      // as written in the file holding the tileset
-    std::string imagePath;  // the same, relative to the map's folder: a name for FileUtils
+    std::string imagePath;  // the same joined to the folder of that file: a name for FileUtils
     int imageWidth = 0, imageHeight = 0;
     ValueMap properties;
     std::map<int, ValueMap> tileProperties;  // by local tile id (gid - firstGid)

@@ -57,7 +57,6 @@ bool AudioEngine::preloadBackgroundMusic(const std::string &path) {
     const std::string file = resolve(path, "music");
     if (file.empty() || (device_ && !device_->loadMusic(file)))
         return false;
-    preloadedMusic_.insert(file);
     return true;
 }
 
@@ -66,7 +65,6 @@ bool AudioEngine::playBackgroundMusic(const std::string &path, bool loop) {
     const std::string file = resolve(path, "music");
     if (file.empty() || (device_ && !device_->playMusic(file, loop)))
         return false;
-    preloadedMusic_.insert(file);
     currentMusic_ = path;
     musicState_ = MusicState::Playing;
     return true;
@@ -167,7 +165,6 @@ void AudioEngine::end() {
     effectsPaused_ = false;
     effectsPlayed_ = 0;
     preloadedEffects_.clear();
-    preloadedMusic_.clear();
 }
 
 } // namespace eng

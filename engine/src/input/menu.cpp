@@ -99,7 +99,9 @@ void Menu::setSelected(MenuItem* item) {
 }
 
 bool Menu::onTouchBegan(Touch* touch) {
-    if (tracking_ || !enabled_) return false;
+    // Touches come one at a time: a press still open here lost its end (the menu was unregistered).
+    if (tracking_) onTouchCancelled(touch);
+    if (!enabled_) return false;
     for (const Node* n = this; n; n = n->getParent()) {
         if (!n->isVisible()) return false;
     }
@@ -126,6 +128,11 @@ void Menu::onTouchEnded(Touch* touch) {
 void Menu::onTouchCancelled(Touch* touch) {
     tracking_ = false;
     setSelected(nullptr);
+}
+
+void Menu::setTouchEnabled(bool enabled) {
+    if (!enabled) onTouchCancelled(nullptr);
+    Layer::setTouchEnabled(enabled);
 }
 
 void Menu::onExit() {

@@ -86,7 +86,7 @@ bool ScrollView::touchInView(const Touch* touch) const {
 }
 
 bool ScrollView::onTouchBegan(Touch* touch) {
-    if (tracking_ || !touchInView(touch)) return false;
+    if (!touchInView(touch)) return false;  // one touch at a time: a new one replaces any lost one
     tracking_ = true;
     dragging_ = false;
     return true;

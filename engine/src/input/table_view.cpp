@@ -32,7 +32,9 @@ void TableView::recycle(TableViewCell* cell) {
     RefPtr<TableViewCell> keep(cell);
     cell->removeFromParentAndCleanup(true);
     cell->setIdx(TableViewCell::kNoIndex);
-    free_.pushBack(cell);
+    // A data source that never dequeues would otherwise grow the pool without end.
+    constexpr size_t kMaxFreeCells = 16;
+    if (free_.size() < kMaxFreeCells) free_.pushBack(cell);
 }
 
 void TableView::reloadData() {

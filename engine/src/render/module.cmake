@@ -4,6 +4,13 @@ list(APPEND _sources
   engine/src/render/null_render_device.cpp
   engine/src/render/sdl_render_device.cpp
   engine/src/render/texture.cpp
+  engine/src/render/sprite_frame.cpp
+  engine/src/render/sprite.cpp
+  engine/src/render/sprite_batch_node.cpp
+  engine/src/render/layer_color.cpp
+  engine/src/render/font_library.cpp
+  engine/src/render/label.cpp
+  engine/src/render/label_atlas.cpp
 )
 list(APPEND ENGINE_TEST_SOURCES
 )

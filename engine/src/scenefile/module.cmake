@@ -10,4 +10,6 @@ list(APPEND _sources
   engine/src/scenefile/animation_driver.cpp
 )
 list(APPEND ENGINE_TEST_SOURCES
+  tests/engine/scenefile/scene_reader_test.cpp
+  tests/engine/scenefile/animation_manager_test.cpp
 )

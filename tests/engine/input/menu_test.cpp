@@ -114,6 +114,17 @@ TEST_F(MenuTest, DisabledOrHiddenItemsAndMenusIgnoreTouches) {
     EXPECT_EQ(target->tags, std::vector<int>{7});
 }
 
+TEST_F(MenuTest, PressLostByTurningTouchOffDoesNotStick) {
+    dispatcher().dispatchBegan(0, {200, 100});
+    menu->setTouchEnabled(false);
+    EXPECT_FALSE(item->isSelected());
+    dispatcher().dispatchEnded(0, {200, 100});
+    menu->setTouchEnabled(true);
+    EXPECT_TRUE(target->tags.empty());
+    tap({200, 100});
+    EXPECT_EQ(target->tags, std::vector<int>{7});
+}
+
 TEST_F(MenuTest, TopmostOverlappingItemWins) {
     MenuItem* over = MenuItem::create(target.get(), handler(&Target::pressed));
     over->setContentSize(Size(20, 20));

@@ -1,0 +1,27 @@
+// System fonts for labels: family names to font files through fontconfig, and opened SDL_ttf fonts
+// cached per file, face index and pixel size.
+#pragma once
+
+#include <SDL_ttf.h>
+
+#include <string>
+
+namespace eng::fonts {
+
+struct FontFile {
+    std::string path;
+    int index = 0;  // face inside a collection (.ttc)
+};
+
+// The file fontconfig matches for the family (its best substitute when the family is not installed).
+// Empty path when fontconfig finds nothing.
+FontFile match(const std::string& family);
+// A font that covers Chinese, Japanese and Korean text.
+FontFile matchCjk();
+// Opened once per file+index+size; null (and one log line) when the file cannot be opened.
+TTF_Font* open(const FontFile& file, int pixelSize);
+// True when every CJK character of the UTF-8 text has a glyph in the font; also reports whether the text
+// holds any CJK character at all.
+bool coversCjk(TTF_Font* font, const std::string& utf8, bool& hasCjk);
+
+}  // namespace eng::fonts

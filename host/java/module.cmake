@@ -1,0 +1,44 @@
+# The Java host: the bridge class, the renderer class and a driver, compiled with the pinned JDK; a second
+# bridge class without the host methods stands for a host that lacks them.
+set(_java_dir ${CMAKE_SOURCE_DIR}/host/java)
+set(_java_sources
+  ${_java_dir}/src/com/kemo/cppbridge/cppbridge.java
+  ${_java_dir}/src/com/kemo/cppbridge/GameRenderer.java
+  ${_java_dir}/src/com/kemo/cppbridge/HostCalls.java
+  ${_java_dir}/src/com/kemo/cppbridge/HostDriver.java
+  ${_java_dir}/src/com/kemo/cppbridge/HostProbe.java
+)
+set(_java_stripped_sources ${_java_dir}/stripped/com/kemo/cppbridge/cppbridge.java)
+set(JAVA_HOST_CLASSES ${CMAKE_BINARY_DIR}/java/classes)
+set(JAVA_HOST_STRIPPED_CLASSES ${CMAKE_BINARY_DIR}/java/stripped)
+add_custom_command(
+  OUTPUT ${CMAKE_BINARY_DIR}/java/classes.stamp
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${JAVA_HOST_CLASSES} ${JAVA_HOST_STRIPPED_CLASSES}
+  COMMAND ${JAVAC} -Xlint:all -Werror -d ${JAVA_HOST_CLASSES} ${_java_sources}
+  COMMAND ${JAVAC} -Xlint:all -Werror -d ${JAVA_HOST_STRIPPED_CLASSES} ${_java_stripped_sources}
+  COMMAND ${CMAKE_COMMAND} -E touch ${CMAKE_BINARY_DIR}/java/classes.stamp
+  DEPENDS ${_java_sources} ${_java_stripped_sources}
+  COMMENT "Compiling the Java host"
+  VERBATIM)
+add_custom_target(java_host ALL DEPENDS ${CMAKE_BINARY_DIR}/java/classes.stamp)
+
+if(TD_BUILD_TESTS)
+  # The driver's probe natives, linked to the game library so they see its singletons.
+  add_library(game_host_probe SHARED tests/host/java_host_probe.cpp)
+  target_link_libraries(game_host_probe PRIVATE game)
+  td_warnings(game_host_probe)
+  add_dependencies(java_host game game_host_probe)
+
+  set(_java_env "SDL_AUDIODRIVER=dummy" "TD_RES_DIR=${CMAKE_BINARY_DIR}/res")
+  add_test(NAME java_host.full
+    COMMAND ${JAVA} -Djava.library.path=${CMAKE_BINARY_DIR}/lib -cp ${JAVA_HOST_CLASSES}
+            com.kemo.cppbridge.HostDriver full)
+  set_tests_properties(java_host.full PROPERTIES TIMEOUT 120
+    ENVIRONMENT "${_java_env};TD_DATA_DIR=${CMAKE_BINARY_DIR}/java/data-full")
+  # The stripped bridge class comes first on the class path, so it replaces the full one.
+  add_test(NAME java_host.stripped
+    COMMAND ${JAVA} -Djava.library.path=${CMAKE_BINARY_DIR}/lib
+            -cp ${JAVA_HOST_STRIPPED_CLASSES}:${JAVA_HOST_CLASSES} com.kemo.cppbridge.HostDriver stripped)
+  set_tests_properties(java_host.stripped PROPERTIES TIMEOUT 120
+    ENVIRONMENT "${_java_env};TD_DATA_DIR=${CMAKE_BINARY_DIR}/java/data-stripped")
+endif()

@@ -1,0 +1,87 @@
+// Drives the game library the way a phone host does: loads it, starts it through the renderer entries,
+// draws frames and calls the bridge natives, and checks what the game asked of the host.
+// Usage: HostDriver full|stripped   ("stripped": the bridge class on the class path lacks the methods)
+package com.kemo.cppbridge;
+
+import java.io.File;
+import java.util.List;
+
+public final class HostDriver {
+    private static int failures = 0;
+
+    private static void check(boolean ok, String what) {
+        System.out.println((ok ? "ok    " : "FAIL  ") + what);
+        if (!ok) failures++;
+    }
+
+    private static void clearFolder(String path) {
+        if (path == null) return;
+        File[] files = new File(path).listFiles();
+        if (files == null) return;
+        for (File f : files) {
+            if (f.isDirectory()) clearFolder(f.getPath());
+            f.delete();
+        }
+    }
+
+    private static void frames(GameRenderer renderer, int n) {
+        for (int i = 0; i < n; i++) renderer.nativeRender();
+    }
+
+    public static void main(String[] args) {
+        boolean stripped = args.length > 0 && args[0].equals("stripped");
+        // Every run starts as a first start: no saved progress.
+        clearFolder(System.getenv("TD_DATA_DIR"));
+        System.loadLibrary("game");
+        System.loadLibrary("game_host_probe");
+
+        GameRenderer renderer = new GameRenderer();
+        renderer.nativeInit(960, 640);
+        frames(renderer, 30);
+        check(!HostProbe.hasEnded(), "the game runs after start-up");
+        // A recreated surface: graphics come back, the game is not started again.
+        renderer.nativeInit(960, 640);
+        frames(renderer, 5);
+        check(!HostProbe.hasEnded(), "the game still runs after a second renderer initialisation");
+
+        cppbridge.setValue("host_key", "some text");
+        check("some text".equals(cppbridge.getValue("host_key")), "setValue then getValue");
+        check("".equals(cppbridge.getValue("never_set")), "getValue of an unset key is empty");
+        HostProbe.saveMoney(1234);
+        check("1234".equals(cppbridge.getValue("Money")), "getValue(\"Money\") after a save");
+
+        check(HostProbe.soundOn() && !HostProbe.musicPaused(), "the music plays at start");
+        cppbridge.doMusic(0);
+        check(!HostProbe.soundOn() && HostProbe.musicPaused(), "doMusic(0) turns the sound off and pauses");
+        cppbridge.doMusic(1);
+        check(HostProbe.soundOn() && HostProbe.musicPaused(), "doMusic(1) turns the sound on, music stays paused");
+        cppbridge.doMusic(2);
+        check(!HostProbe.soundOn(), "doMusic(2) counts as off");
+        cppbridge.requestURL();
+        frames(renderer, 2);
+
+        HostProbe.callExitGame();
+        HostProbe.callMoreGame();
+        HostProbe.callInstallApk("/data/moreGame/other.apk");
+        HostProbe.callSetUM();
+        List<String> calls = HostCalls.all();
+        if (stripped) {
+            check(calls.isEmpty(), "a host without the methods gets no call: " + calls);
+            check(HostProbe.logContains("JNI:testII"), "installApk without the method writes its log line");
+            check(!HostProbe.logContains("method is exit"), "no \"method is exit\" without the method");
+        } else {
+            String url = HostProbe.url();
+            check(!url.isEmpty(), "the options file gives a url");
+            List<String> expected = List.of("exitGame", "moreGame:" + url, "installApk:/data/moreGame/other.apk", "setUM");
+            check(calls.equals(expected), "the host got " + calls + ", expected " + expected);
+            check(HostProbe.logContains("method is exit"), "installApk writes \"method is exit\"");
+        }
+
+        cppbridge.gameOver();
+        frames(renderer, 1);
+        check(HostProbe.hasEnded(), "gameOver ends the director");
+
+        System.out.println(failures == 0 ? "all checks passed" : failures + " check(s) failed");
+        System.exit(failures == 0 ? 0 : 1);
+    }
+}

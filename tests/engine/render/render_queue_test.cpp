@@ -1,0 +1,68 @@
+// The queue's runs: which quads share a draw call, and how clips split and nest.
+#include "engine/render_queue.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/render_device.h"
+#include "engine/texture.h"
+
+namespace eng {
+namespace {
+
+Texture2D* tex(int w) { return Texture2D::createWithPixels(w, 1, std::vector<uint8_t>(w * 4, 255)); }
+
+TEST(RenderQueue, MergesOnlyConsecutiveQuadsOfSameTextureAndBlend) {
+    Texture2D* a = tex(1);
+    Texture2D* b = tex(2);
+    RenderQueue q;
+    Quad quad;
+    q.addQuad(a, BlendMode::Alpha, quad);
+    q.addQuad(a, BlendMode::Alpha, quad);
+    q.addQuad(a, BlendMode::Additive, quad);  // blend change splits
+    q.addQuad(b, BlendMode::Additive, quad);  // texture change splits
+    q.addQuad(nullptr, BlendMode::Additive, quad);
+    q.addQuad(a, BlendMode::Alpha, quad);     // back to the first kind: a new run, order is kept
+    ASSERT_EQ(q.runs().size(), 5u);
+    EXPECT_EQ(q.runs()[0].quadCount, 2u);
+    EXPECT_EQ(q.runs()[4].firstQuad, 5u);
+    EXPECT_EQ(q.quads().size(), 6u);
+
+    auto device = RenderDevice::createNull(10, 10);
+    device->submit(q, AffineTransform::identity());
+    EXPECT_EQ(device->lastDrawCalls(), 5);
+    q.clear();
+    EXPECT_TRUE(q.runs().empty());
+    EXPECT_TRUE(q.quads().empty());
+}
+
+TEST(RenderQueue, ClipsSplitRunsAndNestByIntersection) {
+    Texture2D* a = tex(1);
+    RenderQueue q;
+    Quad quad;
+    q.addQuad(a, BlendMode::Alpha, quad);
+    q.pushClip(Rect(0, 0, 100, 100));
+    q.addQuad(a, BlendMode::Alpha, quad);
+    q.pushClip(Rect(50, -20, 100, 40));
+    q.addQuad(a, BlendMode::Alpha, quad);
+    q.popClip();
+    q.addQuad(a, BlendMode::Alpha, quad);
+    q.popClip();
+    q.addQuad(a, BlendMode::Alpha, quad);
+    ASSERT_EQ(q.runs().size(), 5u);
+    EXPECT_EQ(q.runs()[0].clip, -1);
+    EXPECT_EQ(q.clipRects()[q.runs()[2].clip], Rect(50, 0, 50, 20));
+    EXPECT_EQ(q.runs()[1].clip, q.runs()[3].clip);
+    EXPECT_EQ(q.runs()[4].clip, -1);
+
+    // A clip that leaves nothing drops the quads inside it.
+    q.pushClip(Rect(500, 500, 10, 10));
+    q.pushClip(Rect(0, 0, 10, 10));
+    q.addQuad(a, BlendMode::Alpha, quad);
+    EXPECT_EQ(q.quads().size(), 5u);
+    q.popClip();
+    q.popClip();
+    q.popClip();  // one pop too many is harmless
+}
+
+}  // namespace
+}  // namespace eng

@@ -1,0 +1,263 @@
+// Reading scene files: properties of every node, member and handler binding, the loaded notification,
+// relative layout, the cache of parsed files, and refusing bad files with one log line.
+#include "engine/scene_reader.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/animation_manager.h"
+#include "engine/autorelease_pool.h"
+#include "engine/log.h"
+#include "engine/scene.h"
+#include "scene_test_support.h"
+
+namespace eng {
+namespace {
+
+using testing_scenes::fixture;
+using testing_scenes::TestButton;
+using testing_scenes::TestScreen;
+
+class SceneReaderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        testing_scenes::registerTestClasses(library_);
+        clearLogLines();
+    }
+    void TearDown() override {
+        AutoreleasePool::current().drain();
+        setLogEcho(true);
+    }
+    NodeLoaderLibrary library_;
+};
+
+TEST_F(SceneReaderTest, CommonPropertiesAndRelativeLayout) {
+    SceneReader reader(library_);
+    RefPtr<Node> root = reader.readNodeGraphFromFile(fixture("screen.json"));
+    ASSERT_TRUE(root);
+    ASSERT_NE(dynamic_cast<TestScreen*>(root.get()), nullptr);
+    Node* box = root->getChildByTag(7);
+    ASSERT_NE(box, nullptr);
+    // Percentages of the parent (1136x640), so the same file fits every design width.
+    EXPECT_FLOAT_EQ(box->getPositionX(), 568);
+    EXPECT_FLOAT_EQ(box->getPositionY(), 160);
+    EXPECT_FLOAT_EQ(box->getContentSize().width, 113.6f);
+    EXPECT_FLOAT_EQ(box->getContentSize().height, 128);
+    EXPECT_FLOAT_EQ(box->getAnchorPoint().x, 0.5f);
+    EXPECT_FLOAT_EQ(box->getScaleX(), 2);
+    EXPECT_FLOAT_EQ(box->getScaleY(), 3);
+    EXPECT_FLOAT_EQ(box->getRotation(), 45);
+    EXPECT_FALSE(box->isVisible());
+    EXPECT_EQ(box->getOpacity(), 128);
+    EXPECT_EQ(box->getColor().r, 255);
+    EXPECT_EQ(box->getColor().b, 10);
+    EXPECT_EQ(box->getZOrder(), 3);
+    EXPECT_EQ(box->getName(), "theBox");
+    // Children come in z order: the panel (z -1) first.
+    ASSERT_EQ(root->getChildrenCount(), 5u);
+    EXPECT_EQ(root->getChildren().at(0)->getZOrder(), -1);
+    EXPECT_FLOAT_EQ(root->getChildren().at(0)->getPositionX(), 10);
+}
+
+TEST_F(SceneReaderTest, MembersOfEachKindBindAndAWrongKindStaysEmpty) {
+    setLogEcho(false);
+    SceneReader reader(library_);
+    RefPtr<Node> root = reader.readNodeGraphFromFile(fixture("screen.json"));
+    ASSERT_TRUE(root);
+    auto* screen = static_cast<TestScreen*>(root.get());
+    ASSERT_TRUE(screen->box);
+    EXPECT_EQ(screen->box->getTag(), 7);
+    ASSERT_TRUE(screen->panel);
+    EXPECT_FLOAT_EQ(screen->panel->getPositionY(), 20);
+    ASSERT_TRUE(screen->menu);
+    ASSERT_TRUE(screen->play);
+    EXPECT_EQ(screen->play->getParent(), screen->menu.get());
+    EXPECT_FALSE(screen->wrongKind) << "a plain Node is not a Layer";
+    EXPECT_TRUE(logContains("scene_test_support.h function:onAssignMember line:"));
+    EXPECT_TRUE(logContains("member \"unclaimed\" was not bound"));
+    // The bound members are retained: they outlive the tree.
+    RefPtr<Node> keep = screen->box;
+    const uint32_t before = keep->referenceCount();
+    screen->box.reset();
+    EXPECT_EQ(keep->referenceCount(), before - 1);
+}
+
+TEST_F(SceneReaderTest, HandlersResolveByNameAndUnknownOnesToNone) {
+    setLogEcho(false);
+    SceneReader reader(library_);
+    RefPtr<Node> root = reader.readNodeGraphFromFile(fixture("screen.json"));
+    ASSERT_TRUE(root);
+    auto* screen = static_cast<TestScreen*>(root.get());
+    auto* play = static_cast<TestButton*>(screen->play.get());
+    ASSERT_EQ(play->target, screen);
+    ASSERT_NE(play->handler, nullptr);
+    (play->target->*play->handler)(play);
+    EXPECT_EQ(screen->presses, 1);
+
+    auto* other = static_cast<TestButton*>(screen->menu->getChildByTag(12));
+    ASSERT_NE(other, nullptr);
+    EXPECT_EQ(other->handler, nullptr);
+    EXPECT_TRUE(logContains("handler \"noSuchHandler\" resolves to none"));
+}
+
+TEST_F(SceneReaderTest, LoadedNotificationComesOnceAfterBinding) {
+    setLogEcho(false);
+    SceneReader reader(library_);
+    RefPtr<Node> root = reader.readNodeGraphFromFile(fixture("screen.json"));
+    ASSERT_TRUE(root);
+    auto* screen = static_cast<TestScreen*>(root.get());
+    ASSERT_FALSE(screen->events.empty());
+    EXPECT_EQ(screen->events.back(), "loaded");
+    EXPECT_EQ(std::count(screen->events.begin(), screen->events.end(), "loaded"), 1);
+    EXPECT_EQ(screen->loadedRoot, root.get());
+    EXPECT_EQ(screen->loadedLoader, library_.getLoader("TestScreen"));
+    EXPECT_NE(std::find(screen->events.begin(), screen->events.end(), "handler pressPlay"), screen->events.end());
+}
+
+// An owner that is not the root gets the members, handlers and the notification; the root is not asked.
+class Owner : public Ref, public MemberBinder, public NodeLoadedListener {
+public:
+    bool onAssignMember(Ref* target, const std::string& memberName, Node* node) override {
+        ENG_BIND_MEMBER(this, "box", Node, box);
+        ENG_BIND_MEMBER(this, "panel", Layer, panel);
+        return true;
+    }
+    void onNodeLoaded(Node* root, NodeLoader*) override {
+        ++loaded;
+        boundBeforeLoaded = box && panel;
+    }
+    RefPtr<Node> box;
+    RefPtr<Layer> panel;
+    int loaded = 0;
+    bool boundBeforeLoaded = false;
+};
+
+TEST_F(SceneReaderTest, AnOwnerTakesTheMembersAndTheRootStillHearsLoaded) {
+    setLogEcho(false);
+    RefPtr<Owner> owner = autoreleased(new Owner());
+    SceneReader reader(library_);
+    RefPtr<Node> root = reader.readNodeGraphFromFile(fixture("screen.json"), owner.get());
+    ASSERT_TRUE(root);
+    auto* screen = static_cast<TestScreen*>(root.get());
+    EXPECT_TRUE(owner->box);
+    EXPECT_EQ(owner->box.get(), root->getChildByTag(7));
+    EXPECT_EQ(owner->loaded, 1);
+    EXPECT_TRUE(owner->boundBeforeLoaded);
+    EXPECT_FALSE(screen->box) << "members go to the owner when it binds";
+    // The owner resolves no handlers, so the root does.
+    EXPECT_TRUE(screen->play == nullptr);
+    EXPECT_NE(std::find(screen->events.begin(), screen->events.end(), "handler pressPlay"), screen->events.end());
+    EXPECT_EQ(std::count(screen->events.begin(), screen->events.end(), "loaded"), 1);
+}
+
+TEST_F(SceneReaderTest, SceneWrapsTheRootAndTheManagerIsTheRootsUserObject) {
+    SceneReader reader(library_);
+    RefPtr<Scene> scene = reader.createSceneWithNodeGraphFromFile(fixture("anim.json"));
+    ASSERT_TRUE(scene);
+    ASSERT_EQ(scene->getChildrenCount(), 1u);
+    Node* root = scene->getChildren().at(0);
+    AnimationManager* manager = AnimationManager::fromNode(root);
+    ASSERT_NE(manager, nullptr);
+    EXPECT_EQ(manager, reader.getAnimationManager());
+    root->cleanup();
+}
+
+TEST_F(SceneReaderTest, EachFileIsParsedOnceAndBuildsFreshTrees) {
+    SceneReader::purgeCache();
+    SceneReader reader(library_);
+    RefPtr<Node> first = reader.readNodeGraphFromFile(fixture("screen.json"));
+    RefPtr<Node> second = reader.readNodeGraphFromFile(fixture("screen.json"));
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(SceneReader::cachedFileCount(), 1u);
+    EXPECT_NE(first.get(), second.get());
+    EXPECT_NE(first->getChildByTag(7), second->getChildByTag(7));
+    SceneReader::purgeCache();
+    EXPECT_EQ(SceneReader::cachedFileCount(), 0u);
+}
+
+TEST_F(SceneReaderTest, CustomClassOfTheWrongKindFails) {
+    setLogEcho(false);
+    const std::string path = testing_scenes::writeTempScene(
+        "wrong_class.json", R"({"root": {"type": "Menu", "class": "TestScreen", "enabled": true}})");
+    SceneReader reader(library_);
+    EXPECT_EQ(reader.readNodeGraphFromFile(path), nullptr);
+    EXPECT_TRUE(logContains("wrong_class.json"));
+    EXPECT_TRUE(logContains("does not make a Menu"));
+}
+
+struct BadFile {
+    const char* name;
+    const char* text;
+    const char* logged;
+};
+
+TEST_F(SceneReaderTest, BadFilesGiveOneLogLineAndNull) {
+    setLogEcho(false);
+    const BadFile cases[] = {
+        {"corrupt.json", R"({"root": {"type": "Node", )", "not valid JSON"},
+        {"empty.json", "", "not valid JSON"},
+        {"array.json", "[1, 2]", "is not a JSON object"},
+        {"noroot.json", R"({"atlases": []})", "has no \"root\" node"},
+        {"badtype.json", R"({"root": {"type": "Teapot"}})", "unknown type \"Teapot\""},
+        {"badclass.json", R"({"root": {"class": "Nobody"}})", "no loader is registered for the class \"Nobody\""},
+        {"badpos.json", R"({"root": {"position": "left"}})", "\"position\": wants an array of 2 numbers"},
+        {"shortpos.json", R"({"root": {"position": [1]}})", "wants an array of 2 numbers"},
+        {"badopacity.json", R"({"root": {"opacity": 300}})", "out of range"},
+        {"badcolor.json", R"({"root": {"color": [0, 0, 256]}})", "colour parts are 0..255"},
+        {"typo.json", R"({"root": {"postion": [1, 2]}})", "unknown property \"postion\""},
+        {"badchildren.json", R"({"root": {"children": {"type": "Node"}}})", "wants an array of nodes"},
+        {"badkind.json", R"({"root": {"type": "Layer", "touchEnabled": "yes"}})", "wants true or false"},
+        {"badtrack.json",
+         R"({"root": {}, "sequences": [{"name": "a", "duration": 1, "tracks": [
+             {"node": "ghost", "property": "position", "keys": [{"time": 0, "value": [0, 0]}]}]}]})",
+         "no node has the id, member or name \"ghost\""},
+        {"badease.json",
+         R"({"root": {}, "sequences": [{"name": "a", "duration": 1, "tracks": [
+             {"property": "rotation", "keys": [{"time": 0, "value": 0, "ease": "wobble"}]}]}]})",
+         "unknown ease \"wobble\""},
+        {"badorder.json",
+         R"({"root": {}, "sequences": [{"name": "a", "duration": 1, "tracks": [
+             {"property": "rotation", "keys": [{"time": 1, "value": 0}, {"time": 0.5, "value": 1}]}]}]})",
+         "keys must be in time order"},
+        {"badvalue.json",
+         R"({"root": {}, "sequences": [{"name": "a", "duration": 1, "tracks": [
+             {"property": "visible", "keys": [{"time": 0, "value": 1}]}]}]})",
+         "wants true or false"},
+        {"badautoplay.json", R"({"root": {}, "autoPlay": "none"})", "no sequence is named \"none\""},
+        {"badnext.json", R"({"root": {}, "sequences": [{"name": "a", "duration": 1, "next": "b"}]})",
+         "no sequence is named \"b\""},
+        {"twice.json", R"({"root": {}, "sequences": [{"name": "a", "duration": 1}, {"name": "a", "duration": 2}]})",
+         "is defined twice"},
+        {"handlerless.json", R"({"root": {"member": "x", "handler": "pressPlay"}})", "takes no \"handler\""},
+    };
+    for (const BadFile& c : cases) {
+        SCOPED_TRACE(c.name);
+        clearLogLines();
+        const std::string path = testing_scenes::writeTempScene(c.name, c.text);
+        RefPtr<TestScreen> owner = TestScreen::create();
+        SceneReader reader(library_);
+        EXPECT_EQ(reader.readNodeGraphFromFile(path, owner.get()), nullptr);
+        EXPECT_TRUE(logContains(c.logged)) << (logLines().empty() ? "" : logLines().back());
+        EXPECT_TRUE(logContains(c.name));
+        EXPECT_EQ(owner->loadedRoot, nullptr) << "no notification for a failed read";
+    }
+}
+
+TEST_F(SceneReaderTest, MissingFileAndHostileNestingFailCleanly) {
+    setLogEcho(false);
+    SceneReader reader(library_);
+    EXPECT_EQ(reader.readNodeGraphFromFile(fixture("no_such_file.json")), nullptr);
+    EXPECT_TRUE(logContains("no_such_file.json"));
+    EXPECT_EQ(reader.createSceneWithNodeGraphFromFile(fixture("no_such_file.json")), nullptr);
+
+    std::string deep;
+    for (int i = 0; i < 100; ++i) deep += R"({"children": [)";
+    deep += "{}";
+    for (int i = 0; i < 100; ++i) deep += "]}";
+    const std::string path = testing_scenes::writeTempScene("deep.json", R"({"root": )" + deep + "}");
+    clearLogLines();
+    EXPECT_EQ(reader.readNodeGraphFromFile(path), nullptr);
+    EXPECT_TRUE(logContains("deep.json"));
+}
+
+}  // namespace
+}  // namespace eng

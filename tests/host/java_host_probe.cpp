@@ -1,0 +1,55 @@
+// The Java driver's probe natives: read the game's state and make the calls into the host that the
+// game's screens make. Linked against the game library, so it sees the same singletons.
+#include <jni.h>
+
+#include "GameJni.h"
+#include "GameValue.h"
+#include "engine/audio_engine.h"
+#include "engine/director.h"
+#include "engine/jni_helper.h"
+#include "engine/log.h"
+
+extern "C" {
+
+JNIEXPORT jboolean JNICALL Java_com_kemo_cppbridge_HostProbe_soundOn(JNIEnv*, jclass) {
+    return GameValue::shareGameValue()->soundOn ? JNI_TRUE : JNI_FALSE;
+}
+
+JNIEXPORT jboolean JNICALL Java_com_kemo_cppbridge_HostProbe_musicPaused(JNIEnv*, jclass) {
+    return eng::AudioEngine::shared().isBackgroundMusicPaused() ? JNI_TRUE : JNI_FALSE;
+}
+
+JNIEXPORT void JNICALL Java_com_kemo_cppbridge_HostProbe_saveMoney(JNIEnv*, jclass, jint money) {
+    GameValue::shareGameValue()->money = money;
+    GameValue::shareGameValue()->saveGame();
+}
+
+JNIEXPORT jstring JNICALL Java_com_kemo_cppbridge_HostProbe_url(JNIEnv* env, jclass) {
+    return env->NewStringUTF(GameValue::shareGameValue()->url.c_str());
+}
+
+JNIEXPORT jboolean JNICALL Java_com_kemo_cppbridge_HostProbe_hasEnded(JNIEnv*, jclass) {
+    return eng::Director::instance().hasEnded() ? JNI_TRUE : JNI_FALSE;
+}
+
+JNIEXPORT jboolean JNICALL Java_com_kemo_cppbridge_HostProbe_logContains(JNIEnv* env, jclass, jstring text) {
+    return eng::logContains(eng::JniHelper::jstringToString(env, text)) ? JNI_TRUE : JNI_FALSE;
+}
+
+JNIEXPORT void JNICALL Java_com_kemo_cppbridge_HostProbe_callExitGame(JNIEnv*, jclass) {
+    GameJni::shareGameJni()->exitGame();
+}
+
+JNIEXPORT void JNICALL Java_com_kemo_cppbridge_HostProbe_callMoreGame(JNIEnv*, jclass) {
+    GameJni::shareGameJni()->moreGame();
+}
+
+JNIEXPORT void JNICALL Java_com_kemo_cppbridge_HostProbe_callInstallApk(JNIEnv* env, jclass, jstring path) {
+    GameJni::shareGameJni()->installApk(eng::JniHelper::jstringToString(env, path).c_str());
+}
+
+JNIEXPORT void JNICALL Java_com_kemo_cppbridge_HostProbe_callSetUM(JNIEnv*, jclass) {
+    GameJni::shareGameJni()->setUM();
+}
+
+}  // extern "C"
