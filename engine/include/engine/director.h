@@ -25,6 +25,7 @@ public:
     static Director& instance();
 
     // ---- scenes ----
+    // The first scene: it is the running scene (entered) when this returns.
     void runWithScene(Scene* scene);
     // The new scene takes the running one's place; the old one exits and is released.
     void replaceScene(Scene* scene);
@@ -36,8 +37,10 @@ public:
     bool hasEnded() const { return ended_; }
     Scene* getRunningScene() const { return running_.get(); }
     size_t sceneStackDepth() const { return stack_.size(); }
-    // True while a scene transition runs.
+    // True while a scene transition runs (or is about to start).
     bool isInTransition() const;
+    // Whether the scene being switched away from is cleaned up (replace, pop) or kept (push).
+    bool isSendCleanupToScene() const { return sendCleanupToScene_; }
 
     // ---- frames ----
     // One frame of dt seconds: scheduler, actions, scene switch, draw, autorelease pool.

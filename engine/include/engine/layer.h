@@ -34,7 +34,7 @@ public:
     void onEnter() override;
     void onExit() override;
 
-    Layer();  // public for createNode; use create()
+    Layer(); // public for createNode; use create()
 
 protected:
     ~Layer() override;
@@ -45,4 +45,4 @@ protected:
     int touchPriority_ = 0;
 };
 
-}  // namespace eng
+} // namespace eng

@@ -57,9 +57,9 @@ public:
 private:
     void setSelected(MenuItem* item);
 
-    MenuItem* selectedItem_ = nullptr;  // a child, or null
+    MenuItem* selectedItem_ = nullptr; // a child, or null
     bool tracking_ = false;
     bool enabled_ = true;
 };
 
-}  // namespace eng
+} // namespace eng

@@ -28,7 +28,7 @@ public:
     // The item's content rectangle in its parent's (the menu's) space.
     Rect rect() const { return boundingBox(); }
 
-    MenuItem() = default;  // public for createNode; use create()
+    MenuItem() = default; // public for createNode; use create()
 
 protected:
     Ref* target_ = nullptr;
@@ -40,8 +40,8 @@ protected:
 class MenuItemSprite : public MenuItem {
 public:
     // Null selected/disabled images fall back to the normal one. The item takes the normal image's size.
-    static MenuItemSprite* create(Node* normal, Node* selected, Node* disabled = nullptr, Ref* target = nullptr,
-                                  Handler handler = nullptr);
+    static MenuItemSprite* create(Node* normal, Node* selected, Node* disabled = nullptr,
+                                  Ref* target = nullptr, Handler handler = nullptr);
     static MenuItemSprite* create(Node* normal, Node* selected, Ref* target, Handler handler) {
         return create(normal, selected, nullptr, target, handler);
     }
@@ -67,7 +67,7 @@ protected:
     void replaceImage(Node*& slot, Node* image);
     void updateImagesVisibility();
 
-    Node* normal_ = nullptr;  // children of the item, so kept by the tree
+    Node* normal_ = nullptr; // children of the item, so kept by the tree
     Node* selectedImage_ = nullptr;
     Node* disabled_ = nullptr;
 };
@@ -91,4 +91,4 @@ public:
     MenuItemImage() = default;
 };
 
-}  // namespace eng
+} // namespace eng

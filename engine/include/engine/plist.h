@@ -25,4 +25,4 @@ std::optional<Vec2> parseVec2(const std::string& text);
 std::optional<Size> parseSize(const std::string& text);
 std::optional<Rect> parseRect(const std::string& text);
 
-}  // namespace eng
+} // namespace eng

@@ -23,4 +23,4 @@ constexpr int kMaxPvrSide = 16384;
 // formats, cube maps, arrays or volumes, sizes past the cap, metadata or pixels past the end of the data.
 std::optional<DecodedImage> decodePvr(const std::vector<uint8_t>& bytes, const std::string& nameForLog);
 
-}  // namespace eng
+} // namespace eng

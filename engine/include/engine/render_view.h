@@ -20,7 +20,10 @@ class RenderView {
 public:
     // The process's view; created by the host platform when the surface is ready, null before.
     static RenderView* shared();
+    // Makes the process's view (replacing and deleting an earlier one) and gives it to the director.
     static RenderView* create(const Size& framePixels);
+    // Deletes the process's view (the director is left without one): host shutdown and tests.
+    static void destroyShared();
 
     void setFrameSize(const Size& pixels);
     const Size& getFrameSize() const { return frameSize_; }
@@ -46,6 +49,7 @@ public:
 private:
     explicit RenderView(const Size& frame);
     void updateScale();
+    Vec2 viewportOffset() const;
 
     Size frameSize_;
     Size designSize_;

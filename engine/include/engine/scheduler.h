@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/handler.h"
@@ -19,30 +21,51 @@ public:
                   float delay = 0, bool paused = false);
     void unschedule(Ref* target, UpdateHandler handler);
     // A target's update(dt) every frame, in priority order (lower first) before interval callbacks.
+    // Scheduling it again changes the priority.
     void scheduleUpdate(class Node* target, int priority, bool paused);
     void unscheduleUpdate(Ref* target);
     void unscheduleAllForTarget(Ref* target);
     void unscheduleAll();
+    // A paused target keeps its entries without running them (also ones scheduled while paused).
     void pauseTarget(Ref* target);
     void resumeTarget(Ref* target);
     bool isTargetPaused(Ref* target) const;
     bool isScheduled(Ref* target, UpdateHandler handler) const;
+    bool isUpdateScheduled(Ref* target) const;
 
-    // The most runs one callback may make in one frame.
-    void setMaxCatchUp(int runs) { maxCatchUp_ = runs; }
+    // The most runs one callback may make in one frame; the rest of a longer backlog is dropped (the
+    // phase within the interval is kept) so a stall cannot make the next frames ever longer. The default
+    // catches up a whole half-second hitch at the battle's 0.05 s tick, with a little room.
+    static constexpr int kDefaultMaxCatchUp = 12;
+    void setMaxCatchUp(int runs) { maxCatchUp_ = runs < 1 ? 1 : runs; }
     int maxCatchUp() const { return maxCatchUp_; }
-    // Multiplies every dt (0 freezes time).
-    void setTimeScale(float scale) { timeScale_ = scale; }
+    // Multiplies every dt (0 freezes time: nothing runs).
+    void setTimeScale(float scale) { timeScale_ = scale < 0 ? 0 : scale; }
+    float getTimeScale() const { return timeScale_; }
 
+    // Runs the update(dt) entries, then the interval callbacks, from a snapshot: an entry removed during
+    // the pass is not called again, one added first runs in the next frame. Each target is kept alive
+    // during its call. Targets that are not nodes must unschedule themselves before they go.
     void update(float dt);
 
     Scheduler();
     ~Scheduler();
+    Scheduler(const Scheduler&) = delete;
+    Scheduler& operator=(const Scheduler&) = delete;
 
 private:
     struct Entry;
-    std::vector<Entry*> entries_;
-    int maxCatchUp_ = 8;
+    Entry* findTimer(const Ref* target, UpdateHandler handler) const;
+    Entry* findUpdate(const Ref* target) const;
+    void remove(Entry* entry);
+    void purge();
+    void runTimer(Entry* entry, float dt);
+    void fire(Entry* entry, float dt);
+
+    std::vector<std::unique_ptr<Entry>> updates_;  // by priority, then scheduling order
+    std::vector<std::unique_ptr<Entry>> timers_;   // in scheduling order
+    std::unordered_set<const Ref*> paused_;
+    int maxCatchUp_ = kDefaultMaxCatchUp;
     float timeScale_ = 1;
     bool updating_ = false;
 };

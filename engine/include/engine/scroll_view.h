@@ -28,7 +28,7 @@ public:
     const Size& getViewSize() const { return size_; }
     void setContainer(Node* container);
     Node* getContainer() const { return container_; }
-    // The size of what scrolls (the container's content size).
+    // The size of what scrolls (the container's content size); the view goes back to the top (left).
     void setContainerSize(const Size& size);
     void setDirection(Direction direction);
     Direction getDirection() const { return direction_; }
@@ -64,11 +64,11 @@ protected:
     // True when the touch is on the view and everything up the tree is visible.
     bool touchInView(const Touch* touch) const;
 
-    Node* container_ = nullptr;  // a child
+    Node* container_ = nullptr; // a child
     Direction direction_ = Direction::Vertical;
     ScrollViewDelegate* delegate_ = nullptr;
     bool tracking_ = false;
     bool dragging_ = false;
 };
 
-}  // namespace eng
+} // namespace eng

@@ -54,13 +54,13 @@ private:
     float barLeft() const;
     float barWidth() const;
 
-    Node* track_ = nullptr;  // children, kept by the tree
+    Node* track_ = nullptr; // children, kept by the tree
     Node* progress_ = nullptr;
     Node* thumb_ = nullptr;
     float min_ = 0, max_ = 1, value_ = 0;
     bool enabled_ = true;
-    Ref* target_ = nullptr;  // not retained: usually the screen that owns the slider
+    Ref* target_ = nullptr; // not retained: usually the screen that owns the slider
     Handler handler_ = nullptr;
 };
 
-}  // namespace eng
+} // namespace eng

@@ -71,11 +71,11 @@ private:
 
     TableViewDataSource* dataSource_ = nullptr;
     TableViewDelegate* tableDelegate_ = nullptr;
-    std::map<size_t, TableViewCell*> used_;  // children of the container
+    std::map<size_t, TableViewCell*> used_; // children of the container
     RefVector<TableViewCell> free_;
     size_t count_ = 0;
     Size cellSize_;
-    bool ready_ = false;  // the scroll view's own setup scrolls before the table is set up
+    bool ready_ = false; // the scroll view's own setup scrolls before the table is set up
 };
 
-}  // namespace eng
+} // namespace eng

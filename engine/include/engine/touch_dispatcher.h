@@ -73,12 +73,12 @@ private:
     static bool eligible(const Node* owner);
     void sortEntries();
 
-    std::vector<std::shared_ptr<Entry>> entries_;    // by priority, then registration order
-    std::vector<std::shared_ptr<Entry>> claimers_;   // claimers of the touch in progress, in call order
-    std::vector<RefPtr<Layer>> backKeyLayers_;       // oldest first
+    std::vector<std::shared_ptr<Entry>> entries_;  // by priority, then registration order
+    std::vector<std::shared_ptr<Entry>> claimers_; // claimers of the touch in progress, in call order
+    std::vector<RefPtr<Layer>> backKeyLayers_;     // oldest first
     RefPtr<Touch> touch_;
     uint64_t nextOrder_ = 0;
     bool enabled_ = true;
 };
 
-}  // namespace eng
+} // namespace eng

@@ -20,10 +20,12 @@ std::string envOrEmpty(const char* name) {
 
 std::string defaultResourceRoot() {
     std::string env = envOrEmpty("TD_RES_DIR");
-    if (!env.empty()) return env;
+    if (!env.empty())
+        return env;
     std::error_code ec;
     fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    if (ec) return "res";
+    if (ec)
+        return "res";
     // The program lives in <build>/bin and its content in <build>/res.
     return (exe.parent_path() / ".." / "res").lexically_normal().string();
 }
@@ -43,12 +45,14 @@ std::string defaultWritablePath() {
 }
 
 std::string withTrailingSlash(std::string dir) {
-    if (dir.empty() || dir.back() != '/') dir += '/';
+    if (dir.empty() || dir.back() != '/')
+        dir += '/';
     return dir;
 }
 
 std::string join(const std::string& dir, const std::string& name) {
-    if (dir.empty()) return name;
+    if (dir.empty())
+        return name;
     return dir.back() == '/' ? dir + name : dir + "/" + name;
 }
 
@@ -61,7 +65,7 @@ bool takenAsGiven(const std::string& name) {
     return name.front() == '/' || name.starts_with("./");
 }
 
-}  // namespace
+} // namespace
 
 FileUtils& FileUtils::instance() {
     static FileUtils utils;
@@ -77,21 +81,29 @@ void FileUtils::setResourceRoot(const std::string& root) {
     resourceRoot_ = root.empty() ? defaultResourceRoot() : root;
 }
 
-void FileUtils::setSearchPaths(const std::vector<std::string>& paths) { searchPaths_ = paths; }
+void FileUtils::setSearchPaths(const std::vector<std::string>& paths) {
+    searchPaths_ = paths;
+}
 
 std::string FileUtils::fullPathForFilename(const std::string& name) const {
-    if (name.empty()) return "";
-    if (takenAsGiven(name)) return isRegularFile(name) ? name : "";
+    if (name.empty())
+        return "";
+    if (takenAsGiven(name))
+        return isRegularFile(name) ? name : "";
     for (const std::string& folder : searchPaths_) {
-        const std::string dir = !folder.empty() && folder.front() == '/' ? folder : join(resourceRoot_, folder);
+        const std::string dir =
+            !folder.empty() && folder.front() == '/' ? folder : join(resourceRoot_, folder);
         std::string candidate = join(dir, name);
-        if (isRegularFile(candidate)) return candidate;
+        if (isRegularFile(candidate))
+            return candidate;
     }
     std::string candidate = join(resourceRoot_, name);
     return isRegularFile(candidate) ? candidate : "";
 }
 
-bool FileUtils::isFileExist(const std::string& name) const { return !fullPathForFilename(name).empty(); }
+bool FileUtils::isFileExist(const std::string& name) const {
+    return !fullPathForFilename(name).empty();
+}
 
 std::optional<std::vector<uint8_t>> FileUtils::readData(const std::string& name) const {
     const std::string path = fullPathForFilename(name);
@@ -117,7 +129,8 @@ std::optional<std::vector<uint8_t>> FileUtils::readData(const std::string& name)
 
 std::optional<std::string> FileUtils::readText(const std::string& name) const {
     auto data = readData(name);
-    if (!data) return std::nullopt;
+    if (!data)
+        return std::nullopt;
     return std::string(data->begin(), data->end());
 }
 
@@ -130,9 +143,10 @@ std::string FileUtils::writablePath() const {
     std::error_code ec;
     if (!fs::is_directory(dir, ec)) {
         fs::create_directories(dir, ec);
-        if (ec) log("FileUtils: cannot create the writable folder '%s': %s", dir.c_str(), ec.message().c_str());
+        if (ec)
+            log("FileUtils: cannot create the writable folder '%s': %s", dir.c_str(), ec.message().c_str());
     }
     return dir;
 }
 
-}  // namespace eng
+} // namespace eng

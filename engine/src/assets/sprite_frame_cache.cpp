@@ -100,11 +100,12 @@ bool SpriteFrameCache::addFrames(const std::string& plistName, const std::string
         parsed.push_back(p);
     }
 
-    Texture2D* texture = TextureCache::instance().addImage(atlas);
-    if (!texture) {
-        log("sprite frames: \"%s\": its atlas \"%s\" could not be loaded", plistName.c_str(), atlas.c_str());
+    if (!FileUtils::instance().isFileExist(atlas)) {
+        log("sprite frames: \"%s\": its atlas \"%s\" was not found", plistName.c_str(), atlas.c_str());
         return false;
     }
+    Texture2D* texture = TextureCache::instance().addImage(atlas);
+    if (!texture) return false;  // the cache logged the corrupt atlas
     for (const Parsed& p : parsed) {
         float w = p.rotated ? p.rect.size.height : p.rect.size.width;
         float h = p.rotated ? p.rect.size.width : p.rect.size.height;

@@ -14,19 +14,23 @@ struct Cursor {
     std::string_view rest;
 
     void skipSpace() {
-        while (!rest.empty() && std::isspace(static_cast<unsigned char>(rest.front()))) rest.remove_prefix(1);
+        while (!rest.empty() && std::isspace(static_cast<unsigned char>(rest.front())))
+            rest.remove_prefix(1);
     }
     bool take(char c) {
         skipSpace();
-        if (rest.empty() || rest.front() != c) return false;
+        if (rest.empty() || rest.front() != c)
+            return false;
         rest.remove_prefix(1);
         return true;
     }
     bool number(float& out) {
         skipSpace();
-        if (!rest.empty() && rest.front() == '+') rest.remove_prefix(1);
+        if (!rest.empty() && rest.front() == '+')
+            rest.remove_prefix(1);
         auto [end, ec] = std::from_chars(rest.data(), rest.data() + rest.size(), out);
-        if (ec != std::errc() || end == rest.data() || !std::isfinite(out)) return false;
+        if (ec != std::errc() || end == rest.data() || !std::isfinite(out))
+            return false;
         rest.remove_prefix(static_cast<size_t>(end - rest.data()));
         return true;
     }
@@ -37,18 +41,20 @@ struct Cursor {
     }
 };
 
-}  // namespace
+} // namespace
 
 std::optional<Vec2> parseVec2(const std::string& text) {
     Cursor c{text};
     float x = 0, y = 0;
-    if (!c.pair(x, y) || !c.atEnd()) return std::nullopt;
+    if (!c.pair(x, y) || !c.atEnd())
+        return std::nullopt;
     return Vec2(x, y);
 }
 
 std::optional<Size> parseSize(const std::string& text) {
     auto v = parseVec2(text);
-    if (!v) return std::nullopt;
+    if (!v)
+        return std::nullopt;
     return Size(v->x, v->y);
 }
 
@@ -60,4 +66,4 @@ std::optional<Rect> parseRect(const std::string& text) {
     return Rect(x, y, w, h);
 }
 
-}  // namespace eng
+} // namespace eng

@@ -29,7 +29,8 @@ std::string takeString(char* s) {
 constexpr int kMaxDepth = 256;
 
 std::optional<Value> convert(plist_t node, int depth) {
-    if (depth > kMaxDepth) return std::nullopt;
+    if (depth > kMaxDepth)
+        return std::nullopt;
     switch (plist_get_node_type(node)) {
     case PLIST_BOOLEAN: {
         uint8_t b = 0;
@@ -80,7 +81,8 @@ std::optional<Value> convert(plist_t node, int depth) {
         out.reserve(n);
         for (uint32_t i = 0; i < n; ++i) {
             auto v = convert(plist_array_get_item(node, i), depth + 1);
-            if (!v) return std::nullopt;
+            if (!v)
+                return std::nullopt;
             out.push_back(std::move(*v));
         }
         return Value(std::move(out));
@@ -113,7 +115,7 @@ std::optional<Value> convert(plist_t node, int depth) {
     }
 }
 
-}  // namespace
+} // namespace
 
 std::optional<Value> parsePlist(const std::vector<uint8_t>& bytes, const std::string& nameForLog) {
     if (bytes.empty() || bytes.size() > std::numeric_limits<uint32_t>::max()) {
@@ -121,26 +123,30 @@ std::optional<Value> parsePlist(const std::vector<uint8_t>& bytes, const std::st
         return std::nullopt;
     }
     plist_t root = nullptr;
-    plist_from_memory(reinterpret_cast<const char*>(bytes.data()), static_cast<uint32_t>(bytes.size()), &root);
+    plist_from_memory(reinterpret_cast<const char*>(bytes.data()), static_cast<uint32_t>(bytes.size()),
+                      &root);
     PlistPtr owner(root);
     if (!root) {
         log("plist: %s is not a readable property list", nameForLog.c_str());
         return std::nullopt;
     }
     auto value = convert(root, 0);
-    if (!value) log("plist: %s nests deeper than %d levels", nameForLog.c_str(), kMaxDepth);
+    if (!value)
+        log("plist: %s nests deeper than %d levels", nameForLog.c_str(), kMaxDepth);
     return value;
 }
 
 std::optional<Value> readPlistFile(const std::string& name) {
-    auto bytes = FileUtils::instance().readData(name);  // logs a missing file itself
-    if (!bytes) return std::nullopt;
+    auto bytes = FileUtils::instance().readData(name); // logs a missing file itself
+    if (!bytes)
+        return std::nullopt;
     return parsePlist(*bytes, name);
 }
 
 ValueMap readPlistDictionary(const std::string& name) {
     auto value = readPlistFile(name);
-    if (!value) return {};
+    if (!value)
+        return {};
     if (!value->isMap()) {
         log("plist: %s does not hold a dictionary at its top", name.c_str());
         return {};
@@ -148,4 +154,4 @@ ValueMap readPlistDictionary(const std::string& name) {
     return std::move(value->asMap());
 }
 
-}  // namespace eng
+} // namespace eng

@@ -10,12 +10,12 @@ namespace eng {
 namespace {
 
 constexpr size_t kHeaderSize = 52;
-constexpr uint32_t kMagic = 0x03525650;         // "PVR\3"
-constexpr uint32_t kMagicSwapped = 0x50565203;  // written by a big-endian tool
+constexpr uint32_t kMagic = 0x03525650;        // "PVR\3"
+constexpr uint32_t kMagicSwapped = 0x50565203; // written by a big-endian tool
 constexpr uint32_t kFlagPremultiplied = 0x02;
 // Pixel format: channel names in the low 32 bits, bits per channel in the high 32 bits.
-constexpr uint64_t kRgba8888 =
-    uint64_t{'r'} | uint64_t{'g'} << 8 | uint64_t{'b'} << 16 | uint64_t{'a'} << 24 | uint64_t{0x08080808} << 32;
+constexpr uint64_t kRgba8888 = uint64_t{'r'} | uint64_t{'g'} << 8 | uint64_t{'b'} << 16 |
+                               uint64_t{'a'} << 24 | uint64_t{0x08080808} << 32;
 constexpr uint32_t kChannelUnsignedByteNorm = 0;
 constexpr uint32_t kOrientationKey = 3;
 
@@ -52,17 +52,21 @@ std::optional<bool> storedBottomUp(const uint8_t* meta, size_t size) {
     bool bottomUp = false;
     size_t at = 0;
     while (at < size) {
-        if (size - at < 12) return std::nullopt;
-        const uint32_t fourCC = readU32(meta + at), key = readU32(meta + at + 4), length = readU32(meta + at + 8);
+        if (size - at < 12)
+            return std::nullopt;
+        const uint32_t fourCC = readU32(meta + at), key = readU32(meta + at + 4),
+                       length = readU32(meta + at + 8);
         at += 12;
-        if (length > size - at) return std::nullopt;
-        if (fourCC == kMagic && key == kOrientationKey && length >= 2) bottomUp = meta[at + 1] == 1;
+        if (length > size - at)
+            return std::nullopt;
+        if (fourCC == kMagic && key == kOrientationKey && length >= 2)
+            bottomUp = meta[at + 1] == 1;
         at += length;
     }
     return bottomUp;
 }
 
-}  // namespace
+} // namespace
 
 std::optional<DecodedImage> decodePvr(const std::vector<uint8_t>& bytes, const std::string& nameForLog) {
     const char* name = nameForLog.c_str();
@@ -116,8 +120,8 @@ std::optional<DecodedImage> decodePvr(const std::vector<uint8_t>& bytes, const s
     const size_t pixelBytes = size_t{h.width} * h.height * 4;
     const size_t available = afterHeader - h.metadataSize;
     if (pixelBytes > available) {
-        log("pvr: %s is truncated: %ux%u needs %zu pixel bytes, %zu present", name, h.width, h.height, pixelBytes,
-            available);
+        log("pvr: %s is truncated: %ux%u needs %zu pixel bytes, %zu present", name, h.width, h.height,
+            pixelBytes, available);
         return std::nullopt;
     }
 
@@ -139,9 +143,10 @@ std::optional<DecodedImage> decodePvr(const std::vector<uint8_t>& bytes, const s
         const size_t rowBytes = size_t{h.width} * 4;
         image.rgba.resize(pixelBytes);
         for (size_t row = 0; row < h.height; ++row)
-            std::memcpy(image.rgba.data() + row * rowBytes, pixels + (h.height - 1 - row) * rowBytes, rowBytes);
+            std::memcpy(image.rgba.data() + row * rowBytes, pixels + (h.height - 1 - row) * rowBytes,
+                        rowBytes);
     }
     return image;
 }
 
-}  // namespace eng
+} // namespace eng

@@ -4,25 +4,32 @@
 
 #include <zlib.h>
 
-#include <charconv>
 #include <cctype>
+#include <charconv>
 #include <limits>
 
 namespace eng::tmx {
 namespace {
 
 int base64Digit(char c) {
-    if (c >= 'A' && c <= 'Z') return c - 'A';
-    if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-    if (c >= '0' && c <= '9') return c - '0' + 52;
-    if (c == '+') return 62;
-    if (c == '/') return 63;
+    if (c >= 'A' && c <= 'Z')
+        return c - 'A';
+    if (c >= 'a' && c <= 'z')
+        return c - 'a' + 26;
+    if (c >= '0' && c <= '9')
+        return c - '0' + 52;
+    if (c == '+')
+        return 62;
+    if (c == '/')
+        return 63;
     return -1;
 }
 
-bool isSpace(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
+bool isSpace(char c) {
+    return std::isspace(static_cast<unsigned char>(c)) != 0;
+}
 
-}  // namespace
+} // namespace
 
 bool decodeBase64(std::string_view text, std::vector<uint8_t>& out, std::string& error) {
     out.clear();
@@ -30,7 +37,8 @@ bool decodeBase64(std::string_view text, std::vector<uint8_t>& out, std::string&
     uint32_t buffer = 0;
     int bits = 0, digits = 0, padding = 0;
     for (char c : text) {
-        if (isSpace(c)) continue;
+        if (isSpace(c))
+            continue;
         if (c == '=') {
             ++padding;
             continue;
@@ -84,7 +92,8 @@ bool inflateExactly(const std::vector<uint8_t>& in, size_t expected, std::vector
     if (produced > expected) {
         error = "compressed data holds more than " + std::to_string(expected) + " bytes";
     } else if (rc == Z_STREAM_END) {
-        error = "compressed data holds " + std::to_string(produced) + " bytes, expected " + std::to_string(expected);
+        error = "compressed data holds " + std::to_string(produced) + " bytes, expected " +
+                std::to_string(expected);
     } else if (rc == Z_DATA_ERROR || rc == Z_NEED_DICT) {
         error = "corrupt compressed data" + (message.empty() ? std::string() : " (" + message + ")");
     } else {
@@ -98,13 +107,17 @@ bool parseCsv(std::string_view text, std::vector<uint32_t>& out, std::string& er
     size_t at = 0;
     while (at <= text.size()) {
         size_t comma = text.find(',', at);
-        std::string_view token = text.substr(at, comma == std::string_view::npos ? std::string_view::npos : comma - at);
-        while (!token.empty() && isSpace(token.front())) token.remove_prefix(1);
-        while (!token.empty() && isSpace(token.back())) token.remove_suffix(1);
+        std::string_view token =
+            text.substr(at, comma == std::string_view::npos ? std::string_view::npos : comma - at);
+        while (!token.empty() && isSpace(token.front()))
+            token.remove_prefix(1);
+        while (!token.empty() && isSpace(token.back()))
+            token.remove_suffix(1);
         const bool last = comma == std::string_view::npos;
         if (token.empty()) {
             // Only a trailing comma (or an empty payload) may leave an empty field.
-            if (last && (!out.empty() || at == 0)) break;
+            if (last && (!out.empty() || at == 0))
+                break;
             error = "empty csv field";
             return false;
         }
@@ -115,7 +128,8 @@ bool parseCsv(std::string_view text, std::vector<uint32_t>& out, std::string& er
             return false;
         }
         out.push_back(value);
-        if (last) break;
+        if (last)
+            break;
         at = comma + 1;
     }
     return true;
@@ -134,4 +148,4 @@ bool gidsFromBytes(const std::vector<uint8_t>& bytes, std::vector<uint32_t>& out
     return true;
 }
 
-}  // namespace eng::tmx
+} // namespace eng::tmx

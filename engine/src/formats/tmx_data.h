@@ -19,4 +19,4 @@ bool parseCsv(std::string_view text, std::vector<uint32_t>& out, std::string& er
 // Little-endian 32-bit gids; the byte count must be a multiple of 4.
 bool gidsFromBytes(const std::vector<uint8_t>& bytes, std::vector<uint32_t>& out, std::string& error);
 
-}  // namespace eng::tmx
+} // namespace eng::tmx

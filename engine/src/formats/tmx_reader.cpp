@@ -8,6 +8,7 @@
 
 #include "engine/file_utils.h"
 #include "engine/log.h"
+#include "engine/plist.h"
 #include "formats/tmx_data.h"
 
 namespace eng {
@@ -23,7 +24,8 @@ std::string folderOf(const std::string& name) {
 
 // A name written inside a file, made relative to the folder that file sits in.
 std::string resolveBeside(const std::string& folder, const std::string& relative) {
-    if (relative.empty() || relative.front() == '/' || folder.empty()) return relative;
+    if (relative.empty() || relative.front() == '/' || folder.empty())
+        return relative;
     return std::filesystem::path(folder + "/" + relative).lexically_normal().string();
 }
 
@@ -55,20 +57,24 @@ public:
     std::optional<TmxMap> read(const std::vector<uint8_t>& bytes) {
         pugi::xml_document doc;
         pugi::xml_parse_result parsed = doc.load_buffer(bytes.data(), bytes.size());
-        if (!parsed) return fail("is not valid XML (%s at byte %td)", parsed.description(), parsed.offset);
+        if (!parsed)
+            return fail("is not valid XML (%s at byte %td)", parsed.description(), parsed.offset);
         pugi::xml_node m = doc.child("map");
-        if (!m) return fail("has no <map> element");
+        if (!m)
+            return fail("has no <map> element");
 
         TmxMap map;
         map.orientation = m.attribute("orientation").as_string();
         if (map.orientation != "orthogonal")
             return fail("has orientation '%s'; only orthogonal maps are supported", map.orientation.c_str());
-        if (m.attribute("infinite").as_bool()) return fail("is an infinite map, which is not supported");
+        if (m.attribute("infinite").as_bool())
+            return fail("is an infinite map, which is not supported");
         map.width = m.attribute("width").as_int();
         map.height = m.attribute("height").as_int();
         map.tileWidth = m.attribute("tilewidth").as_int();
         map.tileHeight = m.attribute("tileheight").as_int();
-        if (!gridOk(map.width, map.height)) return fail("has a map size of %dx%d", map.width, map.height);
+        if (!gridOk(map.width, map.height))
+            return fail("has a map size of %dx%d", map.width, map.height);
         if (map.tileWidth <= 0 || map.tileHeight <= 0)
             return fail("has a tile size of %dx%d", map.tileWidth, map.tileHeight);
         map.properties = readProperties(m);
@@ -76,9 +82,14 @@ public:
         for (pugi::xml_node child : m.children()) {
             const std::string kind = child.name();
             if (kind == "tileset") {
-                if (!readTileset(child, map)) return std::nullopt;
+                if (!readTileset(child, map))
+                    return std::nullopt;
             } else if (kind == "layer") {
-                if (!readLayer(child, map)) return std::nullopt;
+                if (!readLayer(child, map))
+                    return std::nullopt;
+            } else if (kind == "objectgroup") {
+                if (!readObjectGroup(child, map))
+                    return std::nullopt;
             }
         }
         std::stable_sort(map.tilesets.begin(), map.tilesets.end(),
@@ -87,8 +98,7 @@ public:
     }
 
 private:
-    template <typename... Args>
-    std::nullopt_t fail(const char* format, Args... args) {
+    template <typename... Args> std::nullopt_t fail(const char* format, Args... args) {
         // One line, always starting with the file's name.
         std::string f = "tmx: %s " + std::string(format);
         log(f.c_str(), name_.c_str(), args...);
@@ -141,12 +151,14 @@ private:
         // Older files leave out columns and tilecount; the image size gives them.
         ts.columns = node.attribute("columns").as_int(
             std::max(0, (ts.imageWidth - 2 * ts.margin + ts.spacing) / (ts.tileWidth + ts.spacing)));
-        const int rows = std::max(0, (ts.imageHeight - 2 * ts.margin + ts.spacing) / (ts.tileHeight + ts.spacing));
+        const int rows =
+            std::max(0, (ts.imageHeight - 2 * ts.margin + ts.spacing) / (ts.tileHeight + ts.spacing));
         ts.tileCount = node.attribute("tilecount").as_int(ts.columns * rows);
         ts.properties = readProperties(node);
         for (pugi::xml_node tile : node.children("tile")) {
             ValueMap props = readProperties(tile);
-            if (!props.empty()) ts.tileProperties[tile.attribute("id").as_int()] = std::move(props);
+            if (!props.empty())
+                ts.tileProperties[tile.attribute("id").as_int()] = std::move(props);
         }
         map.tilesets.push_back(std::move(ts));
         return true;
@@ -182,7 +194,8 @@ private:
         bool ok = true;
         if (encoding.empty()) {
             for (pugi::xml_node tile : data.children("tile")) {
-                if (layer.gids.size() > cells) break;
+                if (layer.gids.size() > cells)
+                    break;
                 layer.gids.push_back(tile.attribute("gid").as_uint());
             }
         } else if (encoding == "csv") {
@@ -198,14 +211,16 @@ private:
                 error = "compression '" + compression + "' is not supported";
                 ok = false;
             }
-            if (ok) ok = tmx::gidsFromBytes(bytes, layer.gids, error);
+            if (ok)
+                ok = tmx::gidsFromBytes(bytes, layer.gids, error);
         } else {
             error = "encoding '" + encoding + "' is not supported";
             ok = false;
         }
         if (ok && layer.gids.size() != cells) {
-            error = "holds " + std::to_string(layer.gids.size()) + " tiles, expected " + std::to_string(cells) +
-                    " (" + std::to_string(layer.width) + "x" + std::to_string(layer.height) + ")";
+            error = "holds " + std::to_string(layer.gids.size()) + " tiles, expected " +
+                    std::to_string(cells) + " (" + std::to_string(layer.width) + "x" +
+                    std::to_string(layer.height) + ")";
             ok = false;
         }
         if (!ok) {
@@ -221,27 +236,87 @@ private:
         return true;
     }
 
+    bool readObjectGroup(pugi::xml_node node, TmxMap& map) {
+        TmxObjectGroup group;
+        group.name = node.attribute("name").as_string();
+        group.opacity = node.attribute("opacity").as_float(1.0f);
+        group.visible = node.attribute("visible").as_int(1) != 0;
+        group.properties = readProperties(node);
+        for (pugi::xml_node o : node.children("object")) {
+            TmxObject object;
+            object.id = o.attribute("id").as_int();
+            object.name = o.attribute("name").as_string();
+            // Newer files call the type "class".
+            object.type =
+                o.attribute("type") ? o.attribute("type").as_string() : o.attribute("class").as_string();
+            object.x = o.attribute("x").as_float();
+            object.y = o.attribute("y").as_float();
+            object.width = o.attribute("width").as_float();
+            object.height = o.attribute("height").as_float();
+            object.properties = readProperties(o);
+            pugi::xml_node shape = o.child("polyline");
+            if (!shape) {
+                shape = o.child("polygon");
+                object.closed = static_cast<bool>(shape);
+            }
+            if (shape && !readPoints(shape.attribute("points").as_string(), object.points)) {
+                fail("object group '%s' has object %d with bad points", group.name.c_str(), object.id);
+                return false;
+            }
+            group.objects.push_back(std::move(object));
+        }
+        map.objectGroups.push_back(std::move(group));
+        return true;
+    }
+
+    // "x,y x,y ..."
+    static bool readPoints(const std::string& text, std::vector<Vec2>& out) {
+        size_t at = 0;
+        while (at < text.size()) {
+            size_t end = text.find(' ', at);
+            if (end == std::string::npos)
+                end = text.size();
+            if (end > at) {
+                const std::string pair = text.substr(at, end - at);
+                auto p = parseVec2("{" + pair + "}");
+                if (!p)
+                    return false;
+                out.push_back(*p);
+            }
+            at = end + 1;
+        }
+        return true;
+    }
+
     std::string name_;
     std::string folder_;
 };
 
-}  // namespace
-
 uint32_t TmxLayer::gidAt(int col, int row) const {
-    if (col < 0 || row < 0 || col >= width || row >= height) return 0;
+    if (col < 0 || row < 0 || col >= width || row >= height)
+        return 0;
     const size_t i = size_t(row) * size_t(width) + size_t(col);
     return i < gids.size() ? gids[i] : 0;
 }
 
 uint8_t TmxLayer::flipsAt(int col, int row) const {
-    if (col < 0 || row < 0 || col >= width || row >= height) return 0;
+    if (col < 0 || row < 0 || col >= width || row >= height)
+        return 0;
     const size_t i = size_t(row) * size_t(width) + size_t(col);
     return i < flips.size() ? flips[i] : 0;
 }
 
 const TmxLayer* TmxMap::layer(const std::string& name) const {
     for (const TmxLayer& l : layers)
-        if (l.name == name) return &l;
+        if (l.name == name)
+            return &l;
+    return nullptr;
+}
+
+const TmxObjectGroup* TmxMap::objectGroup(const std::string& name) const {
+    for (const TmxObjectGroup& g : objectGroups)
+        if (g.name == name)
+            return &g;
     return nullptr;
 }
 
@@ -253,7 +328,8 @@ uint32_t TmxMap::gidAt(const std::string& layerName, int col, int row) const {
 const TmxTileset* TmxMap::tilesetForGid(uint32_t gid) const {
     const TmxTileset* found = nullptr;
     for (const TmxTileset& ts : tilesets)
-        if (gid >= static_cast<uint32_t>(ts.firstGid)) found = &ts;
+        if (gid >= static_cast<uint32_t>(ts.firstGid))
+            found = &ts;
     return gid == 0 ? nullptr : found;
 }
 
@@ -262,9 +338,10 @@ std::optional<TmxMap> parseTmx(const std::vector<uint8_t>& bytes, const std::str
 }
 
 std::optional<TmxMap> readTmxFile(const std::string& name) {
-    auto bytes = FileUtils::instance().readData(name);  // logs a missing file itself
-    if (!bytes) return std::nullopt;
+    auto bytes = FileUtils::instance().readData(name); // logs a missing file itself
+    if (!bytes)
+        return std::nullopt;
     return parseTmx(*bytes, name);
 }
 
-}  // namespace eng
+} // namespace eng

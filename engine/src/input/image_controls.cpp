@@ -11,15 +11,19 @@ namespace {
 
 // A picture file when one exists under that name, else a sprite frame; empty names give null quietly.
 Node* spriteNamed(const std::string& name) {
-    if (name.empty()) return nullptr;
-    if (FileUtils::instance().isFileExist(name)) return Sprite::create(name);
+    if (name.empty())
+        return nullptr;
+    if (FileUtils::instance().isFileExist(name))
+        return Sprite::create(name);
     return Sprite::createWithSpriteFrameName(name);
 }
 
 MenuItemImage* makeItem(Node* normal, Node* selected, Node* disabled, Ref* target, Handler handler,
                         const std::string& normalName) {
     if (!normal) {
-        log("MenuItemImage: cannot make the normal image '%s'", normalName.c_str());
+        // A named picture or frame that failed was logged where it failed.
+        if (normalName.empty())
+            log("MenuItemImage: no normal image named");
         return nullptr;
     }
     auto* item = new MenuItemImage();
@@ -30,7 +34,7 @@ MenuItemImage* makeItem(Node* normal, Node* selected, Node* disabled, Ref* targe
     return autoreleased(item);
 }
 
-}  // namespace
+} // namespace
 
 MenuItemImage* MenuItemImage::create(const std::string& normalName, const std::string& selectedName,
                                      const std::string& disabledName, Ref* target, Handler handler) {
@@ -40,12 +44,15 @@ MenuItemImage* MenuItemImage::create(const std::string& normalName, const std::s
     return makeItem(normal, selected, disabled, target, handler, normalName);
 }
 
-MenuItemImage* MenuItemImage::createWithFrames(const std::string& normalFrame, const std::string& selectedFrame,
-                                               const std::string& disabledFrame, Ref* target, Handler handler) {
+MenuItemImage* MenuItemImage::createWithFrames(const std::string& normalFrame,
+                                               const std::string& selectedFrame,
+                                               const std::string& disabledFrame, Ref* target,
+                                               Handler handler) {
     auto frame = [](const std::string& name) -> Node* {
         return name.empty() ? nullptr : Sprite::createWithSpriteFrameName(name);
     };
-    return makeItem(frame(normalFrame), frame(selectedFrame), frame(disabledFrame), target, handler, normalFrame);
+    return makeItem(frame(normalFrame), frame(selectedFrame), frame(disabledFrame), target, handler,
+                    normalFrame);
 }
 
 Slider* Slider::create(const std::string& trackName, const std::string& progressName,
@@ -53,10 +60,12 @@ Slider* Slider::create(const std::string& trackName, const std::string& progress
     Node* track = spriteNamed(trackName);
     Node* progress = spriteNamed(progressName);
     if (!track || !progress) {
-        log("Slider: cannot make the track '%s' or the progress bar '%s'", trackName.c_str(), progressName.c_str());
+        // A named picture or frame that failed was logged where it failed.
+        if (trackName.empty() || progressName.empty())
+            log("Slider: a track and a progress bar must be named");
         return nullptr;
     }
     return createWithNodes(track, progress, spriteNamed(thumbName));
 }
 
-}  // namespace eng
+} // namespace eng

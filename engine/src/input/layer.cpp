@@ -14,7 +14,9 @@ Layer::Layer() {
 // The dispatcher retains a registered layer, so a layer being destroyed is no longer registered.
 Layer::~Layer() = default;
 
-Layer* Layer::create() { return createNode<Layer>(); }
+Layer* Layer::create() {
+    return createNode<Layer>();
+}
 
 bool Layer::init() {
     setContentSize(Director::instance().getWinSize());
@@ -22,9 +24,11 @@ bool Layer::init() {
 }
 
 void Layer::setTouchEnabled(bool enabled) {
-    if (enabled == touchEnabled_) return;
+    if (enabled == touchEnabled_)
+        return;
     touchEnabled_ = enabled;
-    if (!running_) return;
+    if (!running_)
+        return;
     if (enabled) {
         registerWithTouchDispatcher();
     } else {
@@ -33,28 +37,37 @@ void Layer::setTouchEnabled(bool enabled) {
 }
 
 void Layer::setTouchPriority(int priority) {
-    if (priority == touchPriority_) return;
+    if (priority == touchPriority_)
+        return;
     touchPriority_ = priority;
     TouchDispatcher& dispatcher = Director::instance().getTouchDispatcher();
-    if (dispatcher.hasDelegate(this)) dispatcher.setPriority(this, priority);
+    if (dispatcher.hasDelegate(this))
+        dispatcher.setPriority(this, priority);
 }
 
 void Layer::setSwallowsTouches(bool swallows) {
-    if (swallows == swallowsTouches_) return;
+    if (swallows == swallowsTouches_)
+        return;
     swallowsTouches_ = swallows;
-    if (running_ && touchEnabled_) registerWithTouchDispatcher();
+    if (running_ && touchEnabled_)
+        registerWithTouchDispatcher();
 }
 
 void Layer::registerWithTouchDispatcher() {
-    Director::instance().getTouchDispatcher().addTargetedDelegate(this, touchPriority_, swallowsTouches_, this);
+    Director::instance().getTouchDispatcher().addTargetedDelegate(this, touchPriority_, swallowsTouches_,
+                                                                  this);
 }
 
-void Layer::unregisterWithTouchDispatcher() { Director::instance().getTouchDispatcher().removeDelegate(this); }
+void Layer::unregisterWithTouchDispatcher() {
+    Director::instance().getTouchDispatcher().removeDelegate(this);
+}
 
 void Layer::setKeypadEnabled(bool enabled) {
-    if (enabled == keypadEnabled_) return;
+    if (enabled == keypadEnabled_)
+        return;
     keypadEnabled_ = enabled;
-    if (!running_) return;
+    if (!running_)
+        return;
     TouchDispatcher& dispatcher = Director::instance().getTouchDispatcher();
     if (enabled) {
         dispatcher.addBackKeyHandler(this);
@@ -65,17 +78,19 @@ void Layer::setKeypadEnabled(bool enabled) {
 
 void Layer::onEnter() {
     // Registered before the children enter, so a layer comes before the menus it holds at equal priority.
-    if (touchEnabled_) registerWithTouchDispatcher();
-    if (keypadEnabled_) Director::instance().getTouchDispatcher().addBackKeyHandler(this);
+    if (touchEnabled_)
+        registerWithTouchDispatcher();
+    if (keypadEnabled_)
+        Director::instance().getTouchDispatcher().addBackKeyHandler(this);
     Node::onEnter();
 }
 
 void Layer::onExit() {
     TouchDispatcher& dispatcher = Director::instance().getTouchDispatcher();
-    RefPtr<Layer> keep(this);  // unregistering drops the dispatcher's reference
+    RefPtr<Layer> keep(this); // unregistering drops the dispatcher's reference
     dispatcher.removeDelegate(this);
     dispatcher.removeBackKeyHandler(this);
     Node::onExit();
 }
 
-}  // namespace eng
+} // namespace eng

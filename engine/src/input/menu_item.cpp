@@ -5,7 +5,9 @@
 
 namespace eng {
 
-MenuItem* MenuItem::create(Ref* target, Handler handler) { return createNode<MenuItem>(target, handler); }
+MenuItem* MenuItem::create(Ref* target, Handler handler) {
+    return createNode<MenuItem>(target, handler);
+}
 
 bool MenuItem::init(Ref* target, Handler handler) {
     anchor_ = Vec2(0.5f, 0.5f);
@@ -19,7 +21,8 @@ void MenuItem::setTarget(Ref* target, Handler handler) {
 }
 
 void MenuItem::activate() {
-    if (!enabled_ || !target_ || !handler_) return;
+    if (!enabled_ || !target_ || !handler_)
+        return;
     // The handler may remove the menu (and this item) or replace the scene: keep both alive for the call.
     RefPtr<Node> keepSelf(this);
     RefPtr<Ref> keepTarget(target_);
@@ -46,8 +49,10 @@ bool MenuItemSprite::init(Node* normal, Node* selected, Node* disabled, Ref* tar
 }
 
 void MenuItemSprite::replaceImage(Node*& slot, Node* image) {
-    if (image == slot) return;
-    if (slot) removeChild(slot, true);
+    if (image == slot)
+        return;
+    if (slot)
+        removeChild(slot, true);
     slot = image;
     if (image) {
         addChild(image);
@@ -59,21 +64,29 @@ void MenuItemSprite::replaceImage(Node*& slot, Node* image) {
 
 void MenuItemSprite::setNormalImage(Node* image) {
     replaceImage(normal_, image);
-    if (normal_) setContentSize(normal_->getContentSize());
+    if (normal_)
+        setContentSize(normal_->getContentSize());
 }
-void MenuItemSprite::setSelectedImage(Node* image) { replaceImage(selectedImage_, image); }
-void MenuItemSprite::setDisabledImage(Node* image) { replaceImage(disabled_, image); }
+void MenuItemSprite::setSelectedImage(Node* image) {
+    replaceImage(selectedImage_, image);
+}
+void MenuItemSprite::setDisabledImage(Node* image) {
+    replaceImage(disabled_, image);
+}
 
 Node* MenuItemSprite::getShownImage() const {
-    if (!enabled_) return disabled_ ? disabled_ : normal_;
-    if (selected_) return selectedImage_ ? selectedImage_ : normal_;
+    if (!enabled_)
+        return disabled_ ? disabled_ : normal_;
+    if (selected_)
+        return selectedImage_ ? selectedImage_ : normal_;
     return normal_;
 }
 
 void MenuItemSprite::updateImagesVisibility() {
     Node* shown = getShownImage();
     for (Node* image : {normal_, selectedImage_, disabled_}) {
-        if (image) image->setVisible(image == shown);
+        if (image)
+            image->setVisible(image == shown);
     }
 }
 
@@ -92,4 +105,4 @@ void MenuItemSprite::setEnabled(bool enabled) {
     updateImagesVisibility();
 }
 
-}  // namespace eng
+} // namespace eng

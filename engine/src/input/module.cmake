@@ -14,4 +14,5 @@ list(APPEND ENGINE_TEST_SOURCES
   tests/engine/input/menu_test.cpp
   tests/engine/input/slider_test.cpp
   tests/engine/input/scroll_view_test.cpp
+  tests/engine/input/image_controls_test.cpp
 )

@@ -18,7 +18,8 @@ bool Slider::init(Node* track, Node* progress, Node* thumb) {
         log("Slider: a track and a progress bar are needed");
         return false;
     }
-    if (!Layer::init()) return false;
+    if (!Layer::init())
+        return false;
     ignoreAnchorPointForPosition(false);
     setAnchorPoint(Vec2(0.5f, 0.5f));
     touchPriority_ = TouchDispatcher::kMenuPriority;
@@ -29,39 +30,50 @@ bool Slider::init(Node* track, Node* progress, Node* thumb) {
     thumb_ = thumb;
     addChild(track_, 0);
     addChild(progress_, 1);
-    if (thumb_) addChild(thumb_, 2);
+    if (thumb_)
+        addChild(thumb_, 2);
     setContentSize(track_->getContentSize());
     track_->setAnchorPoint(Vec2(0, 0));
     track_->setPosition(Vec2(0, 0));
     progress_->setAnchorPoint(Vec2(0, 0.5f));
-    if (thumb_) thumb_->setAnchorPoint(Vec2(0.5f, 0.5f));
+    if (thumb_)
+        thumb_->setAnchorPoint(Vec2(0.5f, 0.5f));
     layout();
     return true;
 }
 
 // The progress bar is centred in the track; its span is the slider's range.
-float Slider::barLeft() const { return (size_.width - barWidth()) / 2; }
-float Slider::barWidth() const { return progress_->getContentSize().width; }
+float Slider::barLeft() const {
+    return (size_.width - barWidth()) / 2;
+}
+float Slider::barWidth() const {
+    return progress_->getContentSize().width;
+}
 
-float Slider::getFraction() const { return max_ > min_ ? (value_ - min_) / (max_ - min_) : 0; }
+float Slider::getFraction() const {
+    return max_ > min_ ? (value_ - min_) / (max_ - min_) : 0;
+}
 
 void Slider::layout() {
     float fraction = getFraction();
     progress_->setPosition(Vec2(barLeft(), size_.height / 2));
     progress_->setScaleX(fraction);
     progress_->setVisible(fraction > 0);
-    if (thumb_) thumb_->setPosition(Vec2(barLeft() + fraction * barWidth(), size_.height / 2));
+    if (thumb_)
+        thumb_->setPosition(Vec2(barLeft() + fraction * barWidth(), size_.height / 2));
 }
 
 void Slider::setMinimumValue(float value) {
     min_ = value;
-    if (max_ < min_) max_ = min_;
+    if (max_ < min_)
+        max_ = min_;
     setValue(value_);
 }
 
 void Slider::setMaximumValue(float value) {
     max_ = value;
-    if (min_ > max_) min_ = max_;
+    if (min_ > max_)
+        min_ = max_;
     setValue(value_);
 }
 
@@ -81,24 +93,31 @@ void Slider::setTarget(Ref* target, Handler handler) {
 }
 
 bool Slider::onTouchBegan(Touch* touch) {
-    if (!enabled_ || !visible_) return false;
+    if (!enabled_ || !visible_)
+        return false;
     Vec2 local = convertTouchToNodeSpace(touch);
     // The thumb may stick out of the track: it is part of what can be grabbed.
     float padX = thumb_ ? thumb_->getContentSize().width / 2 : 0;
     float padY = thumb_ ? std::max(0.0f, (thumb_->getContentSize().height - size_.height) / 2) : 0;
     Rect area(-padX, -padY, size_.width + 2 * padX, size_.height + 2 * padY);
-    if (!area.containsPoint(local)) return false;
+    if (!area.containsPoint(local))
+        return false;
     valueFromTouch(touch);
     return true;
 }
 
-void Slider::onTouchMoved(Touch* touch) { valueFromTouch(touch); }
+void Slider::onTouchMoved(Touch* touch) {
+    valueFromTouch(touch);
+}
 
-void Slider::onTouchEnded(Touch* touch) { valueFromTouch(touch); }
+void Slider::onTouchEnded(Touch* touch) {
+    valueFromTouch(touch);
+}
 
 void Slider::valueFromTouch(Touch* touch) {
     float width = barWidth();
-    if (width <= 0) return;
+    if (width <= 0)
+        return;
     float x = convertTouchToNodeSpace(touch).x;
     float fraction = std::clamp((x - barLeft()) / width, 0.0f, 1.0f);
     float old = value_;
@@ -110,4 +129,4 @@ void Slider::valueFromTouch(Touch* touch) {
     }
 }
 
-}  // namespace eng
+} // namespace eng

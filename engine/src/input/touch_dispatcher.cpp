@@ -18,15 +18,18 @@ struct TouchDispatcher::Entry {
     bool swallows;
     RefPtr<Node> owner;
     uint64_t order;
-    bool removed = false;  // set when unregistered, so a dispatch holding a snapshot skips it
+    bool removed = false; // set when unregistered, so a dispatch holding a snapshot skips it
 };
 
 TouchDispatcher::TouchDispatcher() = default;
 
-TouchDispatcher::~TouchDispatcher() { reset(); }
+TouchDispatcher::~TouchDispatcher() {
+    reset();
+}
 
 void TouchDispatcher::reset() {
-    for (auto& e : entries_) e->removed = true;
+    for (auto& e : entries_)
+        e->removed = true;
     // Releasing owners may destroy nodes: move everything out first so re-entry sees a clean state.
     auto entries = std::move(entries_);
     auto claimers = std::move(claimers_);
@@ -62,20 +65,23 @@ void TouchDispatcher::addTargetedDelegate(TouchDelegate* delegate, int priority,
 }
 
 void TouchDispatcher::removeDelegate(TouchDelegate* delegate) {
-    auto it = std::find_if(entries_.begin(), entries_.end(), [&](const auto& e) { return e->delegate == delegate; });
-    if (it == entries_.end()) return;
+    auto it = std::find_if(entries_.begin(), entries_.end(),
+                           [&](const auto& e) { return e->delegate == delegate; });
+    if (it == entries_.end())
+        return;
     std::shared_ptr<Entry> entry = *it;
     entry->removed = true;
     entries_.erase(it);
     claimers_.erase(std::remove(claimers_.begin(), claimers_.end(), entry), claimers_.end());
-    entry->owner.reset();  // may destroy the owner: the entry is already out of every list
+    entry->owner.reset(); // may destroy the owner: the entry is already out of every list
 }
 
 void TouchDispatcher::removeAllDelegates() {
     auto entries = std::move(entries_);
     entries_.clear();
     claimers_.clear();
-    for (auto& e : entries) e->removed = true;
+    for (auto& e : entries)
+        e->removed = true;
 }
 
 void TouchDispatcher::setPriority(TouchDelegate* delegate, int priority) {
@@ -90,27 +96,35 @@ void TouchDispatcher::setPriority(TouchDelegate* delegate, int priority) {
 }
 
 bool TouchDispatcher::hasDelegate(const TouchDelegate* delegate) const {
-    return std::any_of(entries_.begin(), entries_.end(), [&](const auto& e) { return e->delegate == delegate; });
+    return std::any_of(entries_.begin(), entries_.end(),
+                       [&](const auto& e) { return e->delegate == delegate; });
 }
 
-size_t TouchDispatcher::delegateCount() const { return entries_.size(); }
+size_t TouchDispatcher::delegateCount() const {
+    return entries_.size();
+}
 
 void TouchDispatcher::setDispatchEvents(bool enabled) {
-    if (!enabled && touch_) finishTouch(Phase::Cancelled, touch_->getId(), touch_->getLocation());
+    if (!enabled && touch_)
+        finishTouch(Phase::Cancelled, touch_->getId(), touch_->getLocation());
     enabled_ = enabled;
 }
 
 bool TouchDispatcher::eligible(const Node* owner) {
-    if (!owner) return true;
-    if (!owner->isRunning()) return false;
+    if (!owner)
+        return true;
+    if (!owner->isRunning())
+        return false;
     Scene* running = Director::instance().getRunningScene();
     return running && owner->getScene() == running;
 }
 
 void TouchDispatcher::dispatchBegan(int id, const Vec2& designPoint) {
-    if (!enabled_) return;
+    if (!enabled_)
+        return;
     if (touch_) {
-        if (touch_->getId() != id) return;  // a second finger: single touch
+        if (touch_->getId() != id)
+            return; // a second finger: single touch
         // The same finger down again means the host lost its end: close the old touch first.
         finishTouch(Phase::Cancelled, id, touch_->getLocation());
     }
@@ -121,27 +135,37 @@ void TouchDispatcher::dispatchBegan(int id, const Vec2& designPoint) {
     claimers_.clear();
     auto snapshot = entries_;
     for (auto& entry : snapshot) {
-        if (entry->removed || !eligible(entry->owner.get())) continue;
-        RefPtr<Node> keepOwner = entry->owner;  // the handler may remove its owner from the tree
+        if (entry->removed || !eligible(entry->owner.get()))
+            continue;
+        RefPtr<Node> keepOwner = entry->owner; // the handler may remove its owner from the tree
         bool swallows = entry->swallows;
         bool claimed = entry->delegate->onTouchBegan(touch.get());
-        if (touch_ != touch) return;  // the handler reset the dispatcher or began another touch
-        if (!claimed) continue;
-        if (!entry->removed) claimers_.push_back(entry);
-        if (swallows) break;
+        if (touch_ != touch)
+            return; // the handler reset the dispatcher or began another touch
+        if (!claimed)
+            continue;
+        if (!entry->removed)
+            claimers_.push_back(entry);
+        if (swallows)
+            break;
     }
 }
 
-void TouchDispatcher::dispatchMoved(int id, const Vec2& designPoint) { finishTouch(Phase::Moved, id, designPoint); }
+void TouchDispatcher::dispatchMoved(int id, const Vec2& designPoint) {
+    finishTouch(Phase::Moved, id, designPoint);
+}
 
-void TouchDispatcher::dispatchEnded(int id, const Vec2& designPoint) { finishTouch(Phase::Ended, id, designPoint); }
+void TouchDispatcher::dispatchEnded(int id, const Vec2& designPoint) {
+    finishTouch(Phase::Ended, id, designPoint);
+}
 
 void TouchDispatcher::dispatchCancelled(int id, const Vec2& designPoint) {
     finishTouch(Phase::Cancelled, id, designPoint);
 }
 
 void TouchDispatcher::finishTouch(Phase phase, int id, const Vec2& designPoint) {
-    if (!touch_ || touch_->getId() != id) return;
+    if (!touch_ || touch_->getId() != id)
+        return;
     RefPtr<Touch> touch = touch_;
     touch->moveTo(designPoint);
     auto snapshot = claimers_;
@@ -150,14 +174,22 @@ void TouchDispatcher::finishTouch(Phase phase, int id, const Vec2& designPoint) 
         claimers_.clear();
     }
     for (auto& entry : snapshot) {
-        if (entry->removed) continue;
+        if (entry->removed)
+            continue;
         RefPtr<Node> keepOwner = entry->owner;
         switch (phase) {
-            case Phase::Moved: entry->delegate->onTouchMoved(touch.get()); break;
-            case Phase::Ended: entry->delegate->onTouchEnded(touch.get()); break;
-            case Phase::Cancelled: entry->delegate->onTouchCancelled(touch.get()); break;
+        case Phase::Moved:
+            entry->delegate->onTouchMoved(touch.get());
+            break;
+        case Phase::Ended:
+            entry->delegate->onTouchEnded(touch.get());
+            break;
+        case Phase::Cancelled:
+            entry->delegate->onTouchCancelled(touch.get());
+            break;
         }
-        if (phase == Phase::Moved && touch_ != touch) return;  // the touch was closed from inside
+        if (phase == Phase::Moved && touch_ != touch)
+            return; // the touch was closed from inside
     }
 }
 
@@ -174,14 +206,16 @@ void TouchDispatcher::addBackKeyHandler(Layer* layer) {
 
 void TouchDispatcher::removeBackKeyHandler(Layer* layer) {
     auto it = std::find(backKeyLayers_.begin(), backKeyLayers_.end(), layer);
-    if (it == backKeyLayers_.end()) return;
-    RefPtr<Layer> keep = *it;  // released after the list is consistent
+    if (it == backKeyLayers_.end())
+        return;
+    RefPtr<Layer> keep = *it; // released after the list is consistent
     backKeyLayers_.erase(it);
 }
 
 bool TouchDispatcher::dispatchBackKey() {
     for (auto it = backKeyLayers_.rbegin(); it != backKeyLayers_.rend(); ++it) {
-        if (!(*it)->isKeypadEnabled() || !eligible(it->get())) continue;
+        if (!(*it)->isKeypadEnabled() || !eligible(it->get()))
+            continue;
         RefPtr<Layer> layer = *it;
         layer->keyBackClicked();
         return true;
@@ -189,4 +223,4 @@ bool TouchDispatcher::dispatchBackKey() {
     return false;
 }
 
-}  // namespace eng
+} // namespace eng

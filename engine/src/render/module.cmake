@@ -13,4 +13,8 @@ list(APPEND _sources
   engine/src/render/label_atlas.cpp
 )
 list(APPEND ENGINE_TEST_SOURCES
+  tests/engine/render/render_queue_test.cpp
+  tests/engine/render/sprite_test.cpp
+  tests/engine/render/texture_cache_test.cpp
+  tests/engine/render/headless_frame_test.cpp
 )

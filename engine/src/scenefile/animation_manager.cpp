@@ -115,7 +115,10 @@ void AnimationManager::update(float dt) {
     applyAt(seq.duration);
     running_ = -1;
     const unsigned generation = generation_;
-    RefPtr<AnimationManager> keepAlive(this);  // the callback may drop the tree that holds us
+    // The callback may drop the tree: both stay alive until this call is over (the root last held, so
+    // it goes first and lets go of this manager before keepAlive does).
+    RefPtr<AnimationManager> keepAlive(this);
+    RefPtr<Node> rootGuard(root_);
     if (callbackTarget_ && callback_) (callbackTarget_->*callback_)();
     if (generation == generation_ && !seq.next.empty()) runAnimationsForSequenceNamed(seq.next);
 }

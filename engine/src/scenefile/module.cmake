@@ -12,4 +12,6 @@ list(APPEND _sources
 list(APPEND ENGINE_TEST_SOURCES
   tests/engine/scenefile/scene_reader_test.cpp
   tests/engine/scenefile/animation_manager_test.cpp
+  tests/engine/scenefile/scene_kinds_test.cpp
+  tests/engine/scenefile/scene_easing_test.cpp
 )

@@ -4,6 +4,7 @@
 #include <json/reader.h>
 
 #include <algorithm>
+#include <exception>
 #include <map>
 #include <mutex>
 #include <sstream>
@@ -313,7 +314,13 @@ std::shared_ptr<const SceneDocument> parseDocument(const std::string& text, cons
     Json::Value root;
     std::string errors;
     std::istringstream in(text);
-    if (!Json::parseFromStream(builder, in, &root, &errors)) {
+    bool parsed = false;
+    try {
+        parsed = Json::parseFromStream(builder, in, &root, &errors);
+    } catch (const std::exception& e) {  // the reader throws past its nesting limit
+        errors = e.what();
+    }
+    if (!parsed) {
         std::string first = errors.substr(0, errors.find('\n', errors.find('\n') + 1));
         std::replace(first.begin(), first.end(), '\n', ' ');
         log("SceneReader: %s: not valid JSON: %s", nameForLog.c_str(), first.c_str());

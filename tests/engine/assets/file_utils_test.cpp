@@ -23,7 +23,8 @@ void writeFile(const fs::path& path, const std::string& text) {
 class EnvGuard {
 public:
     explicit EnvGuard(const char* name) : name_(name) {
-        if (const char* v = std::getenv(name)) old_ = v;
+        if (const char* v = std::getenv(name))
+            old_ = v;
     }
     ~EnvGuard() {
         if (old_)
@@ -77,7 +78,7 @@ TEST_F(FileUtilsTest, SearchPathsInOrderThenTheRoot) {
     EXPECT_EQ(fu.readText("b.txt"), "sd-b");
     EXPECT_EQ(fu.readText("c.txt"), "root-c");
     EXPECT_EQ(fu.readText("sub/d.txt"), "sd-sub-d");
-    EXPECT_EQ(fu.readText("../c.txt"), "root-c");  // ".." out of a search folder still resolves
+    EXPECT_EQ(fu.readText("../c.txt"), "root-c"); // ".." out of a search folder still resolves
     EXPECT_EQ(fu.fullPathForFilename("b.txt"), (root_ / "sd" / "b.txt").string());
 
     fu.setSearchPaths({"sd", "hd"});
@@ -157,5 +158,5 @@ TEST_F(FileUtilsTest, WritablePathDefaultsAndIsCreatedWithItsParents) {
     EXPECT_TRUE(fs::is_directory(root_ / "explicit" / "saves"));
 }
 
-}  // namespace
-}  // namespace eng
+} // namespace
+} // namespace eng

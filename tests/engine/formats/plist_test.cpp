@@ -12,7 +12,9 @@
 namespace eng {
 namespace {
 
-std::vector<uint8_t> bytesOf(const std::string& s) { return {s.begin(), s.end()}; }
+std::vector<uint8_t> bytesOf(const std::string& s) {
+    return {s.begin(), s.end()};
+}
 
 std::vector<uint8_t> fixture() {
     auto data = FileUtils::instance().readData(TD_FIXTURES_DIR "/formats/frames.plist");
@@ -36,7 +38,8 @@ std::vector<uint8_t> toBinary(const std::vector<uint8_t>& xml) {
 
 std::vector<std::string> keysOf(const ValueMap& m) {
     std::vector<std::string> keys;
-    for (const auto& [k, v] : m) keys.push_back(k);
+    for (const auto& [k, v] : m)
+        keys.push_back(k);
     return keys;
 }
 
@@ -90,7 +93,7 @@ TEST(Plist, BadInputLogsOneLineNamingTheFile) {
     const std::string cases[] = {
         "",
         "not a plist at all",
-        "<plist><dict><key>a</key>",  // cut short
+        "<plist><dict><key>a</key>", // cut short
         "<plist><dict><key>a</key><integer>1</integer></plist>",
         "bplist00\x01\x02\x03",
     };
@@ -122,7 +125,8 @@ TEST(Plist, RandomTruncationsAndFlipsNeverCrash) {
         for (int i = 0; i < 300; ++i) {
             std::vector<uint8_t> bytes(*source);
             bytes.resize(std::uniform_int_distribution<size_t>(0, bytes.size())(rng));
-            if (!bytes.empty() && i % 2) bytes[rng() % bytes.size()] ^= static_cast<uint8_t>(1 + rng() % 255);
+            if (!bytes.empty() && i % 2)
+                bytes[rng() % bytes.size()] ^= static_cast<uint8_t>(1 + rng() % 255);
             (void)parsePlist(bytes, "fuzz.plist");
         }
     }
@@ -144,5 +148,5 @@ TEST(PlistGeometry, BraceTexts) {
     EXPECT_EQ(parseRect("{1,2}"), std::nullopt);
 }
 
-}  // namespace
-}  // namespace eng
+} // namespace
+} // namespace eng

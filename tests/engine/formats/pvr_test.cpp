@@ -10,7 +10,7 @@ namespace eng {
 namespace {
 
 constexpr uint32_t kMagic = 0x03525650;
-constexpr uint64_t kRgba8888 = 0x08080808'61626772ull;  // "rgba" then 8,8,8,8
+constexpr uint64_t kRgba8888 = 0x08080808'61626772ull; // "rgba" then 8,8,8,8
 
 // Header fields in file order; tests change one and build the bytes.
 struct PvrHeader {
@@ -21,7 +21,8 @@ struct PvrHeader {
 };
 
 void putU32(std::vector<uint8_t>& out, uint32_t v) {
-    for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+    for (int i = 0; i < 4; ++i)
+        out.push_back(static_cast<uint8_t>(v >> (8 * i)));
 }
 
 std::vector<uint8_t> build(const PvrHeader& h, const std::vector<uint8_t>& meta, size_t pixelBytes) {
@@ -31,11 +32,14 @@ std::vector<uint8_t> build(const PvrHeader& h, const std::vector<uint8_t>& meta,
                        h.width, h.depth, h.surfaces, h.faces, h.mipmaps, h.metadataSize})
         putU32(out, v);
     out.insert(out.end(), meta.begin(), meta.end());
-    for (size_t i = 0; i < pixelBytes; ++i) out.push_back(static_cast<uint8_t>(i * 7 + 1));
+    for (size_t i = 0; i < pixelBytes; ++i)
+        out.push_back(static_cast<uint8_t>(i * 7 + 1));
     return out;
 }
 
-std::vector<uint8_t> build(const PvrHeader& h) { return build(h, {}, size_t{h.width} * h.height * 4); }
+std::vector<uint8_t> build(const PvrHeader& h) {
+    return build(h, {}, size_t{h.width} * h.height * 4);
+}
 
 // One metadata entry.
 std::vector<uint8_t> metaEntry(uint32_t fourCC, uint32_t key, const std::vector<uint8_t>& data) {
@@ -49,9 +53,9 @@ std::vector<uint8_t> metaEntry(uint32_t fourCC, uint32_t key, const std::vector<
 
 TEST(Pvr, DecodesUncompressedRgbaTopMipLevel) {
     PvrHeader h;
-    h.mipmaps = 2;      // only the first level is read
-    h.colourSpace = 1;  // sRGB is fine
-    auto bytes = build(h, {}, 3 * 2 * 4 + 4);  // plus the 1x1 second level
+    h.mipmaps = 2;                            // only the first level is read
+    h.colourSpace = 1;                        // sRGB is fine
+    auto bytes = build(h, {}, 3 * 2 * 4 + 4); // plus the 1x1 second level
     auto image = decodePvr(bytes, "good.pvr");
     ASSERT_TRUE(image);
     EXPECT_EQ(image->width, 3);
@@ -106,21 +110,24 @@ std::vector<BadCase> badCases() {
     cases.push_back({"empty", {}, "shorter than"});
     {
         auto full = build(PvrHeader{});
-        cases.push_back({"short header", std::vector<uint8_t>(full.begin(), full.begin() + 51), "shorter than"});
+        cases.push_back(
+            {"short header", std::vector<uint8_t>(full.begin(), full.begin() + 51), "shorter than"});
     }
     cases.push_back({"bad magic", with([](PvrHeader& h) { h.version = 0x12345678; }), "magic"});
     cases.push_back({"big endian", with([](PvrHeader& h) { h.version = 0x50565203; }), "big-endian"});
     cases.push_back({"pvrtc", with([](PvrHeader& h) { h.pixelFormat = 3; }), "compressed"});
     cases.push_back({"etc2", with([](PvrHeader& h) { h.pixelFormat = 23; }), "compressed"});
-    cases.push_back({"rgb565", with([](PvrHeader& h) { h.pixelFormat = 0x00050605'00626772ull; }), "pixel format"});
-    cases.push_back({"bgra", with([](PvrHeader& h) { h.pixelFormat = 0x08080808'61726762ull; }), "pixel format"});
+    cases.push_back(
+        {"rgb565", with([](PvrHeader& h) { h.pixelFormat = 0x00050605'00626772ull; }), "pixel format"});
+    cases.push_back(
+        {"bgra", with([](PvrHeader& h) { h.pixelFormat = 0x08080808'61726762ull; }), "pixel format"});
     cases.push_back({"float channels", with([](PvrHeader& h) { h.channelType = 12; }), "channel type"});
     cases.push_back({"volume", with([](PvrHeader& h) { h.depth = 2; }), "depth 2"});
     cases.push_back({"no depth", with([](PvrHeader& h) { h.depth = 0; }), "depth 0"});
     cases.push_back({"array", with([](PvrHeader& h) { h.surfaces = 3; }), "surfaces 3"});
     cases.push_back({"cube map", with([](PvrHeader& h) { h.faces = 6; }), "faces 6"});
     cases.push_back({"no mips", with([](PvrHeader& h) { h.mipmaps = 0; }), "mip"});
-    cases.push_back({"zero width", with([](PvrHeader& h) { h.width = 0; }), "0x"});  // height x width text
+    cases.push_back({"zero width", with([](PvrHeader& h) { h.width = 0; }), "0x"}); // height x width text
     cases.push_back({"too wide", with([](PvrHeader& h) { h.width = 16385; }), "16385"});
     {
         // width*height*4 overflows 32 bits; no pixel data at all.
@@ -130,7 +137,7 @@ std::vector<BadCase> badCases() {
     }
     {
         PvrHeader h;
-        h.width = h.height = 16384;  // allowed size, but the pixels are not there
+        h.width = h.height = 16384; // allowed size, but the pixels are not there
         cases.push_back({"truncated large", build(h, {}, 100), "truncated"});
     }
     {
@@ -147,7 +154,7 @@ std::vector<BadCase> badCases() {
     {
         PvrHeader h;
         auto meta = metaEntry(kMagic, 3, {0, 1, 0});
-        meta[8] = 200;  // entry claims more than the block holds
+        meta[8] = 200; // entry claims more than the block holds
         h.metadataSize = static_cast<uint32_t>(meta.size());
         cases.push_back({"metadata entry overrun", build(h, meta, 24), "metadata entry"});
     }
@@ -177,7 +184,8 @@ TEST(Pvr, RandomTruncationsAndCorruptionNeverCrash) {
     for (int i = 0; i < 2000; ++i) {
         std::vector<uint8_t> bytes(good);
         bytes.resize(std::uniform_int_distribution<size_t>(0, bytes.size())(rng));
-        if (!bytes.empty() && i % 2) bytes[rng() % std::min<size_t>(bytes.size(), 80)] = static_cast<uint8_t>(rng());
+        if (!bytes.empty() && i % 2)
+            bytes[rng() % std::min<size_t>(bytes.size(), 80)] = static_cast<uint8_t>(rng());
         auto image = decodePvr(bytes, "fuzz.pvr");
         if (image) {
             EXPECT_EQ(image->rgba.size(), size_t(image->width) * image->height * 4);
@@ -186,5 +194,5 @@ TEST(Pvr, RandomTruncationsAndCorruptionNeverCrash) {
     setLogEcho(true);
 }
 
-}  // namespace
-}  // namespace eng
+} // namespace
+} // namespace eng

@@ -17,26 +17,30 @@ constexpr int kW = 5, kH = 4;
 const uint32_t H = kTmxFlipHorizontal, V = kTmxFlipVertical, D = kTmxFlipDiagonal;
 
 // Two 5x4 layers as stored in the file, flip bits included.
+// clang-format off
 const std::vector<uint32_t> kGround = {
-    1, 1, 2,     2, 3,  //
-    4, 5 | H,    6, 6, 6,  //
-    0, 0, 7 | V, 8, 9,  //
-    10, 11, 12,  1 | H | V | D, 2,
+    1,  1,      2,     2,             3,
+    4,  5 | H,  6,     6,             6,
+    0,  0,      7 | V, 8,             9,
+    10, 11,     12,    1 | H | V | D, 2,
 };
 const std::vector<uint32_t> kDecor = {
-    0, 0, 0, 0, 13,  //
-    0, 14 | D, 0, 0, 0,  //
-    0, 0, 0, 0, 0,  //
-    15, 0, 0, 0, 16 | H,
+    0,  0,      0,     0,             13,
+    0,  14 | D, 0,     0,             0,
+    0,  0,      0,     0,             0,
+    15, 0,      0,     0,             16 | H,
 };
+// clang-format on
 
 std::string base64(const std::vector<uint8_t>& bytes) {
     static const char* digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
     std::string out;
     for (size_t i = 0; i < bytes.size(); i += 3) {
         uint32_t n = uint32_t{bytes[i]} << 16;
-        if (i + 1 < bytes.size()) n |= uint32_t{bytes[i + 1]} << 8;
-        if (i + 2 < bytes.size()) n |= bytes[i + 2];
+        if (i + 1 < bytes.size())
+            n |= uint32_t{bytes[i + 1]} << 8;
+        if (i + 2 < bytes.size())
+            n |= bytes[i + 2];
         out += digits[(n >> 18) & 63];
         out += digits[(n >> 12) & 63];
         out += i + 1 < bytes.size() ? digits[(n >> 6) & 63] : '=';
@@ -48,7 +52,8 @@ std::string base64(const std::vector<uint8_t>& bytes) {
 std::vector<uint8_t> littleEndian(const std::vector<uint32_t>& gids) {
     std::vector<uint8_t> out;
     for (uint32_t g : gids)
-        for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(g >> (8 * i)));
+        for (int i = 0; i < 4; ++i)
+            out.push_back(static_cast<uint8_t>(g >> (8 * i)));
     return out;
 }
 
@@ -73,7 +78,8 @@ std::string dataElement(const std::vector<uint32_t>& gids, Encoding e) {
     switch (e) {
     case Encoding::Xml: {
         std::string out = "<data>";
-        for (uint32_t g : gids) out += "<tile gid=\"" + std::to_string(g) + "\"/>";
+        for (uint32_t g : gids)
+            out += "<tile gid=\"" + std::to_string(g) + "\"/>";
         return out + "</data>";
     }
     case Encoding::Csv: {
@@ -85,8 +91,8 @@ std::string dataElement(const std::vector<uint32_t>& gids, Encoding e) {
     case Encoding::Base64:
         return "<data encoding=\"base64\">\n   " + base64(littleEndian(gids)) + "\n  </data>";
     case Encoding::Zlib:
-        return "<data encoding=\"base64\" compression=\"zlib\">" + base64(deflateWith(littleEndian(gids), 15)) +
-               "</data>";
+        return "<data encoding=\"base64\" compression=\"zlib\">" +
+               base64(deflateWith(littleEndian(gids), 15)) + "</data>";
     case Encoding::Gzip:
         return "<data encoding=\"base64\" compression=\"gzip\">" +
                base64(deflateWith(littleEndian(gids), 15 + 16)) + "</data>";
@@ -114,9 +120,13 @@ std::string mapXml(const std::string& groundData, const std::string& decorData,
 </map>)";
 }
 
-std::vector<uint8_t> bytesOf(const std::string& s) { return {s.begin(), s.end()}; }
+std::vector<uint8_t> bytesOf(const std::string& s) {
+    return {s.begin(), s.end()};
+}
 
-std::optional<TmxMap> parse(const std::string& xml) { return parseTmx(bytesOf(xml), "maps/test.tmx"); }
+std::optional<TmxMap> parse(const std::string& xml) {
+    return parseTmx(bytesOf(xml), "maps/test.tmx");
+}
 
 void expectLayerMatches(const TmxLayer& layer, const std::vector<uint32_t>& stored) {
     ASSERT_EQ(layer.width, kW);
@@ -145,7 +155,7 @@ TEST(Tmx, EveryEncodingGivesTheSameTiles) {
         EXPECT_EQ(map->layers[1].name, "decor");
         expectLayerMatches(*map->layer("ground"), kGround);
         expectLayerMatches(*map->layer("decor"), kDecor);
-        EXPECT_EQ(map->gidAt("ground", 1, 1), 5u);  // row 1 from the top, flip masked off
+        EXPECT_EQ(map->gidAt("ground", 1, 1), 5u); // row 1 from the top, flip masked off
         EXPECT_EQ(map->gidAt("decor", 4, 3), 16u);
     }
 }
@@ -164,7 +174,7 @@ TEST(Tmx, OutsideTheGridAndUnknownLayersHaveNoTile) {
     EXPECT_EQ(map->tilesetForGid(12)->name, "terrain");
     EXPECT_EQ(map->tilesetForGid(13)->name, "props");
     EXPECT_TRUE(map->tilesetForGid(16)->containsGid(16));
-    EXPECT_FALSE(map->tilesetForGid(17)->containsGid(17));  // past the last tileset's tiles
+    EXPECT_FALSE(map->tilesetForGid(17)->containsGid(17)); // past the last tileset's tiles
 }
 
 TEST(Tmx, ExternalTilesetIsReadBesideTheMap) {
@@ -188,7 +198,7 @@ TEST(Tmx, ExternalTilesetIsReadBesideTheMap) {
     EXPECT_EQ(terrain.columns, 4);
     EXPECT_EQ(terrain.tileCount, 12);
     EXPECT_EQ(terrain.image, "../images/terrain.png");
-    EXPECT_EQ(terrain.imagePath, "images/terrain.png");  // relative to the .tsx, not the map
+    EXPECT_EQ(terrain.imagePath, "images/terrain.png"); // relative to the .tsx, not the map
     EXPECT_EQ(terrain.imageWidth, 138);
     EXPECT_EQ(terrain.properties.find("kind")->asString(), "ground");
     ASSERT_TRUE(terrain.tileProperties.count(5));
@@ -215,6 +225,27 @@ TEST(Tmx, ExternalTilesetIsReadBesideTheMap) {
     EXPECT_EQ(ground.flipsAt(1, 1), kTmxFlipHorizontal >> 29);
     EXPECT_EQ(map->tilesetForGid(20)->name, "props");
 
+    const TmxObjectGroup* paths = map->objectGroup("paths");
+    ASSERT_NE(paths, nullptr);
+    EXPECT_FALSE(paths->visible);
+    ASSERT_EQ(paths->objects.size(), 3u);
+    const TmxObject& route = paths->objects[0];
+    EXPECT_EQ(route.name, "route");
+    EXPECT_EQ(route.type, "path");
+    EXPECT_EQ(route.x, 16);
+    EXPECT_EQ(route.y, 48);
+    EXPECT_FALSE(route.closed);
+    EXPECT_EQ(route.points, (std::vector<Vec2>{{0, 0}, {64, 0}, {64, -32.5f}}));
+    EXPECT_DOUBLE_EQ(route.properties.find("speed")->asDouble(), 2.5);
+    const TmxObject& spot = paths->objects[1];
+    EXPECT_EQ(spot.type, "tower");
+    EXPECT_EQ(spot.width, 32);
+    EXPECT_EQ(spot.height, 24);
+    EXPECT_TRUE(spot.points.empty());
+    EXPECT_TRUE(paths->objects[2].closed);
+    EXPECT_EQ(paths->objects[2].points.size(), 3u);
+    EXPECT_EQ(map->objectGroup("nothing"), nullptr);
+
     // The same file by an absolute name resolves the tileset the same way.
     auto absolute = readTmxFile(TD_FIXTURES_DIR "/formats/maps/level.tmx");
     ASSERT_TRUE(absolute);
@@ -231,6 +262,11 @@ TEST(Tmx, BadMapsLogOneLineNamingFileAndLayer) {
     std::vector<uint32_t> longGids = kGround;
     longGids.push_back(1);
 
+    std::string badPoints = mapXml(good, good);
+    badPoints.replace(badPoints.find("<objectgroup name=\"paths\"/>"), 27,
+                      "<objectgroup name=\"paths\"><object id=\"7\"><polyline points=\"0,0 x,1\"/></object>"
+                      "</objectgroup>");
+
     struct Case {
         const char* what;
         std::string xml;
@@ -241,7 +277,8 @@ TEST(Tmx, BadMapsLogOneLineNamingFileAndLayer) {
         {"no map", "<other/>", "no <map>"},
         {"isometric", mapXml(good, good, "isometric"), "isometric"},
         {"bad base64", mapXml(good, "<data encoding=\"base64\">AAAA*AAA</data>"), "layer 'decor'"},
-        {"base64 padding in the middle", mapXml(good, "<data encoding=\"base64\">AA==AAAA</data>"), "padding"},
+        {"base64 padding in the middle", mapXml(good, "<data encoding=\"base64\">AA==AAAA</data>"),
+         "padding"},
         {"truncated zlib",
          mapXml(good, "<data encoding=\"base64\" compression=\"zlib\">" + base64(truncatedZlib) + "</data>"),
          "truncated"},
@@ -263,6 +300,7 @@ TEST(Tmx, BadMapsLogOneLineNamingFileAndLayer) {
         {"xml tiles short", mapXml(good, dataElement(shortGids, Encoding::Xml)), "19 tiles"},
         {"unknown encoding", mapXml(good, "<data encoding=\"hex\">00</data>"), "hex"},
         {"no data", mapXml(good, ""), "no <data>"},
+        {"bad object points", badPoints, "object 7 with bad points"},
     };
     for (const Case& c : cases) {
         clearLogLines();
@@ -292,14 +330,16 @@ TEST(Tmx, RandomTruncationsOfCompressedMapsNeverCrash) {
     std::mt19937 rng(3);
     for (int i = 0; i < 400; ++i) {
         std::string bytes = xml.substr(0, std::uniform_int_distribution<size_t>(0, xml.size())(rng));
-        if (!bytes.empty() && i % 2) bytes[rng() % bytes.size()] = static_cast<char>(rng());
+        if (!bytes.empty() && i % 2)
+            bytes[rng() % bytes.size()] = static_cast<char>(rng());
         auto map = parse(bytes);
         if (map) {
-            for (const TmxLayer& l : map->layers) EXPECT_EQ(l.gids.size(), size_t(l.width) * l.height);
+            for (const TmxLayer& l : map->layers)
+                EXPECT_EQ(l.gids.size(), size_t(l.width) * l.height);
         }
     }
     setLogEcho(true);
 }
 
-}  // namespace
-}  // namespace eng
+} // namespace
+} // namespace eng

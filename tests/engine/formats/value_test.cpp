@@ -18,12 +18,23 @@ struct TextCase {
 
 TEST(Value, TextConvertsByWhatItSpells) {
     const TextCase cases[] = {
-        {"12", 12, 12.0, true},          {"1.5", 1, 1.5, true},          {"-3", -3, -3.0, true},
-        {" 7 ", 7, 7.0, true},           {"+4", 4, 4.0, true},           {"0", 0, 0.0, false},
-        {"0.0", 0, 0.0, false},          {"", 0, 0.0, false},            {"true", 0, 0.0, true},
-        {"TRUE", 0, 0.0, true},          {"yes", 0, 0.0, true},          {"false", 0, 0.0, false},
-        {"no", 0, 0.0, false},           {"abc", 0, 0.0, false},         {"12abc", 0, 0.0, false},
-        {"1e3", 1000, 1000.0, true},     {"99999999999", INT_MAX, 99999999999.0, true},
+        {"12", 12, 12.0, true},
+        {"1.5", 1, 1.5, true},
+        {"-3", -3, -3.0, true},
+        {" 7 ", 7, 7.0, true},
+        {"+4", 4, 4.0, true},
+        {"0", 0, 0.0, false},
+        {"0.0", 0, 0.0, false},
+        {"", 0, 0.0, false},
+        {"true", 0, 0.0, true},
+        {"TRUE", 0, 0.0, true},
+        {"yes", 0, 0.0, true},
+        {"false", 0, 0.0, false},
+        {"no", 0, 0.0, false},
+        {"abc", 0, 0.0, false},
+        {"12abc", 0, 0.0, false},
+        {"1e3", 1000, 1000.0, true},
+        {"99999999999", INT_MAX, 99999999999.0, true},
         {"-99999999999", INT_MIN, -99999999999.0, true},
     };
     for (const auto& c : cases) {
@@ -44,7 +55,7 @@ TEST(Value, ScalarsConvertToEachOther) {
     EXPECT_EQ(Value(false).asInt(), 0);
     EXPECT_EQ(Value(true).asInt(), 1);
     EXPECT_EQ(Value(-2.9).asInt(), -2);
-    EXPECT_EQ(Value(1e300).asInt(), INT_MAX);  // clamped, not undefined
+    EXPECT_EQ(Value(1e300).asInt(), INT_MAX); // clamped, not undefined
     EXPECT_EQ(Value(std::nan("")).asInt(), 0);
     EXPECT_TRUE(Value(0.5).asBool());
     EXPECT_FALSE(Value(0).asBool());
@@ -82,7 +93,7 @@ TEST(Value, CopiesAreDeep) {
 
     Value moved = std::move(copy);
     EXPECT_TRUE(moved.isMap());
-    EXPECT_TRUE(copy.asMap().empty());  // moved-from stays usable
+    EXPECT_TRUE(copy.asMap().empty()); // moved-from stays usable
 }
 
 TEST(Value, WritableContainersOnNoneAndOtherTypes) {
@@ -92,7 +103,7 @@ TEST(Value, WritableContainersOnNoneAndOtherTypes) {
     EXPECT_EQ(v.asVector().size(), 1u);
 
     Value s("text");
-    s.asMap().set("k", Value(1));  // a throwaway: the string stays a string
+    s.asMap().set("k", Value(1)); // a throwaway: the string stays a string
     EXPECT_TRUE(s.isString());
     EXPECT_TRUE(s.asMap().empty());
 }
@@ -105,12 +116,13 @@ TEST(ValueMap, KeepsInsertionOrderAndReplacesInPlace) {
     m.set("zeta", Value("again"));
     ASSERT_EQ(m.size(), 3u);
     std::vector<std::string> keys;
-    for (const auto& [k, v] : m) keys.push_back(k);
+    for (const auto& [k, v] : m)
+        keys.push_back(k);
     EXPECT_EQ(keys, (std::vector<std::string>{"zeta", "alpha", "mid"}));
     EXPECT_EQ(m.find("zeta")->asString(), "again");
     EXPECT_TRUE(m.contains("alpha"));
     EXPECT_EQ(m.find("missing"), nullptr);
 }
 
-}  // namespace
-}  // namespace eng
+} // namespace
+} // namespace eng

@@ -23,8 +23,7 @@ public:
     static RecordingLayer* create(std::string name, Journal* journal, bool claims = true) {
         return make<RecordingLayer>(std::move(name), journal, claims);
     }
-    template <typename T>
-    static T* make(std::string name, Journal* journal, bool claims) {
+    template <typename T> static T* make(std::string name, Journal* journal, bool claims) {
         T* layer = createNode<T>();
         layer->name_ = std::move(name);
         layer->journal_ = journal;
@@ -34,13 +33,15 @@ public:
     }
     bool onTouchBegan(Touch*) override {
         journal_->push_back(name_ + ":began");
-        if (onBegan) onBegan(this);
+        if (onBegan)
+            onBegan(this);
         return claims_;
     }
     void onTouchMoved(Touch*) override { journal_->push_back(name_ + ":moved"); }
     void onTouchEnded(Touch*) override {
         journal_->push_back(name_ + ":ended");
-        if (onEnded) onEnded(this);
+        if (onEnded)
+            onEnded(this);
     }
     void keyBackClicked() override { journal_->push_back(name_ + ":back"); }
 
@@ -78,4 +79,4 @@ protected:
     Journal journal;
 };
 
-}  // namespace eng::testing
+} // namespace eng::testing

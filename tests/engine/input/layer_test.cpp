@@ -47,9 +47,9 @@ TEST_F(LayerTest, PriorityAndSwallowingChosenByTheLayer) {
     EXPECT_EQ(journal, (Journal{"late:began", "a:began", "b:began", "b:ended"}));
 
     journal.clear();
-    late->setTouchPriority(5);  // while registered
+    late->setTouchPriority(5); // while registered
     tap({5, 5});
-    EXPECT_EQ(journal, (Journal{"a:began", "b:began", "b:ended", "late:began"}));
+    EXPECT_EQ(journal, (Journal{"a:began", "b:began", "late:began", "b:ended"}));
 
     journal.clear();
     scene->addChild(RecordingLayer::make<Popup>("popup", &journal, true));
@@ -78,7 +78,7 @@ TEST_F(LayerTest, OnlyTheRunningSceneHearsTouchesAndTheBackKey) {
     frame();
     ASSERT_EQ(Director::instance().getRunningScene(), over.get());
     tap({5, 5});
-    EXPECT_FALSE(dispatcher().dispatchBackKey());  // the covered layer has the keypad, the top one not
+    EXPECT_FALSE(dispatcher().dispatchBackKey()); // the covered layer has the keypad, the top one not
     EXPECT_EQ(journal, (Journal{"top:began", "top:ended"}));
 
     journal.clear();
@@ -138,5 +138,5 @@ TEST_F(LayerTest, ReplacingTheSceneInsideATouch) {
     EXPECT_TRUE(journal.empty());
 }
 
-}  // namespace
-}  // namespace eng::testing
+} // namespace
+} // namespace eng::testing

@@ -21,7 +21,8 @@ public:
     Target() = default;
     void pressed(Ref* sender) {
         tags.push_back(static_cast<Node*>(sender)->getTag());
-        if (then) then();
+        if (then)
+            then();
     }
     std::vector<int> tags;
     std::function<void()> then;
@@ -33,7 +34,7 @@ protected:
         InputTest::SetUp();
         ASSERT_FALSE(HasFatalFailure());
         target = new Target();
-        target->release();  // the RefPtr holds the only reference
+        target->release(); // the RefPtr holds the only reference
         // A 100x40 item centred at (200, 100): it spans x 150..250, y 80..120 on screen.
         item = MenuItemSprite::create(box(100, 40), box(100, 40), box(100, 40), target.get(),
                                       handler(&Target::pressed));
@@ -96,7 +97,7 @@ TEST_F(MenuTest, DisabledOrHiddenItemsAndMenusIgnoreTouches) {
     EXPECT_TRUE(item->getDisabledImage()->isVisible());
     tap({200, 100});
     EXPECT_FALSE(item->isSelected());
-    item->activate();  // a disabled item does nothing even when activated directly
+    item->activate(); // a disabled item does nothing even when activated directly
     EXPECT_TRUE(target->tags.empty());
 
     item->setEnabled(true);
@@ -135,14 +136,14 @@ TEST_F(MenuTest, TopmostOverlappingItemWins) {
     tap({160, 100});
     EXPECT_EQ(target->tags, (std::vector<int>{8, 7}));
     // A scaled item is hit in its own space.
-    over->setScale(3);  // now 60x60 around (200, 100)
+    over->setScale(3); // now 60x60 around (200, 100)
     tap({175, 100});
     EXPECT_EQ(target->tags, (std::vector<int>{8, 7, 8}));
 }
 
 TEST_F(MenuTest, HandlerRemovingTheMenuOrReplacingTheScene) {
     target->then = [this] { menu->removeFromParent(); };
-    AutoreleasePool::current().drain();  // only the tree holds the menu and the item now
+    AutoreleasePool::current().drain(); // only the tree holds the menu and the item now
     tap({200, 100});
     EXPECT_EQ(target->tags, std::vector<int>{7});
     EXPECT_EQ(dispatcher().delegateCount(), 0u);
@@ -175,10 +176,10 @@ TEST(MenuAlign, ItemsCentredOnTheMenuOrigin) {
     MenuItem* b = MenuItem::create();
     a->setContentSize(Size(100, 40));
     b->setContentSize(Size(60, 20));
-    b->setScale(2);  // counts as 120x40
+    b->setScale(2); // counts as 120x40
     menu->addChild(a);
     menu->addChild(b);
-    menu->addChild(Node::create());  // not an item: left alone
+    menu->addChild(Node::create()); // not an item: left alone
     menu->alignItemsVerticallyWithPadding(10);
     EXPECT_EQ(a->getPosition(), Vec2(0, 25));
     EXPECT_EQ(b->getPosition(), Vec2(0, -25));
@@ -192,11 +193,11 @@ TEST(MenuItemSpriteCreate, NeedsANormalImage) {
     MenuItemSprite* item = MenuItemSprite::create(box(30, 20), nullptr);
     ASSERT_NE(item, nullptr);
     EXPECT_EQ(item->getContentSize(), Size(30, 20));
-    item->selected();  // no selected image: the normal one stays
+    item->selected(); // no selected image: the normal one stays
     EXPECT_EQ(item->getShownImage(), item->getNormalImage());
     EXPECT_TRUE(item->getNormalImage()->isVisible());
     AutoreleasePool::current().drain();
 }
 
-}  // namespace
-}  // namespace eng::testing
+} // namespace
+} // namespace eng::testing

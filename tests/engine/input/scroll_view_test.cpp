@@ -17,7 +17,8 @@ TEST(ScrollViewOffsets, BoundedByTheContent) {
     struct Case {
         Vec2 set, expected;
     };
-    const Case cases[] = {{{0, -100}, {0, -100}}, {{0, 50}, {0, 0}}, {{0, -400}, {0, -300}}, {{30, -10}, {0, -10}}};
+    const Case cases[] = {
+        {{0, -100}, {0, -100}}, {{0, 50}, {0, 0}}, {{0, -400}, {0, -300}}, {{30, -10}, {0, -10}}};
     for (const Case& c : cases) {
         view->setContentOffset(c.set);
         EXPECT_EQ(view->getContentOffset(), c.expected);
@@ -50,13 +51,13 @@ using ScrollViewTouch = InputTest;
 
 TEST_F(ScrollViewTouch, DragScrollsAndSmallMovesDoNot) {
     ScrollView* view = ScrollView::create(Size(100, 200));
-    view->setPosition(Vec2(50, 50));  // spans 50..150 x 50..250
+    view->setPosition(Vec2(50, 50)); // spans 50..150 x 50..250
     view->setContainerSize(Size(100, 500));
     scene->addChild(view);
     scene->addChild(RecordingLayer::create("below", &journal, true));
 
     dispatcher().dispatchBegan(0, {100, 100});
-    dispatcher().dispatchMoved(0, {100, 105});  // under the drag threshold
+    dispatcher().dispatchMoved(0, {100, 105}); // under the drag threshold
     EXPECT_FALSE(view->isDragging());
     EXPECT_EQ(view->getContentOffset(), Vec2(0, -300));
     dispatcher().dispatchMoved(0, {100, 160});
@@ -67,7 +68,7 @@ TEST_F(ScrollViewTouch, DragScrollsAndSmallMovesDoNot) {
     EXPECT_EQ(view->getContentOffset(), Vec2(0, -280));
     EXPECT_TRUE(journal.empty());
 
-    tap({20, 100});  // outside the view
+    tap({20, 100}); // outside the view
     EXPECT_EQ(journal, (Journal{"below:began", "below:ended"}));
 }
 
@@ -94,7 +95,7 @@ using TableViewTest = InputTest;
 
 TEST_F(TableViewTest, ShowsTheVisibleCellsAndReusesTheOthers) {
     Cells cells;
-    TableView* table = TableView::create(&cells, Size(120, 40));  // 2.4 cells wide: 0, 1, 2 show
+    TableView* table = TableView::create(&cells, Size(120, 40)); // 2.4 cells wide: 0, 1, 2 show
     table->setTableDelegate(&cells);
     scene->addChild(table);
     EXPECT_EQ(table->visibleCellCount(), 3u);
@@ -102,14 +103,14 @@ TEST_F(TableViewTest, ShowsTheVisibleCellsAndReusesTheOthers) {
     EXPECT_EQ(table->cellAtIndex(2)->getPosition(), Vec2(100, 0));
     EXPECT_EQ(table->cellAtIndex(3), nullptr);
 
-    table->setContentOffset(Vec2(-400, 0));  // 400..520: cells 8, 9, 10
+    table->setContentOffset(Vec2(-400, 0)); // 400..520: cells 8, 9, 10
     EXPECT_EQ(table->visibleCellCount(), 3u);
     EXPECT_NE(table->cellAtIndex(8), nullptr);
     EXPECT_NE(table->cellAtIndex(10), nullptr);
     EXPECT_EQ(table->cellAtIndex(0), nullptr);
-    EXPECT_EQ(cells.made, 3);  // every cell after the first three came back from the pool
+    EXPECT_EQ(cells.made, 3); // every cell after the first three came back from the pool
 
-    table->setContentOffset(Vec2(-5000, 0));  // clamped to the last cells
+    table->setContentOffset(Vec2(-5000, 0)); // clamped to the last cells
     EXPECT_EQ(table->getContentOffset(), Vec2(-880, 0));
     EXPECT_NE(table->cellAtIndex(19), nullptr);
 
@@ -128,14 +129,14 @@ TEST_F(TableViewTest, TapReportsTheCellAndADragDoesNot) {
     table->setTableDelegate(&cells);
     table->setPosition(Vec2(100, 100));
     scene->addChild(table);
-    tap({160, 120});  // the second cell
+    tap({160, 120}); // the second cell
     dispatcher().dispatchBegan(0, {210, 120});
     dispatcher().dispatchMoved(0, {160, 120});
     dispatcher().dispatchEnded(0, {160, 120});
     EXPECT_EQ(table->getContentOffset(), Vec2(-50, 0));
-    tap({105, 120});  // now the second cell again, scrolled under the left edge
+    tap({105, 120}); // now the second cell again, scrolled under the left edge
     EXPECT_EQ(cells.touched, (std::vector<size_t>{1, 1}));
 }
 
-}  // namespace
-}  // namespace eng::testing
+} // namespace
+} // namespace eng::testing

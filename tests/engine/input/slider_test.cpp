@@ -31,7 +31,8 @@ TEST(SliderValue, ProgressWidthAndThumbFollowTheValue) {
         float set, value, shownWidth, thumbX;
     };
     const Case cases[] = {
-        {0, 0, 0, 10}, {25, 25, 90, 100}, {50, 50, 180, 190}, {10, 10, 36, 46}, {-5, 0, 0, 10}, {80, 50, 180, 190},
+        {0, 0, 0, 10},    {25, 25, 90, 100}, {50, 50, 180, 190},
+        {10, 10, 36, 46}, {-5, 0, 0, 10},    {80, 50, 180, 190},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.set);
@@ -70,28 +71,28 @@ TEST_F(SliderTouch, DraggingMovesTheValueAndTellsTheTarget) {
     listener->release();
     Slider* slider = Slider::createWithNodes(box(200, 20), box(200, 20), box(16, 30));
     slider->setMaximumValue(100);
-    slider->setPosition(Vec2(300, 200));  // centred: spans x 200..400, y 190..210
+    slider->setPosition(Vec2(300, 200)); // centred: spans x 200..400, y 190..210
     slider->setTarget(listener.get(), handler(&Listener::changed));
     scene->addChild(slider);
     scene->addChild(RecordingLayer::create("below", &journal, true));
 
-    dispatcher().dispatchBegan(0, {250, 214});  // on the thumb's overhang above the track
-    dispatcher().dispatchMoved(0, {350, 260});  // off the track vertically: still dragging
-    dispatcher().dispatchMoved(0, {450, 200});  // past the end: clamped
+    dispatcher().dispatchBegan(0, {250, 214}); // on the thumb's overhang above the track
+    dispatcher().dispatchMoved(0, {350, 260}); // off the track vertically: still dragging
+    dispatcher().dispatchMoved(0, {450, 200}); // past the end: clamped
     dispatcher().dispatchEnded(0, {450, 200});
     EXPECT_EQ(listener->values, (std::vector<float>{25, 75, 100}));
-    EXPECT_TRUE(journal.empty());  // the slider swallowed the touch
+    EXPECT_TRUE(journal.empty()); // the slider swallowed the touch
 
-    tap({300, 230});  // above the thumb: not the slider's
+    tap({300, 230}); // above the thumb: not the slider's
     EXPECT_EQ(journal, (Journal{"below:began", "below:ended"}));
 
     journal.clear();
-    slider->setEnabled(false);  // display only
+    slider->setEnabled(false); // display only
     tap({300, 200});
     EXPECT_EQ(journal, (Journal{"below:began", "below:ended"}));
     EXPECT_FLOAT_EQ(slider->getValue(), 100);
     EXPECT_EQ(listener->values.size(), 3u);
 }
 
-}  // namespace
-}  // namespace eng::testing
+} // namespace
+} // namespace eng::testing

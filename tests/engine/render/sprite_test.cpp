@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/director.h"
+#include "engine/log.h"
 #include "engine/node.h"
 #include "engine/render_device.h"
 #include "engine/sprite_batch_node.h"
@@ -55,7 +56,9 @@ TEST(Sprite, CornersFollowTheNodeTransform) {
         expectNear(q.tl.position, world.apply({0, 20}));
         expectNear(q.tr.position, world.apply({40, 20}));
         // Rotation is clockwise: at 90 degrees the bottom-right corner ends below the centre.
-        if (c.rotation == 90) EXPECT_LT(q.br.position.y, world.apply({20, 10}).y);
+        if (c.rotation == 90) {
+            EXPECT_LT(q.br.position.y, world.apply({20, 10}).y);
+        }
         parent->removeChild(s);
     }
 }
@@ -69,10 +72,12 @@ TEST(Sprite, RotatedAndTrimmedFramesMapToTheirAtlasTexels) {
     EXPECT_EQ(s->getContentSize(), Size(30, 20));
     Quad q = s->quadFor(AffineTransform::identity());
     // The picture's left edge is the stored top edge; its top edge is the stored right edge.
-    EXPECT_FLOAT_EQ(q.bl.u, 0.10f), EXPECT_FLOAT_EQ(q.bl.v, 0.10f);
-    EXPECT_FLOAT_EQ(q.tl.u, 0.30f), EXPECT_FLOAT_EQ(q.tl.v, 0.10f);
-    EXPECT_FLOAT_EQ(q.br.u, 0.10f), EXPECT_FLOAT_EQ(q.br.v, 0.70f);
-    EXPECT_FLOAT_EQ(q.tr.u, 0.30f), EXPECT_FLOAT_EQ(q.tr.v, 0.70f);
+    const float want[4][2] = {{0.1f, 0.1f}, {0.1f, 0.7f}, {0.3f, 0.1f}, {0.3f, 0.7f}};  // bl, br, tl, tr
+    const Vertex* got[4] = {&q.bl, &q.br, &q.tl, &q.tr};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_FLOAT_EQ(got[i]->u, want[i][0]) << "corner " << i;
+        EXPECT_FLOAT_EQ(got[i]->v, want[i][1]) << "corner " << i;
+    }
 
     // Trimmed: a 10x10 kept part of a 40x30 original, its centre 5 right and 3 up from the original's.
     SpriteFrame* trimmed = SpriteFrame::create(atlas, Rect(0, 0, 10, 10), false, Vec2(5, 3), Size(40, 30));

@@ -127,12 +127,14 @@ TEST_F(TextureCacheTest, FrameListsLoadFramesNextToTheirAtlas) {
 
 TEST_F(TextureCacheTest, BadFrameListsAddNothingAndLogOnce) {
     test::writePng("small.png", 4, 4, [](int, int) { return Color4B{}; });
+    test::writeFile("corrupt_atlas.png", "not a picture at all");
     struct Case {
         std::string path, named;
     } cases[] = {
         {test::scratchDir() + "absent.plist", "absent.plist"},
         {test::writeFile("junk.plist", "<plist><dict><key>frames</key><dict>"), "junk.plist"},
         {frameList("noatlas.plist", "missing_atlas.png"), "missing_atlas.png"},
+        {frameList("corruptatlas.plist", "corrupt_atlas.png"), "corrupt_atlas.png"},
         {frameList("toosmall.plist", "small.png"), "toosmall.plist"},  // frames lie outside the 4x4 atlas
         {test::writeFile("badrect.plist", "<plist><dict><key>frames</key><dict><key>x</key><dict><key>frame"
                                           "</key><string>{{0,0}}</string></dict></dict></dict></plist>"),
@@ -142,7 +144,7 @@ TEST_F(TextureCacheTest, BadFrameListsAddNothingAndLogOnce) {
         clearLogLines();
         EXPECT_FALSE(SpriteFrameCache::instance().addSpriteFramesWithFile(c.path)) << c.path;
         EXPECT_GE(linesMentioning(c.named), 1) << c.path;
-        EXPECT_LE(logLines().size(), 2u) << c.path;  // the reader's line, plus at most the frame list's
+        EXPECT_EQ(logLines().size(), 1u) << c.path;
         EXPECT_EQ(SpriteFrameCache::instance().count(), 0u) << c.path;
     }
 }

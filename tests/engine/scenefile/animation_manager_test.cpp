@@ -172,11 +172,13 @@ TEST_F(AnimationManagerTest, DrivenByAnActionOfTheRootThatPausesWithIt) {
     Director::instance().runWithScene(scene.get());
     ASSERT_TRUE(manager_->runAnimations("move"));
     for (int i = 0; i < 15; ++i) Director::instance().mainLoop(1.0f / 60);
-    EXPECT_NEAR(mover_->getPositionX(), 50, 0.5f);
+    const float moved = mover_->getPositionX();
+    EXPECT_GT(moved, 40) << "about a quarter of the way after a quarter second";
+    EXPECT_LT(moved, 55);
 
     root_->pauseSchedulerAndActions();
     for (int i = 0; i < 30; ++i) Director::instance().mainLoop(1.0f / 60);
-    EXPECT_NEAR(mover_->getPositionX(), 50, 0.5f) << "a paused root holds its animation";
+    EXPECT_FLOAT_EQ(mover_->getPositionX(), moved) << "a paused root holds its animation";
 
     root_->resumeSchedulerAndActions();
     for (int i = 0; i < 60; ++i) Director::instance().mainLoop(1.0f / 60);

@@ -90,7 +90,8 @@ TEST_F(SceneReaderTest, HandlersResolveByNameAndUnknownOnesToNone) {
     auto* play = static_cast<TestButton*>(screen->play.get());
     ASSERT_EQ(play->target, screen);
     ASSERT_NE(play->handler, nullptr);
-    (play->target->*play->handler)(play);
+    const Handler handler = play->handler;
+    (screen->*handler)(play);
     EXPECT_EQ(screen->presses, 1);
 
     auto* other = static_cast<TestButton*>(screen->menu->getChildByTag(12));
@@ -172,6 +173,20 @@ TEST_F(SceneReaderTest, EachFileIsParsedOnceAndBuildsFreshTrees) {
     EXPECT_NE(first->getChildByTag(7), second->getChildByTag(7));
     SceneReader::purgeCache();
     EXPECT_EQ(SceneReader::cachedFileCount(), 0u);
+}
+
+TEST_F(SceneReaderTest, TreesAndTheirManagersAreFreed) {
+    AutoreleasePool::current().drain();
+    const int64_t before = Ref::liveObjects();
+    {
+        SceneReader reader(library_);
+        Node* root = reader.readNodeGraphFromFile(fixture("anim.json"));  // its autoPlay is running
+        ASSERT_NE(root, nullptr);
+        ASSERT_TRUE(reader.readNodeGraphFromFile(fixture("screen.json")));
+        root->cleanup();  // what removing it from a parent does
+    }
+    AutoreleasePool::current().drain();
+    EXPECT_EQ(Ref::liveObjects(), before) << "no cycle between a root and its animation manager";
 }
 
 TEST_F(SceneReaderTest, CustomClassOfTheWrongKindFails) {

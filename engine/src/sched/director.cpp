@@ -1,0 +1,210 @@
+// The director: the scene stack and its switches (with transitions), the frame, and the design size.
+#include "engine/director.h"
+
+#include <cmath>
+
+#include "engine/action_manager.h"
+#include "engine/autorelease_pool.h"
+#include "engine/log.h"
+#include "engine/render_device.h"
+#include "engine/render_queue.h"
+#include "engine/render_view.h"
+#include "engine/scene.h"
+#include "engine/scheduler.h"
+#include "engine/touch_dispatcher.h"
+#include "engine/transition.h"
+
+namespace eng {
+
+namespace {
+constexpr Size kDefaultDesignSize{960, 640};
+}
+
+Director& Director::instance() {
+    // Never destroyed: nodes released while statics go away still reach the scheduler through it.
+    static Director* director = new Director();
+    return *director;
+}
+
+Director::Director()
+    : scheduler_(std::make_unique<Scheduler>()),
+      actionManager_(std::make_unique<ActionManager>()),
+      touchDispatcher_(std::make_unique<TouchDispatcher>()),
+      queue_(std::make_unique<RenderQueue>()) {}
+
+Director::~Director() = default;
+
+// ---- scenes ----
+
+void Director::runWithScene(Scene* scene) {
+    if (!scene) {
+        log("Director::runWithScene: null scene ignored");
+        return;
+    }
+    if (running_ || !stack_.empty()) {
+        log("Director::runWithScene: a scene already runs, replacing it");
+        replaceScene(scene);
+        return;
+    }
+    // The first scene has nothing to wait for: it runs at once, so what the caller starts on it next
+    // (actions, callbacks) is live from the first frame.
+    stack_.emplace_back(scene);
+    next_ = scene;
+    sendCleanupToScene_ = false;
+    setNextScene();
+}
+
+void Director::replaceScene(Scene* scene) {
+    if (!scene) {
+        log("Director::replaceScene: null scene ignored");
+        return;
+    }
+    if (stack_.empty()) {
+        pushScene(scene);
+        return;
+    }
+    stack_.back() = scene;
+    next_ = scene;
+    sendCleanupToScene_ = true;
+}
+
+void Director::pushScene(Scene* scene) {
+    if (!scene) {
+        log("Director::pushScene: null scene ignored");
+        return;
+    }
+    stack_.emplace_back(scene);
+    next_ = scene;
+    sendCleanupToScene_ = false;
+}
+
+void Director::popScene() {
+    if (stack_.empty()) {
+        log("Director::popScene: no scene to pop");
+        return;
+    }
+    stack_.pop_back();
+    if (stack_.empty()) {
+        end();
+        return;
+    }
+    next_ = stack_.back();
+    sendCleanupToScene_ = true;
+}
+
+void Director::end() { ended_ = true; }
+
+bool Director::isInTransition() const {
+    return dynamic_cast<TransitionScene*>(running_.get()) || dynamic_cast<TransitionScene*>(next_.get());
+}
+
+// The pending switch. A transition that becomes the running scene enters the incoming scene itself; when
+// it ends it hands over that scene, which has entered already and is not entered again.
+void Director::setNextScene() {
+    RefPtr<Scene> incoming = std::move(next_);
+    RefPtr<Scene> old = running_;
+    if (incoming == old) return;
+    auto* oldTransition = dynamic_cast<TransitionScene*>(old.get());
+    bool incomingIsTransition = dynamic_cast<TransitionScene*>(incoming.get()) != nullptr;
+    bool alreadyEntered = oldTransition && oldTransition->getInScene() == incoming.get();
+
+    if (old && !incomingIsTransition) {
+        old->onExitTransitionDidStart();
+        old->onExit();
+        if (sendCleanupToScene_) old->cleanup();
+        // A transition cut short by another scene: the scene it was bringing in goes too.
+        if (oldTransition && !alreadyEntered) {
+            if (Scene* abandoned = oldTransition->getInScene(); abandoned && abandoned->isRunning()) {
+                abandoned->onExitTransitionDidStart();
+                abandoned->onExit();
+                abandoned->cleanup();
+            }
+        }
+    }
+    running_ = incoming;
+    if (!alreadyEntered) {
+        running_->onEnter();
+        running_->onEnterTransitionDidFinish();
+    }
+}
+
+// ---- frames ----
+
+void Director::mainLoop(float dt) {
+    if (!animating_ || ended_) {
+        AutoreleasePool::current().drain();
+        return;
+    }
+    if (!std::isfinite(dt) || dt < 0) {
+        log("Director::mainLoop: frame time %g is not usable, using 0", dt);
+        dt = 0;
+    }
+    lastDt_ = dt;
+    scheduler_->update(dt);
+    actionManager_->update(dt * scheduler_->getTimeScale());
+    if (next_) setNextScene();
+    drawScene();
+    ++totalFrames_;
+    AutoreleasePool::current().drain();
+}
+
+void Director::drawScene() {
+    queue_->clear();
+    if (running_) running_->visit(*queue_, AffineTransform::identity());
+    if (view_ && view_->getRenderDevice()) {
+        RenderDevice* device = view_->getRenderDevice();
+        device->beginFrame(clearColor_);
+        device->submit(*queue_, view_->designToPixels());
+    }
+}
+
+// ---- display ----
+
+Size Director::getWinSize() const { return view_ ? view_->getDesignResolutionSize() : kDefaultDesignSize; }
+
+Size Director::getVisibleSize() const { return view_ ? view_->getVisibleSize() : kDefaultDesignSize; }
+
+Vec2 Director::getVisibleOrigin() const { return view_ ? view_->getVisibleOrigin() : Vec2(); }
+
+// ---- reset ----
+
+void Director::reset() {
+    RefPtr<Scene> running = std::move(running_);
+    next_.reset();
+    if (running) {
+        running->onExitTransitionDidStart();
+        running->onExit();
+        running->cleanup();
+        if (auto* t = dynamic_cast<TransitionScene*>(running.get())) {
+            if (Scene* in = t->getInScene(); in && in->isRunning()) {
+                in->onExitTransitionDidStart();
+                in->onExit();
+                in->cleanup();
+            }
+        }
+    }
+    // Covered scenes exited when they were covered; their callbacks and actions go now.
+    std::vector<RefPtr<Scene>> stack = std::move(stack_);
+    stack_.clear();
+    for (auto& scene : stack) {
+        if (scene != running) scene->cleanup();
+    }
+    stack.clear();
+    running.reset();
+    scheduler_->unscheduleAll();
+    scheduler_->setTimeScale(1);
+    scheduler_->setMaxCatchUp(Scheduler::kDefaultMaxCatchUp);
+    actionManager_->removeAllActions();
+    touchDispatcher_->reset();
+    queue_->clear();
+    sendCleanupToScene_ = false;
+    ended_ = false;
+    animating_ = true;
+    animationInterval_ = 1.0f / 60;
+    lastDt_ = 0;
+    totalFrames_ = 0;
+    clearColor_ = Color4B{0, 0, 0, 255};
+    contentScale_ = 1;
+}
+
+}  // namespace eng
