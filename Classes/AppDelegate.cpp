@@ -7,7 +7,9 @@
 #include "engine/audio_engine.h"
 #include "engine/director.h"
 
-AppDelegate::~AppDelegate() { eng::AudioEngine::shared().end(); }
+AppDelegate::~AppDelegate() {
+    eng::AudioEngine::shared().end();
+}
 
 bool AppDelegate::applicationDidFinishLaunching() {
     Game::shareGame();
@@ -16,10 +18,12 @@ bool AppDelegate::applicationDidFinishLaunching() {
 
 void AppDelegate::applicationDidEnterBackground() {
     eng::Director::instance().stopAnimation();
-    if (GameValue::shareGameValue()->soundOn) eng::AudioEngine::shared().pauseBackgroundMusic();
+    if (GameValue::shareGameValue()->soundOn)
+        eng::AudioEngine::shared().pauseBackgroundMusic();
 }
 
 void AppDelegate::applicationWillEnterForeground() {
     eng::Director::instance().startAnimation();
-    if (GameValue::shareGameValue()->soundOn) eng::AudioEngine::shared().resumeBackgroundMusic();
+    if (GameValue::shareGameValue()->soundOn)
+        eng::AudioEngine::shared().resumeBackgroundMusic();
 }

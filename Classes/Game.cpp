@@ -49,7 +49,7 @@ bool optionBool(const eng::ValueMap& options, const char* key) {
 int optionInt(const eng::ValueMap& options, const char* key) {
     return static_cast<int>(std::strtol(optionText(options, key).c_str(), nullptr, 10));
 }
-}  // namespace
+} // namespace
 
 Game* Game::shareGame() {
     // Cleared before init runs, so a screen built during init that asks for the game gets it back.
@@ -60,7 +60,9 @@ Game* Game::shareGame() {
     return &g_game;
 }
 
-Game* Game::peekGame() { return &g_game; }
+Game* Game::peekGame() {
+    return &g_game;
+}
 
 void Game::applyDesignResolution(eng::RenderView* view) {
     eng::Size frame = view->getFrameSize();
@@ -96,11 +98,13 @@ void Game::init() {
 
     eng::AudioEngine& audio = eng::AudioEngine::shared();
     audio.preloadBackgroundMusic(kBackgroundMusic);
-    for (const char* effect : kStartEffects) audio.preloadEffect(effect);
+    for (const char* effect : kStartEffects)
+        audio.preloadEffect(effect);
     audio.setEffectsVolume(value->musicVolume);
     audio.setBackgroundMusicVolume(value->musicVolume);
     audio.playBackgroundMusic(kBackgroundMusic, true);
-    if (!value->soundOn) audio.pauseBackgroundMusic();
+    if (!value->soundOn)
+        audio.pauseBackgroundMusic();
 
     value->loadGame();
     runWithSceneId(curSceneId, 0);
@@ -132,7 +136,8 @@ void Game::initOption() {
             break;
         }
     }
-    if (value->edition != kLogoEdition) value->logoList = "none";
+    if (value->edition != kLogoEdition)
+        value->logoList = "none";
 }
 
 std::string Game::getStringFromRes(const char* key) {
@@ -161,7 +166,8 @@ void Game::runWithSceneId(int id, int how) {
     }
     eng::Scene* scene = SceneTable::build(id);
     MoreGame::shareMoreGame()->addMoreBut(scene);
-    if (!scene) return;
+    if (!scene)
+        return;
     if (!director.getRunningScene()) {
         // The start scene: nothing to fade from.
         director.runWithScene(scene);

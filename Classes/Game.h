@@ -10,7 +10,7 @@
 namespace eng {
 class Director;
 class RenderView;
-}  // namespace eng
+} // namespace eng
 
 class Game {
 public:

@@ -21,7 +21,8 @@ unsigned char g_firstUse = 1;
 // The host's own log expects this line in the GBK code page.
 std::string toGbk(const std::string& utf8) {
     iconv_t cd = iconv_open("GBK", "UTF-8");
-    if (cd == reinterpret_cast<iconv_t>(-1)) return utf8;
+    if (cd == reinterpret_cast<iconv_t>(-1))
+        return utf8;
     std::string in = utf8;
     std::string out(in.size() * 2 + 4, '\0');
     char* inPtr = in.data();
@@ -30,14 +31,16 @@ std::string toGbk(const std::string& utf8) {
     size_t outLeft = out.size();
     size_t done = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
     iconv_close(cd);
-    if (done == static_cast<size_t>(-1)) return utf8;
+    if (done == static_cast<size_t>(-1))
+        return utf8;
     out.resize(out.size() - outLeft);
     return out;
 }
 
 void callVoid(const char* method) {
     eng::JniMethodInfo info;
-    if (!eng::JniHelper::getStaticMethodInfo(info, kHostClass, method, "()V")) return;
+    if (!eng::JniHelper::getStaticMethodInfo(info, kHostClass, method, "()V"))
+        return;
     info.env->CallStaticVoidMethod(info.classId, info.methodId);
     eng::JniHelper::clearException(info.env);
     info.env->DeleteLocalRef(info.classId);
@@ -47,10 +50,11 @@ void callWithString(eng::JniMethodInfo& info, const std::string& text) {
     jstring arg = info.env->NewStringUTF(text.c_str());
     info.env->CallStaticVoidMethod(info.classId, info.methodId, arg);
     eng::JniHelper::clearException(info.env);
-    if (arg) info.env->DeleteLocalRef(arg);
+    if (arg)
+        info.env->DeleteLocalRef(arg);
     info.env->DeleteLocalRef(info.classId);
 }
-}  // namespace
+} // namespace
 
 GameJni* GameJni::shareGameJni() {
     if (g_firstUse) {
@@ -62,13 +66,18 @@ GameJni* GameJni::shareGameJni() {
 
 void GameJni::initValue() {}
 
-void GameJni::exitGame() { callVoid("exitGame"); }
+void GameJni::exitGame() {
+    callVoid("exitGame");
+}
 
-void GameJni::setUM() { callVoid("setUM"); }
+void GameJni::setUM() {
+    callVoid("setUM");
+}
 
 void GameJni::moreGame() {
     eng::JniMethodInfo info;
-    if (!eng::JniHelper::getStaticMethodInfo(info, kHostClass, "moreGame", "(Ljava/lang/String;)V")) return;
+    if (!eng::JniHelper::getStaticMethodInfo(info, kHostClass, "moreGame", "(Ljava/lang/String;)V"))
+        return;
     callWithString(info, GameValue::shareGameValue()->url);
 }
 
@@ -83,16 +92,21 @@ void GameJni::installApk(const char* path) {
     callWithString(info, path ? path : "");
 }
 
-void GameJni::onGameOver() { eng::Director::instance().end(); }
+void GameJni::onGameOver() {
+    eng::Director::instance().end();
+}
 
 void GameJni::onDoMusic(int on) {
     GameValue* value = GameValue::shareGameValue();
     value->soundOn = on == 1;
     value->effectOn = on == 1;
-    if (!value->soundOn) eng::AudioEngine::shared().pauseBackgroundMusic();
+    if (!value->soundOn)
+        eng::AudioEngine::shared().pauseBackgroundMusic();
 }
 
-void GameJni::onRequestUrl() { MoreGame::shareMoreGame()->requestUrl(); }
+void GameJni::onRequestUrl() {
+    MoreGame::shareMoreGame()->requestUrl();
+}
 
 std::string GameJni::onGetValue(const std::string& key) {
     return eng::SettingsStore::shared().getStringForKey(key, "");

@@ -27,25 +27,30 @@ std::vector<std::string> splitAtCommas(const std::string& list) {
     while (true) {
         size_t comma = list.find(',', start);
         pieces.push_back(list.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
-        if (comma == std::string::npos) break;
+        if (comma == std::string::npos)
+            break;
         start = comma + 1;
     }
     return pieces;
 }
-}  // namespace
+} // namespace
 
 eng::Scene* GameLogo::scene() {
     GameLogo* layer = create();
-    if (!layer) return nullptr;
+    if (!layer)
+        return nullptr;
     eng::Scene* scene = eng::Scene::create();
     scene->addChild(layer);
     return scene;
 }
 
-GameLogo* GameLogo::create() { return eng::createNode<GameLogo>(); }
+GameLogo* GameLogo::create() {
+    return eng::createNode<GameLogo>();
+}
 
 bool GameLogo::init() {
-    if (!LayerColor::init(eng::Color4B{255, 255, 255, 255})) return false;
+    if (!LayerColor::init(eng::Color4B{255, 255, 255, 255}))
+        return false;
     logoArray.clear();
     logoArray.reserve(3);
     const std::string& list = GameValue::shareGameValue()->logoList;
@@ -57,8 +62,8 @@ bool GameLogo::init() {
     logoArray = splitAtCommas(list);
 
     eng::Size win = eng::Director::instance().getWinSize();
-    eng::MenuItemImage* close =
-        eng::MenuItemImage::create("CloseNormal.png", "CloseSelected.png", this, eng::handler(&GameLogo::menuCloseCallback));
+    eng::MenuItemImage* close = eng::MenuItemImage::create("CloseNormal.png", "CloseSelected.png", this,
+                                                           eng::handler(&GameLogo::menuCloseCallback));
     if (close) {
         close->setPosition(win.width - 20, 20);
         eng::Menu* menu = eng::Menu::createWithItems({close});
@@ -73,22 +78,26 @@ bool GameLogo::init() {
 }
 
 void GameLogo::showLogo() {
-    if (curShowLogoId < 0 || curShowLogoId >= static_cast<int>(logoArray.size())) return;
+    if (curShowLogoId < 0 || curShowLogoId >= static_cast<int>(logoArray.size()))
+        return;
     const std::string& picture = logoArray[curShowLogoId];
     auto* sprite = static_cast<eng::Sprite*>(getChildByTag(logoTag));
     if (sprite) {
         // A missing picture leaves the slot blank but keeps its time, so the splash still moves on.
         eng::Texture2D* texture = eng::TextureCache::instance().addImage(picture);
-        if (texture) sprite->setTexture(texture);
+        if (texture)
+            sprite->setTexture(texture);
         sprite->setVisible(texture != nullptr);
     } else {
         sprite = eng::Sprite::create(picture);
-        if (!sprite) sprite = eng::Sprite::create();
+        if (!sprite)
+            sprite = eng::Sprite::create();
     }
     // A skip starts the next logo's own full fade instead of letting the skipped one's end cut it short.
     sprite->stopAllActions();
     sprite->setOpacity(0);
-    sprite->runAction(eng::Sequence::create(eng::FadeIn::create(kFadeSeconds), eng::FadeOut::create(kFadeSeconds),
+    sprite->runAction(eng::Sequence::create(eng::FadeIn::create(kFadeSeconds),
+                                            eng::FadeOut::create(kFadeSeconds),
                                             eng::CallFunc::create(this, eng::handler(&GameLogo::callback1))));
     if (curShowLogoId == 0) {
         eng::Size win = eng::Director::instance().getWinSize();
@@ -107,13 +116,20 @@ void GameLogo::callback1() {
 
 void GameLogo::gotoMainMenu() {
     // Leaving: no late fade end or touch may ask for the main menu a second time.
-    if (eng::Node* sprite = getChildByTag(logoTag)) sprite->stopAllActions();
+    if (eng::Node* sprite = getChildByTag(logoTag))
+        sprite->stopAllActions();
     setTouchEnabled(false);
     Game::shareGame()->runWithSceneId(2, 0);
 }
 
-void GameLogo::menuCloseCallback(eng::Ref*) { eng::Director::instance().end(); }
+void GameLogo::menuCloseCallback(eng::Ref*) {
+    eng::Director::instance().end();
+}
 
-bool GameLogo::onTouchBegan(eng::Touch*) { return true; }
+bool GameLogo::onTouchBegan(eng::Touch*) {
+    return true;
+}
 
-void GameLogo::onTouchEnded(eng::Touch*) { callback1(); }
+void GameLogo::onTouchEnded(eng::Touch*) {
+    callback1();
+}

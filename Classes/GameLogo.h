@@ -8,7 +8,7 @@
 namespace eng {
 class Scene;
 class Touch;
-}  // namespace eng
+} // namespace eng
 
 class GameLogo : public eng::LayerColor {
 public:

@@ -19,7 +19,7 @@ std::string magicKey(int i) {
     std::snprintf(key, sizeof key, "isOpenMagic%d", i);
     return key;
 }
-}  // namespace
+} // namespace
 
 // The distribution editions (docs/game-shell.md lists what each one is for).
 const char editionCodes[kEditionCount][kEditionCodeSize] = {
@@ -47,7 +47,8 @@ void GameValue::initValue() {
     moneyChanged = false;
     curMode = 0;
     tutorialShown = false;
-    for (bool& item : openMagic) item = false;
+    for (bool& item : openMagic)
+        item = false;
 }
 
 void GameValue::loadGame() {
@@ -55,7 +56,8 @@ void GameValue::loadGame() {
     limitStage = store.getIntegerForKey(kLimitKey, 0);
     money = store.getIntegerForKey(kMoneyKey, 0);
     tutorialShown = store.getBoolForKey(kTutorialKey, false);
-    for (int i = 0; i < 4; ++i) openMagic[i] = store.getBoolForKey(magicKey(i), false);
+    for (int i = 0; i < 4; ++i)
+        openMagic[i] = store.getBoolForKey(magicKey(i), false);
 }
 
 void GameValue::saveGame() {
@@ -65,7 +67,9 @@ void GameValue::saveGame() {
         store.setIntegerForKey(kLimitKey, limitStage);
         store.setIntegerForKey(kMoneyKey, money);
         store.setBoolForKey(kTutorialKey, tutorialShown);
-        for (int i = 0; i < 4; ++i) store.setBoolForKey(magicKey(i), openMagic[i]);
+        for (int i = 0; i < 4; ++i)
+            store.setBoolForKey(magicKey(i), openMagic[i]);
     });
-    if (!saved) eng::log("GameValue: saving the progress to %s failed", store.path().c_str());
+    if (!saved)
+        eng::log("GameValue: saving the progress to %s failed", store.path().c_str());
 }

@@ -4,7 +4,7 @@
 namespace {
 MoreGame g_moreGame;
 unsigned char g_firstUse = 1;
-}  // namespace
+} // namespace
 
 MoreGame* MoreGame::shareMoreGame() {
     if (g_firstUse) {

@@ -40,7 +40,8 @@ constexpr int kStageListId = 4;
 
 const Screen* findScreen(int id) {
     for (const Screen& s : kScreens)
-        if (s.id == id) return &s;
+        if (s.id == id)
+            return &s;
     return nullptr;
 }
 
@@ -59,7 +60,7 @@ private:
     std::unique_ptr<eng::NodeLoaderLibrary> library_;
 };
 
-}  // namespace
+} // namespace
 
 bool SceneTable::registerScreenLoader(int id, ScreenLoaderFactory factory) {
     const Screen* screen = findScreen(id);
@@ -79,7 +80,8 @@ SceneBuilder SceneTable::setBuilder(int id, SceneBuilder builder) {
         previous = std::move(it->second);
         builders().erase(it);
     }
-    if (builder) builders()[id] = std::move(builder);
+    if (builder)
+        builders()[id] = std::move(builder);
     return previous;
 }
 
@@ -90,8 +92,10 @@ const char* SceneTable::className(int id) {
 
 std::string SceneTable::sceneFile(int id) {
     const Screen* screen = findScreen(id);
-    if (!screen) return {};
-    if (id != kStageListId) return screen->file;
+    if (!screen)
+        return {};
+    if (id != kStageListId)
+        return screen->file;
     // The map sets are numbered the other way round from their stage-list files.
     int m = GameValue::shareGameValue()->curMode;
     if (m == 0)
@@ -105,14 +109,16 @@ std::string SceneTable::sceneFile(int id) {
 
 eng::Scene* SceneTable::build(int id) {
     const Screen* screen = findScreen(id);
-    if (!screen) return nullptr;
+    if (!screen)
+        return nullptr;
     auto it = builders().find(id);
     if (it == builders().end()) {
         eng::log("SceneTable: scene %d (%s) has no screen yet", id, screen->className);
         return nullptr;
     }
     eng::Scene* scene = it->second(sceneFile(id));
-    if (scene) scene->setName(screen->className);
+    if (scene)
+        scene->setName(screen->className);
     return scene;
 }
 
@@ -125,7 +131,8 @@ eng::Scene* SceneTable::readScreen(const char* className, const std::string& fil
         eng::SceneReader reader(*library);
         scene = reader.createSceneWithNodeGraphFromFile(file);
     }
-    if (!scene) return nullptr;
+    if (!scene)
+        return nullptr;
     auto* holder = new LibraryHolder(std::move(library));
     scene->setUserObject(holder);
     holder->release();

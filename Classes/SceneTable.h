@@ -11,7 +11,7 @@
 namespace eng {
 class NodeLoader;
 class Scene;
-}  // namespace eng
+} // namespace eng
 
 // Builds the scene of one scene id from its scene file ("" for screens built in code); null for none.
 using SceneBuilder = std::function<eng::Scene*(const std::string& file)>;

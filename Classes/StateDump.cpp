@@ -31,7 +31,8 @@ Json::Value gameValueJson(const GameValue& v) {
     out["money"] = v.money;
     out["moneyChanged"] = v.moneyChanged;
     Json::Value magic(Json::arrayValue);
-    for (bool item : v.openMagic) magic.append(item);
+    for (bool item : v.openMagic)
+        magic.append(item);
     out["openMagic"] = magic;
     out["curMode"] = v.curMode;
     out["logoList"] = v.logoList;
@@ -45,7 +46,7 @@ Json::Value gameValueJson(const GameValue& v) {
     out["life"] = v.life;
     return out;
 }
-}  // namespace
+} // namespace
 
 Json::Value StateDump::collect() {
     Json::Value root(Json::objectValue);
@@ -53,8 +54,10 @@ Json::Value StateDump::collect() {
     root["curSceneId"] = Game::peekGame()->curSceneId;
     root["screen"] = SceneTable::runningScreenClass();
     Json::Value values = gameValueJson(*GameValue::shareGameValue());
-    for (const std::string& name : values.getMemberNames()) root[name] = values[name];
-    for (const auto& [name, section] : sections()) root[name] = section();
+    for (const std::string& name : values.getMemberNames())
+        root[name] = values[name];
+    for (const auto& [name, section] : sections())
+        root[name] = section();
     return root;
 }
 

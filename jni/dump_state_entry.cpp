@@ -2,4 +2,6 @@
 #include "StateDump.h"
 #include "desktop_entries.h"
 
-extern "C" int td_dump_state(const char* path) { return path && StateDump::writeFile(path) ? 1 : 0; }
+extern "C" int td_dump_state(const char* path) {
+    return path && StateDump::writeFile(path) ? 1 : 0;
+}

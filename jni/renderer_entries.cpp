@@ -31,23 +31,23 @@ JNIEXPORT void JNICALL Java_com_kemo_cppbridge_GameRenderer_nativeRender(JNIEnv*
     eng::host::drawFrame();
 }
 
-JNIEXPORT void JNICALL Java_com_kemo_cppbridge_GameRenderer_nativeTouchesBegin(JNIEnv*, jobject, jint id, jfloat x,
-                                                                                jfloat y) {
+JNIEXPORT void JNICALL Java_com_kemo_cppbridge_GameRenderer_nativeTouchesBegin(JNIEnv*, jobject, jint id,
+                                                                               jfloat x, jfloat y) {
     eng::host::touchDown(id, x, y);
 }
 
-JNIEXPORT void JNICALL Java_com_kemo_cppbridge_GameRenderer_nativeTouchesMove(JNIEnv*, jobject, jint id, jfloat x,
-                                                                               jfloat y) {
+JNIEXPORT void JNICALL Java_com_kemo_cppbridge_GameRenderer_nativeTouchesMove(JNIEnv*, jobject, jint id,
+                                                                              jfloat x, jfloat y) {
     eng::host::touchMove(id, x, y);
 }
 
-JNIEXPORT void JNICALL Java_com_kemo_cppbridge_GameRenderer_nativeTouchesEnd(JNIEnv*, jobject, jint id, jfloat x,
-                                                                              jfloat y) {
+JNIEXPORT void JNICALL Java_com_kemo_cppbridge_GameRenderer_nativeTouchesEnd(JNIEnv*, jobject, jint id,
+                                                                             jfloat x, jfloat y) {
     eng::host::touchUp(id, x, y);
 }
 
 JNIEXPORT void JNICALL Java_com_kemo_cppbridge_GameRenderer_nativeTouchesCancel(JNIEnv*, jobject, jint id,
-                                                                                 jfloat x, jfloat y) {
+                                                                                jfloat x, jfloat y) {
     eng::host::touchCancel(id, x, y);
 }
 
@@ -63,4 +63,4 @@ JNIEXPORT void JNICALL Java_com_kemo_cppbridge_GameRenderer_nativeOnResume(JNIEn
     eng::host::enterForeground();
 }
 
-}  // extern "C"
+} // extern "C"

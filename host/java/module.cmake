@@ -30,6 +30,15 @@ if(TD_BUILD_TESTS)
   add_dependencies(java_host game game_host_probe)
 
   set(_java_env "SDL_AUDIODRIVER=dummy" "TD_RES_DIR=${CMAKE_BINARY_DIR}/res")
+  if(TD_SANITIZE)
+    # A sanitized library inside a JVM: the runtimes must come first, and the JVM's own use of SIGSEGV and
+    # its never-freed start-up memory are not ours to report.
+    execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libasan.so OUTPUT_VARIABLE _asan
+                    OUTPUT_STRIP_TRAILING_WHITESPACE)
+    execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libubsan.so OUTPUT_VARIABLE _ubsan
+                    OUTPUT_STRIP_TRAILING_WHITESPACE)
+    list(APPEND _java_env "LD_PRELOAD=${_asan}:${_ubsan}" "ASAN_OPTIONS=detect_leaks=0:handle_segv=0:allow_user_segv_handler=1")
+  endif()
   add_test(NAME java_host.full
     COMMAND ${JAVA} -Djava.library.path=${CMAKE_BINARY_DIR}/lib -cp ${JAVA_HOST_CLASSES}
             com.kemo.cppbridge.HostDriver full)

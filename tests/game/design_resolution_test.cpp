@@ -80,4 +80,4 @@ TEST_P(DesignResolution, PicksTheRowPolicyAndFolders) {
 INSTANTIATE_TEST_SUITE_P(Frames, DesignResolution, ::testing::ValuesIn(kFrames),
                          [](const auto& info) { return std::string(info.param.name); });
 
-}  // namespace
+} // namespace

@@ -82,9 +82,10 @@ TEST_F(Dispatcher, TheStageListFileFollowsTheMode) {
 
 TEST_F(Dispatcher, ScreensReadTheirOwnSceneFiles) {
     const std::pair<int, const char*> cases[] = {
-        {2, "ccbi/fengmian"}, {3, "ccbi/changjingxuanze"}, {5, "ccbi/changjing"}, {6, "ccbi/shengyinshezhi"},
-        {7, "ccbi/bangzhu"},  {8, "ccbi/bangzhu"},         {9, "ccbi/tuichu"},    {10, "ccbi/tuichu"},
-        {11, "ccbi/shangdianjiemian"}, {15, "ccbi/jiaoxue"}};
+        {2, "ccbi/fengmian"},       {3, "ccbi/changjingxuanze"}, {5, "ccbi/changjing"},
+        {6, "ccbi/shengyinshezhi"}, {7, "ccbi/bangzhu"},         {8, "ccbi/bangzhu"},
+        {9, "ccbi/tuichu"},         {10, "ccbi/tuichu"},         {11, "ccbi/shangdianjiemian"},
+        {15, "ccbi/jiaoxue"}};
     for (const auto& [id, file] : cases) {
         gametest::FakeScreen screen(id, false);
         game->runWithSceneId(id, 0);
@@ -117,7 +118,8 @@ TEST_F(Dispatcher, TheFirstSceneRunsAtOnceLaterOnesFadeForOneSecond) {
         EXPECT_FALSE(director.isInTransition());
         EXPECT_EQ(director.getRunningScene()->getName(), name);
     }
-    EXPECT_EQ(director.sceneStackDepth(), 2u) << "the push kept the mode screen below; the replace took its place";
+    EXPECT_EQ(director.sceneStackDepth(), 2u)
+        << "the push kept the mode screen below; the replace took its place";
 }
 
-}  // namespace
+} // namespace

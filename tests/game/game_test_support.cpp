@@ -7,16 +7,18 @@
 #include <filesystem>
 
 #include "Game.h"
+#include "GameValue.h"
 #include "engine/director.h"
-#include "engine/render_view.h"
 #include "engine/file_utils.h"
 #include "engine/host_platform.h"
 #include "engine/log.h"
 #include "engine/node.h"
+#include "engine/render_view.h"
 #include "engine/scene.h"
 #include "engine/settings_store.h"
 
-extern "C" JNIEXPORT void JNICALL Java_com_kemo_cppbridge_GameRenderer_nativeInit(JNIEnv*, jobject, jint, jint);
+extern "C" JNIEXPORT void JNICALL Java_com_kemo_cppbridge_GameRenderer_nativeInit(JNIEnv*, jobject, jint,
+                                                                                  jint);
 extern "C" JNIEXPORT void JNICALL Java_com_kemo_cppbridge_GameRenderer_nativeRender(JNIEnv*, jobject);
 
 namespace gametest {
@@ -25,24 +27,27 @@ std::vector<std::string>& tempDirs() {
     static struct Dirs {
         std::vector<std::string> list;
         ~Dirs() {
-            for (const auto& d : list) std::filesystem::remove_all(d);
+            for (const auto& d : list)
+                std::filesystem::remove_all(d);
         }
     } dirs;
     return dirs.list;
 }
-}  // namespace
+} // namespace
 
 std::string makeTempDir() {
     std::string pattern = (std::filesystem::temp_directory_path() / "td-game-XXXXXX").string();
     char* made = mkdtemp(pattern.data());
-    if (!made) return {};
+    if (!made)
+        return {};
     tempDirs().push_back(made);
     return std::string(made) + "/";
 }
 
 void prepareFolders() {
     static bool done = false;
-    if (done) return;
+    if (done)
+        return;
     done = true;
     eng::setLogEcho(false);
     eng::FileUtils::instance().setResourceRoot(TD_RES_DIR);
@@ -52,14 +57,16 @@ void prepareFolders() {
 namespace {
 int g_startBuilds = 0;
 Game* g_gameDuringStart = nullptr;
-}  // namespace
+GameValue g_valuesAfterStart;
+} // namespace
 
 void startGame() {
     prepareFolders();
     static bool started = false;
-    if (started) return;
+    if (started)
+        return;
     started = true;
-    int startId = 0;  // the content's options start with the logo splash
+    int startId = 0; // the content's options start with the logo splash
     SceneBuilder real = SceneTable::setBuilder(startId, nullptr);
     SceneTable::setBuilder(startId, [real](const std::string& file) -> eng::Scene* {
         ++g_startBuilds;
@@ -68,10 +75,18 @@ void startGame() {
     });
     Java_com_kemo_cppbridge_GameRenderer_nativeInit(nullptr, nullptr, 960, 640);
     SceneTable::setBuilder(startId, real);
+    g_valuesAfterStart = *GameValue::shareGameValue();
 }
 
-int startSceneBuilds() { return g_startBuilds; }
-Game* gameSeenDuringStart() { return g_gameDuringStart; }
+int startSceneBuilds() {
+    return g_startBuilds;
+}
+Game* gameSeenDuringStart() {
+    return g_gameDuringStart;
+}
+const GameValue& valuesAfterStart() {
+    return g_valuesAfterStart;
+}
 
 eng::Scene* resetToStandIn() {
     startGame();
@@ -91,10 +106,13 @@ void tap(float x, float y) {
 }
 
 void frames(int n) {
-    for (int i = 0; i < n; ++i) Java_com_kemo_cppbridge_GameRenderer_nativeRender(nullptr, nullptr);
+    for (int i = 0; i < n; ++i)
+        Java_com_kemo_cppbridge_GameRenderer_nativeRender(nullptr, nullptr);
 }
 
-void runSeconds(float seconds) { frames(static_cast<int>(seconds / eng::host::config().fixedStep + 0.5f)); }
+void runSeconds(float seconds) {
+    frames(static_cast<int>(seconds / eng::host::config().fixedStep + 0.5f));
+}
 
 eng::Scene* makeStandInScene() {
     eng::Scene* scene = eng::Scene::create();
@@ -111,6 +129,8 @@ FakeScreen::FakeScreen(int id, bool buildsScene)
     });
 }
 
-FakeScreen::~FakeScreen() { SceneTable::setBuilder(id_, previous_); }
+FakeScreen::~FakeScreen() {
+    SceneTable::setBuilder(id_, previous_);
+}
 
-}  // namespace gametest
+} // namespace gametest

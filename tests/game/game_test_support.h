@@ -8,6 +8,7 @@
 #include "SceneTable.h"
 
 class Game;
+class GameValue;
 namespace eng {
 class Scene;
 }
@@ -24,6 +25,8 @@ void startGame();
 // How often the start scene was built during start-up, and what Game::shareGame() gave back inside it.
 int startSceneBuilds();
 Game* gameSeenDuringStart();
+// GameValue as the start-up left it (later tests change the live one).
+const GameValue& valuesAfterStart();
 // A fresh director showing a stand-in scene (the view kept), so a test starts from a known screen.
 eng::Scene* resetToStandIn();
 // Touch down and up at a design point, through the host's input path.
@@ -49,4 +52,4 @@ private:
     std::shared_ptr<std::vector<std::string>> files_;
 };
 
-}  // namespace gametest
+} // namespace gametest

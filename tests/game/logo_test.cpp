@@ -28,7 +28,8 @@ protected:
         GameValue::shareGameValue()->logoList = list;
         game->runWithSceneId(0, 0);
         eng::Scene* scene = director.getRunningScene();
-        if (!scene || scene->getChildrenCount() == 0) return nullptr;
+        if (!scene || scene->getChildrenCount() == 0)
+            return nullptr;
         return dynamic_cast<GameLogo*>(scene->getChildren().at(0));
     }
     eng::Sprite* logo(GameLogo* splash) { return dynamic_cast<eng::Sprite*>(splash->getChildByTag(0)); }
@@ -71,11 +72,11 @@ TEST_F(LogoSplash, ThreeLogosShowInOrderOnOneSpriteAndTouchesSkip) {
     EXPECT_EQ(sprite->getTexture(), picture("logo.png"));
     gametest::frames(1);
 
-    gametest::tap(480, 320);  // skip the first at once
+    gametest::tap(480, 320); // skip the first at once
     EXPECT_EQ(logo(splash), sprite) << "the same sprite shows the next logo";
     EXPECT_EQ(sprite->getTexture(), picture("CloseNormal.png"));
 
-    gametest::runSeconds(4.1f);  // the second runs its full time
+    gametest::runSeconds(4.1f); // the second runs its full time
     EXPECT_EQ(sprite->getTexture(), picture("CloseSelected.png"));
     EXPECT_EQ(menu.builds(), 0);
 
@@ -109,4 +110,4 @@ TEST_F(LogoSplash, NoneGoesStraightToTheMainMenuWithoutTransition) {
     EXPECT_EQ(menu.builds(), 2);
 }
 
-}  // namespace
+} // namespace

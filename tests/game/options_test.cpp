@@ -52,8 +52,8 @@ TEST_F(Options, BooleansAreFalseOnlyForFalseZeroAndEmpty) {
 }
 
 TEST_F(Options, StartSceneComparesExactly) {
-    const std::pair<const char*, int> cases[] = {{"logo", 0},  {"mainmenu", 2}, {"game", 5},
-                                                 {"Logo", 5},  {"MainMenu", 5}, {"", 5}};
+    const std::pair<const char*, int> cases[] = {{"logo", 0}, {"mainmenu", 2}, {"game", 5},
+                                                 {"Logo", 5}, {"MainMenu", 5}, {"", 5}};
     for (const auto& [text, id] : cases) {
         write({{"start_secene", text}});
         game->initOption();
@@ -78,7 +78,8 @@ TEST_F(Options, OnlyTheLogoEditionKeepsTheLogoList) {
 
 TEST_F(Options, AnUnknownEditionCodeGivesZeroAndNoLogos) {
     std::string upper = editionCodes[kLogoEdition];
-    for (char& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    for (char& ch : upper)
+        ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
     for (const std::string& code : {std::string("no-such-edition"), upper, std::string()}) {
         write({{"logo", "a.png"}, {"curbanben", code}});
         game->initOption();
@@ -100,7 +101,7 @@ TEST_F(Options, TextsAndNumbersAreTakenAsWritten) {
 }
 
 TEST_F(Options, AMissingFileStartsTheBattleWithEmptyValues) {
-    game->initOption();  // no file in the folder
+    game->initOption(); // no file in the folder
     EXPECT_EQ(game->curSceneId, 5);
     EXPECT_FALSE(value()->openAll);
     EXPECT_FALSE(value()->usePng);
@@ -113,8 +114,9 @@ TEST(EditionTable, CodesAreDistinctAndFitTheirField) {
     for (int i = 0; i < kEditionCount; ++i) {
         EXPECT_LT(std::strlen(editionCodes[i]), static_cast<size_t>(kEditionCodeSize));
         EXPECT_GT(std::strlen(editionCodes[i]), 0u);
-        for (int j = i + 1; j < kEditionCount; ++j) EXPECT_STRNE(editionCodes[i], editionCodes[j]);
+        for (int j = i + 1; j < kEditionCount; ++j)
+            EXPECT_STRNE(editionCodes[i], editionCodes[j]);
     }
 }
 
-}  // namespace
+} // namespace

@@ -40,7 +40,8 @@ TEST_F(SavedProgress, AFirstStartHasTheDefaults) {
     EXPECT_EQ(value->limitStage, 0);
     EXPECT_EQ(value->money, 0);
     EXPECT_FALSE(value->tutorialShown);
-    for (bool item : value->openMagic) EXPECT_FALSE(item);
+    for (bool item : value->openMagic)
+        EXPECT_FALSE(item);
 }
 
 TEST_F(SavedProgress, ASaveSurvivesARestartButTheSoundSwitchDoesNot) {
@@ -48,7 +49,8 @@ TEST_F(SavedProgress, ASaveSurvivesARestartButTheSoundSwitchDoesNot) {
     value->money = 4321;
     value->tutorialShown = true;
     const bool items[4] = {true, false, true, false};
-    for (int i = 0; i < 4; ++i) value->openMagic[i] = items[i];
+    for (int i = 0; i < 4; ++i)
+        value->openMagic[i] = items[i];
     value->soundOn = false;
     value->curStage = 9;
     value->curMode = 2;
@@ -58,7 +60,8 @@ TEST_F(SavedProgress, ASaveSurvivesARestartButTheSoundSwitchDoesNot) {
     EXPECT_EQ(value->limitStage, 13);
     EXPECT_EQ(value->money, 4321);
     EXPECT_TRUE(value->tutorialShown);
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(value->openMagic[i], items[i]) << "item " << i;
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(value->openMagic[i], items[i]) << "item " << i;
     EXPECT_TRUE(value->soundOn);
     EXPECT_EQ(value->curStage, 0);
     EXPECT_EQ(value->curMode, 0);
@@ -88,4 +91,4 @@ TEST_F(SavedProgress, ALaterSaveReplacesTheEarlierOne) {
     EXPECT_FALSE(value->openMagic[0]);
 }
 
-}  // namespace
+} // namespace

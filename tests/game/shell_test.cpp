@@ -48,15 +48,17 @@ TEST_F(Strings, PicksTheDeviceLanguagesElement) {
 }
 
 TEST_F(Strings, EveryKeyTheGameReadsHasTwelveTexts) {
-    std::vector<std::string> keys = {"help", "help_title", "about_title", "teach1", "icon-1",
-                                     "icon0", "icon1", "icon2", "icon3"};
-    for (const char* code : editionCodes) keys.push_back(std::string("about_") + code);
+    std::vector<std::string> keys = {"help",  "help_title", "about_title", "teach1", "icon-1",
+                                     "icon0", "icon1",      "icon2",       "icon3"};
+    for (const char* code : editionCodes)
+        keys.push_back(std::string("about_") + code);
     eng::ValueMap strings = eng::readPlistDictionary("string.plist");
     for (const std::string& key : keys) {
         const eng::Value* entry = strings.find(key);
         ASSERT_NE(entry, nullptr) << key;
         ASSERT_EQ(entry->asVector().size(), 12u) << key;
-        for (const eng::Value& text : entry->asVector()) EXPECT_FALSE(text.asString().empty()) << key;
+        for (const eng::Value& text : entry->asVector())
+            EXPECT_FALSE(text.asString().empty()) << key;
     }
 }
 
@@ -122,7 +124,8 @@ TEST(HostBridge, WithoutAJavaMachineCallsDoNothingAndSaySoOnce) {
     jni->setUM();
     jni->installApk("/tmp/package.apk");
     int noVm = 0;
-    for (const std::string& line : eng::logLines()) noVm += line.find("no Java virtual machine") != std::string::npos;
+    for (const std::string& line : eng::logLines())
+        noVm += line.find("no Java virtual machine") != std::string::npos;
     EXPECT_LE(noVm, 1);
     // The missing-method line, its Chinese words in GBK.
     EXPECT_TRUE(eng::logContains("JNI:testII\xBA\xAF\xCA\xFD\xB2\xBB\xB4\xE6\xD4\xDA"));
@@ -156,12 +159,13 @@ TEST(StateDumpFile, HoldsTheSceneTheScreenAndEveryValue) {
     EXPECT_EQ(root["money"].asInt(), 555);
     EXPECT_TRUE(root["openMagic"][2].asBool());
     EXPECT_EQ(root["openMagic"].size(), 4u);
-    for (const char* field : {"curStage", "limitStage", "musicVolume", "soundOn", "effectVolume", "effectOn",
-                              "leaveBattle", "resolutionKind", "moneyChanged", "curMode", "logoList", "openAll",
-                              "tutorialShown", "usePng", "edition", "gameId", "titleImage", "url", "life"})
+    for (const char* field :
+         {"curStage", "limitStage", "musicVolume", "soundOn", "effectVolume", "effectOn", "leaveBattle",
+          "resolutionKind", "moneyChanged", "curMode", "logoList", "openAll", "tutorialShown", "usePng",
+          "edition", "gameId", "titleImage", "url", "life"})
         EXPECT_TRUE(root.isMember(field)) << field;
     EXPECT_EQ(td_dump_state("/no/such/folder/state.json"), 0);
     value->openMagic[2] = false;
 }
 
-}  // namespace
+} // namespace

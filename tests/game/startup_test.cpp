@@ -13,7 +13,8 @@
 #include "engine/notification_center.h"
 #include "game_test_support.h"
 
-extern "C" JNIEXPORT void JNICALL Java_com_kemo_cppbridge_GameRenderer_nativeInit(JNIEnv*, jobject, jint, jint);
+extern "C" JNIEXPORT void JNICALL Java_com_kemo_cppbridge_GameRenderer_nativeInit(JNIEnv*, jobject, jint,
+                                                                                  jint);
 
 namespace {
 
@@ -36,15 +37,18 @@ TEST(StartUp, RunsInitOnceAndShowsTheStartScene) {
     EXPECT_EQ(pDirector, &eng::Director::instance());
     EXPECT_NE(eng::Director::instance().getView(), nullptr);
     EXPECT_EQ(eng::FileUtils::instance().searchPaths(), (std::vector<std::string>{"640X960", "640X960"}));
-    GameValue* value = GameValue::shareGameValue();
-    EXPECT_EQ(value->edition, kLogoEdition) << "the build's options name the logo edition";
-    EXPECT_EQ(value->logoList, "logo.png");
+    const GameValue& value = gametest::valuesAfterStart();
+    EXPECT_EQ(value.edition, kLogoEdition) << "the build's options name the logo edition";
+    EXPECT_EQ(value.logoList, "logo.png");
+    EXPECT_TRUE(value.soundOn);
+    EXPECT_EQ(value.resolutionKind, 0);
     eng::AudioEngine& audio = eng::AudioEngine::shared();
     EXPECT_EQ(audio.currentMusic(), "music/background.mp3");
     EXPECT_FLOAT_EQ(audio.getBackgroundMusicVolume(), 0.5f);
     EXPECT_FLOAT_EQ(audio.getEffectsVolume(), 0.5f);
     for (const char* effect : {"music/baozha.mp3", "music/dead.mp3", "music/jian.mp3", "music/shandian.mp3"})
-        EXPECT_TRUE(audio.isEffectPreloaded(eng::FileUtils::instance().fullPathForFilename(effect))) << effect;
+        EXPECT_TRUE(audio.isEffectPreloaded(eng::FileUtils::instance().fullPathForFilename(effect)))
+            << effect;
 }
 
 TEST(StartUp, ASecondRendererInitialisationOnlyReloadsGraphics) {
@@ -65,4 +69,4 @@ TEST(StartUp, ASecondRendererInitialisationOnlyReloadsGraphics) {
     listener->release();
 }
 
-}  // namespace
+} // namespace

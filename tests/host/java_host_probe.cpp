@@ -52,4 +52,4 @@ JNIEXPORT void JNICALL Java_com_kemo_cppbridge_HostProbe_callSetUM(JNIEnv*, jcla
     GameJni::shareGameJni()->setUM();
 }
 
-}  // extern "C"
+} // extern "C"

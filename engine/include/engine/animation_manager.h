@@ -40,8 +40,7 @@ public:
     // Called once each time a sequence reaches its end; a sequence started from inside the callback
     // runs on. The target is not retained (it is normally the screen that owns the tree).
     void setAnimationCompletedCallback(Ref* target, VoidHandler callback);
-    template <typename T>
-    void setAnimationCompletedCallback(T* target, void (T::*method)()) {
+    template <typename T> void setAnimationCompletedCallback(T* target, void (T::*method)()) {
         setAnimationCompletedCallback(target, handler(method));
     }
 
@@ -61,14 +60,14 @@ private:
     void applyAt(float time);
 
     std::shared_ptr<const scenefile::SceneDocument> document_;
-    Node* root_;                        // owns this manager through its user object
-    std::vector<RefPtr<Node>> nodes_;   // index 0 unused (the root is not retained, to avoid a cycle)
+    Node* root_;                      // owns this manager through its user object
+    std::vector<RefPtr<Node>> nodes_; // index 0 unused (the root is not retained, to avoid a cycle)
     int running_ = -1;
     float elapsed_ = 0;
-    unsigned generation_ = 0;  // bumped by each start, so a restart from the callback is noticed
-    std::vector<const void*> shownFrameKeys_;  // per track of the running sequence: the frame key last shown
+    unsigned generation_ = 0; // bumped by each start, so a restart from the callback is noticed
+    std::vector<const void*> shownFrameKeys_; // per track of the running sequence: the frame key last shown
     Ref* callbackTarget_ = nullptr;
     VoidHandler callback_ = nullptr;
 };
 
-}  // namespace eng
+} // namespace eng

@@ -17,7 +17,7 @@ namespace eng {
 
 struct JniMethodInfo {
     JNIEnv_* env = nullptr;
-    _jclass* classId = nullptr;  // a local reference: the caller deletes it after the call
+    _jclass* classId = nullptr; // a local reference: the caller deletes it after the call
     _jmethodID* methodId = nullptr;
 };
 
@@ -39,4 +39,4 @@ public:
     static bool clearException(JNIEnv_* env);
 };
 
-}  // namespace eng
+} // namespace eng

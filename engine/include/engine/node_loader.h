@@ -67,10 +67,9 @@ public:
 
 // The loader of a game class: creates T::create(); its kind's properties are set by the loader of the
 // node's "type" (see docs/scene-format.md).
-template <typename T>
-class ClassLoader : public NodeLoader {
+template <typename T> class ClassLoader : public NodeLoader {
 public:
     Node* createNode(const NodeProperties&) override { return T::create(); }
 };
 
-}  // namespace eng
+} // namespace eng

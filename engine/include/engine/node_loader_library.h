@@ -21,8 +21,7 @@ public:
 
     // Replaces a loader registered under the same name. A null loader is refused with a log line.
     void registerLoader(const std::string& className, std::unique_ptr<NodeLoader> loader);
-    template <typename T>
-    void registerClass(const std::string& className) {
+    template <typename T> void registerClass(const std::string& className) {
         registerLoader(className, std::make_unique<ClassLoader<T>>());
     }
     void unregisterLoader(const std::string& className);
@@ -36,4 +35,4 @@ private:
     std::map<std::string, std::unique_ptr<NodeLoader>, std::less<>> loaders_;
 };
 
-}  // namespace eng
+} // namespace eng

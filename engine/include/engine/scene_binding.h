@@ -43,23 +43,25 @@ template <typename T, typename N>
 void bindMember(RefPtr<T>& member, N* node, const char* file, const char* function, int line) {
     T* typed = dynamic_cast<T*>(node);
     member = typed;
-    if (!typed) log("%s function:%s line:%d", file, function, line);
+    if (!typed)
+        log("%s function:%s line:%d", file, function, line);
 }
 
-}  // namespace eng
+} // namespace eng
 
 // For onAssignMember(Ref* target, const std::string& memberName, Node* node) (those parameter names):
 // when the target is TARGET and the name is NAME, binds the node to the RefPtr<TYPE> MEMBER (retained) or,
 // when the node is not a TYPE, leaves MEMBER empty and logs "<file> function:<function> line:<line>";
 // either way the member counts as handled.
 //     ENG_BIND_MEMBER(this, "title", eng::Label, title_);
-#define ENG_BIND_MEMBER(TARGET, NAME, TYPE, MEMBER)                                        \
-    if (target == (TARGET) && memberName == (NAME)) {                                     \
-        ::eng::bindMember<TYPE>(MEMBER, node, __FILE__, __func__, __LINE__);              \
-        return true;                                                                       \
+#define ENG_BIND_MEMBER(TARGET, NAME, TYPE, MEMBER)                                                          \
+    if (target == (TARGET) && memberName == (NAME)) {                                                        \
+        ::eng::bindMember<TYPE>(MEMBER, node, __FILE__, __func__, __LINE__);                                 \
+        return true;                                                                                         \
     }
 
 // For onResolveHandler(Ref* target, const std::string& handlerName):
 //     ENG_BIND_HANDLER(this, "pressBut", MenuLayer::pressBut);
-#define ENG_BIND_HANDLER(TARGET, NAME, METHOD)                                             \
-    if (target == (TARGET) && handlerName == (NAME)) return ::eng::handler(&METHOD);
+#define ENG_BIND_HANDLER(TARGET, NAME, METHOD)                                                               \
+    if (target == (TARGET) && handlerName == (NAME))                                                         \
+        return ::eng::handler(&METHOD);

@@ -40,4 +40,4 @@ private:
     RefPtr<AnimationManager> animationManager_;
 };
 
-}  // namespace eng
+} // namespace eng

@@ -75,6 +75,7 @@ struct TmxMap {
     int tileWidth = 0, tileHeight = 0;
     std::vector<TmxTileset> tilesets; // ordered by firstGid
     std::vector<TmxLayer> layers;     // in drawing order
+    std::vector<TmxObjectGroup> objectGroups;
     ValueMap properties;
 
     const TmxLayer* layer(const std::string& name) const;

@@ -292,6 +292,8 @@ private:
     std::string folder_;
 };
 
+} // namespace
+
 uint32_t TmxLayer::gidAt(int col, int row) const {
     if (col < 0 || row < 0 || col >= width || row >= height)
         return 0;

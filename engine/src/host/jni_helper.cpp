@@ -11,18 +11,21 @@ JavaVM* g_vm = nullptr;
 bool g_saidNoVm = false;
 
 void sayNoVmOnce() {
-    if (g_saidNoVm) return;
+    if (g_saidNoVm)
+        return;
     g_saidNoVm = true;
     log("JniHelper: no Java virtual machine, calls into the host are skipped");
 }
-}  // namespace
+} // namespace
 
 void JniHelper::setJavaVM(JavaVM_* vm) {
     g_vm = vm;
     g_saidNoVm = false;
 }
 
-JavaVM_* JniHelper::getJavaVM() { return g_vm; }
+JavaVM_* JniHelper::getJavaVM() {
+    return g_vm;
+}
 
 JNIEnv_* JniHelper::getEnv() {
     if (!g_vm) {
@@ -31,7 +34,8 @@ JNIEnv_* JniHelper::getEnv() {
     }
     JNIEnv* env = nullptr;
     jint got = g_vm->GetEnv(reinterpret_cast<void**>(&env), JNI_VERSION_1_4);
-    if (got == JNI_OK) return env;
+    if (got == JNI_OK)
+        return env;
     if (got == JNI_EDETACHED && g_vm->AttachCurrentThread(reinterpret_cast<void**>(&env), nullptr) == JNI_OK)
         return env;
     log("JniHelper: the current thread could not get a JNI environment (error %d)", static_cast<int>(got));
@@ -42,7 +46,8 @@ bool JniHelper::getStaticMethodInfo(JniMethodInfo& info, const char* className, 
                                     const char* signature) {
     info = JniMethodInfo{};
     JNIEnv* env = getEnv();
-    if (!env) return false;
+    if (!env)
+        return false;
     jclass cls = env->FindClass(className);
     if (!cls) {
         clearException(env);
@@ -61,7 +66,8 @@ bool JniHelper::getStaticMethodInfo(JniMethodInfo& info, const char* className, 
 }
 
 std::string JniHelper::jstringToString(JNIEnv_* env, _jstring* text) {
-    if (!env || !text) return {};
+    if (!env || !text)
+        return {};
     const char* chars = env->GetStringUTFChars(text, nullptr);
     if (!chars) {
         clearException(env);
@@ -73,9 +79,10 @@ std::string JniHelper::jstringToString(JNIEnv_* env, _jstring* text) {
 }
 
 bool JniHelper::clearException(JNIEnv_* env) {
-    if (!env || !env->ExceptionCheck()) return false;
+    if (!env || !env->ExceptionCheck())
+        return false;
     env->ExceptionClear();
     return true;
 }
 
-}  // namespace eng
+} // namespace eng

@@ -2,10 +2,9 @@
 // each run is one SDL_RenderGeometry call over its slice of it.
 //
 // The software renderer redraws axis-aligned, evenly coloured quads as plain copies: it takes whole-pixel
-// source rectangles (truncating u*width, so 0.9999 texels becomes 0) and sets the texture's colour and alpha
-// mods to the vertex colour without putting them back. Triangles drawn later with the same texture would
-// then be tinted twice, so every textured call starts from neutral mods, and texture coordinates get a
-// small nudge into the texel on that renderer.
+// source rectangles and sets the texture's colour and alpha mods to the vertex colour without putting them
+// back, so every textured call starts from neutral mods. It also rejects texture coordinates outside 0..1
+// (the whole call draws nothing), which is why coordinates are passed exactly as the nodes computed them.
 #include "render/sdl_render_device.h"
 
 #include <cstring>
@@ -137,33 +136,28 @@ void SdlRenderDevice::submit(const RenderQueue& queue, const AffineTransform& m)
             i[0] = v, i[1] = v + 1, i[2] = v + 2, i[3] = v + 1, i[4] = v + 3, i[5] = v + 2;
         }
     }
-    auto put = [&m](SDL_Vertex& out, const Vertex& in, float du, float dv) {
+    auto put = [&m](SDL_Vertex& out, const Vertex& in) {
         out.position.x = m.a * in.position.x + m.c * in.position.y + m.tx;
         out.position.y = m.b * in.position.x + m.d * in.position.y + m.ty;
         out.color = sdlColor(in.color);
-        out.tex_coord.x = in.u + du;
-        out.tex_coord.y = in.v + dv;
+        out.tex_coord.x = in.u;
+        out.tex_coord.y = in.v;
     };
     int lastClip = -1;
     SDL_RenderSetClipRect(renderer_, nullptr);
     for (const auto& run : queue.runs()) {
         SDL_Texture* texture = nullptr;
-        float du = 0, dv = 0;
         if (run.texture) {
             texture = static_cast<SDL_Texture*>(run.texture->handleFor(this));
             if (!texture) continue;
-            if (software_) {
-                du = 1.0f / 512 / static_cast<float>(run.texture->getPixelsWide());
-                dv = 1.0f / 512 / static_cast<float>(run.texture->getPixelsHigh());
-            }
         }
         for (uint32_t q = run.firstQuad; q < run.firstQuad + run.quadCount; ++q) {
             const Quad& quad = quads[q];
             SDL_Vertex* v = &vertices_[q * 4];
-            put(v[0], quad.bl, du, dv);
-            put(v[1], quad.br, du, dv);
-            put(v[2], quad.tl, du, dv);
-            put(v[3], quad.tr, du, dv);
+            put(v[0], quad.bl);
+            put(v[1], quad.br);
+            put(v[2], quad.tl);
+            put(v[3], quad.tr);
         }
         if (run.clip != lastClip) {
             applyClip(run.clip, queue, m);

@@ -8,7 +8,7 @@
 namespace eng::scenefile {
 namespace {
 
-constexpr int kDriverTag = 0x5CE9E;  // one driver per root
+constexpr int kDriverTag = 0x5CE9E; // one driver per root
 
 class AnimationDriver : public Action {
 public:
@@ -22,11 +22,12 @@ private:
     RefPtr<AnimationManager> manager_;
 };
 
-}  // namespace
+} // namespace
 
 void ensureAnimationDriver(Node* root, AnimationManager* manager) {
-    if (!root || root->getActionByTag(kDriverTag)) return;
+    if (!root || root->getActionByTag(kDriverTag))
+        return;
     root->runAction(autoreleased(new AnimationDriver(manager)));
 }
 
-}  // namespace eng::scenefile
+} // namespace eng::scenefile

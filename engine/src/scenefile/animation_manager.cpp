@@ -18,7 +18,9 @@ using scenefile::Keyframe;
 using scenefile::Track;
 using scenefile::TrackProperty;
 
-uint8_t toByte(float v) { return static_cast<uint8_t>(std::clamp(std::lround(v), 0L, 255L)); }
+uint8_t toByte(float v) {
+    return static_cast<uint8_t>(std::clamp(std::lround(v), 0L, 255L));
+}
 
 // The key values at `time`: the first key before it, the last after it, eased between neighbours.
 void valueAt(const Track& track, float time, float out[3], const Keyframe*& stepKey) {
@@ -35,17 +37,19 @@ void valueAt(const Track& track, float time, float out[3], const Keyframe*& step
     const Keyframe& b = *next;
     const float span = b.time - a.time;
     const float e = scenefile::applyEase(a.ease, span > 0 ? (time - a.time) / span : 1);
-    for (int i = 0; i < 3; ++i) out[i] = a.v[i] + (b.v[i] - a.v[i]) * e;
+    for (int i = 0; i < 3; ++i)
+        out[i] = a.v[i] + (b.v[i] - a.v[i]) * e;
     stepKey = &a;
 }
 
-}  // namespace
+} // namespace
 
 AnimationManager::AnimationManager(std::shared_ptr<const scenefile::SceneDocument> document, Node* root,
                                    std::vector<Node*> nodes)
     : document_(std::move(document)), root_(root) {
     nodes_.reserve(nodes.size());
-    for (size_t i = 0; i < nodes.size(); ++i) nodes_.emplace_back(i == 0 ? nullptr : nodes[i]);
+    for (size_t i = 0; i < nodes.size(); ++i)
+        nodes_.emplace_back(i == 0 ? nullptr : nodes[i]);
 }
 
 AnimationManager::~AnimationManager() = default;
@@ -90,21 +94,27 @@ float AnimationManager::getSequenceDuration(const std::string& name) const {
 
 std::vector<std::string> AnimationManager::getSequenceNames() const {
     std::vector<std::string> names;
-    for (const auto& s : document_->sequences) names.push_back(s.name);
+    for (const auto& s : document_->sequences)
+        names.push_back(s.name);
     return names;
 }
 
-const std::string& AnimationManager::getAutoPlaySequenceName() const { return document_->autoPlay; }
+const std::string& AnimationManager::getAutoPlaySequenceName() const {
+    return document_->autoPlay;
+}
 
 void AnimationManager::setAnimationCompletedCallback(Ref* target, VoidHandler callback) {
     callbackTarget_ = target;
     callback_ = callback;
 }
 
-bool AnimationManager::isDriving() const { return running_ >= 0; }
+bool AnimationManager::isDriving() const {
+    return running_ >= 0;
+}
 
 void AnimationManager::update(float dt) {
-    if (running_ < 0) return;
+    if (running_ < 0)
+        return;
     const scenefile::Sequence& seq = document_->sequences[running_];
     elapsed_ += dt;
     if (elapsed_ < seq.duration) {
@@ -119,8 +129,10 @@ void AnimationManager::update(float dt) {
     // it goes first and lets go of this manager before keepAlive does).
     RefPtr<AnimationManager> keepAlive(this);
     RefPtr<Node> rootGuard(root_);
-    if (callbackTarget_ && callback_) (callbackTarget_->*callback_)();
-    if (generation == generation_ && !seq.next.empty()) runAnimationsForSequenceNamed(seq.next);
+    if (callbackTarget_ && callback_)
+        (callbackTarget_->*callback_)();
+    if (generation == generation_ && !seq.next.empty())
+        runAnimationsForSequenceNamed(seq.next);
 }
 
 void AnimationManager::applyAt(float time) {
@@ -128,7 +140,8 @@ void AnimationManager::applyAt(float time) {
     for (size_t t = 0; t < seq.tracks.size(); ++t) {
         const Track& track = seq.tracks[t];
         Node* node = track.node == 0 ? root_ : nodes_[track.node].get();
-        if (!node) continue;
+        if (!node)
+            continue;
         float v[3];
         const Keyframe* key = nullptr;
         valueAt(track, time, v, key);
@@ -142,18 +155,29 @@ void AnimationManager::applyAt(float time) {
                 node->setPosition(v[0], v[1]);
             }
             break;
-        case TrackProperty::Scale: node->setScale(v[0], v[1]); break;
-        case TrackProperty::Rotation: node->setRotation(v[0]); break;
-        case TrackProperty::Opacity: node->setOpacity(toByte(v[0])); break;
-        case TrackProperty::Visible: node->setVisible(v[0] >= 0.5f); break;
-        case TrackProperty::Color: node->setColor(Color3B{toByte(v[0]), toByte(v[1]), toByte(v[2])}); break;
+        case TrackProperty::Scale:
+            node->setScale(v[0], v[1]);
+            break;
+        case TrackProperty::Rotation:
+            node->setRotation(v[0]);
+            break;
+        case TrackProperty::Opacity:
+            node->setOpacity(toByte(v[0]));
+            break;
+        case TrackProperty::Visible:
+            node->setVisible(v[0] >= 0.5f);
+            break;
+        case TrackProperty::Color:
+            node->setColor(Color3B{toByte(v[0]), toByte(v[1]), toByte(v[2])});
+            break;
         case TrackProperty::SpriteFrame:
             // Set only when the key changes: a missing frame logs once, not every frame.
-            if (shownFrameKeys_[t] != key) scenefile::showSpriteFrame(node, key->frame, document_->path);
+            if (shownFrameKeys_[t] != key)
+                scenefile::showSpriteFrame(node, key->frame, document_->path);
             shownFrameKeys_[t] = key;
             break;
         }
     }
 }
 
-}  // namespace eng
+} // namespace eng

@@ -20,11 +20,13 @@ public:
 
 class LayerKind : public KindLoader<Layer> {
 public:
-    LayerKind() : KindLoader("Layer", {"touchEnabled", "touchPriority", "swallowsTouches", "keypadEnabled"}) {}
+    LayerKind()
+        : KindLoader("Layer", {"touchEnabled", "touchPriority", "swallowsTouches", "keypadEnabled"}) {}
 
 protected:
     bool configure(Layer* layer, const NodeProperties& props) override {
-        bool touch = layer->isTouchEnabled(), swallows = layer->isSwallowsTouches(), keypad = layer->isKeypadEnabled();
+        bool touch = layer->isTouchEnabled(), swallows = layer->isSwallowsTouches(),
+             keypad = layer->isKeypadEnabled();
         int priority = layer->getTouchPriority();
         if (!props.getBool("touchEnabled", touch) || !props.getBool("swallowsTouches", swallows) ||
             !props.getBool("keypadEnabled", keypad) || !props.getInt("touchPriority", priority))
@@ -45,9 +47,11 @@ protected:
     bool configure(Menu* menu, const NodeProperties& props) override {
         bool enabled = true;
         int priority = menu->getTouchPriority();
-        if (!props.getBool("enabled", enabled) || !props.getInt("touchPriority", priority)) return false;
+        if (!props.getBool("enabled", enabled) || !props.getInt("touchPriority", priority))
+            return false;
         menu->setEnabled(enabled);
-        if (props.has("touchPriority")) menu->setHandlerPriority(priority);
+        if (props.has("touchPriority"))
+            menu->setHandlerPriority(priority);
         return true;
     }
 };
@@ -55,12 +59,13 @@ protected:
 class MenuItemImageKind : public KindLoader<MenuItemImage> {
 public:
     MenuItemImageKind()
-        : KindLoader("MenuItemImage",
-                     {"normal", "selected", "disabled", "normalFrame", "selectedFrame", "disabledFrame", "enabled"}) {}
+        : KindLoader("MenuItemImage", {"normal", "selected", "disabled", "normalFrame", "selectedFrame",
+                                       "disabledFrame", "enabled"}) {}
 
     bool assignHandler(Node* node, Ref* target, Handler handler) override {
         auto* item = dynamic_cast<MenuItem*>(node);
-        if (item) item->setTarget(target, handler);
+        if (item)
+            item->setTarget(target, handler);
         return item != nullptr;
     }
 
@@ -69,9 +74,11 @@ protected:
         std::string normal, selected, disabled, normalFrame, selectedFrame, disabledFrame;
         if (!props.getString("normal", normal) || !props.getString("selected", selected) ||
             !props.getString("disabled", disabled) || !props.getString("normalFrame", normalFrame) ||
-            !props.getString("selectedFrame", selectedFrame) || !props.getString("disabledFrame", disabledFrame))
+            !props.getString("selectedFrame", selectedFrame) ||
+            !props.getString("disabledFrame", disabledFrame))
             return nullptr;
-        if (!normalFrame.empty()) return MenuItemImage::createWithFrames(normalFrame, selectedFrame, disabledFrame);
+        if (!normalFrame.empty())
+            return MenuItemImage::createWithFrames(normalFrame, selectedFrame, disabledFrame);
         if (normal.empty()) {
             props.fail("normal", "a menu item needs a \"normal\" picture or \"normalFrame\"");
             return nullptr;
@@ -80,7 +87,8 @@ protected:
     }
     bool configure(MenuItemImage* item, const NodeProperties& props) override {
         bool enabled = item->isEnabled();
-        if (!props.getBool("enabled", enabled)) return false;
+        if (!props.getBool("enabled", enabled))
+            return false;
         item->setEnabled(enabled);
         return true;
     }
@@ -89,11 +97,13 @@ protected:
 class SliderKind : public KindLoader<Slider> {
 public:
     SliderKind()
-        : KindLoader("Slider", {"track", "progress", "thumb", "minimumValue", "maximumValue", "value", "enabled"}) {}
+        : KindLoader("Slider",
+                     {"track", "progress", "thumb", "minimumValue", "maximumValue", "value", "enabled"}) {}
 
     bool assignHandler(Node* node, Ref* target, Handler handler) override {
         auto* slider = dynamic_cast<Slider*>(node);
-        if (slider) slider->setTarget(target, handler);
+        if (slider)
+            slider->setTarget(target, handler);
         return slider != nullptr;
     }
 
@@ -115,7 +125,8 @@ protected:
         if (!props.getFloat("minimumValue", lo) || !props.getFloat("maximumValue", hi) ||
             !props.getFloat("value", value) || !props.getBool("enabled", enabled))
             return false;
-        if (hi < lo) return props.fail("maximumValue", "is below minimumValue");
+        if (hi < lo)
+            return props.fail("maximumValue", "is below minimumValue");
         slider->setMinimumValue(lo);
         slider->setMaximumValue(hi);
         slider->setValue(value);
@@ -124,7 +135,7 @@ protected:
     }
 };
 
-}  // namespace
+} // namespace
 
 void registerInputKinds(NodeLoaderLibrary& library) {
     library.registerLoader("Node", std::make_unique<NodeKind>());
@@ -134,4 +145,4 @@ void registerInputKinds(NodeLoaderLibrary& library) {
     library.registerLoader("Slider", std::make_unique<SliderKind>());
 }
 
-}  // namespace eng::scenefile
+} // namespace eng::scenefile

@@ -11,8 +11,7 @@
 
 namespace eng::scenefile {
 
-template <typename T>
-class KindLoader : public NodeLoader {
+template <typename T> class KindLoader : public NodeLoader {
 public:
     KindLoader(const char* kind, std::initializer_list<const char*> keys = {}) : kind_(kind), keys_(keys) {}
 
@@ -26,7 +25,8 @@ public:
     }
     bool applyProperties(Node* node, const NodeProperties& props) override {
         T* typed = dynamic_cast<T*>(node);
-        if (!typed) return props.fail("class", std::string("the class does not make a ") + kind_);
+        if (!typed)
+            return props.fail("class", std::string("the class does not make a ") + kind_);
         return configure(typed, props);
     }
     bool ownsProperty(std::string_view key) const override {
@@ -35,8 +35,10 @@ public:
 
 protected:
     virtual T* make(const NodeProperties&) {
-        if constexpr (requires { T::create(); }) return T::create();
-        else return nullptr;  // kinds without a plain create() make their nodes from their keys
+        if constexpr (requires { T::create(); })
+            return T::create();
+        else
+            return nullptr; // kinds without a plain create() make their nodes from their keys
     }
     virtual bool configure(T*, const NodeProperties&) { return true; }
 
@@ -44,4 +46,4 @@ protected:
     std::vector<const char*> keys_;
 };
 
-}  // namespace eng::scenefile
+} // namespace eng::scenefile

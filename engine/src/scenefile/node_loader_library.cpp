@@ -7,7 +7,8 @@
 namespace eng {
 
 NodeLoaderLibrary::NodeLoaderLibrary(bool withStandardKinds) {
-    if (withStandardKinds) registerStandardKinds();
+    if (withStandardKinds)
+        registerStandardKinds();
 }
 
 NodeLoaderLibrary::~NodeLoaderLibrary() = default;
@@ -21,7 +22,9 @@ void NodeLoaderLibrary::registerLoader(const std::string& className, std::unique
     loaders_[className] = std::move(loader);
 }
 
-void NodeLoaderLibrary::unregisterLoader(const std::string& className) { loaders_.erase(className); }
+void NodeLoaderLibrary::unregisterLoader(const std::string& className) {
+    loaders_.erase(className);
+}
 
 NodeLoader* NodeLoaderLibrary::getLoader(const std::string& className) const {
     auto it = loaders_.find(className);
@@ -30,7 +33,8 @@ NodeLoader* NodeLoaderLibrary::getLoader(const std::string& className) const {
 
 std::vector<std::string> NodeLoaderLibrary::registeredNames() const {
     std::vector<std::string> names;
-    for (const auto& [name, loader] : loaders_) names.push_back(name);
+    for (const auto& [name, loader] : loaders_)
+        names.push_back(name);
     return names;
 }
 
@@ -39,4 +43,4 @@ void NodeLoaderLibrary::registerStandardKinds() {
     scenefile::registerRenderKinds(*this);
 }
 
-}  // namespace eng
+} // namespace eng

@@ -14,54 +14,68 @@ const Json::Value* member(const Json::Value& json, std::string_view key) {
 }
 
 bool numbers(const Json::Value& v, float* out, int count) {
-    if (!v.isArray() || static_cast<int>(v.size()) != count) return false;
+    if (!v.isArray() || static_cast<int>(v.size()) != count)
+        return false;
     for (int i = 0; i < count; ++i) {
-        if (!v[i].isNumeric()) return false;
+        if (!v[i].isNumeric())
+            return false;
         out[i] = v[i].asFloat();
     }
     return true;
 }
 
-}  // namespace
+} // namespace
 
-NodeProperties::NodeProperties(const scenefile::NodeDesc& desc, const std::string& file, const Size& parentSize)
+NodeProperties::NodeProperties(const scenefile::NodeDesc& desc, const std::string& file,
+                               const Size& parentSize)
     : desc_(desc), file_(file), parentSize_(parentSize) {}
 
-bool NodeProperties::has(std::string_view key) const { return member(desc_.json, key) != nullptr; }
+bool NodeProperties::has(std::string_view key) const {
+    return member(desc_.json, key) != nullptr;
+}
 
 bool NodeProperties::fail(std::string_view key, std::string_view why) const {
-    log("SceneReader: %s: %s \"%.*s\": %.*s", file_.c_str(), describeNode().c_str(), static_cast<int>(key.size()),
-        key.data(), static_cast<int>(why.size()), why.data());
+    log("SceneReader: %s: %s \"%.*s\": %.*s", file_.c_str(), describeNode().c_str(),
+        static_cast<int>(key.size()), key.data(), static_cast<int>(why.size()), why.data());
     return false;
 }
 
 std::string NodeProperties::describeNode() const {
-    if (!desc_.id.empty()) return "node \"" + desc_.id + "\"";
-    if (!desc_.member.empty()) return "node \"" + desc_.member + "\"";
-    if (!desc_.name.empty()) return "node \"" + desc_.name + "\"";
+    if (!desc_.id.empty())
+        return "node \"" + desc_.id + "\"";
+    if (!desc_.member.empty())
+        return "node \"" + desc_.member + "\"";
+    if (!desc_.name.empty())
+        return "node \"" + desc_.name + "\"";
     return "a " + (desc_.className.empty() ? desc_.type : desc_.className) + " node";
 }
 
 bool NodeProperties::getString(std::string_view key, std::string& out) const {
     const Json::Value* v = member(desc_.json, key);
-    if (!v) return true;
-    if (!v->isString()) return fail(key, "wants a text");
+    if (!v)
+        return true;
+    if (!v->isString())
+        return fail(key, "wants a text");
     out = v->asString();
     return true;
 }
 
 bool NodeProperties::getFloat(std::string_view key, float& out) const {
     const Json::Value* v = member(desc_.json, key);
-    if (!v) return true;
-    if (!v->isNumeric()) return fail(key, "wants a number");
+    if (!v)
+        return true;
+    if (!v->isNumeric())
+        return fail(key, "wants a number");
     out = v->asFloat();
     return true;
 }
 
 bool NodeProperties::getInt(std::string_view key, int& out) const {
     const Json::Value* v = member(desc_.json, key);
-    if (!v) return true;
-    if (!v->isNumeric() || !v->isConvertibleTo(Json::intValue) || v->asDouble() != static_cast<int>(v->asDouble()))
+    if (!v)
+        return true;
+    if (!v->isNumeric() || !v->isConvertibleTo(Json::intValue) ||
+        v->asDouble() != static_cast<int>(v->asDouble()))
         return fail(key, "wants a whole number");
     out = v->asInt();
     return true;
@@ -69,33 +83,40 @@ bool NodeProperties::getInt(std::string_view key, int& out) const {
 
 bool NodeProperties::getBool(std::string_view key, bool& out) const {
     const Json::Value* v = member(desc_.json, key);
-    if (!v) return true;
-    if (!v->isBool()) return fail(key, "wants true or false");
+    if (!v)
+        return true;
+    if (!v->isBool())
+        return fail(key, "wants true or false");
     out = v->asBool();
     return true;
 }
 
 bool NodeProperties::getVec2(std::string_view key, Vec2& out) const {
     const Json::Value* v = member(desc_.json, key);
-    if (!v) return true;
+    if (!v)
+        return true;
     float f[2];
-    if (!numbers(*v, f, 2)) return fail(key, "wants an array of 2 numbers");
+    if (!numbers(*v, f, 2))
+        return fail(key, "wants an array of 2 numbers");
     out = Vec2(f[0], f[1]);
     return true;
 }
 
 bool NodeProperties::getSize(std::string_view key, Size& out) const {
     const Json::Value* v = member(desc_.json, key);
-    if (!v) return true;
+    if (!v)
+        return true;
     float f[2];
-    if (!numbers(*v, f, 2) || f[0] < 0 || f[1] < 0) return fail(key, "wants an array of 2 numbers, not negative");
+    if (!numbers(*v, f, 2) || f[0] < 0 || f[1] < 0)
+        return fail(key, "wants an array of 2 numbers, not negative");
     out = Size(f[0], f[1]);
     return true;
 }
 
 bool NodeProperties::getColor(std::string_view key, Color3B& out) const {
     const Json::Value* v = member(desc_.json, key);
-    if (!v) return true;
+    if (!v)
+        return true;
     float f[3];
     if (!numbers(*v, f, 3) || f[0] < 0 || f[1] < 0 || f[2] < 0 || f[0] > 255 || f[1] > 255 || f[2] > 255)
         return fail(key, "wants [r, g, b] of 0..255");
@@ -103,4 +124,4 @@ bool NodeProperties::getColor(std::string_view key, Color3B& out) const {
     return true;
 }
 
-}  // namespace eng
+} // namespace eng

@@ -24,14 +24,19 @@ public:
 
 protected:
     // Colour, opacity and size are the common keys; without a size it covers the design area.
-    LayerColor* make(const NodeProperties&) override { return LayerColor::create(Color4B{255, 255, 255, 255}); }
+    LayerColor* make(const NodeProperties&) override {
+        return LayerColor::create(Color4B{255, 255, 255, 255});
+    }
 };
 
 bool readFlips(Sprite* sprite, const NodeProperties& props) {
     bool flipX = false, flipY = false;
-    if (!props.getBool("flipX", flipX) || !props.getBool("flipY", flipY)) return false;
-    if (props.has("flipX")) sprite->setFlipX(flipX);
-    if (props.has("flipY")) sprite->setFlipY(flipY);
+    if (!props.getBool("flipX", flipX) || !props.getBool("flipY", flipY))
+        return false;
+    if (props.has("flipX"))
+        sprite->setFlipX(flipX);
+    if (props.has("flipY"))
+        sprite->setFlipY(flipY);
     return true;
 }
 
@@ -42,9 +47,12 @@ public:
 protected:
     Sprite* make(const NodeProperties& props) override {
         std::string picture, frame;
-        if (!props.getString("picture", picture) || !props.getString("frame", frame)) return nullptr;
-        if (!frame.empty()) return Sprite::createWithSpriteFrameName(frame);
-        if (!picture.empty()) return Sprite::create(picture);
+        if (!props.getString("picture", picture) || !props.getString("frame", frame))
+            return nullptr;
+        if (!frame.empty())
+            return Sprite::createWithSpriteFrameName(frame);
+        if (!picture.empty())
+            return Sprite::create(picture);
         return Sprite::create();
     }
     bool configure(Sprite* sprite, const NodeProperties& props) override { return readFlips(sprite, props); }
@@ -55,12 +63,15 @@ class SpriteKindForClasses : public SpriteKind {
 public:
     bool applyProperties(Node* node, const NodeProperties& props) override {
         auto* sprite = dynamic_cast<Sprite*>(node);
-        if (!sprite) return props.fail("class", "the class does not make a Sprite");
+        if (!sprite)
+            return props.fail("class", "the class does not make a Sprite");
         std::string frame;
-        if (!props.getString("frame", frame)) return false;
+        if (!props.getString("frame", frame))
+            return false;
         if (!frame.empty()) {
             SpriteFrame* f = SpriteFrameCache::instance().spriteFrameByName(frame);
-            if (!f) return props.fail("frame", "no such sprite frame");
+            if (!f)
+                return props.fail("frame", "no such sprite frame");
             sprite->setSpriteFrame(f);
         } else if (props.has("picture")) {
             return props.fail("picture", "a custom Sprite class takes a \"frame\"");
@@ -77,7 +88,8 @@ protected:
     SpriteBatchNode* make(const NodeProperties& props) override {
         std::string picture;
         int capacity = static_cast<int>(SpriteBatchNode::kDefaultCapacity);
-        if (!props.getString("picture", picture) || !props.getInt("capacity", capacity)) return nullptr;
+        if (!props.getString("picture", picture) || !props.getInt("capacity", capacity))
+            return nullptr;
         if (picture.empty() || capacity <= 0) {
             props.fail("picture", "a SpriteBatchNode needs a \"picture\" and a positive \"capacity\"");
             return nullptr;
@@ -87,10 +99,14 @@ protected:
 };
 
 bool alignmentFrom(const std::string& name, TextAlignment& out) {
-    if (name == "left") out = TextAlignment::Left;
-    else if (name == "center") out = TextAlignment::Center;
-    else if (name == "right") out = TextAlignment::Right;
-    else return false;
+    if (name == "left")
+        out = TextAlignment::Left;
+    else if (name == "center")
+        out = TextAlignment::Center;
+    else if (name == "right")
+        out = TextAlignment::Right;
+    else
+        return false;
     return true;
 }
 
@@ -110,13 +126,16 @@ protected:
             !props.getFloat("fontSize", t.size) || !props.getSize("dimensions", t.dimensions) ||
             !props.getString("alignment", t.alignment))
             return false;
-        if (t.size <= 0) return props.fail("fontSize", "must be positive");
-        if (!alignmentFrom(t.alignment, t.align)) return props.fail("alignment", "is left, center or right");
+        if (t.size <= 0)
+            return props.fail("fontSize", "must be positive");
+        if (!alignmentFrom(t.alignment, t.align))
+            return props.fail("alignment", "is left, center or right");
         return true;
     }
     Label* make(const NodeProperties& props) override {
         Text t;
-        if (!read(props, t)) return nullptr;
+        if (!read(props, t))
+            return nullptr;
         return Label::create(t.text, t.font, t.size, t.dimensions, t.align);
     }
     bool configure(Label* label, const NodeProperties& props) override { return true; }
@@ -124,9 +143,11 @@ protected:
 public:
     bool applyProperties(Node* node, const NodeProperties& props) override {
         auto* label = dynamic_cast<Label*>(node);
-        if (!label) return props.fail("class", "the class does not make a Label");
+        if (!label)
+            return props.fail("class", "the class does not make a Label");
         Text t;
-        if (!read(props, t)) return false;
+        if (!read(props, t))
+            return false;
         label->setFontName(t.font);
         label->setFontSize(t.size);
         label->setDimensions(t.dimensions);
@@ -138,17 +159,20 @@ public:
 
 class LabelAtlasKind : public KindLoader<LabelAtlas> {
 public:
-    LabelAtlasKind() : KindLoader("LabelAtlas", {"text", "picture", "cellWidth", "cellHeight", "firstChar"}) {}
+    LabelAtlasKind()
+        : KindLoader("LabelAtlas", {"text", "picture", "cellWidth", "cellHeight", "firstChar"}) {}
 
 protected:
     LabelAtlas* make(const NodeProperties& props) override {
         std::string text, picture, first = "0";
         int w = 0, h = 0;
         if (!props.getString("text", text) || !props.getString("picture", picture) ||
-            !props.getInt("cellWidth", w) || !props.getInt("cellHeight", h) || !props.getString("firstChar", first))
+            !props.getInt("cellWidth", w) || !props.getInt("cellHeight", h) ||
+            !props.getString("firstChar", first))
             return nullptr;
         if (picture.empty() || w <= 0 || h <= 0) {
-            props.fail("picture", "a LabelAtlas needs a \"picture\" and positive \"cellWidth\" and \"cellHeight\"");
+            props.fail("picture",
+                       "a LabelAtlas needs a \"picture\" and positive \"cellWidth\" and \"cellHeight\"");
             return nullptr;
         }
         if (first.size() != 1) {
@@ -159,7 +183,7 @@ protected:
     }
 };
 
-}  // namespace
+} // namespace
 
 void registerRenderKinds(NodeLoaderLibrary& library) {
     library.registerLoader("LayerColor", std::make_unique<LayerColorKind>());
@@ -175,12 +199,14 @@ bool loadAtlases(const std::vector<std::string>& atlases, const std::string& fil
     static std::set<std::string> loaded;
     {
         std::lock_guard lock(mutex);
-        if (SpriteFrameCache::instance().count() == 0) loaded.clear();  // the cache was emptied
+        if (SpriteFrameCache::instance().count() == 0)
+            loaded.clear(); // the cache was emptied
     }
     for (const std::string& atlas : atlases) {
         {
             std::lock_guard lock(mutex);
-            if (loaded.count(atlas)) continue;
+            if (loaded.count(atlas))
+                continue;
         }
         if (!SpriteFrameCache::instance().addSpriteFramesWithFile(atlas)) {
             log("SceneReader: %s: the frame list \"%s\" cannot be loaded", file.c_str(), atlas.c_str());
@@ -199,9 +225,10 @@ bool showSpriteFrame(Node* node, const std::string& frameName, const std::string
         return false;
     }
     SpriteFrame* frame = SpriteFrameCache::instance().spriteFrameByName(frameName);
-    if (!frame) return false;  // the cache has logged the name
+    if (!frame)
+        return false; // the cache has logged the name
     sprite->setSpriteFrame(frame);
     return true;
 }
 
-}  // namespace eng::scenefile
+} // namespace eng::scenefile

@@ -18,12 +18,12 @@ void registerRenderKinds(NodeLoaderLibrary& library);
 // Loads the frame lists into the sprite-frame cache (once each); false after a log line naming `file`.
 bool loadAtlases(const std::vector<std::string>& atlases, const std::string& file);
 
-}  // namespace eng::scenefile
+} // namespace eng::scenefile
 
 namespace eng {
 class AnimationManager;
 class Node;
-}
+} // namespace eng
 
 namespace eng::scenefile {
 
@@ -34,4 +34,4 @@ bool showSpriteFrame(Node* node, const std::string& frameName, const std::string
 // a sequence starts unless already there; it ends itself when nothing runs.
 void ensureAnimationDriver(Node* root, AnimationManager* manager);
 
-}  // namespace eng::scenefile
+} // namespace eng::scenefile

@@ -17,14 +17,14 @@
 namespace eng::scenefile {
 
 struct NodeDesc {
-    std::string type = "Node";  // the standard kind whose properties the node has
-    std::string className;      // a registered custom class, or ""
+    std::string type = "Node"; // the standard kind whose properties the node has
+    std::string className;     // a registered custom class, or ""
     std::string id, member, name, handler;
-    Json::Value json;                    // the whole node object: kind-specific keys are read from it
-    std::vector<std::string> extraKeys;  // keys that are not common ones, checked against the loaders
+    Json::Value json;                   // the whole node object: kind-specific keys are read from it
+    std::vector<std::string> extraKeys; // keys that are not common ones, checked against the loaders
 
     std::optional<Vec2> position;
-    bool relativePosition = false;  // position (and position keys) in percent of the parent size
+    bool relativePosition = false; // position (and position keys) in percent of the parent size
     std::optional<Vec2> anchor;
     std::optional<Size> contentSize;
     bool relativeSize = false;
@@ -41,21 +41,21 @@ enum class TrackProperty { Position, Scale, Rotation, Opacity, Visible, Color, S
 
 struct Keyframe {
     float time = 0;
-    float v[3] = {0, 0, 0};  // numbers of the value (x/y, sx/sy, degrees, opacity, r/g/b, visible 0/1)
-    std::string frame;       // sprite-frame name
+    float v[3] = {0, 0, 0}; // numbers of the value (x/y, sx/sy, degrees, opacity, r/g/b, visible 0/1)
+    std::string frame;      // sprite-frame name
     Ease ease;
 };
 
 struct Track {
     int node = 0;
     TrackProperty property = TrackProperty::Position;
-    std::vector<Keyframe> keys;  // by time
+    std::vector<Keyframe> keys; // by time
 };
 
 struct Sequence {
     std::string name;
     float duration = 0;
-    std::string next;  // started when this one completes, after the callback; "" for none
+    std::string next; // started when this one completes, after the callback; "" for none
     std::vector<Track> tracks;
 };
 
@@ -76,4 +76,4 @@ std::shared_ptr<const SceneDocument> loadDocument(const std::string& name);
 size_t cachedDocumentCount();
 void purgeDocumentCache();
 
-}  // namespace eng::scenefile
+} // namespace eng::scenefile

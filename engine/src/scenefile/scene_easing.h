@@ -6,8 +6,26 @@
 namespace eng::scenefile {
 
 enum class EaseKind {
-    Linear, Instant, In, Out, InOut, SineIn, SineOut, SineInOut, ExpoIn, ExpoOut, ExpoInOut,
-    BackIn, BackOut, BackInOut, BounceIn, BounceOut, BounceInOut, ElasticIn, ElasticOut, ElasticInOut
+    Linear,
+    Instant,
+    In,
+    Out,
+    InOut,
+    SineIn,
+    SineOut,
+    SineInOut,
+    ExpoIn,
+    ExpoOut,
+    ExpoInOut,
+    BackIn,
+    BackOut,
+    BackInOut,
+    BounceIn,
+    BounceOut,
+    BounceInOut,
+    ElasticIn,
+    ElasticOut,
+    ElasticInOut
 };
 
 struct Ease {
@@ -21,4 +39,4 @@ bool easeFromName(const std::string& name, EaseKind& out);
 // Eased progress for t in [0, 1]; Instant stays 0 until the segment ends.
 float applyEase(const Ease& ease, float t);
 
-}  // namespace eng::scenefile
+} // namespace eng::scenefile

@@ -33,7 +33,8 @@ public:
 
 private:
     bool fail(const NodeDesc& desc, const std::string& why) {
-        log("SceneReader: %s: %s", file_.c_str(), (NodeProperties(desc, file_, {}).describeNode() + ": " + why).c_str());
+        log("SceneReader: %s: %s", file_.c_str(),
+            (NodeProperties(desc, file_, {}).describeNode() + ": " + why).c_str());
         return false;
     }
     bool applyCommon(Node* node, const NodeDesc& desc, const Size& parentSize);
@@ -42,29 +43,40 @@ private:
     NodeLoaderLibrary& library_;
     const std::string& file_;
     std::vector<Node*> nodes_;
-    std::vector<NodeLoader*> loaders_;  // the loader that made each node
+    std::vector<NodeLoader*> loaders_; // the loader that made each node
 };
 
 bool Builder::applyCommon(Node* node, const NodeDesc& d, const Size& parentSize) {
-    if (d.anchor) node->setAnchorPoint(*d.anchor);
+    if (d.anchor)
+        node->setAnchorPoint(*d.anchor);
     if (d.contentSize) {
         Size s = *d.contentSize;
-        if (d.relativeSize) s = Size(s.width * parentSize.width / 100, s.height * parentSize.height / 100);
+        if (d.relativeSize)
+            s = Size(s.width * parentSize.width / 100, s.height * parentSize.height / 100);
         node->setContentSize(s);
     }
     if (d.position) {
         Vec2 p = *d.position;
-        if (d.relativePosition) p = Vec2(p.x * parentSize.width / 100, p.y * parentSize.height / 100);
+        if (d.relativePosition)
+            p = Vec2(p.x * parentSize.width / 100, p.y * parentSize.height / 100);
         node->setPosition(p);
     }
-    if (d.scaleX) node->setScaleX(*d.scaleX);
-    if (d.scaleY) node->setScaleY(*d.scaleY);
-    if (d.rotation) node->setRotation(*d.rotation);
-    if (d.visible) node->setVisible(*d.visible);
-    if (d.opacity) node->setOpacity(static_cast<uint8_t>(*d.opacity));
-    if (d.color) node->setColor(*d.color);
-    if (d.tag) node->setTag(*d.tag);
-    if (!d.name.empty()) node->setName(d.name);
+    if (d.scaleX)
+        node->setScaleX(*d.scaleX);
+    if (d.scaleY)
+        node->setScaleY(*d.scaleY);
+    if (d.rotation)
+        node->setRotation(*d.rotation);
+    if (d.visible)
+        node->setVisible(*d.visible);
+    if (d.opacity)
+        node->setOpacity(static_cast<uint8_t>(*d.opacity));
+    if (d.color)
+        node->setColor(*d.color);
+    if (d.tag)
+        node->setTag(*d.tag);
+    if (!d.name.empty())
+        node->setName(d.name);
     return true;
 }
 
@@ -101,7 +113,8 @@ Node* Builder::build(int index, const Size& parentSize) {
             return nullptr;
     } else {
         node = kind->createNode(props);
-        if (!node) return nullptr;
+        if (!node)
+            return nullptr;
     }
     applyCommon(node, d, parentSize);
     nodes_[index] = node;
@@ -109,15 +122,15 @@ Node* Builder::build(int index, const Size& parentSize) {
 
     for (int childIndex : d.children) {
         Node* child = build(childIndex, node->getContentSize());
-        if (!child) return nullptr;
+        if (!child)
+            return nullptr;
         const NodeDesc& cd = doc_.nodes[childIndex];
         node->addChild(child, cd.zOrder.value_or(0));
     }
     return node;
 }
 
-template <typename I>
-I* interfaceOf(Ref* owner, Node* root, Ref*& target) {
+template <typename I> I* interfaceOf(Ref* owner, Node* root, Ref*& target) {
     if (auto* i = dynamic_cast<I*>(owner)) {
         target = owner;
         return i;
@@ -135,11 +148,14 @@ bool Builder::bind(Node* root, Ref* owner) {
         const NodeDesc& d = doc_.nodes[i];
         if (!d.member.empty()) {
             if (!binder)
-                log("SceneReader: %s: member \"%s\" has no owner that binds members", file_.c_str(), d.member.c_str());
+                log("SceneReader: %s: member \"%s\" has no owner that binds members", file_.c_str(),
+                    d.member.c_str());
             else if (!binder->onAssignMember(memberTarget, d.member, nodes_[i]))
-                log("SceneReader: %s: member \"%s\" was not bound by its owner", file_.c_str(), d.member.c_str());
+                log("SceneReader: %s: member \"%s\" was not bound by its owner", file_.c_str(),
+                    d.member.c_str());
         }
-        if (d.handler.empty()) continue;
+        if (d.handler.empty())
+            continue;
         Handler h = resolver ? resolver->onResolveHandler(handlerTarget, d.handler) : nullptr;
         if (!h) {
             log("SceneReader: %s: handler \"%s\" resolves to none", file_.c_str(), d.handler.c_str());
@@ -153,28 +169,33 @@ bool Builder::bind(Node* root, Ref* owner) {
     return true;
 }
 
-}  // namespace
+} // namespace
 
 SceneReader::SceneReader(NodeLoaderLibrary& library) : library_(library) {}
 SceneReader::~SceneReader() = default;
 
 Node* SceneReader::readNodeGraphFromFile(const std::string& name, Ref* owner) {
     std::shared_ptr<const SceneDocument> doc = scenefile::loadDocument(name);
-    if (!doc) return nullptr;
-    if (!scenefile::loadAtlases(doc->atlases, name)) return nullptr;
+    if (!doc)
+        return nullptr;
+    if (!scenefile::loadAtlases(doc->atlases, name))
+        return nullptr;
 
     Builder builder(*doc, library_, name);
     Node* root = builder.build(0, Director::instance().getWinSize());
-    if (!root || !builder.bind(root, owner)) return nullptr;
+    if (!root || !builder.bind(root, owner))
+        return nullptr;
 
     auto* manager = new AnimationManager(doc, root, builder.nodes());
     root->setUserObject(manager);
     animationManager_ = manager;
     manager->release();
-    if (!doc->autoPlay.empty()) manager->runAnimationsForSequenceNamed(doc->autoPlay);
+    if (!doc->autoPlay.empty())
+        manager->runAnimationsForSequenceNamed(doc->autoPlay);
 
     // Root first (it sets itself up), then an owner that is a different object; each is told once.
-    if (auto* listener = dynamic_cast<NodeLoadedListener*>(root)) listener->onNodeLoaded(root, builder.loaderOf(0));
+    if (auto* listener = dynamic_cast<NodeLoadedListener*>(root))
+        listener->onNodeLoaded(root, builder.loaderOf(0));
     if (auto* listener = dynamic_cast<NodeLoadedListener*>(owner); listener && owner != root)
         listener->onNodeLoaded(root, builder.loaderOf(0));
     return root;
@@ -182,7 +203,8 @@ Node* SceneReader::readNodeGraphFromFile(const std::string& name, Ref* owner) {
 
 Scene* SceneReader::createSceneWithNodeGraphFromFile(const std::string& name, Ref* owner) {
     Node* root = readNodeGraphFromFile(name, owner);
-    if (!root) return nullptr;
+    if (!root)
+        return nullptr;
     Scene* scene = Scene::create();
     if (!scene) {
         log("SceneReader: %s: the scene could not be made", name.c_str());
@@ -192,7 +214,11 @@ Scene* SceneReader::createSceneWithNodeGraphFromFile(const std::string& name, Re
     return scene;
 }
 
-size_t SceneReader::cachedFileCount() { return scenefile::cachedDocumentCount(); }
-void SceneReader::purgeCache() { scenefile::purgeDocumentCache(); }
+size_t SceneReader::cachedFileCount() {
+    return scenefile::cachedDocumentCount();
+}
+void SceneReader::purgeCache() {
+    scenefile::purgeDocumentCache();
+}
 
-}  // namespace eng
+} // namespace eng

@@ -122,6 +122,7 @@ void Director::setNextScene() {
         }
     }
     running_ = incoming;
+    old.reset();  // a replaced scene goes before the next one enters
     if (!alreadyEntered) {
         running_->onEnter();
         running_->onEnterTransitionDidFinish();

@@ -55,12 +55,18 @@ TEST(Sprite, CornersFollowTheNodeTransform) {
         expectNear(q.br.position, world.apply({40, 0}));
         expectNear(q.tl.position, world.apply({0, 20}));
         expectNear(q.tr.position, world.apply({40, 20}));
-        // Rotation is clockwise: at 90 degrees the bottom-right corner ends below the centre.
-        if (c.rotation == 90) {
-            EXPECT_LT(q.br.position.y, world.apply({20, 10}).y);
-        }
         parent->removeChild(s);
     }
+}
+
+TEST(Sprite, RotationIsClockwise) {
+    Sprite* s = Sprite::createWithTexture(tex(40, 20));
+    s->setPosition(100, 100);
+    s->setRotation(90);
+    Quad q = s->quadFor(s->nodeToWorldTransform());
+    // Turned a quarter clockwise the bottom-right corner goes to the bottom-left: (90,80).
+    expectNear(q.br.position, {90, 80});
+    expectNear(q.tl.position, {110, 120});
 }
 
 TEST(Sprite, RotatedAndTrimmedFramesMapToTheirAtlasTexels) {

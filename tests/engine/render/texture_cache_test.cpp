@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/autorelease_pool.h"
 #include "engine/log.h"
 #include "engine/sprite.h"
 #include "engine/sprite_frame_cache.h"
@@ -82,7 +83,8 @@ TEST_F(TextureCacheTest, ReuploadsToANewDevice) {
     auto second = std::make_unique<NullRenderDevice>(8, 8);
     EXPECT_NE(t->handleFor(second.get()), nullptr);
     EXPECT_EQ(second->liveTextures(), 1);
-    TextureCache::instance().removeAllTextures();  // the last reference: the copy goes with it
+    TextureCache::instance().removeAllTextures();
+    AutoreleasePool::current().drain();  // the last reference: the copy goes with it
     EXPECT_EQ(second->liveTextures(), 0);
 }
 

@@ -25,7 +25,8 @@ public:
     void completed() {
         ++completions;
         lastSeen = manager->getRunningSequenceName();
-        if (!restart.empty()) manager->runAnimations(restart);
+        if (!restart.empty())
+            manager->runAnimations(restart);
     }
     AnimationManager* manager = nullptr;
     std::string restart;
@@ -48,7 +49,8 @@ protected:
         manager_->setAnimationCompletedCallback(listener_.get(), &Listener::completed);
     }
     void TearDown() override {
-        if (root_) root_->cleanup();  // drops the driving action (it keeps the root)
+        if (root_)
+            root_->cleanup(); // drops the driving action (it keeps the root)
         root_.reset();
         AutoreleasePool::current().drain();
         setLogEcho(true);
@@ -80,10 +82,13 @@ struct Sample {
     bool visible;
 };
 
-float bounceOut(float t) {  // the reference curve, piece by piece
-    if (t < 1 / 2.75f) return 7.5625f * t * t;
-    if (t < 2 / 2.75f) return 7.5625f * (t - 1.5f / 2.75f) * (t - 1.5f / 2.75f) + 0.75f;
-    if (t < 2.5f / 2.75f) return 7.5625f * (t - 2.25f / 2.75f) * (t - 2.25f / 2.75f) + 0.9375f;
+float bounceOut(float t) { // the reference curve, piece by piece
+    if (t < 1 / 2.75f)
+        return 7.5625f * t * t;
+    if (t < 2 / 2.75f)
+        return 7.5625f * (t - 1.5f / 2.75f) * (t - 1.5f / 2.75f) + 0.75f;
+    if (t < 2.5f / 2.75f)
+        return 7.5625f * (t - 2.25f / 2.75f) * (t - 2.25f / 2.75f) + 0.9375f;
     return 7.5625f * (t - 2.625f / 2.75f) * (t - 2.625f / 2.75f) + 0.984375f;
 }
 float backOut(float t) {
@@ -99,8 +104,8 @@ TEST_F(AnimationManagerTest, ValuesAtSampleTimesFollowEachSegmentsEase) {
         {0, 0, 0, 255, 1, 1, 0, 0, true},
         {0.25f, 50, 25, 255, 1 + bounceOut(0.25f), 1 + 2 * bounceOut(0.25f), 90 * backOut(0.25f),
          200 * (1 - std::pow(0.75f, 3)), true},
-        {0.5f, 100, 50, 0, 1 + bounceOut(0.5f), 1 + 2 * bounceOut(0.5f), 90 * backOut(0.5f), 200 * (1 - 0.125f),
-         true},
+        {0.5f, 100, 50, 0, 1 + bounceOut(0.5f), 1 + 2 * bounceOut(0.5f), 90 * backOut(0.5f),
+         200 * (1 - 0.125f), true},
         {0.75f, 125, 50, 0, 1 + bounceOut(0.75f), 1 + 2 * bounceOut(0.75f), 90 * backOut(0.75f),
          200 * (1 - std::pow(0.25f, 3)), false},
         {0.9f, 100 + 100 * 0.64f, 50, 0, 1 + bounceOut(0.9f), 1 + 2 * bounceOut(0.9f), 90 * backOut(0.9f),
@@ -132,10 +137,12 @@ TEST_F(AnimationManagerTest, CompletionIsCalledOncePerCompletion) {
     EXPECT_TRUE(logContains("has no sequence \"nope\""));
 
     ASSERT_TRUE(manager_->runAnimations("move"));
-    for (int i = 0; i < 30; ++i) manager_->update(1.0f / 60);
+    for (int i = 0; i < 30; ++i)
+        manager_->update(1.0f / 60);
     EXPECT_EQ(listener_->completions, 0);
     EXPECT_EQ(manager_->getRunningSequenceName(), "move");
-    for (int i = 0; i < 40; ++i) manager_->update(1.0f / 60);
+    for (int i = 0; i < 40; ++i)
+        manager_->update(1.0f / 60);
     EXPECT_EQ(listener_->completions, 1);
     EXPECT_EQ(listener_->lastSeen, "") << "nothing runs once a sequence is over";
     EXPECT_EQ(manager_->getRunningSequenceName(), "");
@@ -147,7 +154,8 @@ TEST_F(AnimationManagerTest, CompletionIsCalledOncePerCompletion) {
 TEST_F(AnimationManagerTest, ASequenceRestartedFromItsCallbackKeepsRunning) {
     listener_->restart = "run";
     ASSERT_TRUE(manager_->runAnimations("run"));
-    for (int i = 0; i < 300; ++i) manager_->update(1.0f / 60);  // 5 s of 0.5 s loops
+    for (int i = 0; i < 300; ++i)
+        manager_->update(1.0f / 60); // 5 s of 0.5 s loops
     EXPECT_GE(listener_->completions, 9);
     EXPECT_LE(listener_->completions, 10);
     EXPECT_EQ(manager_->getRunningSequenceName(), "run");
@@ -171,21 +179,24 @@ TEST_F(AnimationManagerTest, DrivenByAnActionOfTheRootThatPausesWithIt) {
     scene->addChild(root_.get());
     Director::instance().runWithScene(scene.get());
     ASSERT_TRUE(manager_->runAnimations("move"));
-    for (int i = 0; i < 15; ++i) Director::instance().mainLoop(1.0f / 60);
+    for (int i = 0; i < 15; ++i)
+        Director::instance().mainLoop(1.0f / 60);
     const float moved = mover_->getPositionX();
     EXPECT_GT(moved, 40) << "about a quarter of the way after a quarter second";
     EXPECT_LT(moved, 55);
 
     root_->pauseSchedulerAndActions();
-    for (int i = 0; i < 30; ++i) Director::instance().mainLoop(1.0f / 60);
+    for (int i = 0; i < 30; ++i)
+        Director::instance().mainLoop(1.0f / 60);
     EXPECT_FLOAT_EQ(mover_->getPositionX(), moved) << "a paused root holds its animation";
 
     root_->resumeSchedulerAndActions();
-    for (int i = 0; i < 60; ++i) Director::instance().mainLoop(1.0f / 60);
+    for (int i = 0; i < 60; ++i)
+        Director::instance().mainLoop(1.0f / 60);
     EXPECT_EQ(listener_->completions, 1);
     EXPECT_FLOAT_EQ(mover_->getPositionX(), 200);
     Director::instance().reset();
 }
 
-}  // namespace
-}  // namespace eng
+} // namespace
+} // namespace eng

@@ -26,7 +26,7 @@ TEST(SceneEasing, CurvesAtSampleTimes) {
         {"inout", 0, 0.75f, 0.875f},
         {"sineOut", 0, 0.5f, std::sin(0.5f * pi / 2)},
         {"expoIn", 0, 0.5f, std::pow(2.0f, -5.0f)},
-        {"backOut", 0, 0.5f, 0.25f * (2.70158f * -0.5f + 1.70158f) + 1},  // u = t - 1: u^2((s+1)u + s) + 1
+        {"backOut", 0, 0.5f, 0.25f * (2.70158f * -0.5f + 1.70158f) + 1}, // u = t - 1: u^2((s+1)u + s) + 1
         {"bounceOut", 0, 0.5f, 7.5625f * (0.5f - 1.5f / 2.75f) * (0.5f - 1.5f / 2.75f) + 0.75f},
         {"bounceIn", 0, 0.5f, 1 - (7.5625f * (0.5f - 1.5f / 2.75f) * (0.5f - 1.5f / 2.75f) + 0.75f)},
         {"elasticOut", 0, 0.5f, std::pow(2.0f, -5.0f) * std::sin((0.5f - 0.075f) * pi * 2 / 0.3f) + 1},
@@ -41,9 +41,9 @@ TEST(SceneEasing, CurvesAtSampleTimes) {
 }
 
 TEST(SceneEasing, EveryCurveStartsAtZeroAndEndsAtOne) {
-    for (const char* name : {"linear", "in", "out", "inout", "sineIn", "sineOut", "sineInOut", "expoIn", "expoOut",
-                             "expoInOut", "backIn", "backOut", "backInOut", "bounceIn", "bounceOut",
-                             "bounceInOut", "elasticIn", "elasticOut", "elasticInOut"}) {
+    for (const char* name : {"linear", "in", "out", "inout", "sineIn", "sineOut", "sineInOut", "expoIn",
+                             "expoOut", "expoInOut", "backIn", "backOut", "backInOut", "bounceIn",
+                             "bounceOut", "bounceInOut", "elasticIn", "elasticOut", "elasticInOut"}) {
         SCOPED_TRACE(name);
         Ease ease;
         ASSERT_TRUE(easeFromName(name, ease.kind));
@@ -56,5 +56,5 @@ TEST(SceneEasing, EveryCurveStartsAtZeroAndEndsAtOne) {
     EXPECT_FALSE(easeFromName("Linear", kind)) << "names are exact";
 }
 
-}  // namespace
-}  // namespace eng::scenefile
+} // namespace
+} // namespace eng::scenefile

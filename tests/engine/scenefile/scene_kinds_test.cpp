@@ -65,7 +65,8 @@ TEST_F(SceneKindsTest, DrawnKindsAndMenuItemsTakeTheirProperties) {
     EXPECT_EQ(owner_->shade->getOpacity(), 100);
     EXPECT_FLOAT_EQ(owner_->shade->getContentSize().width, 100);
     ASSERT_TRUE(owner_->hero);
-    EXPECT_TRUE(owner_->hero->isFrameDisplayed(SpriteFrameCache::instance().spriteFrameByName("scenes_walk_0.png")));
+    EXPECT_TRUE(
+        owner_->hero->isFrameDisplayed(SpriteFrameCache::instance().spriteFrameByName("scenes_walk_0.png")));
     ASSERT_TRUE(owner_->title);
     EXPECT_EQ(owner_->title->getString(), "Stage 1");
     EXPECT_EQ(owner_->title->getHorizontalAlignment(), TextAlignment::Center);
@@ -104,5 +105,5 @@ TEST_F(SceneKindsTest, AMissingFrameFailsTheFile) {
     setLogEcho(true);
 }
 
-}  // namespace
-}  // namespace eng
+} // namespace
+} // namespace eng

@@ -111,7 +111,8 @@ TEST_F(SceneReaderTest, LoadedNotificationComesOnceAfterBinding) {
     EXPECT_EQ(std::count(screen->events.begin(), screen->events.end(), "loaded"), 1);
     EXPECT_EQ(screen->loadedRoot, root.get());
     EXPECT_EQ(screen->loadedLoader, library_.getLoader("TestScreen"));
-    EXPECT_NE(std::find(screen->events.begin(), screen->events.end(), "handler pressPlay"), screen->events.end());
+    EXPECT_NE(std::find(screen->events.begin(), screen->events.end(), "handler pressPlay"),
+              screen->events.end());
 }
 
 // An owner that is not the root gets the members, handlers and the notification; the root is not asked.
@@ -146,7 +147,8 @@ TEST_F(SceneReaderTest, AnOwnerTakesTheMembersAndTheRootStillHearsLoaded) {
     EXPECT_FALSE(screen->box) << "members go to the owner when it binds";
     // The owner resolves no handlers, so the root does.
     EXPECT_TRUE(screen->play == nullptr);
-    EXPECT_NE(std::find(screen->events.begin(), screen->events.end(), "handler pressPlay"), screen->events.end());
+    EXPECT_NE(std::find(screen->events.begin(), screen->events.end(), "handler pressPlay"),
+              screen->events.end());
     EXPECT_EQ(std::count(screen->events.begin(), screen->events.end(), "loaded"), 1);
 }
 
@@ -180,10 +182,10 @@ TEST_F(SceneReaderTest, TreesAndTheirManagersAreFreed) {
     const int64_t before = Ref::liveObjects();
     {
         SceneReader reader(library_);
-        Node* root = reader.readNodeGraphFromFile(fixture("anim.json"));  // its autoPlay is running
+        Node* root = reader.readNodeGraphFromFile(fixture("anim.json")); // its autoPlay is running
         ASSERT_NE(root, nullptr);
         ASSERT_TRUE(reader.readNodeGraphFromFile(fixture("screen.json")));
-        root->cleanup();  // what removing it from a parent does
+        root->cleanup(); // what removing it from a parent does
     }
     AutoreleasePool::current().drain();
     EXPECT_EQ(Ref::liveObjects(), before) << "no cycle between a root and its animation manager";
@@ -213,7 +215,8 @@ TEST_F(SceneReaderTest, BadFilesGiveOneLogLineAndNull) {
         {"array.json", "[1, 2]", "is not a JSON object"},
         {"noroot.json", R"({"atlases": []})", "has no \"root\" node"},
         {"badtype.json", R"({"root": {"type": "Teapot"}})", "unknown type \"Teapot\""},
-        {"badclass.json", R"({"root": {"class": "Nobody"}})", "no loader is registered for the class \"Nobody\""},
+        {"badclass.json", R"({"root": {"class": "Nobody"}})",
+         "no loader is registered for the class \"Nobody\""},
         {"badpos.json", R"({"root": {"position": "left"}})", "\"position\": wants an array of 2 numbers"},
         {"shortpos.json", R"({"root": {"position": [1]}})", "wants an array of 2 numbers"},
         {"badopacity.json", R"({"root": {"opacity": 300}})", "out of range"},
@@ -240,7 +243,8 @@ TEST_F(SceneReaderTest, BadFilesGiveOneLogLineAndNull) {
         {"badautoplay.json", R"({"root": {}, "autoPlay": "none"})", "no sequence is named \"none\""},
         {"badnext.json", R"({"root": {}, "sequences": [{"name": "a", "duration": 1, "next": "b"}]})",
          "no sequence is named \"b\""},
-        {"twice.json", R"({"root": {}, "sequences": [{"name": "a", "duration": 1}, {"name": "a", "duration": 2}]})",
+        {"twice.json",
+         R"({"root": {}, "sequences": [{"name": "a", "duration": 1}, {"name": "a", "duration": 2}]})",
          "is defined twice"},
         {"handlerless.json", R"({"root": {"member": "x", "handler": "pressPlay"}})", "takes no \"handler\""},
     };
@@ -265,14 +269,16 @@ TEST_F(SceneReaderTest, MissingFileAndHostileNestingFailCleanly) {
     EXPECT_EQ(reader.createSceneWithNodeGraphFromFile(fixture("no_such_file.json")), nullptr);
 
     std::string deep;
-    for (int i = 0; i < 100; ++i) deep += R"({"children": [)";
+    for (int i = 0; i < 100; ++i)
+        deep += R"({"children": [)";
     deep += "{}";
-    for (int i = 0; i < 100; ++i) deep += "]}";
+    for (int i = 0; i < 100; ++i)
+        deep += "]}";
     const std::string path = testing_scenes::writeTempScene("deep.json", R"({"root": )" + deep + "}");
     clearLogLines();
     EXPECT_EQ(reader.readNodeGraphFromFile(path), nullptr);
     EXPECT_TRUE(logContains("deep.json"));
 }
 
-}  // namespace
-}  // namespace eng
+} // namespace
+} // namespace eng

@@ -16,7 +16,9 @@
 
 namespace eng::testing_scenes {
 
-inline std::string fixture(const std::string& name) { return std::string(TD_FIXTURES_DIR) + "/scenes/" + name; }
+inline std::string fixture(const std::string& name) {
+    return std::string(TD_FIXTURES_DIR) + "/scenes/" + name;
+}
 
 // Writes `text` to a fresh file of the test's temporary folder and returns its full path.
 inline std::string writeTempScene(const std::string& name, const std::string& text) {
@@ -39,7 +41,8 @@ public:
     Node* createNode(const NodeProperties&) override { return TestButton::create(); }
     bool assignHandler(Node* node, Ref* target, Handler h) override {
         auto* button = dynamic_cast<TestButton*>(node);
-        if (!button) return false;
+        if (!button)
+            return false;
         button->target = target;
         button->handler = h;
         return true;
@@ -88,4 +91,4 @@ inline void registerTestClasses(NodeLoaderLibrary& library) {
     library.registerLoader("TestButton", std::make_unique<TestButtonLoader>());
 }
 
-}  // namespace eng::testing_scenes
+} // namespace eng::testing_scenes
