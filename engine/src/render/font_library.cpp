@@ -4,6 +4,7 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include <cstdlib>
 #include <map>
 #include <tuple>
 
@@ -12,9 +13,25 @@
 namespace eng::fonts {
 namespace {
 
+std::map<std::tuple<std::string, int, int>, TTF_Font*>& openFonts() {
+    static std::map<std::tuple<std::string, int, int>, TTF_Font*> fonts;
+    return fonts;
+}
+
+// Fonts stay open for the process's life; they are closed at exit so leak checkers see a clean end.
+void closeAll() {
+    for (auto& [key, font] : openFonts()) {
+        if (font) TTF_CloseFont(font);
+    }
+    openFonts().clear();
+}
+
 bool ensureTtf() {
     static bool ok = [] {
-        if (TTF_WasInit() || TTF_Init() == 0) return true;
+        if (TTF_WasInit() || TTF_Init() == 0) {
+            std::atexit(closeAll);
+            return true;
+        }
         log("label: the font renderer could not start: %s", TTF_GetError());
         return false;
     }();
@@ -90,7 +107,7 @@ FontFile matchCjk() {
 
 TTF_Font* open(const FontFile& file, int pixelSize) {
     if (file.path.empty() || pixelSize <= 0 || !ensureTtf()) return nullptr;
-    static std::map<std::tuple<std::string, int, int>, TTF_Font*> cache;
+    auto& cache = openFonts();
     auto key = std::make_tuple(file.path, file.index, pixelSize);
     if (auto it = cache.find(key); it != cache.end()) return it->second;
     TTF_Font* font = TTF_OpenFontIndex(file.path.c_str(), pixelSize, file.index);

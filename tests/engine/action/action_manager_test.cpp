@@ -2,7 +2,7 @@
 // from under the pass (removing the node, stopping actions, starting new ones). Run under ASan.
 #include <gtest/gtest.h>
 
-#include "action/action_test_support.h"
+#include "engine/action/action_test_support.h"
 #include "engine/action_instant.h"
 #include "engine/action_interval.h"
 #include "engine/action_manager.h"
@@ -12,6 +12,8 @@
 
 namespace eng {
 namespace {
+
+using test::Probe;
 
 class Counted : public Node {
 public:

@@ -2,7 +2,7 @@
 // instants fire once at their moment, whatever the frame steps.
 #include <gtest/gtest.h>
 
-#include "action/action_test_support.h"
+#include "engine/action/action_test_support.h"
 #include "engine/action_instant.h"
 #include "engine/action_interval.h"
 #include "engine/autorelease_pool.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "action/action_test_support.h"
+#include "engine/action/action_test_support.h"
 #include "engine/action_ease.h"
 #include "engine/action_interval.h"
 #include "engine/autorelease_pool.h"

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "engine/autorelease_pool.h"
 #include "engine/label.h"
 #include "engine/label_atlas.h"
 #include "engine/layer_color.h"
@@ -30,6 +31,7 @@ protected:
     void TearDown() override {
         root->release();
         TextureCache::instance().removeAllTextures();
+        AutoreleasePool::current().drain();
     }
     std::vector<uint8_t> draw(Color4B clear = {0, 0, 0, 255}) {
         RenderQueue queue;

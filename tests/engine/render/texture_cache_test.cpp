@@ -31,6 +31,7 @@ protected:
     void TearDown() override {
         TextureCache::instance().removeAllTextures();
         SpriteFrameCache::instance().removeSpriteFrames();
+        AutoreleasePool::current().drain();
         setLogEcho(true);
     }
 };

@@ -9,7 +9,7 @@
 #include "engine/render_queue.h"
 #include "engine/render_view.h"
 #include "engine/scheduler.h"
-#include "sched/sched_test_support.h"
+#include "engine/sched/sched_test_support.h"
 
 namespace eng {
 namespace {

@@ -10,7 +10,7 @@
 #include "engine/render_view.h"
 #include "engine/touch_dispatcher.h"
 #include "engine/transition.h"
-#include "sched/sched_test_support.h"
+#include "engine/sched/sched_test_support.h"
 
 namespace eng {
 namespace {
