@@ -49,8 +49,9 @@ std::vector<Mover> movers(int n) {
     std::vector<Mover> m(n);
     srand(7);
     for (auto& s : m) {
-        s = {static_cast<float>(rand() % kW), static_cast<float>(rand() % kH), static_cast<float>(rand() % 200 - 100),
-             static_cast<float>(rand() % 200 - 100), rand() % (kCells * kCells)};
+        s = {static_cast<float>(rand() % kW), static_cast<float>(rand() % kH),
+             static_cast<float>(rand() % 200 - 100), static_cast<float>(rand() % 200 - 100),
+             rand() % (kCells * kCells)};
     }
     return m;
 }
@@ -58,8 +59,10 @@ std::vector<Mover> movers(int n) {
 void step(std::vector<Mover>& m, float dt) {
     for (auto& s : m) {
         s.x += s.vx * dt, s.y += s.vy * dt;
-        if (s.x < 0 || s.x > kW) s.vx = -s.vx;
-        if (s.y < 0 || s.y > kH) s.vy = -s.vy;
+        if (s.x < 0 || s.x > kW)
+            s.vx = -s.vx;
+        if (s.y < 0 || s.y > kH)
+            s.vy = -s.vy;
     }
 }
 
@@ -68,7 +71,8 @@ struct Stats {
 };
 
 Stats timeFrames(int frames, const std::function<void()>& frame) {
-    for (int i = 0; i < 5; ++i) frame();  // warm up
+    for (int i = 0; i < 5; ++i)
+        frame(); // warm up
     std::vector<double> ms(frames);
     for (int i = 0; i < frames; ++i) {
         auto t0 = std::chrono::steady_clock::now();
@@ -88,9 +92,9 @@ Stats ours(int n, int frames) {
     auto m = movers(n);
     std::vector<Sprite*> sprites;
     for (const Mover& s : m) {
-        Sprite* sprite = Sprite::createWithTexture(
-            atlas, Rect(static_cast<float>(s.cell % kCells * kCell), static_cast<float>(s.cell / kCells * kCell),
-                        kCell, kCell));
+        Sprite* sprite =
+            Sprite::createWithTexture(atlas, Rect(static_cast<float>(s.cell % kCells * kCell),
+                                                  static_cast<float>(s.cell / kCells * kCell), kCell, kCell));
         batch->addChild(sprite);
         sprites.push_back(sprite);
     }
@@ -99,7 +103,8 @@ Stats ours(int n, int frames) {
     AffineTransform toPixels{1, 0, 0, -1, 0, kH};
     return timeFrames(frames, [&] {
         step(m, 1.0f / 60);
-        for (size_t i = 0; i < m.size(); ++i) sprites[i]->setPosition(m[i].x, m[i].y);
+        for (size_t i = 0; i < m.size(); ++i)
+            sprites[i]->setPosition(m[i].x, m[i].y);
         queue.clear();
         root->visit(queue, AffineTransform::identity());
         device->beginFrame(Color4B{0, 0, 0, 255});
@@ -114,7 +119,8 @@ struct RawTarget {
     SDL_Texture* texture = nullptr;
     RawTarget() {
         auto px = atlasPixels();
-        texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, kAtlas, kAtlas);
+        texture =
+            SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, kAtlas, kAtlas);
         SDL_UpdateTexture(texture, nullptr, px.data(), kAtlas * 4);
         SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     }
@@ -143,8 +149,10 @@ Stats rawGeometry(int n, int frames) {
         step(m, 1.0f / 60);
         for (int q = 0; q < n; ++q) {
             const Mover& s = m[q];
-            float u0 = static_cast<float>(s.cell % kCells * kCell) / kAtlas, u1 = u0 + static_cast<float>(kCell) / kAtlas;
-            float v0 = static_cast<float>(s.cell / kCells * kCell) / kAtlas, v1 = v0 + static_cast<float>(kCell) / kAtlas;
+            float u0 = static_cast<float>(s.cell % kCells * kCell) / kAtlas,
+                  u1 = u0 + static_cast<float>(kCell) / kAtlas;
+            float v0 = static_cast<float>(s.cell / kCells * kCell) / kAtlas,
+                  v1 = v0 + static_cast<float>(kCell) / kAtlas;
             float x0 = s.x - kCell / 2.0f, x1 = x0 + kCell, y1 = kH - (s.y - kCell / 2.0f), y0 = y1 - kCell;
             SDL_Color c{255, 255, 255, 255};
             v[q * 4 + 0] = {{x0, y1}, c, {u0, v1}};
@@ -173,18 +181,18 @@ Stats rawCopy(int n, int frames) {
     });
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv) {
     int frames = argc > 1 ? std::max(10, atoi(argv[1])) : 120;
-    std::printf("%-7s %-22s %-22s %-22s %s\n", "N", "ours p50/p99 ms", "RenderGeometry p50/p99", "RenderCopy p50/p99",
-                "ours/best raw (p50, p99)");
+    std::printf("%-7s %-22s %-22s %-22s %s\n", "N", "ours p50/p99 ms", "RenderGeometry p50/p99",
+                "RenderCopy p50/p99", "ours/best raw (p50, p99)");
     for (int n : {100, 2000, 10000}) {
         int f = n >= 10000 ? std::max(10, frames / 3) : frames;
         Stats a = ours(n, f), g = rawGeometry(n, f), c = rawCopy(n, f);
         double best50 = std::min(g.p50, c.p50), best99 = std::min(g.p99, c.p99);
-        std::printf("%-7d %8.3f / %-11.3f %8.3f / %-11.3f %8.3f / %-11.3f %.3fx, %.3fx\n", n, a.p50, a.p99, g.p50, g.p99,
-                    c.p50, c.p99, a.p50 / best50, a.p99 / best99);
+        std::printf("%-7d %8.3f / %-11.3f %8.3f / %-11.3f %8.3f / %-11.3f %.3fx, %.3fx\n", n, a.p50, a.p99,
+                    g.p50, g.p99, c.p50, c.p99, a.p50 / best50, a.p99 / best99);
     }
     return 0;
 }

@@ -55,4 +55,4 @@ protected:
 // Slack for float sums of frame times: 0.1 s added ten times counts as a full second.
 inline constexpr float kActionTimeEpsilon = 1e-5f;
 
-}  // namespace eng
+} // namespace eng

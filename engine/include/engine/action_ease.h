@@ -82,4 +82,4 @@ public:
 float easeBounceOut(float t);
 float easeBackOut(float t);
 
-}  // namespace eng
+} // namespace eng

@@ -75,4 +75,4 @@ public:
     RemoveSelf* clone() const override;
 };
 
-}  // namespace eng
+} // namespace eng

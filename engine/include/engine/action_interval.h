@@ -179,8 +179,8 @@ private:
     void finishPart(size_t index);
 
     std::vector<RefPtr<FiniteTimeAction>> parts_;
-    std::vector<float> ends_;  // end time of each part, seconds from the start
-    size_t current_ = 0;       // first part not finished
+    std::vector<float> ends_; // end time of each part, seconds from the start
+    size_t current_ = 0;      // first part not finished
     bool currentStarted_ = false;
 };
 
@@ -237,4 +237,4 @@ private:
     RefPtr<ActionInterval> inner_;
 };
 
-}  // namespace eng
+} // namespace eng

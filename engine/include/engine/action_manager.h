@@ -40,11 +40,11 @@ private:
     void detach(Element* element, size_t index);
     void dropEmptyElements();
 
-    std::vector<std::unique_ptr<Element>> elements_;  // in the order targets got their first action
+    std::vector<std::unique_ptr<Element>> elements_; // in the order targets got their first action
     std::unordered_map<const Node*, Element*> index_;
-    Action* current_ = nullptr;  // the action being stepped
+    Action* current_ = nullptr; // the action being stepped
     bool currentRemoved_ = false;
     bool updating_ = false;
 };
 
-}  // namespace eng
+} // namespace eng

@@ -102,4 +102,4 @@ private:
     std::unique_ptr<RenderQueue> queue_;
 };
 
-}  // namespace eng
+} // namespace eng

@@ -36,7 +36,7 @@ public:
     // How many times the text was rendered (each render makes a new picture).
     int renderCount() const { return renders_; }
 
-    Label();  // public for createNode; use create()
+    Label(); // public for createNode; use create()
 
 private:
     void render();
@@ -50,4 +50,4 @@ private:
     int renders_ = 0;
 };
 
-}  // namespace eng
+} // namespace eng

@@ -27,7 +27,7 @@ public:
 
     void draw(RenderQueue& queue, const AffineTransform& toWorld) override;
 
-    LabelAtlas();  // public for createNode; use create()
+    LabelAtlas(); // public for createNode; use create()
 
 private:
     void updateCells();
@@ -41,7 +41,7 @@ private:
         float x, u0, v0, u1, v1;
     };
     std::vector<Cell> layout_;
-    std::vector<Quad> scratch_;  // reused every frame
+    std::vector<Quad> scratch_; // reused every frame
 };
 
-}  // namespace eng
+} // namespace eng

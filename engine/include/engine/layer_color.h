@@ -18,7 +18,7 @@ public:
 
     void draw(RenderQueue& queue, const AffineTransform& toWorld) override;
 
-    LayerColor();  // public for createNode; use create()
+    LayerColor(); // public for createNode; use create()
 };
 
-}  // namespace eng
+} // namespace eng

@@ -59,4 +59,4 @@ private:
     uint64_t serial_;
 };
 
-}  // namespace eng
+} // namespace eng

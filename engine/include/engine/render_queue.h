@@ -15,9 +15,9 @@ class Texture2D;
 enum class BlendMode : uint8_t { Alpha, Premultiplied, Additive, Opaque };
 
 struct Vertex {
-    Vec2 position;  // world (design) points, y up
+    Vec2 position; // world (design) points, y up
     Color4B color;
-    float u = 0, v = 0;  // texture coordinates, 0..1, v down
+    float u = 0, v = 0; // texture coordinates, 0..1, v down
 };
 
 // Corners in the order bottom-left, bottom-right, top-left, top-right.
@@ -28,10 +28,10 @@ struct Quad {
 class RenderQueue {
 public:
     struct Run {
-        Texture2D* texture;  // null = untextured (solid colour)
+        Texture2D* texture; // null = untextured (solid colour)
         BlendMode blend;
         uint32_t firstQuad, quadCount;
-        int32_t clip = -1;  // index into clipRects(), -1 = not clipped
+        int32_t clip = -1; // index into clipRects(), -1 = not clipped
     };
 
     // Appends to the current run when texture and blend match, else starts a new run.
@@ -54,4 +54,4 @@ private:
     std::vector<int32_t> clipStack_;
 };
 
-}  // namespace eng
+} // namespace eng

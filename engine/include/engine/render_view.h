@@ -11,9 +11,9 @@ namespace eng {
 class RenderDevice;
 
 enum class ResolutionPolicy {
-    ExactFit,  // stretch: each axis by its own factor; the design area fills the screen, aspect not kept
-    NoBorder,  // fill and crop: both axes by the larger factor; the overflow on one axis is cut, centred
-    ShowAll,   // both axes by the smaller factor; bars where it does not fit
+    ExactFit, // stretch: each axis by its own factor; the design area fills the screen, aspect not kept
+    NoBorder, // fill and crop: both axes by the larger factor; the overflow on one axis is cut, centred
+    ShowAll,  // both axes by the smaller factor; bars where it does not fit
 };
 
 class RenderView {
@@ -58,4 +58,4 @@ private:
     std::unique_ptr<RenderDevice> device_;
 };
 
-}  // namespace eng
+} // namespace eng

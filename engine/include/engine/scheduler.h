@@ -62,12 +62,12 @@ private:
     void runTimer(Entry* entry, float dt);
     void fire(Entry* entry, float dt);
 
-    std::vector<std::unique_ptr<Entry>> updates_;  // by priority, then scheduling order
-    std::vector<std::unique_ptr<Entry>> timers_;   // in scheduling order
+    std::vector<std::unique_ptr<Entry>> updates_; // by priority, then scheduling order
+    std::vector<std::unique_ptr<Entry>> timers_;  // in scheduling order
     std::unordered_set<const Ref*> paused_;
     int maxCatchUp_ = kDefaultMaxCatchUp;
     float timeScale_ = 1;
     bool updating_ = false;
 };
 
-}  // namespace eng
+} // namespace eng

@@ -45,7 +45,7 @@ public:
     // The quad as queued for `toWorld` (tests compare its corners with the node's transform).
     Quad quadFor(const AffineTransform& toWorld) const;
 
-    Sprite();  // public for createNode; use create()
+    Sprite(); // public for createNode; use create()
 
 protected:
     ~Sprite() override;
@@ -60,4 +60,4 @@ protected:
     float u_[4] = {}, v_[4] = {};
 };
 
-}  // namespace eng
+} // namespace eng

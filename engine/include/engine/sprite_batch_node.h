@@ -21,13 +21,15 @@ public:
     Texture2D* getTexture() const { return texture_.get(); }
 
     void addChild(Node* child) override { addChild(child, child ? child->getZOrder() : 0); }
-    void addChild(Node* child, int zOrder) override { addChild(child, zOrder, child ? child->getTag() : kInvalidTag); }
+    void addChild(Node* child, int zOrder) override {
+        addChild(child, zOrder, child ? child->getTag() : kInvalidTag);
+    }
     void addChild(Node* child, int zOrder, int tag) override;
 
-    SpriteBatchNode();  // public for createNode; use create()
+    SpriteBatchNode(); // public for createNode; use create()
 
 private:
     RefPtr<Texture2D> texture_;
 };
 
-}  // namespace eng
+} // namespace eng

@@ -14,7 +14,8 @@ class SpriteFrame : public Ref {
 public:
     // All sizes in pixels of the texture.
     static SpriteFrame* create(Texture2D* texture, const Rect& rectInPixels, bool rotated = false,
-                               const Vec2& offsetInPixels = Vec2(), const Size& originalSizeInPixels = Size());
+                               const Vec2& offsetInPixels = Vec2(),
+                               const Size& originalSizeInPixels = Size());
     // The whole texture.
     static SpriteFrame* createWithTexture(Texture2D* texture);
 
@@ -28,7 +29,7 @@ public:
     Vec2 getOffset() const;
     Size getOriginalSize() const;
 
-    SpriteFrame() = default;  // public for create helpers; use create()
+    SpriteFrame() = default; // public for create helpers; use create()
 
 private:
     RefPtr<Texture2D> texture_;
@@ -38,4 +39,4 @@ private:
     Size originalSize_;
 };
 
-}  // namespace eng
+} // namespace eng

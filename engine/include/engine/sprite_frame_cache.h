@@ -32,4 +32,4 @@ private:
     std::map<std::string, RefPtr<SpriteFrame>> frames_;
 };
 
-}  // namespace eng
+} // namespace eng

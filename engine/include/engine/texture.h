@@ -55,4 +55,4 @@ private:
     bool uploadFailed_ = false;
 };
 
-}  // namespace eng
+} // namespace eng

@@ -40,4 +40,4 @@ private:
 bool decodeImage(const std::string& name, const std::vector<uint8_t>& data, int& width, int& height,
                  std::vector<uint8_t>& rgba);
 
-}  // namespace eng
+} // namespace eng

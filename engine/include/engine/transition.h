@@ -29,7 +29,7 @@ protected:
     RefPtr<Scene> in_, out_;
     float duration_ = 0;
     bool outExited_ = false;
-    bool cleanupOut_ = true;  // replace: the outgoing scene is cleaned up; push: it stays for a pop
+    bool cleanupOut_ = true; // replace: the outgoing scene is cleaned up; push: it stays for a pop
 };
 
 // Fades to a colour (black by default) over the first half, then from it to the incoming scene.
@@ -48,4 +48,4 @@ private:
     RefPtr<Node> curtain_;
 };
 
-}  // namespace eng
+} // namespace eng

@@ -18,7 +18,9 @@ void Action::startWithTarget(Node* target) {
     target_ = target;
 }
 
-void Action::stop() { target_ = nullptr; }
+void Action::stop() {
+    target_ = nullptr;
+}
 
 FiniteTimeAction* FiniteTimeAction::reverse() const {
     log("FiniteTimeAction::reverse: this action has no reverse");
@@ -30,7 +32,9 @@ ActionInterval* ActionInterval::reverse() const {
     return nullptr;
 }
 
-void ActionInterval::initWithDuration(float seconds) { duration_ = std::max(0.0f, seconds); }
+void ActionInterval::initWithDuration(float seconds) {
+    duration_ = std::max(0.0f, seconds);
+}
 
 void ActionInterval::startWithTarget(Node* target) {
     FiniteTimeAction::startWithTarget(target);
@@ -39,7 +43,8 @@ void ActionInterval::startWithTarget(Node* target) {
 }
 
 void ActionInterval::step(float dt) {
-    if (finished_) return;
+    if (finished_)
+        return;
     elapsed_ += std::max(0.0f, dt);
     if (elapsed_ + kActionTimeEpsilon >= duration_) {
         finished_ = true;
@@ -49,6 +54,8 @@ void ActionInterval::step(float dt) {
     update(elapsed_ / duration_);
 }
 
-bool ActionInterval::isDone() const { return finished_; }
+bool ActionInterval::isDone() const {
+    return finished_;
+}
 
-}  // namespace eng
+} // namespace eng

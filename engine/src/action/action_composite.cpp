@@ -12,7 +12,8 @@ namespace eng {
 namespace {
 
 bool hasNull(const std::vector<FiniteTimeAction*>& actions, const char* who) {
-    if (std::find(actions.begin(), actions.end(), nullptr) == actions.end()) return false;
+    if (std::find(actions.begin(), actions.end(), nullptr) == actions.end())
+        return false;
     log("%s::create: a null action in the list, nothing made", who);
     return true;
 }
@@ -20,7 +21,7 @@ bool hasNull(const std::vector<FiniteTimeAction*>& actions, const char* who) {
 // Rounds a part may restart within one frame, so a tiny inner action after a long stall cannot hang.
 constexpr int kMaxRoundsPerStep = 10000;
 
-}  // namespace
+} // namespace
 
 // ---- Sequence ----
 
@@ -29,7 +30,8 @@ Sequence* Sequence::create(std::initializer_list<FiniteTimeAction*> actions) {
 }
 
 Sequence* Sequence::create(const std::vector<FiniteTimeAction*>& actions) {
-    if (hasNull(actions, "Sequence")) return nullptr;
+    if (hasNull(actions, "Sequence"))
+        return nullptr;
     auto* s = new Sequence();
     float total = 0;
     for (FiniteTimeAction* a : actions) {
@@ -48,20 +50,23 @@ void Sequence::startWithTarget(Node* target) {
 }
 
 void Sequence::stop() {
-    if (current_ < parts_.size() && currentStarted_) parts_[current_]->stop();
+    if (current_ < parts_.size() && currentStarted_)
+        parts_[current_]->stop();
     currentStarted_ = false;
     ActionInterval::stop();
 }
 
 void Sequence::finishPart(size_t index) {
     FiniteTimeAction* part = parts_[index];
-    if (!(index == current_ && currentStarted_)) part->startWithTarget(target_);
+    if (!(index == current_ && currentStarted_))
+        part->startWithTarget(target_);
     part->update(1);
     part->stop();
 }
 
 void Sequence::update(float t) {
-    if (!target_ || parts_.empty()) return;
+    if (!target_ || parts_.empty())
+        return;
     const size_t n = parts_.size();
     const bool end = t >= 1;
     const float time = t * duration_;
@@ -70,9 +75,11 @@ void Sequence::update(float t) {
     // An ease that swings back (t decreasing) can land in a part that already ended: run it again.
     if (!end && current_ > 0) {
         size_t k = 0;
-        while (k < n && time + kActionTimeEpsilon >= ends_[k]) ++k;
+        while (k < n && time + kActionTimeEpsilon >= ends_[k])
+            ++k;
         if (k < current_) {
-            if (current_ < n && currentStarted_) parts_[current_]->stop();
+            if (current_ < n && currentStarted_)
+                parts_[current_]->stop();
             current_ = k;
             currentStarted_ = false;
         }
@@ -82,7 +89,8 @@ void Sequence::update(float t) {
         ++current_;
         currentStarted_ = false;
     }
-    if (end || current_ >= n) return;
+    if (end || current_ >= n)
+        return;
     FiniteTimeAction* part = parts_[current_];
     if (!currentStarted_) {
         part->startWithTarget(target_);
@@ -94,7 +102,8 @@ void Sequence::update(float t) {
 
 Sequence* Sequence::clone() const {
     std::vector<FiniteTimeAction*> copies;
-    for (const auto& p : parts_) copies.push_back(p->clone());
+    for (const auto& p : parts_)
+        copies.push_back(p->clone());
     return create(copies);
 }
 
@@ -118,7 +127,8 @@ Spawn* Spawn::create(std::initializer_list<FiniteTimeAction*> actions) {
 }
 
 Spawn* Spawn::create(const std::vector<FiniteTimeAction*>& actions) {
-    if (hasNull(actions, "Spawn")) return nullptr;
+    if (hasNull(actions, "Spawn"))
+        return nullptr;
     auto* s = new Spawn();
     float longest = 0;
     for (FiniteTimeAction* a : actions) {
@@ -132,22 +142,26 @@ Spawn* Spawn::create(const std::vector<FiniteTimeAction*>& actions) {
 void Spawn::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
     done_.assign(parts_.size(), false);
-    for (auto& p : parts_) p->startWithTarget(target);
+    for (auto& p : parts_)
+        p->startWithTarget(target);
 }
 
 void Spawn::stop() {
     for (size_t i = 0; i < parts_.size(); ++i) {
-        if (i < done_.size() && !done_[i]) parts_[i]->stop();
+        if (i < done_.size() && !done_[i])
+            parts_[i]->stop();
     }
     done_.assign(parts_.size(), true);
     ActionInterval::stop();
 }
 
 void Spawn::update(float t) {
-    if (!target_) return;
+    if (!target_)
+        return;
     const float time = t * duration_;
     for (size_t i = 0; i < parts_.size(); ++i) {
-        if (done_[i]) continue;
+        if (done_[i])
+            continue;
         FiniteTimeAction* part = parts_[i];
         float d = part->getDuration();
         if (t >= 1 || time + kActionTimeEpsilon >= d) {
@@ -162,7 +176,8 @@ void Spawn::update(float t) {
 
 Spawn* Spawn::clone() const {
     std::vector<FiniteTimeAction*> copies;
-    for (const auto& p : parts_) copies.push_back(p->clone());
+    for (const auto& p : parts_)
+        copies.push_back(p->clone());
     return create(copies);
 }
 
@@ -200,24 +215,29 @@ void Repeat::startWithTarget(Node* target) {
 }
 
 void Repeat::stop() {
-    if (innerRunning_) inner_->stop();
+    if (innerRunning_)
+        inner_->stop();
     innerRunning_ = false;
     ActionInterval::stop();
 }
 
 void Repeat::update(float t) {
-    if (!target_) return;
+    if (!target_)
+        return;
     const bool end = t >= 1;
     const float time = t * duration_;
     const float d = inner_->getDuration();
-    while (completed_ < times_ && (end || time + kActionTimeEpsilon >= d * static_cast<float>(completed_ + 1))) {
-        if (!innerRunning_) inner_->startWithTarget(target_);
+    while (completed_ < times_ &&
+           (end || time + kActionTimeEpsilon >= d * static_cast<float>(completed_ + 1))) {
+        if (!innerRunning_)
+            inner_->startWithTarget(target_);
         inner_->update(1);
         inner_->stop();
         innerRunning_ = false;
         ++completed_;
     }
-    if (end || completed_ >= times_) return;
+    if (end || completed_ >= times_)
+        return;
     if (!innerRunning_) {
         inner_->startWithTarget(target_);
         innerRunning_ = true;
@@ -225,7 +245,9 @@ void Repeat::update(float t) {
     inner_->update(std::clamp((time - d * static_cast<float>(completed_)) / d, 0.0f, 1.0f));
 }
 
-Repeat* Repeat::clone() const { return create(inner_->clone(), times_); }
+Repeat* Repeat::clone() const {
+    return create(inner_->clone(), times_);
+}
 
 Repeat* Repeat::reverse() const {
     FiniteTimeAction* r = inner_->reverse();
@@ -255,23 +277,27 @@ void RepeatForever::stop() {
 }
 
 void RepeatForever::step(float dt) {
-    if (!target_) return;
+    if (!target_)
+        return;
     inner_->step(dt);
     for (int round = 0; inner_->isDone() && target_ && round < kMaxRoundsPerStep; ++round) {
         float over = inner_->getElapsed() - inner_->getDuration();
         inner_->stop();
         inner_->startWithTarget(target_);
         // A round of no length runs once per frame; otherwise the time past the end starts the next one.
-        if (inner_->getDuration() <= 0 || over <= 0) break;
+        if (inner_->getDuration() <= 0 || over <= 0)
+            break;
         inner_->step(over);
     }
 }
 
-RepeatForever* RepeatForever::clone() const { return create(inner_->clone()); }
+RepeatForever* RepeatForever::clone() const {
+    return create(inner_->clone());
+}
 
 RepeatForever* RepeatForever::reverse() const {
     ActionInterval* r = inner_->reverse();
     return r ? create(r) : nullptr;
 }
 
-}  // namespace eng
+} // namespace eng

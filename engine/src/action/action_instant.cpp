@@ -12,12 +12,15 @@ void ActionInstant::startWithTarget(Node* target) {
 }
 
 void ActionInstant::step(float dt) {
-    if (done_) return;
+    if (done_)
+        return;
     done_ = true;
     update(1);
 }
 
-ActionInstant* ActionInstant::reverse() const { return clone(); }
+ActionInstant* ActionInstant::reverse() const {
+    return clone();
+}
 
 // ---- calls ----
 
@@ -53,7 +56,9 @@ void CallFunc::update(float t) {
     }
 }
 
-CallFunc* CallFunc::clone() const { return callee_ ? create(callee_.get(), handler_) : create(function_); }
+CallFunc* CallFunc::clone() const {
+    return callee_ ? create(callee_.get(), handler_) : create(function_);
+}
 
 CallFuncN* CallFuncN::create(Ref* target, Handler handler) {
     if (!target || !handler) {
@@ -87,28 +92,49 @@ void CallFuncN::update(float t) {
     }
 }
 
-CallFuncN* CallFuncN::clone() const { return callee_ ? create(callee_.get(), handler_) : create(function_); }
+CallFuncN* CallFuncN::clone() const {
+    return callee_ ? create(callee_.get(), handler_) : create(function_);
+}
 
 // ---- visibility and removal ----
 
-Show* Show::create() { return autoreleased(new Show()); }
+Show* Show::create() {
+    return autoreleased(new Show());
+}
 void Show::update(float t) {
-    if (target_) target_->setVisible(true);
+    if (target_)
+        target_->setVisible(true);
 }
-Show* Show::clone() const { return create(); }
-ActionInstant* Show::reverse() const { return Hide::create(); }
+Show* Show::clone() const {
+    return create();
+}
+ActionInstant* Show::reverse() const {
+    return Hide::create();
+}
 
-Hide* Hide::create() { return autoreleased(new Hide()); }
+Hide* Hide::create() {
+    return autoreleased(new Hide());
+}
 void Hide::update(float t) {
-    if (target_) target_->setVisible(false);
+    if (target_)
+        target_->setVisible(false);
 }
-Hide* Hide::clone() const { return create(); }
-ActionInstant* Hide::reverse() const { return Show::create(); }
+Hide* Hide::clone() const {
+    return create();
+}
+ActionInstant* Hide::reverse() const {
+    return Show::create();
+}
 
-RemoveSelf* RemoveSelf::create() { return autoreleased(new RemoveSelf()); }
+RemoveSelf* RemoveSelf::create() {
+    return autoreleased(new RemoveSelf());
+}
 void RemoveSelf::update(float t) {
-    if (target_) target_->removeFromParentAndCleanup(true);
+    if (target_)
+        target_->removeFromParentAndCleanup(true);
 }
-RemoveSelf* RemoveSelf::clone() const { return create(); }
+RemoveSelf* RemoveSelf::clone() const {
+    return create();
+}
 
-}  // namespace eng
+} // namespace eng

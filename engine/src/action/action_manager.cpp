@@ -20,7 +20,9 @@ struct ActionManager::Element {
 
 ActionManager::ActionManager() = default;
 
-ActionManager::~ActionManager() { removeAllActions(); }
+ActionManager::~ActionManager() {
+    removeAllActions();
+}
 
 ActionManager::Element* ActionManager::find(const Node* target) const {
     auto it = index_.find(target);
@@ -63,10 +65,12 @@ void ActionManager::detach(Element* element, size_t index) {
 }
 
 void ActionManager::removeAction(Action* action) {
-    if (!action) return;
+    if (!action)
+        return;
     Node* target = action->getOriginalTarget();
     Element* element = target ? find(target) : nullptr;
-    if (!element) return;
+    if (!element)
+        return;
     for (size_t i = 0; i < element->actions.size(); ++i) {
         if (element->actions[i].get() == action) {
             detach(element, i);
@@ -78,14 +82,17 @@ void ActionManager::removeAction(Action* action) {
 
 void ActionManager::removeAllActionsFromTarget(const Node* target) {
     Element* element = find(target);
-    if (!element) return;
-    while (!element->actions.empty()) detach(element, element->actions.size() - 1);
+    if (!element)
+        return;
+    while (!element->actions.empty())
+        detach(element, element->actions.size() - 1);
     dropEmptyElements();
 }
 
 void ActionManager::removeActionByTag(int tag, const Node* target) {
     Element* element = find(target);
-    if (!element) return;
+    if (!element)
+        return;
     for (size_t i = 0; i < element->actions.size(); ++i) {
         if (element->actions[i]->getTag() == tag) {
             detach(element, i);
@@ -97,7 +104,8 @@ void ActionManager::removeActionByTag(int tag, const Node* target) {
 
 void ActionManager::removeAllActions() {
     for (auto& element : elements_) {
-        while (!element->actions.empty()) detach(element.get(), element->actions.size() - 1);
+        while (!element->actions.empty())
+            detach(element.get(), element->actions.size() - 1);
     }
     dropEmptyElements();
 }
@@ -105,7 +113,8 @@ void ActionManager::removeAllActions() {
 Action* ActionManager::getActionByTag(int tag, const Node* target) const {
     if (Element* element = find(target)) {
         for (const auto& a : element->actions) {
-            if (a->getTag() == tag) return a.get();
+            if (a->getTag() == tag)
+                return a.get();
         }
     }
     return nullptr;
@@ -117,11 +126,13 @@ size_t ActionManager::numberOfRunningActionsInTarget(const Node* target) const {
 }
 
 void ActionManager::pauseTarget(const Node* target) {
-    if (Element* element = find(target)) element->paused = true;
+    if (Element* element = find(target))
+        element->paused = true;
 }
 
 void ActionManager::resumeTarget(const Node* target) {
-    if (Element* element = find(target)) element->paused = false;
+    if (Element* element = find(target))
+        element->paused = false;
 }
 
 bool ActionManager::isTargetPaused(const Node* target) const {
@@ -132,7 +143,8 @@ bool ActionManager::isTargetPaused(const Node* target) const {
 // Elements without actions go, but not during a pass (the pass holds pointers to them). Their targets
 // are released last, outside the containers: a target's destructor calls back into this manager.
 void ActionManager::dropEmptyElements() {
-    if (updating_) return;
+    if (updating_)
+        return;
     std::vector<RefPtr<Node>> released;
     for (size_t i = 0; i < elements_.size();) {
         if (elements_[i]->actions.empty()) {
@@ -154,19 +166,23 @@ void ActionManager::update(float dt) {
     std::vector<RefPtr<Node>> targets;
     targets.reserve(elements_.size());
     for (const auto& element : elements_) {
-        if (!element->paused && !element->actions.empty()) targets.push_back(element->target);
+        if (!element->paused && !element->actions.empty())
+            targets.push_back(element->target);
     }
     std::vector<RefPtr<Action>> actions;
     for (const RefPtr<Node>& target : targets) {
         Element* element = find(target.get());
-        if (!element) continue;
+        if (!element)
+            continue;
         actions.assign(element->actions.begin(), element->actions.end());
         for (const RefPtr<Action>& action : actions) {
             // The element may have gone, been paused or lost this action during an earlier step.
             element = find(target.get());
-            if (!element || element->paused) break;
+            if (!element || element->paused)
+                break;
             auto it = std::find(element->actions.begin(), element->actions.end(), action);
-            if (it == element->actions.end()) continue;
+            if (it == element->actions.end())
+                continue;
             current_ = action.get();
             currentRemoved_ = false;
             action->step(dt);
@@ -177,7 +193,8 @@ void ActionManager::update(float dt) {
             }
             if (action->isDone()) {
                 element = find(target.get());
-                if (!element) continue;
+                if (!element)
+                    continue;
                 auto pos = std::find(element->actions.begin(), element->actions.end(), action);
                 if (pos != element->actions.end()) {
                     element->actions.erase(pos);
@@ -191,4 +208,4 @@ void ActionManager::update(float dt) {
     dropEmptyElements();
 }
 
-}  // namespace eng
+} // namespace eng

@@ -8,12 +8,11 @@
 namespace eng {
 
 namespace {
-template <typename T>
-T* made(T* action, float duration) {
+template <typename T> T* made(T* action, float duration) {
     action->setDuration(duration < 0 ? 0 : duration);
     return autoreleased(action);
 }
-}  // namespace
+} // namespace
 
 // ---- move ----
 
@@ -27,10 +26,15 @@ void MoveBy::startWithTarget(Node* target) {
     start_ = target->getPosition();
 }
 void MoveBy::update(float t) {
-    if (target_) target_->setPosition(start_ + delta_ * t);
+    if (target_)
+        target_->setPosition(start_ + delta_ * t);
 }
-MoveBy* MoveBy::clone() const { return MoveBy::create(duration_, delta_); }
-MoveBy* MoveBy::reverse() const { return MoveBy::create(duration_, -delta_); }
+MoveBy* MoveBy::clone() const {
+    return MoveBy::create(duration_, delta_);
+}
+MoveBy* MoveBy::reverse() const {
+    return MoveBy::create(duration_, -delta_);
+}
 
 MoveTo* MoveTo::create(float duration, const Vec2& position) {
     auto* a = new MoveTo();
@@ -41,7 +45,9 @@ void MoveTo::startWithTarget(Node* target) {
     MoveBy::startWithTarget(target);
     delta_ = end_ - start_;
 }
-MoveTo* MoveTo::clone() const { return MoveTo::create(duration_, end_); }
+MoveTo* MoveTo::clone() const {
+    return MoveTo::create(duration_, end_);
+}
 MoveTo* MoveTo::reverse() const {
     log("MoveTo::reverse: an absolute move has no reverse");
     return nullptr;
@@ -63,9 +69,12 @@ void ScaleTo::startWithTarget(Node* target) {
     deltaY_ = endY_ - startY_;
 }
 void ScaleTo::update(float t) {
-    if (target_) target_->setScale(startX_ + deltaX_ * t, startY_ + deltaY_ * t);
+    if (target_)
+        target_->setScale(startX_ + deltaX_ * t, startY_ + deltaY_ * t);
 }
-ScaleTo* ScaleTo::clone() const { return ScaleTo::create(duration_, endX_, endY_); }
+ScaleTo* ScaleTo::clone() const {
+    return ScaleTo::create(duration_, endX_, endY_);
+}
 
 ScaleBy* ScaleBy::create(float duration, float fx, float fy) {
     auto* a = new ScaleBy();
@@ -80,7 +89,9 @@ void ScaleBy::startWithTarget(Node* target) {
     deltaX_ = startX_ * endX_ - startX_;
     deltaY_ = startY_ * endY_ - startY_;
 }
-ScaleBy* ScaleBy::clone() const { return ScaleBy::create(duration_, endX_, endY_); }
+ScaleBy* ScaleBy::clone() const {
+    return ScaleBy::create(duration_, endX_, endY_);
+}
 ScaleBy* ScaleBy::reverse() const {
     if (endX_ == 0 || endY_ == 0) {
         log("ScaleBy::reverse: a scale by zero cannot be undone");
@@ -101,27 +112,38 @@ void FadeTo::startWithTarget(Node* target) {
     from_ = target->getOpacity();
 }
 void FadeTo::update(float t) {
-    if (!target_) return;
+    if (!target_)
+        return;
     float value = std::round(from_ + (static_cast<float>(to_) - from_) * t);
     target_->setOpacity(static_cast<uint8_t>(std::fmin(255.0f, std::fmax(0.0f, value))));
 }
-FadeTo* FadeTo::clone() const { return FadeTo::create(duration_, to_); }
+FadeTo* FadeTo::clone() const {
+    return FadeTo::create(duration_, to_);
+}
 
 FadeIn* FadeIn::create(float duration) {
     auto* a = new FadeIn();
     a->to_ = 255;
     return made(a, duration);
 }
-FadeIn* FadeIn::clone() const { return FadeIn::create(duration_); }
-FadeTo* FadeIn::reverse() const { return FadeOut::create(duration_); }
+FadeIn* FadeIn::clone() const {
+    return FadeIn::create(duration_);
+}
+FadeTo* FadeIn::reverse() const {
+    return FadeOut::create(duration_);
+}
 
 FadeOut* FadeOut::create(float duration) {
     auto* a = new FadeOut();
     a->to_ = 0;
     return made(a, duration);
 }
-FadeOut* FadeOut::clone() const { return FadeOut::create(duration_); }
-FadeTo* FadeOut::reverse() const { return FadeIn::create(duration_); }
+FadeOut* FadeOut::clone() const {
+    return FadeOut::create(duration_);
+}
+FadeTo* FadeOut::reverse() const {
+    return FadeIn::create(duration_);
+}
 
 // ---- rotate ----
 
@@ -135,10 +157,15 @@ void RotateBy::startWithTarget(Node* target) {
     start_ = target->getRotation();
 }
 void RotateBy::update(float t) {
-    if (target_) target_->setRotation(start_ + delta_ * t);
+    if (target_)
+        target_->setRotation(start_ + delta_ * t);
 }
-RotateBy* RotateBy::clone() const { return RotateBy::create(duration_, delta_); }
-RotateBy* RotateBy::reverse() const { return RotateBy::create(duration_, -delta_); }
+RotateBy* RotateBy::clone() const {
+    return RotateBy::create(duration_, delta_);
+}
+RotateBy* RotateBy::reverse() const {
+    return RotateBy::create(duration_, -delta_);
+}
 
 RotateTo* RotateTo::create(float duration, float degrees) {
     auto* a = new RotateTo();
@@ -149,14 +176,20 @@ void RotateTo::startWithTarget(Node* target) {
     RotateBy::startWithTarget(target);
     // Start and end in [0, 360), then the difference in (-180, 180]: the short way round.
     start_ = std::fmod(start_, 360.0f);
-    if (start_ < 0) start_ += 360;
+    if (start_ < 0)
+        start_ += 360;
     float end = std::fmod(end_, 360.0f);
-    if (end < 0) end += 360;
+    if (end < 0)
+        end += 360;
     delta_ = end - start_;
-    if (delta_ > 180) delta_ -= 360;
-    if (delta_ <= -180) delta_ += 360;
+    if (delta_ > 180)
+        delta_ -= 360;
+    if (delta_ <= -180)
+        delta_ += 360;
 }
-RotateTo* RotateTo::clone() const { return RotateTo::create(duration_, end_); }
+RotateTo* RotateTo::clone() const {
+    return RotateTo::create(duration_, end_);
+}
 RotateTo* RotateTo::reverse() const {
     log("RotateTo::reverse: an absolute rotation has no reverse");
     return nullptr;
@@ -168,7 +201,8 @@ JumpBy* JumpBy::create(float duration, const Vec2& delta, float height, int jump
     auto* a = new JumpBy();
     a->delta_ = delta;
     a->height_ = height;
-    if (jumps < 1) log("JumpBy: %d jumps is not a count, making one", jumps);
+    if (jumps < 1)
+        log("JumpBy: %d jumps is not a count, making one", jumps);
     a->jumps_ = jumps < 1 ? 1 : jumps;
     return made(a, duration);
 }
@@ -177,28 +211,36 @@ void JumpBy::startWithTarget(Node* target) {
     start_ = target->getPosition();
 }
 void JumpBy::update(float t) {
-    if (!target_) return;
+    if (!target_)
+        return;
     float hops = t * static_cast<float>(jumps_);
     float frac = t >= 1 ? 0 : hops - std::floor(hops);
     float lift = height_ * 4 * frac * (1 - frac);
     target_->setPosition(start_ + Vec2(delta_.x * t, delta_.y * t + lift));
 }
-JumpBy* JumpBy::clone() const { return JumpBy::create(duration_, delta_, height_, jumps_); }
-JumpBy* JumpBy::reverse() const { return JumpBy::create(duration_, -delta_, height_, jumps_); }
+JumpBy* JumpBy::clone() const {
+    return JumpBy::create(duration_, delta_, height_, jumps_);
+}
+JumpBy* JumpBy::reverse() const {
+    return JumpBy::create(duration_, -delta_, height_, jumps_);
+}
 
 JumpTo* JumpTo::create(float duration, const Vec2& position, float height, int jumps) {
     auto* a = new JumpTo();
     a->end_ = position;
     a->height_ = height;
     a->jumps_ = jumps < 1 ? 1 : jumps;
-    if (jumps < 1) log("JumpTo: %d jumps is not a count, making one", jumps);
+    if (jumps < 1)
+        log("JumpTo: %d jumps is not a count, making one", jumps);
     return made(a, duration);
 }
 void JumpTo::startWithTarget(Node* target) {
     JumpBy::startWithTarget(target);
     delta_ = end_ - start_;
 }
-JumpTo* JumpTo::clone() const { return JumpTo::create(duration_, end_, height_, jumps_); }
+JumpTo* JumpTo::clone() const {
+    return JumpTo::create(duration_, end_, height_, jumps_);
+}
 JumpTo* JumpTo::reverse() const {
     log("JumpTo::reverse: an absolute jump has no reverse");
     return nullptr;
@@ -206,8 +248,14 @@ JumpTo* JumpTo::reverse() const {
 
 // ---- delay ----
 
-DelayTime* DelayTime::create(float duration) { return made(new DelayTime(), duration); }
-DelayTime* DelayTime::clone() const { return DelayTime::create(duration_); }
-DelayTime* DelayTime::reverse() const { return DelayTime::create(duration_); }
+DelayTime* DelayTime::create(float duration) {
+    return made(new DelayTime(), duration);
+}
+DelayTime* DelayTime::clone() const {
+    return DelayTime::create(duration_);
+}
+DelayTime* DelayTime::reverse() const {
+    return DelayTime::create(duration_);
+}
 
-}  // namespace eng
+} // namespace eng

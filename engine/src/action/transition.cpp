@@ -18,7 +18,8 @@ namespace {
 class Curtain : public Node {
 public:
     void draw(RenderQueue& queue, const AffineTransform& toWorld) override {
-        if (displayedOpacity_ == 0) return;
+        if (displayedOpacity_ == 0)
+            return;
         Color4B c{displayedColor_.r, displayedColor_.g, displayedColor_.b, displayedOpacity_};
         auto corner = [&](float x, float y) {
             Vertex v;
@@ -26,12 +27,13 @@ public:
             v.color = c;
             return v;
         };
-        Quad q{corner(0, 0), corner(size_.width, 0), corner(0, size_.height), corner(size_.width, size_.height)};
+        Quad q{corner(0, 0), corner(size_.width, 0), corner(0, size_.height),
+               corner(size_.width, size_.height)};
         queue.addQuad(nullptr, BlendMode::Alpha, q);
     }
 };
 
-}  // namespace
+} // namespace
 
 // ---- TransitionScene ----
 
@@ -58,7 +60,8 @@ void TransitionScene::onEnter() {
     director.getTouchDispatcher().setDispatchEvents(false);
     cleanupOut_ = director.isSendCleanupToScene();
     outExited_ = false;
-    if (out_) out_->onExitTransitionDidStart();
+    if (out_)
+        out_->onExitTransitionDidStart();
     in_->onEnter();
 }
 
@@ -66,7 +69,8 @@ void TransitionScene::hideOutShowIn() {
     in_->setVisible(true);
     if (out_) {
         out_->setVisible(false);
-        if (!outExited_ && out_->isRunning()) out_->onExit();
+        if (!outExited_ && out_->isRunning())
+            out_->onExit();
         outExited_ = true;
     }
 }
@@ -74,26 +78,31 @@ void TransitionScene::hideOutShowIn() {
 void TransitionScene::finish() {
     hideOutShowIn();
     // A pushed-over scene is shown again when it is popped back.
-    if (out_) out_->setVisible(true);
+    if (out_)
+        out_->setVisible(true);
     Director::instance().replaceScene(in_);
 }
 
 void TransitionScene::onExit() {
     Scene::onExit();
     Director::instance().getTouchDispatcher().setDispatchEvents(true);
-    if (out_ && !outExited_ && out_->isRunning()) out_->onExit();
+    if (out_ && !outExited_ && out_->isRunning())
+        out_->onExit();
     outExited_ = true;
     in_->onEnterTransitionDidFinish();
 }
 
 void TransitionScene::cleanup() {
     Scene::cleanup();
-    if (cleanupOut_ && out_) out_->cleanup();
+    if (cleanupOut_ && out_)
+        out_->cleanup();
 }
 
 void TransitionScene::draw(RenderQueue& queue, const AffineTransform& toWorld) {
-    if (out_ && out_->isVisible() && !outExited_) out_->visit(queue, toWorld);
-    if (in_->isVisible()) in_->visit(queue, toWorld);
+    if (out_ && out_->isVisible() && !outExited_)
+        out_->visit(queue, toWorld);
+    if (in_->isVisible())
+        in_->visit(queue, toWorld);
 }
 
 // ---- TransitionFade ----
@@ -103,7 +112,8 @@ TransitionFade* TransitionFade::create(float duration, Scene* scene, const Color
 }
 
 bool TransitionFade::init(float duration, Scene* scene, const Color3B& color) {
-    if (!initWithDuration(duration, scene)) return false;
+    if (!initWithDuration(duration, scene))
+        return false;
     color_ = color;
     return true;
 }
@@ -119,17 +129,22 @@ void TransitionFade::onEnter() {
     curtain_->setContentSize(getContentSize());
     curtain_->setColor(color_);
     curtain_->setOpacity(0);
-    if (!curtain_->getParent()) addChild(curtain_, 1);
+    if (!curtain_->getParent())
+        addChild(curtain_, 1);
     float half = duration_ / 2;
-    curtain_->runAction(Sequence::create({FadeIn::create(half), CallFunc::create(this, handler(&TransitionFade::hideOutShowIn)),
-                                          FadeOut::create(half), CallFunc::create(this, handler(&TransitionFade::finish))}));
+    curtain_->runAction(Sequence::create(
+        {FadeIn::create(half), CallFunc::create(this, handler(&TransitionFade::hideOutShowIn)),
+         FadeOut::create(half), CallFunc::create(this, handler(&TransitionFade::finish))}));
 }
 
 void TransitionFade::onExit() {
     TransitionScene::onExit();
-    if (curtain_) curtain_->stopAllActions();
+    if (curtain_)
+        curtain_->stopAllActions();
 }
 
-uint8_t TransitionFade::curtainOpacity() const { return curtain_ ? curtain_->getOpacity() : 0; }
+uint8_t TransitionFade::curtainOpacity() const {
+    return curtain_ ? curtain_->getOpacity() : 0;
+}
 
-}  // namespace eng
+} // namespace eng

@@ -19,9 +19,11 @@ namespace {
 
 bool endsWith(const std::string& s, const char* tail) {
     size_t n = std::strlen(tail);
-    if (s.size() < n) return false;
+    if (s.size() < n)
+        return false;
     for (size_t i = 0; i < n; ++i) {
-        if (std::tolower(static_cast<unsigned char>(s[s.size() - n + i])) != tail[i]) return false;
+        if (std::tolower(static_cast<unsigned char>(s[s.size() - n + i])) != tail[i])
+            return false;
     }
     return true;
 }
@@ -46,7 +48,8 @@ bool decodeWithSdlImage(const std::string& name, const std::vector<uint8_t>& dat
     SDL_LockSurface(converted);
     for (int y = 0; y < height; ++y) {
         std::memcpy(&rgba[static_cast<size_t>(y) * width * 4],
-                    static_cast<const uint8_t*>(converted->pixels) + static_cast<size_t>(y) * converted->pitch,
+                    static_cast<const uint8_t*>(converted->pixels) +
+                        static_cast<size_t>(y) * converted->pitch,
                     static_cast<size_t>(width) * 4);
     }
     SDL_UnlockSurface(converted);
@@ -58,12 +61,14 @@ bool decodeWithSdlImage(const std::string& name, const std::vector<uint8_t>& dat
 void unpremultiply(std::vector<uint8_t>& rgba) {
     for (size_t i = 0; i + 3 < rgba.size(); i += 4) {
         unsigned a = rgba[i + 3];
-        if (a == 0 || a == 255) continue;
-        for (int c = 0; c < 3; ++c) rgba[i + c] = static_cast<uint8_t>(std::min(255u, (rgba[i + c] * 255u + a / 2) / a));
+        if (a == 0 || a == 255)
+            continue;
+        for (int c = 0; c < 3; ++c)
+            rgba[i + c] = static_cast<uint8_t>(std::min(255u, (rgba[i + c] * 255u + a / 2) / a));
     }
 }
 
-}  // namespace
+} // namespace
 
 bool decodeImage(const std::string& name, const std::vector<uint8_t>& data, int& width, int& height,
                  std::vector<uint8_t>& rgba) {
@@ -74,11 +79,13 @@ bool decodeImage(const std::string& name, const std::vector<uint8_t>& data, int&
     if (endsWith(name, ".pvr") || endsWith(name, ".pvr.ccz") || endsWith(name, ".pvr.gz")) {
 #ifdef TD_HAVE_PVR
         std::optional<DecodedImage> image = decodePvr(data, name);
-        if (!image) return false;  // the reader logged it
+        if (!image)
+            return false; // the reader logged it
         width = image->width;
         height = image->height;
         rgba = std::move(image->rgba);
-        if (image->premultiplied) unpremultiply(rgba);
+        if (image->premultiplied)
+            unpremultiply(rgba);
         return true;
 #else
         log("texture: picture \"%s\": PVR pictures are not supported in this build", name.c_str());
@@ -88,4 +95,4 @@ bool decodeImage(const std::string& name, const std::vector<uint8_t>& data, int&
     return decodeWithSdlImage(name, data, width, height, rgba);
 }
 
-}  // namespace eng
+} // namespace eng

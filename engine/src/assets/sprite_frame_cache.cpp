@@ -22,18 +22,21 @@ std::string directoryOf(const std::string& path) {
 std::string withPng(const std::string& name) {
     size_t dot = name.find_last_of('.');
     size_t slash = name.find_last_of('/');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return name + ".png";
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+        return name + ".png";
     return name.substr(0, dot) + ".png";
 }
 
-}  // namespace
+} // namespace
 
 SpriteFrameCache& SpriteFrameCache::instance() {
     static SpriteFrameCache cache;
     return cache;
 }
 
-bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistName) { return addFrames(plistName, nullptr); }
+bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistName) {
+    return addFrames(plistName, nullptr);
+}
 
 bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistName, const std::string& textureName) {
     return addFrames(plistName, &textureName);
@@ -41,7 +44,8 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistName, con
 
 bool SpriteFrameCache::addFrames(const std::string& plistName, const std::string* textureName) {
     std::optional<Value> doc = readPlistFile(plistName);
-    if (!doc) return false;  // the reader logged it
+    if (!doc)
+        return false; // the reader logged it
     if (!doc->isMap()) {
         log("sprite frames: \"%s\" is not a dictionary", plistName.c_str());
         return false;
@@ -58,8 +62,9 @@ bool SpriteFrameCache::addFrames(const std::string& plistName, const std::string
     } else {
         const Value* meta = root.find("metadata");
         const Value* file = meta && meta->isMap() ? meta->asMap().find("textureFileName") : nullptr;
-        atlas = file && file->isString() && !file->asString().empty() ? directoryOf(plistName) + file->asString()
-                                                                       : withPng(plistName);
+        atlas = file && file->isString() && !file->asString().empty()
+                    ? directoryOf(plistName) + file->asString()
+                    : withPng(plistName);
     }
 
     struct Parsed {
@@ -80,7 +85,8 @@ bool SpriteFrameCache::addFrames(const std::string& plistName, const std::string
             return false;
         }
         Parsed p{name, *rect, false, Vec2(), rect->size};
-        if (const Value* v = f.find("rotated")) p.rotated = v->asBool();
+        if (const Value* v = f.find("rotated"))
+            p.rotated = v->asBool();
         if (const Value* v = f.find("offset")) {
             auto offset = parseVec2(v->asString());
             if (!offset) {
@@ -92,7 +98,8 @@ bool SpriteFrameCache::addFrames(const std::string& plistName, const std::string
         if (const Value* v = f.find("sourceSize")) {
             auto size = parseSize(v->asString());
             if (!size || size->width <= 0 || size->height <= 0) {
-                log("sprite frames: \"%s\": frame \"%s\" has a bad sourceSize", plistName.c_str(), name.c_str());
+                log("sprite frames: \"%s\": frame \"%s\" has a bad sourceSize", plistName.c_str(),
+                    name.c_str());
                 return false;
             }
             p.original = *size;
@@ -105,7 +112,8 @@ bool SpriteFrameCache::addFrames(const std::string& plistName, const std::string
         return false;
     }
     Texture2D* texture = TextureCache::instance().addImage(atlas);
-    if (!texture) return false;  // the cache logged the corrupt atlas
+    if (!texture)
+        return false; // the cache logged the corrupt atlas
     for (const Parsed& p : parsed) {
         float w = p.rotated ? p.rect.size.height : p.rect.size.width;
         float h = p.rotated ? p.rect.size.width : p.rect.size.height;
@@ -123,7 +131,8 @@ bool SpriteFrameCache::addFrames(const std::string& plistName, const std::string
 }
 
 void SpriteFrameCache::addSpriteFrame(SpriteFrame* frame, const std::string& name) {
-    if (frame) frames_[name] = frame;
+    if (frame)
+        frames_[name] = frame;
 }
 
 SpriteFrame* SpriteFrameCache::spriteFrameByName(const std::string& name) const {
@@ -135,6 +144,8 @@ SpriteFrame* SpriteFrameCache::spriteFrameByName(const std::string& name) const 
     return it->second.get();
 }
 
-void SpriteFrameCache::removeSpriteFrames() { frames_.clear(); }
+void SpriteFrameCache::removeSpriteFrames() {
+    frames_.clear();
+}
 
-}  // namespace eng
+} // namespace eng

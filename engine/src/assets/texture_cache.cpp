@@ -28,18 +28,22 @@ Texture2D* TextureCache::addImage(const std::string& name) {
         return nullptr;
     }
     std::string key = keyFor(name);
-    if (auto it = textures_.find(key); it != textures_.end()) return it->second.get();
+    if (auto it = textures_.find(key); it != textures_.end())
+        return it->second.get();
     if (!FileUtils::instance().isFileExist(name)) {
         log("texture cache: picture \"%s\" was not found", name.c_str());
         return nullptr;
     }
     auto data = FileUtils::instance().readData(name);
-    if (!data) return nullptr;  // readData logged it
+    if (!data)
+        return nullptr; // readData logged it
     int w = 0, h = 0;
     std::vector<uint8_t> rgba;
-    if (!decodeImage(name, *data, w, h, rgba)) return nullptr;
+    if (!decodeImage(name, *data, w, h, rgba))
+        return nullptr;
     Texture2D* texture = Texture2D::createWithPixels(w, h, std::move(rgba));
-    if (!texture) return nullptr;
+    if (!texture)
+        return nullptr;
     textures_[key] = texture;
     return texture;
 }
@@ -56,8 +60,10 @@ Texture2D* TextureCache::addImageFromPixels(const std::string& key, int width, i
 }
 
 Texture2D* TextureCache::textureForKey(const std::string& key) const {
-    if (auto it = textures_.find(key); it != textures_.end()) return it->second.get();
-    if (auto it = textures_.find(keyFor(key)); it != textures_.end()) return it->second.get();
+    if (auto it = textures_.find(key); it != textures_.end())
+        return it->second.get();
+    if (auto it = textures_.find(keyFor(key)); it != textures_.end())
+        return it->second.get();
     return nullptr;
 }
 
@@ -71,19 +77,24 @@ void TextureCache::removeTexture(Texture2D* texture) {
 }
 
 void TextureCache::removeTextureForKey(const std::string& key) {
-    if (textures_.erase(key) == 0) textures_.erase(keyFor(key));
+    if (textures_.erase(key) == 0)
+        textures_.erase(keyFor(key));
 }
 
-void TextureCache::removeAllTextures() { textures_.clear(); }
+void TextureCache::removeAllTextures() {
+    textures_.clear();
+}
 
 void TextureCache::reloadAllTextures() {
     RenderView* view = Director::instance().getView();
-    if (!view) view = RenderView::shared();
+    if (!view)
+        view = RenderView::shared();
     RenderDevice* device = view ? view->getRenderDevice() : nullptr;
     for (auto& [key, texture] : textures_) {
         texture->releaseDeviceCopy();
-        if (device) texture->handleFor(device);
+        if (device)
+            texture->handleFor(device);
     }
 }
 
-}  // namespace eng
+} // namespace eng

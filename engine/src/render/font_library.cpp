@@ -21,14 +21,17 @@ std::map<std::tuple<std::string, int, int>, TTF_Font*>& openFonts() {
 // Fonts stay open for the process's life; they are closed at exit so leak checkers see a clean end.
 void closeAll() {
     for (auto& [key, font] : openFonts()) {
-        if (font) TTF_CloseFont(font);
+        if (font)
+            TTF_CloseFont(font);
     }
     openFonts().clear();
+    FcFini();
 }
 
 bool ensureTtf() {
     static bool ok = [] {
         if (TTF_WasInit() || TTF_Init() == 0) {
+            openFonts(); // built before the exit handler is registered, so it outlives it
             std::atexit(closeAll);
             return true;
         }
@@ -50,7 +53,8 @@ FontFile matchPattern(FcPattern* pattern) {
             out.path = reinterpret_cast<const char*>(file);
         }
         int index = 0;
-        if (FcPatternGetInteger(found, FC_INDEX, 0, &index) == FcResultMatch) out.index = index;
+        if (FcPatternGetInteger(found, FC_INDEX, 0, &index) == FcResultMatch)
+            out.index = index;
         FcPatternDestroy(found);
     }
     FcPatternDestroy(pattern);
@@ -65,7 +69,8 @@ bool isCjk(uint32_t c) {
 
 // Next code point of UTF-8 text; malformed bytes are skipped one at a time.
 bool nextCodePoint(const std::string& s, size_t& i, uint32_t& out) {
-    if (i >= s.size()) return false;
+    if (i >= s.size())
+        return false;
     auto b = static_cast<unsigned char>(s[i]);
     int extra = b < 0x80 ? 0 : (b >> 5) == 0x6 ? 1 : (b >> 4) == 0xE ? 2 : (b >> 3) == 0x1E ? 3 : -1;
     if (extra < 0 || i + static_cast<size_t>(extra) >= s.size()) {
@@ -74,19 +79,23 @@ bool nextCodePoint(const std::string& s, size_t& i, uint32_t& out) {
         return true;
     }
     out = extra == 0 ? b : b & (0x3F >> extra);
-    for (int k = 1; k <= extra; ++k) out = (out << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+    for (int k = 1; k <= extra; ++k)
+        out = (out << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
     i += extra + 1;
     return true;
 }
 
-}  // namespace
+} // namespace
 
 FontFile match(const std::string& family) {
     static std::map<std::string, FontFile> cache;
-    if (auto it = cache.find(family); it != cache.end()) return it->second;
-    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(family.empty() ? "sans" : family.c_str()));
+    if (auto it = cache.find(family); it != cache.end())
+        return it->second;
+    FcPattern* pattern =
+        FcNameParse(reinterpret_cast<const FcChar8*>(family.empty() ? "sans" : family.c_str()));
     FontFile file = pattern ? matchPattern(pattern) : FontFile{};
-    if (file.path.empty()) log("label: fontconfig has no font for \"%s\"", family.c_str());
+    if (file.path.empty())
+        log("label: fontconfig has no font for \"%s\"", family.c_str());
     cache[family] = file;
     return file;
 }
@@ -99,19 +108,23 @@ FontFile matchCjk() {
         FcPatternAddLangSet(pattern, FC_LANG, langs);
         FcLangSetDestroy(langs);
         FontFile f = matchPattern(pattern);
-        if (f.path.empty()) log("label: fontconfig has no CJK font");
+        if (f.path.empty())
+            log("label: fontconfig has no CJK font");
         return f;
     }();
     return file;
 }
 
 TTF_Font* open(const FontFile& file, int pixelSize) {
-    if (file.path.empty() || pixelSize <= 0 || !ensureTtf()) return nullptr;
+    if (file.path.empty() || pixelSize <= 0 || !ensureTtf())
+        return nullptr;
     auto& cache = openFonts();
     auto key = std::make_tuple(file.path, file.index, pixelSize);
-    if (auto it = cache.find(key); it != cache.end()) return it->second;
+    if (auto it = cache.find(key); it != cache.end())
+        return it->second;
     TTF_Font* font = TTF_OpenFontIndex(file.path.c_str(), pixelSize, file.index);
-    if (!font) log("label: font \"%s\" could not be opened: %s", file.path.c_str(), TTF_GetError());
+    if (!font)
+        log("label: font \"%s\" could not be opened: %s", file.path.c_str(), TTF_GetError());
     cache[key] = font;
     return font;
 }
@@ -122,11 +135,13 @@ bool coversCjk(TTF_Font* font, const std::string& utf8, bool& hasCjk) {
     size_t i = 0;
     uint32_t c = 0;
     while (nextCodePoint(utf8, i, c)) {
-        if (!isCjk(c)) continue;
+        if (!isCjk(c))
+            continue;
         hasCjk = true;
-        if (!TTF_GlyphIsProvided32(font, c)) covered = false;
+        if (!TTF_GlyphIsProvided32(font, c))
+            covered = false;
     }
     return covered;
 }
 
-}  // namespace eng::fonts
+} // namespace eng::fonts

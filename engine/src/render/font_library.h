@@ -10,7 +10,7 @@ namespace eng::fonts {
 
 struct FontFile {
     std::string path;
-    int index = 0;  // face inside a collection (.ttc)
+    int index = 0; // face inside a collection (.ttc)
 };
 
 // The file fontconfig matches for the family (its best substitute when the family is not installed).
@@ -24,4 +24,4 @@ TTF_Font* open(const FontFile& file, int pixelSize);
 // holds any CJK character at all.
 bool coversCjk(TTF_Font* font, const std::string& utf8, bool& hasCjk);
 
-}  // namespace eng::fonts
+} // namespace eng::fonts

@@ -16,13 +16,13 @@ namespace eng {
 
 Label::Label() = default;
 
-Label* Label::create(const std::string& text, const std::string& fontFamily, float fontSize, const Size& dimensions,
-                     TextAlignment hAlign) {
+Label* Label::create(const std::string& text, const std::string& fontFamily, float fontSize,
+                     const Size& dimensions, TextAlignment hAlign) {
     return createNode<Label>(text, fontFamily, fontSize, dimensions, hAlign);
 }
 
-bool Label::init(const std::string& text, const std::string& fontFamily, float fontSize, const Size& dimensions,
-                 TextAlignment hAlign) {
+bool Label::init(const std::string& text, const std::string& fontFamily, float fontSize,
+                 const Size& dimensions, TextAlignment hAlign) {
     text_ = text;
     family_ = fontFamily;
     fontSize_ = fontSize > 0 ? fontSize : 12;
@@ -33,31 +33,36 @@ bool Label::init(const std::string& text, const std::string& fontFamily, float f
 }
 
 void Label::setString(const std::string& text) {
-    if (text == text_) return;
+    if (text == text_)
+        return;
     text_ = text;
     render();
 }
 
 void Label::setFontName(const std::string& family) {
-    if (family == family_) return;
+    if (family == family_)
+        return;
     family_ = family;
     render();
 }
 
 void Label::setFontSize(float size) {
-    if (size <= 0 || size == fontSize_) return;
+    if (size <= 0 || size == fontSize_)
+        return;
     fontSize_ = size;
     render();
 }
 
 void Label::setDimensions(const Size& dimensions) {
-    if (dimensions == dimensions_) return;
+    if (dimensions == dimensions_)
+        return;
     dimensions_ = dimensions;
     render();
 }
 
 void Label::setHorizontalAlignment(TextAlignment align) {
-    if (align == align_) return;
+    if (align == align_)
+        return;
     align_ = align;
     render();
 }
@@ -65,7 +70,8 @@ void Label::setHorizontalAlignment(TextAlignment align) {
 void Label::render() {
     ++renders_;
     float scale = Director::instance().getContentScaleFactor();
-    if (scale <= 0) scale = 1;
+    if (scale <= 0)
+        scale = 1;
     auto boxW = static_cast<int>(std::lround(dimensions_.width * scale));
     auto boxH = static_cast<int>(std::lround(dimensions_.height * scale));
     if (text_.empty()) {
@@ -96,7 +102,8 @@ void Label::render() {
     SDL_Surface* drawn = TTF_RenderUTF8_Blended_Wrapped(font, text_.c_str(), SDL_Color{255, 255, 255, 255},
                                                         static_cast<Uint32>(std::max(0, boxW)));
     SDL_Surface* rgbaSurface = drawn ? SDL_ConvertSurfaceFormat(drawn, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
-    if (drawn) SDL_FreeSurface(drawn);
+    if (drawn)
+        SDL_FreeSurface(drawn);
     if (!rgbaSurface) {
         log("label: \"%s\" could not be rendered: %s", text_.c_str(), TTF_GetError());
         frame_.reset();
@@ -110,7 +117,8 @@ void Label::render() {
     SDL_LockSurface(rgbaSurface);
     for (int y = 0; y < rgbaSurface->h; ++y) {
         std::memcpy(&pixels[(static_cast<size_t>(y) * w + x0) * 4],
-                    static_cast<const uint8_t*>(rgbaSurface->pixels) + static_cast<size_t>(y) * rgbaSurface->pitch,
+                    static_cast<const uint8_t*>(rgbaSurface->pixels) +
+                        static_cast<size_t>(y) * rgbaSurface->pitch,
                     static_cast<size_t>(rgbaSurface->w) * 4);
     }
     SDL_UnlockSurface(rgbaSurface);
@@ -120,7 +128,8 @@ void Label::render() {
     } else {
         texture_ = Texture2D::createWithPixels(w, h, std::move(pixels));
     }
-    if (texture_) setSpriteFrame(SpriteFrame::createWithTexture(texture_.get()));
+    if (texture_)
+        setSpriteFrame(SpriteFrame::createWithTexture(texture_.get()));
 }
 
-}  // namespace eng
+} // namespace eng

@@ -12,18 +12,21 @@ LabelAtlas::LabelAtlas() = default;
 LabelAtlas* LabelAtlas::create(const std::string& text, const std::string& stripPictureName, int cellWidth,
                                int cellHeight, char firstChar) {
     Texture2D* strip = TextureCache::instance().addImage(stripPictureName);
-    if (!strip) return nullptr;  // the cache logged it
+    if (!strip)
+        return nullptr; // the cache logged it
     if (cellWidth <= 0 || cellHeight <= 0 || cellWidth > strip->getPixelsWide() ||
         cellHeight > strip->getPixelsHigh()) {
-        log("label atlas: strip \"%s\" (%dx%d) holds no %dx%d cell", stripPictureName.c_str(), strip->getPixelsWide(),
-            strip->getPixelsHigh(), cellWidth, cellHeight);
+        log("label atlas: strip \"%s\" (%dx%d) holds no %dx%d cell", stripPictureName.c_str(),
+            strip->getPixelsWide(), strip->getPixelsHigh(), cellWidth, cellHeight);
         return nullptr;
     }
     return createNode<LabelAtlas>(text, strip, cellWidth, cellHeight, firstChar);
 }
 
-bool LabelAtlas::init(const std::string& text, Texture2D* strip, int cellWidth, int cellHeight, char firstChar) {
-    if (!strip || cellWidth <= 0 || cellHeight <= 0) return false;
+bool LabelAtlas::init(const std::string& text, Texture2D* strip, int cellWidth, int cellHeight,
+                      char firstChar) {
+    if (!strip || cellWidth <= 0 || cellHeight <= 0)
+        return false;
     texture_ = strip;
     cellW_ = cellWidth;
     cellH_ = cellHeight;
@@ -37,31 +40,37 @@ bool LabelAtlas::init(const std::string& text, Texture2D* strip, int cellWidth, 
 }
 
 void LabelAtlas::setString(const std::string& text) {
-    if (text == text_) return;
+    if (text == text_)
+        return;
     text_ = text;
     updateCells();
 }
 
 void LabelAtlas::updateCells() {
     float scale = Director::instance().getContentScaleFactor();
-    if (scale <= 0) scale = 1;
+    if (scale <= 0)
+        scale = 1;
     float cw = static_cast<float>(cellW_) / scale, ch = static_cast<float>(cellH_) / scale;
     auto W = static_cast<float>(texture_->getPixelsWide()), H = static_cast<float>(texture_->getPixelsHigh());
     layout_.clear();
     for (size_t i = 0; i < text_.size(); ++i) {
         int index = static_cast<unsigned char>(text_[i]) - first_;
         float x = static_cast<float>(i) * cw;
-        if (index < 0 || index >= cells_) continue;
-        float px = static_cast<float>((index % columns_) * cellW_), py = static_cast<float>((index / columns_) * cellH_);
+        if (index < 0 || index >= cells_)
+            continue;
+        float px = static_cast<float>((index % columns_) * cellW_),
+              py = static_cast<float>((index / columns_) * cellH_);
         layout_.push_back(Cell{x, px / W, py / H, (px + cellW_) / W, (py + cellH_) / H});
     }
     setContentSize(Size(static_cast<float>(text_.size()) * cw, ch));
 }
 
 void LabelAtlas::draw(RenderQueue& queue, const AffineTransform& toWorld) {
-    if (layout_.empty() || displayedOpacity_ == 0) return;
+    if (layout_.empty() || displayedOpacity_ == 0)
+        return;
     float scale = Director::instance().getContentScaleFactor();
-    if (scale <= 0) scale = 1;
+    if (scale <= 0)
+        scale = 1;
     float cw = static_cast<float>(cellW_) / scale, ch = static_cast<float>(cellH_) / scale;
     Color4B c{displayedColor_.r, displayedColor_.g, displayedColor_.b, displayedOpacity_};
     scratch_.resize(layout_.size());
@@ -76,4 +85,4 @@ void LabelAtlas::draw(RenderQueue& queue, const AffineTransform& toWorld) {
     queue.addQuads(texture_.get(), BlendMode::Alpha, scratch_.data(), scratch_.size());
 }
 
-}  // namespace eng
+} // namespace eng

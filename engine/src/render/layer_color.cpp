@@ -8,7 +8,9 @@ namespace eng {
 
 LayerColor::LayerColor() = default;
 
-LayerColor* LayerColor::create(const Color4B& color) { return createNode<LayerColor>(color); }
+LayerColor* LayerColor::create(const Color4B& color) {
+    return createNode<LayerColor>(color);
+}
 
 LayerColor* LayerColor::create(const Color4B& color, float width, float height) {
     return createNode<LayerColor>(color, width, height);
@@ -20,7 +22,8 @@ bool LayerColor::init(const Color4B& color) {
 }
 
 bool LayerColor::init(const Color4B& color, float width, float height) {
-    if (!Layer::init()) return false;
+    if (!Layer::init())
+        return false;
     setContentSize(Size(width, height));
     setColor(Color3B{color.r, color.g, color.b});
     setOpacity(color.a);
@@ -28,7 +31,8 @@ bool LayerColor::init(const Color4B& color, float width, float height) {
 }
 
 void LayerColor::draw(RenderQueue& queue, const AffineTransform& toWorld) {
-    if (displayedOpacity_ == 0 || size_.width <= 0 || size_.height <= 0) return;
+    if (displayedOpacity_ == 0 || size_.width <= 0 || size_.height <= 0)
+        return;
     Color4B c{displayedColor_.r, displayedColor_.g, displayedColor_.b, displayedOpacity_};
     Quad q;
     q.bl = {toWorld.apply(Vec2(0, 0)), c};
@@ -38,4 +42,4 @@ void LayerColor::draw(RenderQueue& queue, const AffineTransform& toWorld) {
     queue.addQuad(nullptr, BlendMode::Alpha, q);
 }
 
-}  // namespace eng
+} // namespace eng

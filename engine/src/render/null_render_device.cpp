@@ -13,7 +13,8 @@ void NullRenderDevice::submit(const RenderQueue& queue, const AffineTransform&) 
     runs_ = queue.runs();
     drawCalls_ = 0;
     for (const auto& run : runs_) {
-        if (run.texture) run.texture->handleFor(this);
+        if (run.texture)
+            run.texture->handleFor(this);
         ++drawCalls_;
     }
 }
@@ -25,9 +26,10 @@ void* NullRenderDevice::createTexture(int width, int height, const uint8_t*) {
 }
 
 void NullRenderDevice::destroyTexture(void* handle) {
-    if (!handle) return;
+    if (!handle)
+        return;
     --liveTextures_;
     delete[] static_cast<int*>(handle);
 }
 
-}  // namespace eng
+} // namespace eng

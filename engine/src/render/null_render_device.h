@@ -33,4 +33,4 @@ private:
     int liveTextures_ = 0;
 };
 
-}  // namespace eng
+} // namespace eng

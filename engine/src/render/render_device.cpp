@@ -34,9 +34,10 @@ bool RenderDevice::saveScreenshot(const std::string& path) {
         return false;
     }
     bool ok = IMG_SavePNG(surface, path.c_str()) == 0;
-    if (!ok) log("render: screenshot \"%s\" could not be written: %s", path.c_str(), IMG_GetError());
+    if (!ok)
+        log("render: screenshot \"%s\" could not be written: %s", path.c_str(), IMG_GetError());
     SDL_FreeSurface(surface);
     return ok;
 }
 
-}  // namespace eng
+} // namespace eng

@@ -6,12 +6,16 @@
 
 namespace eng {
 
-void RenderQueue::addQuad(Texture2D* texture, BlendMode blend, const Quad& quad) { addQuads(texture, blend, &quad, 1); }
+void RenderQueue::addQuad(Texture2D* texture, BlendMode blend, const Quad& quad) {
+    addQuads(texture, blend, &quad, 1);
+}
 
 void RenderQueue::addQuads(Texture2D* texture, BlendMode blend, const Quad* quads, size_t count) {
-    if (count == 0) return;
+    if (count == 0)
+        return;
     int32_t clip = clipStack_.empty() ? -1 : clipStack_.back();
-    if (clip != -1 && clipRects_[clip].size.width <= 0) return;  // fully clipped away
+    if (clip != -1 && clipRects_[clip].size.width <= 0)
+        return; // fully clipped away
     auto first = static_cast<uint32_t>(quads_.size());
     quads_.insert(quads_.end(), quads, quads + count);
     if (!runs_.empty()) {
@@ -26,8 +30,10 @@ void RenderQueue::addQuads(Texture2D* texture, BlendMode blend, const Quad* quad
 
 void RenderQueue::pushClip(const Rect& worldRect) {
     Rect r = worldRect;
-    if (r.size.width < 0) r = Rect(r.origin.x + r.size.width, r.origin.y, -r.size.width, r.size.height);
-    if (r.size.height < 0) r = Rect(r.origin.x, r.origin.y + r.size.height, r.size.width, -r.size.height);
+    if (r.size.width < 0)
+        r = Rect(r.origin.x + r.size.width, r.origin.y, -r.size.width, r.size.height);
+    if (r.size.height < 0)
+        r = Rect(r.origin.x, r.origin.y + r.size.height, r.size.width, -r.size.height);
     if (!clipStack_.empty()) {
         const Rect& outer = clipRects_[clipStack_.back()];
         float x0 = std::max(r.minX(), outer.minX()), y0 = std::max(r.minY(), outer.minY());
@@ -39,7 +45,8 @@ void RenderQueue::pushClip(const Rect& worldRect) {
 }
 
 void RenderQueue::popClip() {
-    if (!clipStack_.empty()) clipStack_.pop_back();
+    if (!clipStack_.empty())
+        clipStack_.pop_back();
 }
 
 void RenderQueue::clear() {
@@ -49,4 +56,4 @@ void RenderQueue::clear() {
     clipStack_.clear();
 }
 
-}  // namespace eng
+} // namespace eng

@@ -18,17 +18,23 @@ namespace {
 
 SDL_BlendMode sdlBlend(BlendMode mode, SDL_BlendMode premultiplied) {
     switch (mode) {
-    case BlendMode::Alpha: return SDL_BLENDMODE_BLEND;
-    case BlendMode::Premultiplied: return premultiplied;
-    case BlendMode::Additive: return SDL_BLENDMODE_ADD;
-    case BlendMode::Opaque: return SDL_BLENDMODE_NONE;
+    case BlendMode::Alpha:
+        return SDL_BLENDMODE_BLEND;
+    case BlendMode::Premultiplied:
+        return premultiplied;
+    case BlendMode::Additive:
+        return SDL_BLENDMODE_ADD;
+    case BlendMode::Opaque:
+        return SDL_BLENDMODE_NONE;
     }
     return SDL_BLENDMODE_BLEND;
 }
 
-SDL_Color sdlColor(const Color4B& c) { return SDL_Color{c.r, c.g, c.b, c.a}; }
+SDL_Color sdlColor(const Color4B& c) {
+    return SDL_Color{c.r, c.g, c.b, c.a};
+}
 
-}  // namespace
+} // namespace
 
 std::unique_ptr<RenderDevice> RenderDevice::createHeadless(int width, int height) {
     if (width <= 0 || height <= 0) {
@@ -54,15 +60,16 @@ std::unique_ptr<RenderDevice> RenderDevice::createWindowed(int width, int height
         log("render: no video: %s", SDL_GetError());
         return nullptr;
     }
-    SDL_Window* window = SDL_CreateWindow(title ? title : "", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
-                                          height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    SDL_Window* window = SDL_CreateWindow(title ? title : "", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                          width, height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window) {
         log("render: window %dx%d could not be opened: %s", width, height, SDL_GetError());
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
     SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
-    if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer)
+        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     if (!renderer) {
         log("render: no renderer for the window: %s", SDL_GetError());
         SDL_DestroyWindow(window);
@@ -75,20 +82,24 @@ std::unique_ptr<RenderDevice> RenderDevice::createWindowed(int width, int height
 SdlRenderDevice::SdlRenderDevice(SDL_Window* window, SDL_Surface* surface, SDL_Renderer* renderer)
     : window_(window), surface_(surface), renderer_(renderer) {
     SDL_RendererInfo info;
-    if (SDL_GetRendererInfo(renderer_, &info) == 0) software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
-    if (surface_) software_ = true;
-    premultipliedMode_ = SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA,
-                                                    SDL_BLENDOPERATION_ADD, SDL_BLENDFACTOR_ONE,
-                                                    SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
+    if (SDL_GetRendererInfo(renderer_, &info) == 0)
+        software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    if (surface_)
+        software_ = true;
+    premultipliedMode_ = SDL_ComposeCustomBlendMode(
+        SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD, SDL_BLENDFACTOR_ONE,
+        SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
     // The software renderer knows only the fixed modes; textures hold straight alpha there anyway.
     premultipliedSupported_ = !software_ && SDL_SetRenderDrawBlendMode(renderer_, premultipliedMode_) == 0;
-    if (!premultipliedSupported_) premultipliedMode_ = SDL_BLENDMODE_BLEND;
+    if (!premultipliedSupported_)
+        premultipliedMode_ = SDL_BLENDMODE_BLEND;
 }
 
 SdlRenderDevice::~SdlRenderDevice() {
     Texture2D::forgetDevice(this);
     SDL_DestroyRenderer(renderer_);
-    if (surface_) SDL_FreeSurface(surface_);
+    if (surface_)
+        SDL_FreeSurface(surface_);
     if (window_) {
         SDL_DestroyWindow(window_);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -115,8 +126,8 @@ void SdlRenderDevice::applyClip(int clip, const RenderQueue& queue, const Affine
         return;
     }
     Rect r = designToPixels.applyToRect(queue.clipRects()[clip]);
-    SDL_Rect pixels{static_cast<int>(SDL_floorf(r.minX() + 0.5f)), static_cast<int>(SDL_floorf(r.minY() + 0.5f)), 0,
-                    0};
+    SDL_Rect pixels{static_cast<int>(SDL_floorf(r.minX() + 0.5f)),
+                    static_cast<int>(SDL_floorf(r.minY() + 0.5f)), 0, 0};
     pixels.w = static_cast<int>(SDL_floorf(r.maxX() + 0.5f)) - pixels.x;
     pixels.h = static_cast<int>(SDL_floorf(r.maxY() + 0.5f)) - pixels.y;
     SDL_RenderSetClipRect(renderer_, &pixels);
@@ -125,7 +136,8 @@ void SdlRenderDevice::applyClip(int clip, const RenderQueue& queue, const Affine
 void SdlRenderDevice::submit(const RenderQueue& queue, const AffineTransform& m) {
     drawCalls_ = 0;
     const auto& quads = queue.quads();
-    if (quads.empty()) return;
+    if (quads.empty())
+        return;
     vertices_.resize(quads.size() * 4);
     if (indices_.size() < quads.size() * 6) {
         size_t from = indices_.size() / 6;
@@ -149,7 +161,8 @@ void SdlRenderDevice::submit(const RenderQueue& queue, const AffineTransform& m)
         SDL_Texture* texture = nullptr;
         if (run.texture) {
             texture = static_cast<SDL_Texture*>(run.texture->handleFor(this));
-            if (!texture) continue;
+            if (!texture)
+                continue;
         }
         for (uint32_t q = run.firstQuad; q < run.firstQuad + run.quadCount; ++q) {
             const Quad& quad = quads[q];
@@ -171,20 +184,25 @@ void SdlRenderDevice::submit(const RenderQueue& queue, const AffineTransform& m)
         } else {
             SDL_SetRenderDrawBlendMode(renderer_, mode);
         }
-        SDL_RenderGeometry(renderer_, texture, &vertices_[run.firstQuad * 4], static_cast<int>(run.quadCount * 4),
-                           indices_.data(), static_cast<int>(run.quadCount * 6));
+        SDL_RenderGeometry(renderer_, texture, &vertices_[run.firstQuad * 4],
+                           static_cast<int>(run.quadCount * 4), indices_.data(),
+                           static_cast<int>(run.quadCount * 6));
         ++drawCalls_;
     }
-    if (lastClip != -1) SDL_RenderSetClipRect(renderer_, nullptr);
+    if (lastClip != -1)
+        SDL_RenderSetClipRect(renderer_, nullptr);
 }
 
-void SdlRenderDevice::present() { SDL_RenderPresent(renderer_); }
+void SdlRenderDevice::present() {
+    SDL_RenderPresent(renderer_);
+}
 
 std::vector<uint8_t> SdlRenderDevice::readPixels() {
     Size size = pixelSize();
     int w = static_cast<int>(size.width), h = static_cast<int>(size.height);
     std::vector<uint8_t> out(static_cast<size_t>(w) * h * 4);
-    if (out.empty()) return out;
+    if (out.empty())
+        return out;
     SDL_RenderFlush(renderer_);
     if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, out.data(), w * 4) != 0) {
         log("render: pixels could not be read back: %s", SDL_GetError());
@@ -206,11 +224,13 @@ void* SdlRenderDevice::createTexture(int width, int height, const uint8_t* rgba)
 }
 
 void SdlRenderDevice::destroyTexture(void* handle) {
-    if (handle) SDL_DestroyTexture(static_cast<SDL_Texture*>(handle));
+    if (handle)
+        SDL_DestroyTexture(static_cast<SDL_Texture*>(handle));
 }
 
 void SdlRenderDevice::setTextureSmooth(void* handle, bool smooth) {
-    SDL_SetTextureScaleMode(static_cast<SDL_Texture*>(handle), smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    SDL_SetTextureScaleMode(static_cast<SDL_Texture*>(handle),
+                            smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
 }
 
-}  // namespace eng
+} // namespace eng

@@ -39,4 +39,4 @@ private:
     std::vector<int> indices_;
 };
 
-}  // namespace eng
+} // namespace eng

@@ -16,16 +16,21 @@ float contentScale() {
     float s = Director::instance().getContentScaleFactor();
     return s > 0 ? s : 1;
 }
-}  // namespace
+} // namespace
 
-Sprite::Sprite() { anchor_ = Vec2(0.5f, 0.5f); }
+Sprite::Sprite() {
+    anchor_ = Vec2(0.5f, 0.5f);
+}
 Sprite::~Sprite() = default;
 
-Sprite* Sprite::create() { return createNode<Sprite>(); }
+Sprite* Sprite::create() {
+    return createNode<Sprite>();
+}
 
 Sprite* Sprite::create(const std::string& pictureName) {
     Texture2D* texture = TextureCache::instance().addImage(pictureName);
-    if (!texture) return nullptr;  // the cache logged it
+    if (!texture)
+        return nullptr; // the cache logged it
     return createWithSpriteFrame(SpriteFrame::createWithTexture(texture));
 }
 
@@ -48,7 +53,8 @@ Sprite* Sprite::createWithTexture(Texture2D* texture, const Rect& rect) {
         return nullptr;
     }
     Sprite* sprite = createWithSpriteFrame(SpriteFrame::createWithTexture(texture));
-    if (sprite && rect.size.width > 0 && rect.size.height > 0) sprite->setTextureRect(rect);
+    if (sprite && rect.size.width > 0 && rect.size.height > 0)
+        sprite->setTextureRect(rect);
     return sprite;
 }
 
@@ -58,55 +64,66 @@ bool Sprite::init(SpriteFrame* frame) {
 }
 
 void Sprite::setSpriteFrame(SpriteFrame* frame) {
-    if (!frame) return;
+    if (!frame)
+        return;
     frame_ = frame;
     if (Texture2D* texture = frame->getTexture()) {
-        if (texture->premultipliedAlpha() && blend_ == BlendMode::Alpha) blend_ = BlendMode::Premultiplied;
+        if (texture->premultipliedAlpha() && blend_ == BlendMode::Alpha)
+            blend_ = BlendMode::Premultiplied;
     }
     setContentSize(frame->getOriginalSize());
     updateLocalQuad();
 }
 
 bool Sprite::isFrameDisplayed(const SpriteFrame* frame) const {
-    if (!frame || !frame_) return false;
-    return frame == frame_.get() ||
-           (frame->getTexture() == frame_->getTexture() && frame->getRectInPixels() == frame_->getRectInPixels() &&
-            frame->isRotated() == frame_->isRotated() && frame->getOffsetInPixels() == frame_->getOffsetInPixels());
+    if (!frame || !frame_)
+        return false;
+    return frame == frame_.get() || (frame->getTexture() == frame_->getTexture() &&
+                                     frame->getRectInPixels() == frame_->getRectInPixels() &&
+                                     frame->isRotated() == frame_->isRotated() &&
+                                     frame->getOffsetInPixels() == frame_->getOffsetInPixels());
 }
 
 void Sprite::setTexture(Texture2D* texture) {
-    if (!texture || (frame_ && frame_->getTexture() == texture)) return;
+    if (!texture || (frame_ && frame_->getTexture() == texture))
+        return;
     setSpriteFrame(SpriteFrame::createWithTexture(texture));
 }
 
 void Sprite::setTextureRect(const Rect& rect) {
     Texture2D* texture = getTexture();
-    if (!texture) return;
+    if (!texture)
+        return;
     float s = contentScale();
     Rect pixels(rect.origin.x * s, rect.origin.y * s, rect.size.width * s, rect.size.height * s);
     setSpriteFrame(SpriteFrame::create(texture, pixels));
 }
 
 void Sprite::setFlipX(bool flip) {
-    if (flip == flipX_) return;
+    if (flip == flipX_)
+        return;
     flipX_ = flip;
     updateLocalQuad();
 }
 
 void Sprite::setFlipY(bool flip) {
-    if (flip == flipY_) return;
+    if (flip == flipY_)
+        return;
     flipY_ = flip;
     updateLocalQuad();
 }
 
 void Sprite::updateLocalQuad() {
-    if (!frame_ || !frame_->getTexture()) return;
+    if (!frame_ || !frame_->getTexture())
+        return;
     float s = contentScale();
     const Rect& r = frame_->getRectInPixels();
     Size orig = frame_->getOriginalSizeInPixels();
     Vec2 offset = frame_->getOffsetInPixels();
-    if (flipX_) offset.x = -offset.x;
-    if (flipY_) offset.y = -offset.y;
+    if (flipX_)
+        offset.x = -offset.x;
+    if (flipY_)
+        offset.y = -offset.y;
     float x0 = ((orig.width - r.size.width) / 2 + offset.x) / s;
     float y0 = ((orig.height - r.size.height) / 2 + offset.y) / s;
     float x1 = x0 + r.size.width / s, y1 = y0 + r.size.height / s;
@@ -126,10 +143,10 @@ void Sprite::updateLocalQuad() {
     float u[4], v[4];
     if (frame_->isRotated()) {
         // Stored turned clockwise: the picture's left edge is the stored top edge, read right to left.
-        u[0] = left, v[0] = top;       // bl
-        u[1] = left, v[1] = bottom;    // br
-        u[2] = right, v[2] = top;      // tl
-        u[3] = right, v[3] = bottom;   // tr
+        u[0] = left, v[0] = top;     // bl
+        u[1] = left, v[1] = bottom;  // br
+        u[2] = right, v[2] = top;    // tl
+        u[3] = right, v[3] = bottom; // tr
     } else {
         u[0] = left, v[0] = bottom;
         u[1] = right, v[1] = bottom;
@@ -144,7 +161,8 @@ void Sprite::updateLocalQuad() {
         std::swap(u[0], u[2]), std::swap(v[0], v[2]);
         std::swap(u[1], u[3]), std::swap(v[1], v[3]);
     }
-    for (int i = 0; i < 4; ++i) u_[i] = u[i], v_[i] = v[i];
+    for (int i = 0; i < 4; ++i)
+        u_[i] = u[i], v_[i] = v[i];
 }
 
 Quad Sprite::quadFor(const AffineTransform& toWorld) const {
@@ -161,8 +179,9 @@ Quad Sprite::quadFor(const AffineTransform& toWorld) const {
 }
 
 void Sprite::draw(RenderQueue& queue, const AffineTransform& toWorld) {
-    if (!frame_ || !frame_->getTexture() || displayedOpacity_ == 0) return;
+    if (!frame_ || !frame_->getTexture() || displayedOpacity_ == 0)
+        return;
     queue.addQuad(frame_->getTexture(), blend_, quadFor(toWorld));
 }
 
-}  // namespace eng
+} // namespace eng

@@ -12,7 +12,8 @@ SpriteBatchNode::SpriteBatchNode() = default;
 
 SpriteBatchNode* SpriteBatchNode::create(const std::string& pictureName, size_t capacity) {
     Texture2D* texture = TextureCache::instance().addImage(pictureName);
-    if (!texture) return nullptr;  // the cache logged it
+    if (!texture)
+        return nullptr; // the cache logged it
     return createWithTexture(texture, capacity);
 }
 
@@ -26,7 +27,7 @@ SpriteBatchNode* SpriteBatchNode::createWithTexture(Texture2D* texture, size_t c
 
 bool SpriteBatchNode::init(Texture2D* texture, size_t capacity) {
     texture_ = texture;
-    (void)capacity;  // children are a plain list here; nothing to reserve
+    (void)capacity; // children are a plain list here; nothing to reserve
     return texture != nullptr;
 }
 
@@ -39,4 +40,4 @@ void SpriteBatchNode::addChild(Node* child, int zOrder, int tag) {
     Node::addChild(child, zOrder, tag);
 }
 
-}  // namespace eng
+} // namespace eng

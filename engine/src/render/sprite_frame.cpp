@@ -9,11 +9,12 @@ float scale() {
     float s = Director::instance().getContentScaleFactor();
     return s > 0 ? s : 1;
 }
-}  // namespace
+} // namespace
 
 SpriteFrame* SpriteFrame::create(Texture2D* texture, const Rect& rectInPixels, bool rotated,
                                  const Vec2& offsetInPixels, const Size& originalSizeInPixels) {
-    if (!texture) return nullptr;
+    if (!texture)
+        return nullptr;
     auto* frame = new SpriteFrame();
     frame->texture_ = texture;
     frame->rect_ = rectInPixels;
@@ -26,7 +27,8 @@ SpriteFrame* SpriteFrame::create(Texture2D* texture, const Rect& rectInPixels, b
 }
 
 SpriteFrame* SpriteFrame::createWithTexture(Texture2D* texture) {
-    if (!texture) return nullptr;
+    if (!texture)
+        return nullptr;
     return create(texture, Rect(0, 0, static_cast<float>(texture->getPixelsWide()),
                                 static_cast<float>(texture->getPixelsHigh())));
 }
@@ -35,10 +37,12 @@ Rect SpriteFrame::getRect() const {
     float s = scale();
     return Rect(rect_.origin.x / s, rect_.origin.y / s, rect_.size.width / s, rect_.size.height / s);
 }
-Vec2 SpriteFrame::getOffset() const { return offset_ / scale(); }
+Vec2 SpriteFrame::getOffset() const {
+    return offset_ / scale();
+}
 Size SpriteFrame::getOriginalSize() const {
     float s = scale();
     return Size(originalSize_.width / s, originalSize_.height / s);
 }
 
-}  // namespace eng
+} // namespace eng

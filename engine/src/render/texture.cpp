@@ -14,7 +14,7 @@ std::unordered_set<Texture2D*>& liveTextures() {
     static std::unordered_set<Texture2D*> set;
     return set;
 }
-}  // namespace
+} // namespace
 
 Texture2D* Texture2D::createWithPixels(int width, int height, std::vector<uint8_t> rgba) {
     if (width <= 0 || height <= 0 || rgba.size() != static_cast<size_t>(width) * height * 4) {
@@ -36,18 +36,21 @@ Texture2D::~Texture2D() {
 
 Size Texture2D::getContentSize() const {
     float scale = Director::instance().getContentScaleFactor();
-    if (scale <= 0) scale = 1;
+    if (scale <= 0)
+        scale = 1;
     return Size(static_cast<float>(width_) / scale, static_cast<float>(height_) / scale);
 }
 
 void Texture2D::setAntiAliasTexParameters() {
     smooth_ = true;
-    if (handle_) device_->setTextureSmooth(handle_, true);
+    if (handle_)
+        device_->setTextureSmooth(handle_, true);
 }
 
 void Texture2D::setAliasTexParameters() {
     smooth_ = false;
-    if (handle_) device_->setTextureSmooth(handle_, false);
+    if (handle_)
+        device_->setTextureSmooth(handle_, false);
 }
 
 bool Texture2D::updatePixels(int width, int height, std::vector<uint8_t> rgba) {
@@ -64,20 +67,26 @@ bool Texture2D::updatePixels(int width, int height, std::vector<uint8_t> rgba) {
 }
 
 void* Texture2D::handleFor(RenderDevice* device) {
-    if (!device) return nullptr;
-    if (handle_ && device_ == device && deviceSerial_ == device->serial()) return handle_;
-    if (handle_) releaseDeviceCopy();
-    if (uploadFailed_ && device_ == device && deviceSerial_ == device->serial()) return nullptr;
+    if (!device)
+        return nullptr;
+    if (handle_ && device_ == device && deviceSerial_ == device->serial())
+        return handle_;
+    if (handle_)
+        releaseDeviceCopy();
+    if (uploadFailed_ && device_ == device && deviceSerial_ == device->serial())
+        return nullptr;
     device_ = device;
     deviceSerial_ = device->serial();
     handle_ = device->createTexture(width_, height_, pixels_.data());
     uploadFailed_ = handle_ == nullptr;
-    if (handle_) device->setTextureSmooth(handle_, smooth_);
+    if (handle_)
+        device->setTextureSmooth(handle_, smooth_);
     return handle_;
 }
 
 void Texture2D::releaseDeviceCopy() {
-    if (handle_ && device_) device_->destroyTexture(handle_);
+    if (handle_ && device_)
+        device_->destroyTexture(handle_);
     handle_ = nullptr;
     device_ = nullptr;
     deviceSerial_ = 0;
@@ -86,8 +95,9 @@ void Texture2D::releaseDeviceCopy() {
 
 void Texture2D::forgetDevice(RenderDevice* device) {
     for (Texture2D* texture : liveTextures()) {
-        if (texture->device_ == device) texture->releaseDeviceCopy();
+        if (texture->device_ == device)
+            texture->releaseDeviceCopy();
     }
 }
 
-}  // namespace eng
+} // namespace eng

@@ -27,10 +27,8 @@ Director& Director::instance() {
 }
 
 Director::Director()
-    : scheduler_(std::make_unique<Scheduler>()),
-      actionManager_(std::make_unique<ActionManager>()),
-      touchDispatcher_(std::make_unique<TouchDispatcher>()),
-      queue_(std::make_unique<RenderQueue>()) {}
+    : scheduler_(std::make_unique<Scheduler>()), actionManager_(std::make_unique<ActionManager>()),
+      touchDispatcher_(std::make_unique<TouchDispatcher>()), queue_(std::make_unique<RenderQueue>()) {}
 
 Director::~Director() = default;
 
@@ -92,7 +90,9 @@ void Director::popScene() {
     sendCleanupToScene_ = true;
 }
 
-void Director::end() { ended_ = true; }
+void Director::end() {
+    ended_ = true;
+}
 
 bool Director::isInTransition() const {
     return dynamic_cast<TransitionScene*>(running_.get()) || dynamic_cast<TransitionScene*>(next_.get());
@@ -103,7 +103,8 @@ bool Director::isInTransition() const {
 void Director::setNextScene() {
     RefPtr<Scene> incoming = std::move(next_);
     RefPtr<Scene> old = running_;
-    if (incoming == old) return;
+    if (incoming == old)
+        return;
     auto* oldTransition = dynamic_cast<TransitionScene*>(old.get());
     bool incomingIsTransition = dynamic_cast<TransitionScene*>(incoming.get()) != nullptr;
     bool alreadyEntered = oldTransition && oldTransition->getInScene() == incoming.get();
@@ -111,7 +112,8 @@ void Director::setNextScene() {
     if (old && !incomingIsTransition) {
         old->onExitTransitionDidStart();
         old->onExit();
-        if (sendCleanupToScene_) old->cleanup();
+        if (sendCleanupToScene_)
+            old->cleanup();
         // A transition cut short by another scene: the scene it was bringing in goes too.
         if (oldTransition && !alreadyEntered) {
             if (Scene* abandoned = oldTransition->getInScene(); abandoned && abandoned->isRunning()) {
@@ -122,7 +124,7 @@ void Director::setNextScene() {
         }
     }
     running_ = incoming;
-    old.reset();  // a replaced scene goes before the next one enters
+    old.reset(); // a replaced scene goes before the next one enters
     if (!alreadyEntered) {
         running_->onEnter();
         running_->onEnterTransitionDidFinish();
@@ -143,7 +145,8 @@ void Director::mainLoop(float dt) {
     lastDt_ = dt;
     scheduler_->update(dt);
     actionManager_->update(dt * scheduler_->getTimeScale());
-    if (next_) setNextScene();
+    if (next_)
+        setNextScene();
     drawScene();
     ++totalFrames_;
     AutoreleasePool::current().drain();
@@ -151,7 +154,8 @@ void Director::mainLoop(float dt) {
 
 void Director::drawScene() {
     queue_->clear();
-    if (running_) running_->visit(*queue_, AffineTransform::identity());
+    if (running_)
+        running_->visit(*queue_, AffineTransform::identity());
     if (view_ && view_->getRenderDevice()) {
         RenderDevice* device = view_->getRenderDevice();
         device->beginFrame(clearColor_);
@@ -161,11 +165,17 @@ void Director::drawScene() {
 
 // ---- display ----
 
-Size Director::getWinSize() const { return view_ ? view_->getDesignResolutionSize() : kDefaultDesignSize; }
+Size Director::getWinSize() const {
+    return view_ ? view_->getDesignResolutionSize() : kDefaultDesignSize;
+}
 
-Size Director::getVisibleSize() const { return view_ ? view_->getVisibleSize() : kDefaultDesignSize; }
+Size Director::getVisibleSize() const {
+    return view_ ? view_->getVisibleSize() : kDefaultDesignSize;
+}
 
-Vec2 Director::getVisibleOrigin() const { return view_ ? view_->getVisibleOrigin() : Vec2(); }
+Vec2 Director::getVisibleOrigin() const {
+    return view_ ? view_->getVisibleOrigin() : Vec2();
+}
 
 // ---- reset ----
 
@@ -188,7 +198,8 @@ void Director::reset() {
     std::vector<RefPtr<Scene>> stack = std::move(stack_);
     stack_.clear();
     for (auto& scene : stack) {
-        if (scene != running) scene->cleanup();
+        if (scene != running)
+            scene->cleanup();
     }
     stack.clear();
     running.reset();
@@ -208,4 +219,4 @@ void Director::reset() {
     contentScale_ = 1;
 }
 
-}  // namespace eng
+} // namespace eng

@@ -12,9 +12,11 @@ namespace eng {
 namespace {
 // Deliberately never deleted at exit: the director may still point at it while statics go away.
 RenderView* g_shared = nullptr;
-}  // namespace
+} // namespace
 
-RenderView* RenderView::shared() { return g_shared; }
+RenderView* RenderView::shared() {
+    return g_shared;
+}
 
 RenderView* RenderView::create(const Size& framePixels) {
     destroyShared();
@@ -40,10 +42,13 @@ RenderView::RenderView(const Size& frame) {
 }
 
 RenderView::~RenderView() {
-    if (Director::instance().getView() == this) Director::instance().setView(nullptr);
+    if (Director::instance().getView() == this)
+        Director::instance().setView(nullptr);
 }
 
-void RenderView::setRenderDevice(std::unique_ptr<RenderDevice> device) { device_ = std::move(device); }
+void RenderView::setRenderDevice(std::unique_ptr<RenderDevice> device) {
+    device_ = std::move(device);
+}
 
 void RenderView::setFrameSize(const Size& pixels) {
     if (pixels.width <= 0 || pixels.height <= 0) {
@@ -91,7 +96,8 @@ Vec2 RenderView::viewportOffset() const {
 }
 
 Size RenderView::getVisibleSize() const {
-    if (policy_ != ResolutionPolicy::NoBorder) return designSize_;
+    if (policy_ != ResolutionPolicy::NoBorder)
+        return designSize_;
     return {std::min(designSize_.width, frameSize_.width / scaleX_),
             std::min(designSize_.height, frameSize_.height / scaleY_)};
 }
@@ -121,4 +127,4 @@ AffineTransform RenderView::designToPixels() const {
     return t;
 }
 
-}  // namespace eng
+} // namespace eng

@@ -14,11 +14,11 @@ namespace eng {
 namespace {
 // Slack for float frame times: three frames of 1/60 s make one 0.05 s tick.
 constexpr double kTimeEpsilon = 1e-6;
-}  // namespace
+} // namespace
 
 struct Scheduler::Entry {
     Ref* target = nullptr;
-    Node* node = nullptr;  // update entries only
+    Node* node = nullptr; // update entries only
     UpdateHandler handler = nullptr;
     int priority = 0;
     double interval = 0;
@@ -35,14 +35,16 @@ Scheduler::~Scheduler() = default;
 
 Scheduler::Entry* Scheduler::findTimer(const Ref* target, UpdateHandler handler) const {
     for (const auto& e : timers_) {
-        if (!e->removed && e->target == target && e->handler == handler) return e.get();
+        if (!e->removed && e->target == target && e->handler == handler)
+            return e.get();
     }
     return nullptr;
 }
 
 Scheduler::Entry* Scheduler::findUpdate(const Ref* target) const {
     for (const auto& e : updates_) {
-        if (!e->removed && e->target == target) return e.get();
+        if (!e->removed && e->target == target)
+            return e.get();
     }
     return nullptr;
 }
@@ -57,7 +59,8 @@ void Scheduler::schedule(Ref* target, UpdateHandler handler, float interval, uns
         log("Scheduler::schedule: interval %g is not usable, running every frame", interval);
         interval = 0;
     }
-    if (paused) paused_.insert(target);
+    if (paused)
+        paused_.insert(target);
     if (Entry* existing = findTimer(target, handler)) {
         existing->interval = interval;
         return;
@@ -74,7 +77,8 @@ void Scheduler::schedule(Ref* target, UpdateHandler handler, float interval, uns
 }
 
 void Scheduler::unschedule(Ref* target, UpdateHandler handler) {
-    if (Entry* e = findTimer(target, handler)) remove(e);
+    if (Entry* e = findTimer(target, handler))
+        remove(e);
 }
 
 void Scheduler::scheduleUpdate(Node* target, int priority, bool paused) {
@@ -82,9 +86,11 @@ void Scheduler::scheduleUpdate(Node* target, int priority, bool paused) {
         log("Scheduler::scheduleUpdate: null target, nothing scheduled");
         return;
     }
-    if (paused) paused_.insert(target);
+    if (paused)
+        paused_.insert(target);
     if (Entry* existing = findUpdate(target)) {
-        if (existing->priority == priority) return;
+        if (existing->priority == priority)
+            return;
         remove(existing);
     }
     auto e = std::make_unique<Entry>();
@@ -97,11 +103,13 @@ void Scheduler::scheduleUpdate(Node* target, int priority, bool paused) {
 }
 
 void Scheduler::unscheduleUpdate(Ref* target) {
-    if (Entry* e = findUpdate(target)) remove(e);
+    if (Entry* e = findUpdate(target))
+        remove(e);
 }
 
 void Scheduler::unscheduleAllForTarget(Ref* target) {
-    if (!target) return;
+    if (!target)
+        return;
     bool any = false;
     for (auto* list : {&updates_, &timers_}) {
         for (auto& e : *list) {
@@ -112,30 +120,39 @@ void Scheduler::unscheduleAllForTarget(Ref* target) {
         }
     }
     paused_.erase(target);
-    if (any) purge();
+    if (any)
+        purge();
 }
 
 void Scheduler::unscheduleAll() {
     for (auto* list : {&updates_, &timers_}) {
-        for (auto& e : *list) e->removed = true;
+        for (auto& e : *list)
+            e->removed = true;
     }
     paused_.clear();
     purge();
 }
 
 void Scheduler::pauseTarget(Ref* target) {
-    if (target) paused_.insert(target);
+    if (target)
+        paused_.insert(target);
 }
 
-void Scheduler::resumeTarget(Ref* target) { paused_.erase(target); }
+void Scheduler::resumeTarget(Ref* target) {
+    paused_.erase(target);
+}
 
-bool Scheduler::isTargetPaused(Ref* target) const { return paused_.count(target) != 0; }
+bool Scheduler::isTargetPaused(Ref* target) const {
+    return paused_.count(target) != 0;
+}
 
 bool Scheduler::isScheduled(Ref* target, UpdateHandler handler) const {
     return findTimer(target, handler) != nullptr;
 }
 
-bool Scheduler::isUpdateScheduled(Ref* target) const { return findUpdate(target) != nullptr; }
+bool Scheduler::isUpdateScheduled(Ref* target) const {
+    return findUpdate(target) != nullptr;
+}
 
 void Scheduler::remove(Entry* entry) {
     entry->removed = true;
@@ -143,7 +160,8 @@ void Scheduler::remove(Entry* entry) {
 }
 
 void Scheduler::purge() {
-    if (updating_) return;
+    if (updating_)
+        return;
     auto gone = [](const std::unique_ptr<Entry>& e) { return e->removed; };
     std::erase_if(updates_, gone);
     std::erase_if(timers_, gone);
@@ -152,7 +170,8 @@ void Scheduler::purge() {
 // One run of a callback: the last run of a counted entry is taken off before the call, so the callback
 // may schedule the same handler again.
 void Scheduler::fire(Entry* entry, float dt) {
-    if (!entry->forever && --entry->runsLeft == 0) entry->removed = true;
+    if (!entry->forever && --entry->runsLeft == 0)
+        entry->removed = true;
     RefPtr<Ref> keep(entry->target);
     (entry->target->*entry->handler)(dt);
 }
@@ -161,7 +180,8 @@ void Scheduler::runTimer(Entry* e, float dt) {
     e->elapsed += dt;
     int runs = 0;
     if (!e->delayDone) {
-        if (e->elapsed + kTimeEpsilon < e->delay) return;
+        if (e->elapsed + kTimeEpsilon < e->delay)
+            return;
         e->elapsed -= e->delay;
         e->delayDone = true;
         if (e->interval > 0) {
@@ -197,24 +217,29 @@ void Scheduler::update(float dt) {
         return;
     }
     dt *= timeScale_;
-    if (dt <= 0) return;
+    if (dt <= 0)
+        return;
     updating_ = true;
     std::vector<Entry*> snapshot;
     snapshot.reserve(updates_.size());
-    for (const auto& e : updates_) snapshot.push_back(e.get());
+    for (const auto& e : updates_)
+        snapshot.push_back(e.get());
     for (Entry* e : snapshot) {
-        if (e->removed || paused_.count(e->target)) continue;
+        if (e->removed || paused_.count(e->target))
+            continue;
         RefPtr<Node> keep(e->node);
         e->node->update(dt);
     }
     snapshot.clear();
-    for (const auto& e : timers_) snapshot.push_back(e.get());
+    for (const auto& e : timers_)
+        snapshot.push_back(e.get());
     for (Entry* e : snapshot) {
-        if (e->removed || paused_.count(e->target)) continue;
+        if (e->removed || paused_.count(e->target))
+            continue;
         runTimer(e, dt);
     }
     updating_ = false;
     purge();
 }
 
-}  // namespace eng
+} // namespace eng

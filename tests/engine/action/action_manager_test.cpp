@@ -33,6 +33,12 @@ protected:
         AutoreleasePool::current().drain();
     }
     static ActionManager& manager() { return Director::instance().getActionManager(); }
+    // A node that counts as on screen, so what runs on it (and on children added later) is not paused.
+    static Node* running() {
+        Node* node = Node::create();
+        node->onEnter();
+        return node;
+    }
     static void frame(float dt) {
         manager().update(dt);
         AutoreleasePool::current().drain();
@@ -42,7 +48,7 @@ protected:
 TEST_F(ActionManagerTest, KeepsTheTargetAliveOnlyWhileItRunsActions) {
     Counted* node = createNode<Counted>();
     manager().addAction(MoveBy::create(0.5f, {10, 0}), node, false);
-    AutoreleasePool::current().drain();  // only the manager keeps it now
+    AutoreleasePool::current().drain(); // only the manager keeps it now
     EXPECT_EQ(Counted::destroyed, 0);
     EXPECT_EQ(manager().numberOfRunningActionsInTarget(node), 1u);
     frame(0.3f);
@@ -87,15 +93,14 @@ TEST_F(ActionManagerTest, TagsFindAndRemoveActions) {
 }
 
 TEST_F(ActionManagerTest, ACallbackMayRemoveItsOwnNodeMidSequence) {
-    RefPtr<Node> parent = Node::create();
+    RefPtr<Node> parent = running();
     Counted* child = createNode<Counted>();
     parent->addChild(child);
     int after = 0;
-    manager().addAction(Sequence::create({MoveBy::create(0.1f, {5, 0}), RemoveSelf::create(),
-                                          CallFunc::create([&] { ++after; }), DelayTime::create(1),
-                                          CallFunc::create([&] { after += 100; })}),
-                        child, false);
-    manager().addAction(RotateBy::create(2, 90), child, false);
+    child->runAction(Sequence::create({MoveBy::create(0.1f, {5, 0}), RemoveSelf::create(),
+                                       CallFunc::create([&] { ++after; }), DelayTime::create(1),
+                                       CallFunc::create([&] { after += 100; })}));
+    child->runAction(RotateBy::create(2, 90));
     AutoreleasePool::current().drain();
     frame(0.2f);
     EXPECT_EQ(parent->getChildrenCount(), 0u);
@@ -106,15 +111,14 @@ TEST_F(ActionManagerTest, ACallbackMayRemoveItsOwnNodeMidSequence) {
 }
 
 TEST_F(ActionManagerTest, ACallbackMayStopActionsOrStartNewOnesOnItsNode) {
-    RefPtr<Node> node = Node::create();
+    RefPtr<Node> node = running();
     RefPtr<Probe> later = Probe::create(1);
     RefPtr<Probe> fresh = Probe::create(1);
-    manager().addAction(CallFunc::create([&] {
-                            node->stopAllActions();
-                            manager().addAction(fresh.get(), node.get(), false);
-                        }),
-                        node.get(), false);
-    manager().addAction(later.get(), node.get(), false);
+    node->runAction(CallFunc::create([&] {
+        node->stopAllActions();
+        node->runAction(fresh.get());
+    }));
+    node->runAction(later.get());
     frame(0.25f);
     EXPECT_TRUE(later->seen.empty()) << "stopped before its turn in the pass";
     EXPECT_EQ(later->getTarget(), nullptr);
@@ -126,17 +130,17 @@ TEST_F(ActionManagerTest, ACallbackMayStopActionsOrStartNewOnesOnItsNode) {
 }
 
 TEST_F(ActionManagerTest, ANodeReleasedDuringThePassIsNotSteppedAgain) {
-    RefPtr<Node> holder = Node::create();
+    RefPtr<Node> holder = running();
     Counted* victim = createNode<Counted>();
     holder->addChild(victim);
     RefPtr<Probe> probe = Probe::create(1);
-    manager().addAction(CallFunc::create([&] { holder->removeAllChildren(); }), holder.get(), false);
-    manager().addAction(probe.get(), victim, false);
+    holder->runAction(CallFunc::create([&] { holder->removeAllChildren(); }));
+    victim->runAction(probe.get());
     AutoreleasePool::current().drain();
     frame(0.25f);
     EXPECT_TRUE(probe->seen.empty());
     EXPECT_EQ(Counted::destroyed, 1);
 }
 
-}  // namespace
-}  // namespace eng
+} // namespace
+} // namespace eng

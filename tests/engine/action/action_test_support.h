@@ -24,7 +24,8 @@ public:
     }
     void update(float t) override {
         seen.push_back(t);
-        if (t == 1) ++ends;
+        if (t == 1)
+            ++ends;
     }
     Probe* clone() const override { return create(duration_); }
 
@@ -34,7 +35,8 @@ public:
 
 // Starts the action on the node the way the action manager does, then steps it by dt `frames` times.
 inline void stepFrames(Action* action, int frames, float dt) {
-    for (int i = 0; i < frames && !action->isDone(); ++i) action->step(dt);
+    for (int i = 0; i < frames && !action->isDone(); ++i)
+        action->step(dt);
 }
 
-}  // namespace eng::test
+} // namespace eng::test

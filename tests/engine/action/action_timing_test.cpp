@@ -54,9 +54,11 @@ TEST_F(ActionTiming, EveryPartEndsExactlyOnceWhateverTheStep) {
             EXPECT_EQ(p->ends, 1);
             EXPECT_EQ(p->starts, 1);
             EXPECT_EQ(p->seen.back(), 1.0f);
-            for (float t : p->seen) EXPECT_TRUE(t >= 0 && t <= 1) << t;
+            for (float t : p->seen)
+                EXPECT_TRUE(t >= 0 && t <= 1) << t;
             // Progress only moves forward.
-            for (size_t i = 1; i < p->seen.size(); ++i) EXPECT_LE(p->seen[i - 1], p->seen[i]);
+            for (size_t i = 1; i < p->seen.size(); ++i)
+                EXPECT_LE(p->seen[i - 1], p->seen[i]);
         }
     }
 }
@@ -67,7 +69,7 @@ TEST_F(ActionTiming, RepeatRunsTheInnerActionNTimesAndEndsOnItsLastValue) {
     rep->startWithTarget(node.get());
     rep->step(0.25f);
     EXPECT_NEAR(node->getPositionX(), 6.25f, 1e-3f);
-    rep->step(0.25f);  // 0.5 s: one round done, 0.1 s into the second
+    rep->step(0.25f); // 0.5 s: one round done, 0.1 s into the second
     EXPECT_NEAR(node->getPositionX(), 12.5f, 1e-3f);
     stepFrames(rep.get(), 100, 0.25f);
     EXPECT_TRUE(rep->isDone());
@@ -76,7 +78,7 @@ TEST_F(ActionTiming, RepeatRunsTheInnerActionNTimesAndEndsOnItsLastValue) {
     RefPtr<Probe> inner = Probe::create(0.2f);
     RefPtr<Repeat> many = Repeat::create(inner.get(), 4);
     many->startWithTarget(node.get());
-    many->step(10);  // one long frame: every round still ends
+    many->step(10); // one long frame: every round still ends
     EXPECT_TRUE(many->isDone());
     EXPECT_EQ(inner->ends, 4);
     EXPECT_EQ(inner->starts, 4);
@@ -85,30 +87,31 @@ TEST_F(ActionTiming, RepeatRunsTheInnerActionNTimesAndEndsOnItsLastValue) {
 TEST_F(ActionTiming, RepeatForeverKeepsThePhaseAcrossRounds) {
     RefPtr<RepeatForever> loop = RepeatForever::create(MoveBy::create(0.4f, {10, 0}));
     loop->startWithTarget(node.get());
-    for (int i = 0; i < 4; ++i) loop->step(0.25f);  // 1.0 s = 2.5 rounds
+    for (int i = 0; i < 4; ++i)
+        loop->step(0.25f); // 1.0 s = 2.5 rounds
     EXPECT_NEAR(node->getPositionX(), 25, 1e-3f);
     EXPECT_FALSE(loop->isDone());
-    loop->step(4.0f);  // a long frame: ten more rounds
+    loop->step(4.0f); // a long frame: ten more rounds
     EXPECT_NEAR(node->getPositionX(), 125, 1e-2f);
 
     // A round with no length runs once per frame and never hangs.
     int calls = 0;
-    RefPtr<RepeatForever> instant = RepeatForever::create(
-        Sequence::create({CallFunc::create([&calls] { ++calls; })}));
+    RefPtr<RepeatForever> instant =
+        RepeatForever::create(Sequence::create({CallFunc::create([&calls] { ++calls; })}));
     instant->startWithTarget(node.get());
-    for (int i = 0; i < 5; ++i) instant->step(1.0f / 60);
+    for (int i = 0; i < 5; ++i)
+        instant->step(1.0f / 60);
     EXPECT_EQ(calls, 5);
 }
 
 TEST_F(ActionTiming, CallFuncRunsOnceAtItsMoment) {
     int calls = 0;
     float xAtCall = -1;
-    RefPtr<Sequence> seq = Sequence::create(
-        {MoveBy::create(0.5f, {50, 0}), CallFunc::create([&] {
-             ++calls;
-             xAtCall = node->getPositionX();
-         }),
-         DelayTime::create(0.5f)});
+    RefPtr<Sequence> seq = Sequence::create({MoveBy::create(0.5f, {50, 0}), CallFunc::create([&] {
+                                                 ++calls;
+                                                 xAtCall = node->getPositionX();
+                                             }),
+                                             DelayTime::create(0.5f)});
     seq->startWithTarget(node.get());
     seq->step(0.2f);
     seq->step(0.2f);
@@ -125,8 +128,8 @@ TEST_F(ActionTiming, InstantsInOneLongFrameFireOnceEachInOrder) {
     std::vector<int> order;
     RefPtr<Sequence> seq = Sequence::create(
         {CallFunc::create([&] { order.push_back(1); }), DelayTime::create(0.3f),
-         CallFuncN::create([&](Node* sender) { order.push_back(sender == node.get() ? 2 : -2); }), Hide::create(),
-         DelayTime::create(0.3f), CallFunc::create([&] { order.push_back(3); })});
+         CallFuncN::create([&](Node* sender) { order.push_back(sender == node.get() ? 2 : -2); }),
+         Hide::create(), DelayTime::create(0.3f), CallFunc::create([&] { order.push_back(3); })});
     seq->startWithTarget(node.get());
     seq->step(2);
     EXPECT_TRUE(seq->isDone());
@@ -134,7 +137,8 @@ TEST_F(ActionTiming, InstantsInOneLongFrameFireOnceEachInOrder) {
     EXPECT_FALSE(node->isVisible());
 
     order.clear();
-    RefPtr<Sequence> instants = Sequence::create(Show::create(), CallFunc::create([&] { order.push_back(9); }));
+    RefPtr<Sequence> instants =
+        Sequence::create(Show::create(), CallFunc::create([&] { order.push_back(9); }));
     EXPECT_EQ(instants->getDuration(), 0);
     instants->startWithTarget(node.get());
     instants->step(0);
@@ -168,5 +172,5 @@ TEST_F(ActionTiming, ActionsCloneIntoIndependentCopies) {
     EXPECT_EQ(other->getPosition(), Vec2(10, 10));
 }
 
-}  // namespace
-}  // namespace eng
+} // namespace
+} // namespace eng

@@ -39,7 +39,7 @@ TEST_F(ActionValues, MovesAtSampleTimes) {
     struct Case {
         const char* name;
         float t;
-        Vec2 by, to;  // expected positions for MoveBy(50,-20) and MoveTo(110, 220) from (10,20)
+        Vec2 by, to; // expected positions for MoveBy(50,-20) and MoveTo(110, 220) from (10,20)
     };
     const Case cases[] = {
         {"start", 0, {10, 20}, {10, 20}},
@@ -64,12 +64,12 @@ TEST_F(ActionValues, ScalesRotatesAndFadesAtSampleTimes) {
     struct Case {
         float t;
         float scaleTo, scaleBy, rotateBy;
-        int fadeIn, fadeOut, fadeTo;  // from opacity 100
+        int fadeIn, fadeOut, fadeTo; // from opacity 100
     };
     const Case cases[] = {
         {0, 2, 2, 30, 100, 100, 100},
-        {0.25f, 1.75f, 2.5f, 52.5f, 139, 75, 113},  // fadeIn 100 + 155/4 = 138.75, fadeTo(150) 112.5 rounds up
-        {0.5f, 1.5f, 3, 75, 178, 50, 125},           // 177.5 rounds up
+        {0.25f, 1.75f, 2.5f, 52.5f, 139, 75, 113}, // fadeIn 100 + 155/4 = 138.75, fadeTo(150) 112.5 rounds up
+        {0.5f, 1.5f, 3, 75, 178, 50, 125},         // 177.5 rounds up
         {1, 1, 4, 120, 255, 0, 150},
     };
     for (const Case& c : cases) {
@@ -156,17 +156,35 @@ TEST_F(ActionValues, EasesReshapeTheInnerActionsProgress) {
         float (*shape)(float);
     };
     const Case cases[] = {
-        {"bounce-out", [] { return static_cast<ActionInterval*>(EaseBounceOut::create(MoveBy::create(1, {100, 0}))); },
+        {"bounce-out",
+         [] {
+             return static_cast<ActionInterval*>(EaseBounceOut::create(MoveBy::create(1, {100, 0})));
+         },
          easeBounceOut},
-        {"back-out", [] { return static_cast<ActionInterval*>(EaseBackOut::create(MoveBy::create(1, {100, 0}))); },
+        {"back-out",
+         [] {
+             return static_cast<ActionInterval*>(EaseBackOut::create(MoveBy::create(1, {100, 0})));
+         },
          easeBackOut},
-        {"in 3", [] { return static_cast<ActionInterval*>(EaseIn::create(MoveBy::create(1, {100, 0}), 3)); },
+        {"in 3",
+         [] {
+             return static_cast<ActionInterval*>(EaseIn::create(MoveBy::create(1, {100, 0}), 3));
+         },
          [](float t) { return t * t * t; }},
-        {"out 2", [] { return static_cast<ActionInterval*>(EaseOut::create(MoveBy::create(1, {100, 0}), 2)); },
+        {"out 2",
+         [] {
+             return static_cast<ActionInterval*>(EaseOut::create(MoveBy::create(1, {100, 0}), 2));
+         },
          [](float t) { return std::sqrt(t); }},
-        {"in-out 2", [] { return static_cast<ActionInterval*>(EaseInOut::create(MoveBy::create(1, {100, 0}), 2)); },
+        {"in-out 2",
+         [] {
+             return static_cast<ActionInterval*>(EaseInOut::create(MoveBy::create(1, {100, 0}), 2));
+         },
          [](float t) { return t < 0.5f ? 2 * t * t : 1 - 2 * (1 - t) * (1 - t); }},
-        {"sine-out", [] { return static_cast<ActionInterval*>(EaseSineOut::create(MoveBy::create(1, {100, 0}))); },
+        {"sine-out",
+         [] {
+             return static_cast<ActionInterval*>(EaseSineOut::create(MoveBy::create(1, {100, 0})));
+         },
          [](float t) { return std::sin(t * std::numbers::pi_v<float> / 2); }},
     };
     for (const Case& c : cases) {
@@ -203,5 +221,5 @@ TEST_F(ActionValues, BadArgumentsMakeNothingAndSaySo) {
     EXPECT_TRUE(logContains("EaseBounceOut::create"));
 }
 
-}  // namespace
-}  // namespace eng
+} // namespace
+} // namespace eng

@@ -42,15 +42,18 @@ protected:
         return device->readPixels();
     }
     // Pixel at design point (x, y), y up.
-    static Color4B at(const std::vector<uint8_t>& px, int x, int y) { return test::pixelAt(px, kW, x, kH - 1 - y); }
+    static Color4B at(const std::vector<uint8_t>& px, int x, int y) {
+        return test::pixelAt(px, kW, x, kH - 1 - y);
+    }
 
     std::unique_ptr<RenderDevice> device;
     Node* root = nullptr;
     int drawCalls = 0;
 };
 
-#define EXPECT_COLOR(px, x, y, want) \
-    EXPECT_TRUE(test::near(at(px, x, y), want)) << "at (" << (x) << "," << (y) << "): " << test::show(at(px, x, y))
+#define EXPECT_COLOR(px, x, y, want)                                                                         \
+    EXPECT_TRUE(test::near(at(px, x, y), want))                                                              \
+        << "at (" << (x) << "," << (y) << "): " << test::show(at(px, x, y))
 
 // Left half red, right half green, top row of each half lighter so flips show.
 Texture2D* halves() {
@@ -68,7 +71,7 @@ TEST_F(HeadlessFrame, LayerSpritesTintAndOpacity) {
     plain->setAnchorPoint({0, 0});
     plain->setPosition(50, 40);
     root->addChild(plain);
-    Sprite* faded = Sprite::createWithTexture(tex);  // half opacity over the blue layer
+    Sprite* faded = Sprite::createWithTexture(tex); // half opacity over the blue layer
     faded->setAnchorPoint({0, 0});
     faded->setPosition(4, 4);
     faded->setOpacity(128);
@@ -85,16 +88,16 @@ TEST_F(HeadlessFrame, LayerSpritesTintAndOpacity) {
     root->addChild(flipped);
 
     auto px = draw();
-    EXPECT_COLOR(px, 20, 20, (Color4B{0, 0, 255, 255}));      // layer
-    EXPECT_COLOR(px, 60, 20, (Color4B{0, 0, 0, 255}));        // clear colour outside everything
-    EXPECT_COLOR(px, 52, 44, (Color4B{255, 0, 0, 255}));      // sprite left half
-    EXPECT_COLOR(px, 63, 44, (Color4B{0, 255, 0, 255}));      // sprite right half
-    EXPECT_COLOR(px, 6, 8, (Color4B{128, 0, 127, 255}));      // red at half alpha over blue
-    EXPECT_COLOR(px, 72, 8, (Color4B{128, 0, 0, 255}));       // red tinted by (128,128,255)
+    EXPECT_COLOR(px, 20, 20, (Color4B{0, 0, 255, 255})); // layer
+    EXPECT_COLOR(px, 60, 20, (Color4B{0, 0, 0, 255}));   // clear colour outside everything
+    EXPECT_COLOR(px, 52, 44, (Color4B{255, 0, 0, 255})); // sprite left half
+    EXPECT_COLOR(px, 63, 44, (Color4B{0, 255, 0, 255})); // sprite right half
+    EXPECT_COLOR(px, 6, 8, (Color4B{128, 0, 127, 255})); // red at half alpha over blue
+    EXPECT_COLOR(px, 72, 8, (Color4B{128, 0, 0, 255}));  // red tinted by (128,128,255)
     EXPECT_COLOR(px, 84, 8, (Color4B{0, 128, 0, 255}));
-    EXPECT_COLOR(px, 72, 24, (Color4B{0, 255, 0, 255}));      // flipped: green on the left
+    EXPECT_COLOR(px, 72, 24, (Color4B{0, 255, 0, 255})); // flipped: green on the left
     EXPECT_COLOR(px, 84, 24, (Color4B{255, 0, 0, 255}));
-    EXPECT_EQ(drawCalls, 2);  // the layer, then every sprite of the one texture
+    EXPECT_EQ(drawCalls, 2); // the layer, then every sprite of the one texture
 
     std::string shot = test::scratchDir() + "frame.png";
     ASSERT_TRUE(device->saveScreenshot(shot));
@@ -115,7 +118,7 @@ TEST_F(HeadlessFrame, RotatedSpritesAfterAxisAlignedOnesKeepTheirColour) {
     Sprite* turned = Sprite::createWithTexture(tex);
     turned->setPosition(48, 32);
     turned->setScale(3);
-    turned->setRotation(90);  // clockwise: the red left half ends on top
+    turned->setRotation(90); // clockwise: the red left half ends on top
     root->addChild(turned);
     auto px = draw();
     EXPECT_COLOR(px, 48, 40, (Color4B{255, 0, 0, 255}));
@@ -140,7 +143,8 @@ TEST_F(HeadlessFrame, ClipRectsCutQuads) {
 int litPixels(const std::vector<uint8_t>& px, int x0, int y0, int x1, int y1) {
     int n = 0;
     for (int y = y0; y < y1; ++y)
-        for (int x = x0; x < x1; ++x) n += test::pixelAt(px, kW, x, kH - 1 - y).r > 100;
+        for (int x = x0; x < x1; ++x)
+            n += test::pixelAt(px, kW, x, kH - 1 - y).r > 100;
     return n;
 }
 
@@ -157,7 +161,8 @@ TEST_F(HeadlessFrame, LabelsDrawTheirTextInTheirColour) {
     EXPECT_EQ(litPixels(px, 50, 0, kW, kH), 0);
     bool yellow = false;
     for (int y = 2; y < 2 + size.height; ++y)
-        for (int x = 2; x < 2 + size.width; ++x) yellow |= test::near(at(px, x, y), Color4B{255, 255, 0, 255}, 30);
+        for (int x = 2; x < 2 + size.width; ++x)
+            yellow |= test::near(at(px, x, y), Color4B{255, 255, 0, 255}, 30);
     EXPECT_TRUE(yellow);
 }
 
@@ -205,10 +210,10 @@ TEST_F(HeadlessFrame, DigitStripDrawsOneCellPerCharacter) {
     digits->setPosition(0, 0);
     root->addChild(digits);
     auto px = draw();
-    EXPECT_EQ(at(px, 3, 5).r, 20);    // '0'
-    EXPECT_EQ(at(px, 11, 5).r, 160);  // '7': second row
-    EXPECT_EQ(at(px, 19, 5).r, 0);    // 'x' is outside the strip: empty
-    EXPECT_EQ(at(px, 27, 5).r, 200);  // '9'
+    EXPECT_EQ(at(px, 3, 5).r, 20);   // '0'
+    EXPECT_EQ(at(px, 11, 5).r, 160); // '7': second row
+    EXPECT_EQ(at(px, 19, 5).r, 0);   // 'x' is outside the strip: empty
+    EXPECT_EQ(at(px, 27, 5).r, 200); // '9'
     EXPECT_EQ(drawCalls, 1);
     digits->setString("1");
     EXPECT_EQ(digits->getContentSize(), Size(4, 6));
@@ -220,5 +225,5 @@ TEST_F(HeadlessFrame, DigitStripDrawsOneCellPerCharacter) {
     setLogEcho(true);
 }
 
-}  // namespace
-}  // namespace eng
+} // namespace
+} // namespace eng

@@ -9,7 +9,9 @@
 namespace eng {
 namespace {
 
-Texture2D* tex(int w) { return Texture2D::createWithPixels(w, 1, std::vector<uint8_t>(w * 4, 255)); }
+Texture2D* tex(int w) {
+    return Texture2D::createWithPixels(w, 1, std::vector<uint8_t>(w * 4, 255));
+}
 
 TEST(RenderQueue, MergesOnlyConsecutiveQuadsOfSameTextureAndBlend) {
     Texture2D* a = tex(1);
@@ -18,10 +20,10 @@ TEST(RenderQueue, MergesOnlyConsecutiveQuadsOfSameTextureAndBlend) {
     Quad quad;
     q.addQuad(a, BlendMode::Alpha, quad);
     q.addQuad(a, BlendMode::Alpha, quad);
-    q.addQuad(a, BlendMode::Additive, quad);  // blend change splits
-    q.addQuad(b, BlendMode::Additive, quad);  // texture change splits
+    q.addQuad(a, BlendMode::Additive, quad); // blend change splits
+    q.addQuad(b, BlendMode::Additive, quad); // texture change splits
     q.addQuad(nullptr, BlendMode::Additive, quad);
-    q.addQuad(a, BlendMode::Alpha, quad);     // back to the first kind: a new run, order is kept
+    q.addQuad(a, BlendMode::Alpha, quad); // back to the first kind: a new run, order is kept
     ASSERT_EQ(q.runs().size(), 5u);
     EXPECT_EQ(q.runs()[0].quadCount, 2u);
     EXPECT_EQ(q.runs()[4].firstQuad, 5u);
@@ -61,8 +63,8 @@ TEST(RenderQueue, ClipsSplitRunsAndNestByIntersection) {
     EXPECT_EQ(q.quads().size(), 5u);
     q.popClip();
     q.popClip();
-    q.popClip();  // one pop too many is harmless
+    q.popClip(); // one pop too many is harmless
 }
 
-}  // namespace
-}  // namespace eng
+} // namespace
+} // namespace eng

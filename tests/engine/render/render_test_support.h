@@ -29,7 +29,8 @@ inline std::string scratchDir() {
 }
 
 // Writes a w x h PNG whose pixel (x, y from the top) is paint(x, y); returns its full path.
-inline std::string writePng(const std::string& name, int w, int h, const std::function<Color4B(int, int)>& paint) {
+inline std::string writePng(const std::string& name, int w, int h,
+                            const std::function<Color4B(int, int)>& paint) {
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
     auto* px = static_cast<uint8_t*>(s->pixels);
     for (int y = 0; y < h; ++y) {
@@ -52,7 +53,9 @@ inline std::string writeFile(const std::string& name, const std::string& bytes) 
 }
 
 // Design points to pixels for a surface of `height` pixels at scale 1 (y flipped).
-inline AffineTransform flipY(float height) { return AffineTransform{1, 0, 0, -1, 0, height}; }
+inline AffineTransform flipY(float height) {
+    return AffineTransform{1, 0, 0, -1, 0, height};
+}
 
 inline Color4B pixelAt(const std::vector<uint8_t>& rgba, int width, int x, int yFromTop) {
     const uint8_t* p = &rgba[(static_cast<size_t>(yFromTop) * width + x) * 4];
@@ -69,4 +72,4 @@ inline std::string show(const Color4B& c) {
            std::to_string(c.a) + ")";
 }
 
-}  // namespace eng::test
+} // namespace eng::test

@@ -78,7 +78,7 @@ TEST(Sprite, RotatedAndTrimmedFramesMapToTheirAtlasTexels) {
     EXPECT_EQ(s->getContentSize(), Size(30, 20));
     Quad q = s->quadFor(AffineTransform::identity());
     // The picture's left edge is the stored top edge; its top edge is the stored right edge.
-    const float want[4][2] = {{0.1f, 0.1f}, {0.1f, 0.7f}, {0.3f, 0.1f}, {0.3f, 0.7f}};  // bl, br, tl, tr
+    const float want[4][2] = {{0.1f, 0.1f}, {0.1f, 0.7f}, {0.3f, 0.1f}, {0.3f, 0.7f}}; // bl, br, tl, tr
     const Vertex* got[4] = {&q.bl, &q.br, &q.tl, &q.tr};
     for (int i = 0; i < 4; ++i) {
         EXPECT_FLOAT_EQ(got[i]->u, want[i][0]) << "corner " << i;
@@ -138,7 +138,7 @@ TEST(SpriteBatchNode, OneAtlasIsOneDrawCallAlternatingTexturesAreMany) {
         batch->addChild(s, i % 3);
     }
     clearLogLines();
-    batch->addChild(Sprite::createWithTexture(other));  // refused: another texture
+    batch->addChild(Sprite::createWithTexture(other)); // refused: another texture
     EXPECT_TRUE(logContains("sprite batch"));
     batch->addChild(Node::create());
     EXPECT_EQ(batch->getChildrenCount(), 100u);
@@ -149,12 +149,13 @@ TEST(SpriteBatchNode, OneAtlasIsOneDrawCallAlternatingTexturesAreMany) {
     EXPECT_EQ(device.lastDrawCalls(), 1);
 
     Node* mixed = Node::create();
-    for (int i = 0; i < 6; ++i) mixed->addChild(Sprite::createWithTexture(i % 2 ? atlas : other));
+    for (int i = 0; i < 6; ++i)
+        mixed->addChild(Sprite::createWithTexture(i % 2 ? atlas : other));
     queue.clear();
     mixed->visit(queue, AffineTransform::identity());
     device.submit(queue, AffineTransform::identity());
     EXPECT_EQ(device.lastDrawCalls(), 6);
-    EXPECT_EQ(device.liveTextures(), 2);  // each texture uploaded once
+    EXPECT_EQ(device.liveTextures(), 2); // each texture uploaded once
 }
 
 TEST(Sprite, ContentScaleTurnsPixelsIntoPoints) {
@@ -165,5 +166,5 @@ TEST(Sprite, ContentScaleTurnsPixelsIntoPoints) {
     EXPECT_EQ(s->getContentSize(), Size(20, 10));
 }
 
-}  // namespace
-}  // namespace eng
+} // namespace
+} // namespace eng

@@ -16,7 +16,8 @@ namespace {
 
 int linesMentioning(const std::string& needle) {
     int n = 0;
-    for (const auto& line : logLines()) n += line.find(needle) != std::string::npos;
+    for (const auto& line : logLines())
+        n += line.find(needle) != std::string::npos;
     return n;
 }
 
@@ -80,12 +81,12 @@ TEST_F(TextureCacheTest, ReuploadsToANewDevice) {
     ASSERT_NE(h1, nullptr);
     EXPECT_EQ(t->handleFor(first.get()), h1);
     EXPECT_EQ(first->liveTextures(), 1);
-    first.reset();  // the device takes its copy back as it goes
+    first.reset(); // the device takes its copy back as it goes
     auto second = std::make_unique<NullRenderDevice>(8, 8);
     EXPECT_NE(t->handleFor(second.get()), nullptr);
     EXPECT_EQ(second->liveTextures(), 1);
     TextureCache::instance().removeAllTextures();
-    AutoreleasePool::current().drain();  // the last reference: the copy goes with it
+    AutoreleasePool::current().drain(); // the last reference: the copy goes with it
     EXPECT_EQ(second->liveTextures(), 0);
 }
 
@@ -138,7 +139,7 @@ TEST_F(TextureCacheTest, BadFrameListsAddNothingAndLogOnce) {
         {test::writeFile("junk.plist", "<plist><dict><key>frames</key><dict>"), "junk.plist"},
         {frameList("noatlas.plist", "missing_atlas.png"), "missing_atlas.png"},
         {frameList("corruptatlas.plist", "corrupt_atlas.png"), "corrupt_atlas.png"},
-        {frameList("toosmall.plist", "small.png"), "toosmall.plist"},  // frames lie outside the 4x4 atlas
+        {frameList("toosmall.plist", "small.png"), "toosmall.plist"}, // frames lie outside the 4x4 atlas
         {test::writeFile("badrect.plist", "<plist><dict><key>frames</key><dict><key>x</key><dict><key>frame"
                                           "</key><string>{{0,0}}</string></dict></dict></dict></plist>"),
          "badrect.plist"},
@@ -152,5 +153,5 @@ TEST_F(TextureCacheTest, BadFrameListsAddNothingAndLogOnce) {
     }
 }
 
-}  // namespace
-}  // namespace eng
+} // namespace
+} // namespace eng

@@ -8,8 +8,8 @@
 #include "engine/render_device.h"
 #include "engine/render_queue.h"
 #include "engine/render_view.h"
-#include "engine/scheduler.h"
 #include "engine/sched/sched_test_support.h"
+#include "engine/scheduler.h"
 
 namespace eng {
 namespace {
@@ -30,7 +30,8 @@ protected:
         RenderView::destroyShared();
     }
     void frames(int n, float dt = 1.0f / 60) {
-        for (int i = 0; i < n; ++i) director.mainLoop(dt);
+        for (int i = 0; i < n; ++i)
+            director.mainLoop(dt);
     }
     Director& director = Director::instance();
     Journal journal;
@@ -48,13 +49,15 @@ TEST_F(DirectorTest, RunWithSceneRunsItAtOnce) {
 
 TEST_F(DirectorTest, ReplaceExitsCleansAndReleasesTheOldScene) {
     director.runWithScene(LifeScene::make(&journal, "a"));
+    frames(1); // the pool lets go of a: the director alone keeps it
     LifeScene* b = LifeScene::make(&journal, "b");
     director.replaceScene(b);
     EXPECT_NE(director.getRunningScene(), b) << "the switch happens in the frame";
     journal.clear();
     frames(1);
     EXPECT_EQ(director.getRunningScene(), b);
-    EXPECT_EQ(journal, (Journal{"a:exitStart", "a:exit", "a:cleanup", "a:destroyed", "b:enter", "b:enterDone"}));
+    EXPECT_EQ(journal,
+              (Journal{"a:exitStart", "a:exit", "a:cleanup", "a:destroyed", "b:enter", "b:enterDone"}));
     EXPECT_EQ(director.sceneStackDepth(), 1u);
 }
 
@@ -84,7 +87,8 @@ TEST_F(DirectorTest, PushKeepsTheCoveredSceneAliveAndStillUntilPopped) {
     journal.clear();
     director.popScene();
     frames(1);
-    EXPECT_EQ(journal, (Journal{"b:exitStart", "b:exit", "b:cleanup", "b:destroyed", "a:enter", "a:enterDone"}));
+    EXPECT_EQ(journal,
+              (Journal{"b:exitStart", "b:exit", "b:cleanup", "b:destroyed", "a:enter", "a:enterDone"}));
     EXPECT_EQ(director.getRunningScene(), a);
     ticks = a->ticks;
     float before = a->getPositionX();
@@ -166,7 +170,8 @@ TEST_F(DirectorTest, ResetExitsEveryScene) {
     director.reset();
     EXPECT_EQ(director.getRunningScene(), nullptr);
     EXPECT_EQ(director.sceneStackDepth(), 0u);
-    EXPECT_EQ(journal, (Journal{"b:exitStart", "b:exit", "b:cleanup", "a:cleanup", "a:destroyed", "b:destroyed"}));
+    EXPECT_EQ(journal,
+              (Journal{"b:exitStart", "b:exit", "b:cleanup", "a:cleanup", "a:destroyed", "b:destroyed"}));
 }
 
 TEST_F(DirectorTest, NullScenesAreRefused) {
@@ -179,5 +184,5 @@ TEST_F(DirectorTest, NullScenesAreRefused) {
     EXPECT_TRUE(logContains("Director::pushScene"));
 }
 
-}  // namespace
-}  // namespace eng
+} // namespace
+} // namespace eng

@@ -21,20 +21,69 @@ TEST_F(RenderViewTest, PoliciesScaleCropAndCentre) {
         float sx, sy;
         Size visible;
         Vec2 origin;
-        Vec2 topLeft, bottomRight;  // design points of the screen's corner pixels (0,0) and (w,h)
+        Vec2 topLeft, bottomRight; // design points of the screen's corner pixels (0,0) and (w,h)
     };
     const Case cases[] = {
-        {"ipad", {1024, 768}, {1024, 768}, ResolutionPolicy::NoBorder, 1, 1, {1024, 768}, {0, 0}, {0, 768}, {1024, 0}},
-        {"retina ipad", {2048, 1536}, {1024, 768}, ResolutionPolicy::NoBorder, 2, 2, {1024, 768}, {0, 0}, {0, 768},
+        {"ipad",
+         {1024, 768},
+         {1024, 768},
+         ResolutionPolicy::NoBorder,
+         1,
+         1,
+         {1024, 768},
+         {0, 0},
+         {0, 768},
          {1024, 0}},
-        {"1080p cropped", {1920, 1080}, {1024, 768}, ResolutionPolicy::NoBorder, 1.875f, 1.875f, {1024, 576},
-         {0, 96}, {0, 672}, {1024, 96}},
-        {"tall phone cropped", {1136, 640}, {960, 640}, ResolutionPolicy::NoBorder, 1136 / 960.0f, 1136 / 960.0f,
-         {960, 540.84507f}, {0, 49.577465f}, {0, 590.42254f}, {960, 49.577465f}},
-        {"720p stretched", {1280, 720}, {960, 640}, ResolutionPolicy::ExactFit, 1280 / 960.0f, 1.125f, {960, 640},
-         {0, 0}, {0, 640}, {960, 0}},
-        {"720p with bars", {1280, 720}, {960, 640}, ResolutionPolicy::ShowAll, 1.125f, 1.125f, {960, 640}, {0, 0},
-         {-88.888889f, 640}, {1048.8889f, 0}},
+        {"retina ipad",
+         {2048, 1536},
+         {1024, 768},
+         ResolutionPolicy::NoBorder,
+         2,
+         2,
+         {1024, 768},
+         {0, 0},
+         {0, 768},
+         {1024, 0}},
+        {"1080p cropped",
+         {1920, 1080},
+         {1024, 768},
+         ResolutionPolicy::NoBorder,
+         1.875f,
+         1.875f,
+         {1024, 576},
+         {0, 96},
+         {0, 672},
+         {1024, 96}},
+        {"tall phone cropped",
+         {1136, 640},
+         {960, 640},
+         ResolutionPolicy::NoBorder,
+         1136 / 960.0f,
+         1136 / 960.0f,
+         {960, 540.84507f},
+         {0, 49.577465f},
+         {0, 590.42254f},
+         {960, 49.577465f}},
+        {"720p stretched",
+         {1280, 720},
+         {960, 640},
+         ResolutionPolicy::ExactFit,
+         1280 / 960.0f,
+         1.125f,
+         {960, 640},
+         {0, 0},
+         {0, 640},
+         {960, 0}},
+        {"720p with bars",
+         {1280, 720},
+         {960, 640},
+         ResolutionPolicy::ShowAll,
+         1.125f,
+         1.125f,
+         {960, 640},
+         {0, 0},
+         {-88.888889f, 640},
+         {1048.8889f, 0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -86,5 +135,5 @@ TEST_F(RenderViewTest, ANewFrameSizeRescalesAndBadSizesAreRefused) {
     EXPECT_EQ(Director::instance().getView(), replacement);
 }
 
-}  // namespace
-}  // namespace eng
+} // namespace
+} // namespace eng

@@ -60,9 +60,10 @@ public:
 
 private:
     void note(const std::string& what) {
-        if (journal_) journal_->push_back(getName() + ":" + what);
+        if (journal_)
+            journal_->push_back(getName() + ":" + what);
     }
     std::vector<std::string>* journal_ = nullptr;
 };
 
-}  // namespace eng::test
+} // namespace eng::test

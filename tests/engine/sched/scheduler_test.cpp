@@ -20,7 +20,8 @@ public:
         ++runs;
         total += dt;
         last = dt;
-        if (onTick) onTick(this);
+        if (onTick)
+            onTick(this);
     }
     void other(float) { ++otherRuns; }
     int runs = 0, otherRuns = 0;
@@ -37,7 +38,8 @@ RefPtr<Ticker> makeTicker() {
 }
 
 void frames(Scheduler& s, int n, float dt) {
-    for (int i = 0; i < n; ++i) s.update(dt);
+    for (int i = 0; i < n; ++i)
+        s.update(dt);
 }
 
 TEST(Scheduler, TickOf50MsAt60FpsRuns20TimesASecond) {
@@ -138,19 +140,21 @@ TEST(Scheduler, UnschedulingInsideACallbackStopsAtOnce) {
     auto t = makeTicker();
     auto victim = makeTicker();
     t->onTick = [&](Ticker* self) {
-        if (self->runs == 3) s.unschedule(self, handler(&Ticker::tick));
+        if (self->runs == 3)
+            s.unschedule(self, handler(&Ticker::tick));
         s.unscheduleAllForTarget(victim.get());
     };
     s.schedule(t.get(), handler(&Ticker::tick), 0.05f);
     s.schedule(victim.get(), handler(&Ticker::tick), 0);
-    s.update(0.5f);  // would be ten runs of catch-up
+    s.update(0.5f); // would be ten runs of catch-up
     EXPECT_EQ(t->runs, 3);
     EXPECT_EQ(victim->runs, 0) << "removed earlier in the same pass: not called";
 
     // Rescheduling from the last run of a counted entry keeps it alive.
     auto again = makeTicker();
     again->onTick = [&](Ticker* self) {
-        if (self->runs == 1) s.schedule(self, handler(&Ticker::tick), 0, 0);
+        if (self->runs == 1)
+            s.schedule(self, handler(&Ticker::tick), 0, 0);
     };
     s.schedule(again.get(), handler(&Ticker::tick), 0, 0);
     frames(s, 5, 0.1f);
@@ -191,8 +195,10 @@ TEST(Scheduler, TimeScaleStretchesAndFreezesTime) {
 class Updater : public Node {
 public:
     void update(float dt) override {
-        if (log) log->push_back(getTag());
-        if (onUpdate) onUpdate(this);
+        if (log)
+            log->push_back(getTag());
+        if (onUpdate)
+            onUpdate(this);
     }
     ~Updater() override { ++destroyed; }
     std::vector<int>* log = nullptr;
@@ -229,7 +235,7 @@ TEST_F(SchedulerNodes, UpdatesRunByPriorityBeforeIntervalCallbacks) {
     s.update(0.1f);
     EXPECT_EQ(order, (std::vector<int>{2, 1, 3, 0}));
     order.clear();
-    s.scheduleUpdate(c.get(), -5, false);  // a new priority moves it
+    s.scheduleUpdate(c.get(), -5, false); // a new priority moves it
     s.update(0.1f);
     EXPECT_EQ(order, (std::vector<int>{3, 2, 1, 0}));
 }
@@ -239,8 +245,8 @@ TEST_F(SchedulerNodes, ANodeReleasedInsideItsOwnUpdateIsSafe) {
     RefPtr<Updater> next = createNode<Updater>();
     int nextRuns = 0;
     keep->onUpdate = [&](Updater*) {
-        keep.reset();  // the last reference but the scheduler's hold during the call
-        next.reset();  // and another node later in the same pass
+        keep.reset(); // the last reference but the scheduler's hold during the call
+        next.reset(); // and another node later in the same pass
     };
     next->onUpdate = [&](Updater*) { ++nextRuns; };
     keep->scheduleUpdate();
@@ -254,5 +260,5 @@ TEST_F(SchedulerNodes, ANodeReleasedInsideItsOwnUpdateIsSafe) {
     s.update(0.1f);
 }
 
-}  // namespace
-}  // namespace eng
+} // namespace
+} // namespace eng
