@@ -6,6 +6,7 @@
 #include "desktop_entries.h"
 #include "engine/demo_scene.h"
 #include "engine/director.h"
+#include "engine/file_utils.h"
 #include "engine/host_platform.h"
 #include "engine/render_view.h"
 
@@ -51,6 +52,7 @@ int td_run_demo(int width, int height) {
     eng::host::createSurface(width, height);
     eng::Director& director = eng::Director::instance();
     eng::RenderView::shared()->setDesignResolutionSize(960, 640, eng::ResolutionPolicy::ShowAll);
+    eng::FileUtils::instance().setSearchPaths({"640X960"});
     eng::Scene* scene = eng::createDemoScene();
     if (!scene) return 0;
     director.runWithScene(scene);
