@@ -23,6 +23,8 @@ void td_configure(const td_config* config) {
     c.seed = config->seed;
     // The game draws its random numbers from the C library; a seed makes a scripted run repeatable.
     std::srand(static_cast<unsigned>(config->seed));
+    // Headless runs are for tests and scripted play: keep the sound system off the machine's devices.
+    if (c.headless) setenv("SDL_AUDIODRIVER", "dummy", 0);
     eng::host::configure(c);
 }
 
