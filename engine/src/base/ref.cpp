@@ -32,8 +32,10 @@ Ref* Ref::autorelease() {
 int64_t Ref::liveObjects() { return g_liveObjects; }
 
 AutoreleasePool& AutoreleasePool::current() {
-    static AutoreleasePool pool;
-    return pool;
+    // Never destroyed: objects still waiting at exit stay reachable, and no release runs during static
+    // destruction, when the director and caches they may call may already be gone.
+    static AutoreleasePool* pool = new AutoreleasePool;
+    return *pool;
 }
 
 void AutoreleasePool::add(Ref* object) { objects_.push_back(object); }
