@@ -1,5 +1,5 @@
-// Game: the singleton, the start-up sequence, the options file and the string resources. The scene
-// dispatcher lives in GameDispatch.cpp beside it.
+// Game: the singleton, the start-up sequence, the options file, the string resources and the scene
+// dispatcher (the table of screens lives in SceneTable).
 #include "Game.h"
 
 #include <cstdlib>

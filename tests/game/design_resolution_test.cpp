@@ -19,6 +19,9 @@ struct FrameCase {
     std::vector<std::string> searchPaths;
 };
 
+// Test listings show the case's frame, not its bytes.
+void PrintTo(const FrameCase& c, std::ostream* out) { *out << c.name << " " << c.width << "x" << c.height; }
+
 using P = eng::ResolutionPolicy;
 const std::vector<std::string> kLarge = {"768X1024", "640X960"};
 const std::vector<std::string> kTall = {"640X1136", "640X960"};

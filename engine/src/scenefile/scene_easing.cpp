@@ -1,6 +1,8 @@
 // Easing formulas (t in [0, 1] -> progress, 0 at 0 and 1 at 1; back and elastic overshoot).
 #include "scenefile/scene_easing.h"
 
+#include "engine/action_ease.h"
+
 #include <cmath>
 #include <numbers>
 #include <utility>
@@ -11,20 +13,8 @@ namespace {
 constexpr float kPi = std::numbers::pi_v<float>;
 constexpr float kBackOvershoot = 1.70158f;
 
-float bounceOut(float t) {
-    if (t < 1 / 2.75f)
-        return 7.5625f * t * t;
-    if (t < 2 / 2.75f) {
-        t -= 1.5f / 2.75f;
-        return 7.5625f * t * t + 0.75f;
-    }
-    if (t < 2.5f / 2.75f) {
-        t -= 2.25f / 2.75f;
-        return 7.5625f * t * t + 0.9375f;
-    }
-    t -= 2.625f / 2.75f;
-    return 7.5625f * t * t + 0.984375f;
-}
+// The same curve as the bounce-out action, so timelines and actions move alike.
+float bounceOut(float t) { return easeBounceOut(t); }
 
 float elasticOut(float t, float period) {
     if (t <= 0 || t >= 1)
