@@ -17,4 +17,5 @@ list(APPEND GAME_TEST_SOURCES
   tests/game/save_test.cpp
   tests/game/shell_test.cpp
   tests/game/startup_test.cpp
+  tests/game/content_walk_test.cpp
 )

@@ -1,6 +1,6 @@
 // The demo scene: a dark blue backdrop, a still tower at (160, 360) drawn twice its size, a batch of
-// atlas sprites moving along a band, a white title, a yellow CJK line, a digit counter on a white panel
-// and a close button that ends the run.
+// atlas sprites moving along a band, a tile map at the top right, a white title, a yellow CJK line, a
+// digit counter on a white panel and a close button that ends the run.
 #include "engine/demo_scene.h"
 
 #include <string>
@@ -20,6 +20,7 @@
 #include "engine/sprite.h"
 #include "engine/sprite_batch_node.h"
 #include "engine/sprite_frame_cache.h"
+#include "engine/tile_map.h"
 
 namespace eng {
 namespace {
@@ -58,6 +59,14 @@ public:
             if (i % 2) s->runAction(RepeatForever::create(RotateBy::create(2.0f, 360)));
             batch->addChild(s);
             ++i;
+        }
+
+        // A small tile map at the top right, smoothed like the game's maps.
+        if (TileMap* map = TileMap::create("demo/demo_map.tmx")) {
+            map->setPosition(640, 380);
+            if (TileMapLayer* ground = map->layerNamed("ground"))
+                ground->getTexture()->setAntiAliasTexParameters();
+            addChild(map, -5);
         }
 
         Label* title = Label::create("Demo: sprites, labels, menu", "DejaVu Sans", 32);

@@ -1,0 +1,130 @@
+// Tile maps: the TMX file read through the format reader, every used tileset picture loaded (crisp
+// filtering, so neighbouring tiles never bleed into each other until the game asks for smooth), every
+// cell checked against its tileset, then one layer node per tile layer.
+#include "engine/tile_map.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "engine/director.h"
+#include "engine/file_utils.h"
+#include "engine/log.h"
+#include "engine/texture_cache.h"
+
+namespace eng {
+namespace {
+
+bool usesTileset(const TmxMap& map, const TileMapTilesets& tilesets, size_t index) {
+    for (const TmxLayer& layer : map.layers)
+        for (uint32_t gid : layer.gids)
+            if (gid && TileMapLayer::tilesetIndexFor(tilesets, gid) == static_cast<int>(index))
+                return true;
+    return false;
+}
+
+// The picture through the texture cache, with one log line naming the map when it is missing or corrupt.
+Texture2D* loadPicture(const std::string& mapName, const TmxTileset& ts) {
+    TextureCache& cache = TextureCache::instance();
+    if (Texture2D* cached = cache.textureForKey(ts.imagePath))
+        return cached;
+    FileUtils& files = FileUtils::instance();
+    if (ts.imagePath.empty() || !files.isFileExist(ts.imagePath)) {
+        log("tile map: %s: the picture '%s' of tileset '%s' was not found", mapName.c_str(),
+            ts.imagePath.c_str(), ts.name.c_str());
+        return nullptr;
+    }
+    auto data = files.readData(ts.imagePath);
+    if (!data)
+        return nullptr; // readData logged it
+    int w = 0, h = 0;
+    std::vector<uint8_t> rgba;
+    // The name keeps the picture last so a ".pvr" tileset still decodes as PVR.
+    if (!decodeImage("tile map " + mapName + ": " + ts.imagePath, *data, w, h, rgba))
+        return nullptr;
+    return cache.addImageFromPixels(files.fullPathForFilename(ts.imagePath), w, h, std::move(rgba));
+}
+
+} // namespace
+
+TileMap::TileMap() = default;
+TileMap::~TileMap() = default;
+
+TileMap* TileMap::create(const std::string& tmxName) {
+    return createNode<TileMap>(tmxName);
+}
+
+bool TileMap::init(const std::string& tmxName) {
+    std::optional<TmxMap> parsed = readTmxFile(tmxName);
+    if (!parsed)
+        return false; // the reader logged it
+    map_ = std::move(*parsed);
+
+    auto tilesets = std::make_shared<TileMapTilesets>();
+    for (const TmxTileset& ts : map_.tilesets)
+        tilesets->push_back({ts, nullptr});
+    for (size_t i = 0; i < tilesets->size(); ++i) {
+        if (!usesTileset(map_, *tilesets, i))
+            continue;
+        Texture2D* texture = loadPicture(tmxName, (*tilesets)[i].info);
+        if (!texture)
+            return false;
+        texture->setAliasTexParameters();
+        (*tilesets)[i].texture = texture;
+    }
+    for (const TmxLayer& layer : map_.layers) {
+        for (size_t i = 0; i < layer.gids.size(); ++i) {
+            const uint32_t gid = layer.gids[i];
+            if (!gid)
+                continue;
+            const int index = TileMapLayer::tilesetIndexFor(*tilesets, gid);
+            Rect unused;
+            if (index < 0 ||
+                !TileMapLayer::tileRect((*tilesets)[size_t(index)],
+                                        gid - static_cast<uint32_t>((*tilesets)[size_t(index)].info.firstGid),
+                                        unused)) {
+                log("tile map: %s: layer '%s' cell (%zu, %zu) has gid %u, which no tileset picture holds",
+                    tmxName.c_str(), layer.name.c_str(), i % size_t(layer.width), i / size_t(layer.width),
+                    gid);
+                return false;
+            }
+        }
+    }
+
+    float s = Director::instance().getContentScaleFactor();
+    if (s <= 0)
+        s = 1;
+    setContentSize(Size(static_cast<float>(map_.width * map_.tileWidth) / s,
+                        static_cast<float>(map_.height * map_.tileHeight) / s));
+    std::shared_ptr<const TileMapTilesets> shared = tilesets;
+    int z = 0;
+    for (const TmxLayer& layer : map_.layers) {
+        TileMapLayer* node =
+            TileMapLayer::create(layer, shared, map_.tileWidth, map_.tileHeight, map_.height);
+        if (!node)
+            return false; // the layer logged it
+        node->setVisible(layer.visible);
+        node->setOpacity(static_cast<uint8_t>(std::lround(std::clamp(layer.opacity, 0.0f, 1.0f) * 255)));
+        addChild(node, z++);
+    }
+    return true;
+}
+
+Size TileMap::getMapSize() const {
+    return Size(static_cast<float>(map_.width), static_cast<float>(map_.height));
+}
+
+Size TileMap::getTileSize() const {
+    return Size(static_cast<float>(map_.tileWidth), static_cast<float>(map_.tileHeight));
+}
+
+TileMapLayer* TileMap::layerNamed(const std::string& name) const {
+    for (Node* child : getChildren()) {
+        auto* layer = dynamic_cast<TileMapLayer*>(child);
+        if (layer && layer->getLayerName() == name)
+            return layer;
+    }
+    return nullptr;
+}
+
+} // namespace eng
