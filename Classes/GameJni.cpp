@@ -47,11 +47,12 @@ void callVoid(const char* method) {
 }
 
 void callWithString(eng::JniMethodInfo& info, const std::string& text) {
-    jstring arg = info.env->NewStringUTF(text.c_str());
-    info.env->CallStaticVoidMethod(info.classId, info.methodId, arg);
-    eng::JniHelper::clearException(info.env);
-    if (arg)
+    // No call without its argument: the host's methods take the text as given and never expect null.
+    if (jstring arg = eng::JniHelper::newString(info.env, text)) {
+        info.env->CallStaticVoidMethod(info.classId, info.methodId, arg);
+        eng::JniHelper::clearException(info.env);
         info.env->DeleteLocalRef(arg);
+    }
     info.env->DeleteLocalRef(info.classId);
 }
 } // namespace

@@ -40,14 +40,17 @@ if(TD_BUILD_TESTS)
     list(APPEND _java_env "LD_PRELOAD=${_asan}:${_ubsan}" "ASAN_OPTIONS=detect_leaks=0:handle_segv=0:allow_user_segv_handler=1")
   endif()
   add_test(NAME java_host.full
-    COMMAND ${JAVA} -Djava.library.path=${CMAKE_BINARY_DIR}/lib -cp ${JAVA_HOST_CLASSES}
+    COMMAND ${JAVA} -Xcheck:jni -Djava.library.path=${CMAKE_BINARY_DIR}/lib -cp ${JAVA_HOST_CLASSES}
             com.kemo.cppbridge.HostDriver full)
-  set_tests_properties(java_host.full PROPERTIES TIMEOUT 120
+  # The JVM's own checks of every JNI call: a misuse (a call with an exception pending, bad text) prints one
+  # of these and fails the run.
+  set(_jni_misuse "WARNING in native method;FATAL ERROR in native method")
+  set_tests_properties(java_host.full PROPERTIES TIMEOUT 120 FAIL_REGULAR_EXPRESSION "${_jni_misuse}"
     ENVIRONMENT "${_java_env};TD_DATA_DIR=${CMAKE_BINARY_DIR}/java/data-full")
   # The stripped bridge class comes first on the class path, so it replaces the full one.
   add_test(NAME java_host.stripped
-    COMMAND ${JAVA} -Djava.library.path=${CMAKE_BINARY_DIR}/lib
+    COMMAND ${JAVA} -Xcheck:jni -Djava.library.path=${CMAKE_BINARY_DIR}/lib
             -cp ${JAVA_HOST_STRIPPED_CLASSES}:${JAVA_HOST_CLASSES} com.kemo.cppbridge.HostDriver stripped)
-  set_tests_properties(java_host.stripped PROPERTIES TIMEOUT 120
+  set_tests_properties(java_host.stripped PROPERTIES TIMEOUT 120 FAIL_REGULAR_EXPRESSION "${_jni_misuse}"
     ENVIRONMENT "${_java_env};TD_DATA_DIR=${CMAKE_BINARY_DIR}/java/data-stripped")
 endif()

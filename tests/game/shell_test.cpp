@@ -13,6 +13,7 @@
 #include "engine/director.h"
 #include "engine/file_utils.h"
 #include "engine/host_platform.h"
+#include "engine/jni_helper.h"
 #include "engine/language.h"
 #include "engine/log.h"
 #include "engine/plist.h"
@@ -130,6 +131,37 @@ TEST(HostBridge, WithoutAJavaMachineCallsDoNothingAndSaySoOnce) {
     // The missing-method line, its Chinese words in GBK.
     EXPECT_TRUE(eng::logContains("JNI:testII\xBA\xAF\xCA\xFD\xB2\xBB\xB4\xE6\xD4\xDA"));
     EXPECT_FALSE(eng::logContains("method is exit"));
+}
+
+// Text crosses to the host as UTF-16: what UTF-8 the game holds and what the host receives.
+TEST(HostBridge, TextConversionKeepsEveryCharacterAndReplacesWhatIsNotUtf8) {
+    struct Case {
+        const char* name;
+        std::string utf8;
+        std::u16string utf16;
+    };
+    const Case valid[] = {
+        {"ascii", "Money", u"Money"},
+        {"zero_inside", std::string("a\0b", 3), std::u16string(u"a\0b", 3)},
+        {"two_and_three_bytes", "\xC3\xA9\xE9\x87\x91", u"\u00E9\u91D1"},
+        {"four_bytes", "\xF0\x9F\x98\x80", u"\U0001F600"},
+        {"last_code_point", "\xF4\x8F\xBF\xBF", u"\U0010FFFF"},
+    };
+    for (const Case& c : valid) {
+        EXPECT_EQ(eng::JniHelper::utf8ToUtf16(c.utf8), c.utf16) << c.name;
+        EXPECT_EQ(eng::JniHelper::utf16ToUtf8(c.utf16), c.utf8) << c.name;
+    }
+    const Case notUtf8[] = {
+        {"stray_continuation", "a\x80z", u"a\uFFFDz"},    {"bad_lead", "\xFF\xFE", u"\uFFFD\uFFFD"},
+        {"cut_off_at_end", "ab\xE9\x87", u"ab\uFFFD"},    {"cut_off_by_ascii", "\xE9x", u"\uFFFDx"},
+        {"overlong_slash", "\xC0\xAF", u"\uFFFD"},        {"encoded_surrogate", "\xED\xA0\x80", u"\uFFFD"},
+        {"past_the_last", "\xF4\x90\x80\x80", u"\uFFFD"},
+    };
+    for (const Case& c : notUtf8)
+        EXPECT_EQ(eng::JniHelper::utf8ToUtf16(c.utf8), c.utf16) << c.name;
+    // Half a surrogate pair from the host becomes one replacement character.
+    EXPECT_EQ(eng::JniHelper::utf16ToUtf8(std::u16string{u'x', char16_t(0xD83D), u'y'}), "x\xEF\xBF\xBDy");
+    EXPECT_EQ(eng::JniHelper::utf16ToUtf8(std::u16string{char16_t(0xDE00)}), "\xEF\xBF\xBD");
 }
 
 TEST(HostBridge, ValuesGoThroughTheSettingsStore) {

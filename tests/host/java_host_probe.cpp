@@ -8,6 +8,7 @@
 #include "engine/director.h"
 #include "engine/jni_helper.h"
 #include "engine/log.h"
+#include "engine/settings_store.h"
 
 extern "C" {
 
@@ -25,7 +26,7 @@ JNIEXPORT void JNICALL Java_com_kemo_cppbridge_HostProbe_saveMoney(JNIEnv*, jcla
 }
 
 JNIEXPORT jstring JNICALL Java_com_kemo_cppbridge_HostProbe_url(JNIEnv* env, jclass) {
-    return env->NewStringUTF(GameValue::shareGameValue()->url.c_str());
+    return eng::JniHelper::newString(env, GameValue::shareGameValue()->url);
 }
 
 JNIEXPORT jboolean JNICALL Java_com_kemo_cppbridge_HostProbe_hasEnded(JNIEnv*, jclass) {
@@ -50,6 +51,25 @@ JNIEXPORT void JNICALL Java_com_kemo_cppbridge_HostProbe_callInstallApk(JNIEnv* 
 
 JNIEXPORT void JNICALL Java_com_kemo_cppbridge_HostProbe_callSetUM(JNIEnv*, jclass) {
     GameJni::shareGameJni()->setUM();
+}
+
+// The store's bytes under a key, and bytes put there as they are: what the bridge's text conversion
+// does, seen from the store's side.
+JNIEXPORT jbyteArray JNICALL Java_com_kemo_cppbridge_HostProbe_storedBytes(JNIEnv* env, jclass, jstring key) {
+    std::string text =
+        eng::SettingsStore::shared().getStringForKey(eng::JniHelper::jstringToString(env, key));
+    jbyteArray out = env->NewByteArray(static_cast<jsize>(text.size()));
+    if (out)
+        env->SetByteArrayRegion(out, 0, static_cast<jsize>(text.size()),
+                                reinterpret_cast<const jbyte*>(text.data()));
+    return out;
+}
+
+JNIEXPORT void JNICALL Java_com_kemo_cppbridge_HostProbe_storeBytes(JNIEnv* env, jclass, jstring key,
+                                                                    jbyteArray bytes) {
+    std::string text(static_cast<size_t>(env->GetArrayLength(bytes)), '\0');
+    env->GetByteArrayRegion(bytes, 0, static_cast<jsize>(text.size()), reinterpret_cast<jbyte*>(text.data()));
+    eng::SettingsStore::shared().setStringForKey(eng::JniHelper::jstringToString(env, key), text);
 }
 
 } // extern "C"

@@ -33,8 +33,17 @@ public:
     // cleared so the host is left as it was.
     static bool getStaticMethodInfo(JniMethodInfo& info, const char* className, const char* name,
                                     const char* signature);
-    // A Java string's UTF-8 text; empty for null.
+    // A Java string's UTF-8 text (standard UTF-8, not the JNI's modified form, so characters beyond the
+    // first 65536 and zeros come through as themselves); empty for null.
     static std::string jstringToString(JNIEnv_* env, _jstring* text);
+    // A new Java string of UTF-8 text; bytes that are not UTF-8 become U+FFFD instead of reaching the JNI,
+    // which must only ever see valid text. Null (with the Java error cleared) when the machine is out of
+    // memory.
+    static _jstring* newString(JNIEnv_* env, const std::string& utf8);
+
+    // The conversions behind the two above: malformed input becomes U+FFFD, never a crash.
+    static std::u16string utf8ToUtf16(const std::string& utf8);
+    static std::string utf16ToUtf8(const std::u16string& utf16);
     // Clears any pending Java exception after a call into the host; true when there was one.
     static bool clearException(JNIEnv_* env);
 };

@@ -4,6 +4,8 @@
 package com.kemo.cppbridge;
 
 import java.io.File;
+import java.nio.charset.StandardCharsets;
+import java.util.Arrays;
 import java.util.List;
 
 public final class HostDriver {
@@ -47,6 +49,15 @@ public final class HostDriver {
         cppbridge.setValue("host_key", "some text");
         check("some text".equals(cppbridge.getValue("host_key")), "setValue then getValue");
         check("".equals(cppbridge.getValue("never_set")), "getValue of an unset key is empty");
+        // Text beyond plain ASCII: a zero, a character past U+FFFF, Chinese. The store holds standard UTF-8.
+        String wide = "zero\u0000 smile\uD83D\uDE00 \u91D1\u5E01";
+        cppbridge.setValue("host_wide", wide);
+        check(wide.equals(cppbridge.getValue("host_wide")), "setValue then getValue of wide text");
+        check(Arrays.equals(wide.getBytes(StandardCharsets.UTF_8), HostProbe.storedBytes("host_wide")),
+              "the store holds the wide text as standard UTF-8");
+        // Bytes that are not UTF-8 (written by something else) reach the host as replacement characters.
+        HostProbe.storeBytes("host_raw", new byte[] {'a', (byte) 0xFF, 'b', (byte) 0xE4, (byte) 0xB8});
+        check("a\uFFFDb\uFFFD".equals(cppbridge.getValue("host_raw")), "getValue of bytes that are not UTF-8");
         HostProbe.saveMoney(1234);
         check("1234".equals(cppbridge.getValue("Money")), "getValue(\"Money\") after a save");
 

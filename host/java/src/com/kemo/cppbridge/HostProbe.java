@@ -24,4 +24,8 @@ public final class HostProbe {
     public static native void callInstallApk(String path);
 
     public static native void callSetUM();
+
+    public static native byte[] storedBytes(String key);
+
+    public static native void storeBytes(String key, byte[] value);
 }
