@@ -10,6 +10,7 @@
 #include "engine/autorelease_pool.h"
 #include "engine/director.h"
 #include "engine/file_utils.h"
+#include "engine/http_client.h"
 #include "engine/language.h"
 #include "engine/log.h"
 #include "engine/render_device.h"
@@ -218,6 +219,8 @@ bool pollEvent(Event& event) {
 }
 
 void shutdown() {
+    // Transfers stop before the scenes that wait for them go.
+    HttpClient::shared().shutdown();
     Director::instance().reset();
     deleteApplication();
 }
