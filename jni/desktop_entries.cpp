@@ -16,39 +16,52 @@ void td_configure(const td_config* config) {
     eng::host::Config c;
     c.headless = config->headless != 0;
     c.windowConfigured = true;
-    if (config->fixed_step > 0) c.fixedStep = config->fixed_step;
-    if (config->res_dir) c.resourceRoot = config->res_dir;
-    if (config->data_dir) c.dataDir = config->data_dir;
-    if (config->lang) c.language = config->lang;
+    if (config->fixed_step > 0)
+        c.fixedStep = config->fixed_step;
+    if (config->res_dir)
+        c.resourceRoot = config->res_dir;
+    if (config->data_dir)
+        c.dataDir = config->data_dir;
+    if (config->lang)
+        c.language = config->lang;
     c.seed = config->seed;
     // The game draws its random numbers from the C library; a seed makes a scripted run repeatable.
     std::srand(static_cast<unsigned>(config->seed));
     // Headless runs are for tests and scripted play: keep the sound system off the machine's devices.
-    if (c.headless) setenv("SDL_AUDIODRIVER", "dummy", 0);
+    if (c.headless)
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
     eng::host::configure(c);
 }
 
 int td_poll_event(td_event* out) {
     eng::host::Event e;
-    if (!eng::host::pollEvent(e)) return 0;
+    if (!eng::host::pollEvent(e))
+        return 0;
     out->type = static_cast<int>(e.type);
     out->x = e.x;
     out->y = e.y;
     return 1;
 }
 
-int td_screenshot(const char* path) { return eng::host::saveScreenshot(path) ? 1 : 0; }
+int td_screenshot(const char* path) {
+    return eng::host::saveScreenshot(path) ? 1 : 0;
+}
 
 void td_design_to_screen(float x, float y, float* px, float* py) {
     eng::Vec2 p(x, y);
-    if (eng::RenderView* view = eng::RenderView::shared()) p = view->designToScreen(p);
+    if (eng::RenderView* view = eng::RenderView::shared())
+        p = view->designToScreen(p);
     *px = p.x;
     *py = p.y;
 }
 
-int td_has_ended(void) { return eng::host::hasEnded() ? 1 : 0; }
+int td_has_ended(void) {
+    return eng::host::hasEnded() ? 1 : 0;
+}
 
-int td_is_headless(void) { return eng::host::config().headless ? 1 : 0; }
+int td_is_headless(void) {
+    return eng::host::config().headless ? 1 : 0;
+}
 
 int td_run_demo(int width, int height) {
     eng::host::createSurface(width, height);
@@ -56,11 +69,14 @@ int td_run_demo(int width, int height) {
     eng::RenderView::shared()->setDesignResolutionSize(960, 640, eng::ResolutionPolicy::ShowAll);
     eng::FileUtils::instance().setSearchPaths({"640X960"});
     eng::Scene* scene = eng::createDemoScene();
-    if (!scene) return 0;
+    if (!scene)
+        return 0;
     director.runWithScene(scene);
     return 1;
 }
 
-void td_shutdown(void) { eng::host::shutdown(); }
+void td_shutdown(void) {
+    eng::host::shutdown();
+}
 
-}  // extern "C"
+} // extern "C"

@@ -18,8 +18,16 @@ typedef struct td_config {
 } td_config;
 
 /* Event types, as the platform numbers them. */
-enum { TD_EVENT_NONE, TD_EVENT_QUIT, TD_EVENT_TOUCH_DOWN, TD_EVENT_TOUCH_MOVE, TD_EVENT_TOUCH_UP, TD_EVENT_BACK,
-       TD_EVENT_BACKGROUND, TD_EVENT_FOREGROUND };
+enum {
+    TD_EVENT_NONE,
+    TD_EVENT_QUIT,
+    TD_EVENT_TOUCH_DOWN,
+    TD_EVENT_TOUCH_MOVE,
+    TD_EVENT_TOUCH_UP,
+    TD_EVENT_BACK,
+    TD_EVENT_BACKGROUND,
+    TD_EVENT_FOREGROUND
+};
 typedef struct td_event {
     int type;
     float x, y; /* pixels, origin top-left */

@@ -20,7 +20,7 @@ constexpr int kSets = 7;
 constexpr int kIterations = 300;
 constexpr long kTmpfsMagic = 0x01021994;
 
-std::map<std::string, std::vector<double>> &samples() {
+std::map<std::string, std::vector<double>>& samples() {
     static std::map<std::string, std::vector<double>> s;
     return s;
 }
@@ -32,22 +32,22 @@ double percentile(std::vector<double> v, double p) {
     return v[std::min(v.size() - 1, size_t(p * double(v.size() - 1) + 0.5))];
 }
 
-std::string storePath(const char *name) {
+std::string storePath(const char* name) {
     const std::filesystem::path dir = TD_BENCH_DIR;
     std::filesystem::create_directories(dir);
     const std::string path = (dir / name).string();
-    for (const char *suffix : {"", "-wal", "-shm"})
+    for (const char* suffix : {"", "-wal", "-shm"})
         std::filesystem::remove(path + suffix);
     return path;
 }
 
-template <typename Sets> void measure(benchmark::State &state, const char *name, Sets sets) {
+template <typename Sets> void measure(benchmark::State& state, const char* name, Sets sets) {
     eng::SettingsStore store;
     if (!store.open(storePath(name))) {
         state.SkipWithError("cannot open the store");
         return;
     }
-    std::vector<double> &out = samples()[name];
+    std::vector<double>& out = samples()[name];
     out.clear();
     int generation = 0;
     for (auto _ : state) {
@@ -61,8 +61,8 @@ template <typename Sets> void measure(benchmark::State &state, const char *name,
     state.counters["p99_us"] = percentile(out, 0.99);
 }
 
-void BM_GroupOfSeven(benchmark::State &state) {
-    measure(state, "group", [](eng::SettingsStore &store, int gen) {
+void BM_GroupOfSeven(benchmark::State& state) {
+    measure(state, "group", [](eng::SettingsStore& store, int gen) {
         return store.runTransaction([&] {
             for (int i = 0; i < kSets; ++i)
                 store.setIntegerForKey("key" + std::to_string(i), gen);
@@ -70,8 +70,8 @@ void BM_GroupOfSeven(benchmark::State &state) {
     });
 }
 
-void BM_SevenCommits(benchmark::State &state) {
-    measure(state, "separate", [](eng::SettingsStore &store, int gen) {
+void BM_SevenCommits(benchmark::State& state) {
+    measure(state, "separate", [](eng::SettingsStore& store, int gen) {
         bool ok = true;
         for (int i = 0; i < kSets; ++i)
             ok = store.setIntegerForKey("key" + std::to_string(i), gen) && ok;
@@ -84,7 +84,7 @@ BENCHMARK(BM_SevenCommits)->Iterations(kIterations)->Unit(benchmark::kMicrosecon
 
 } // namespace
 
-int main(int argc, char **argv) {
+int main(int argc, char** argv) {
     struct statfs fs {};
     std::filesystem::create_directories(TD_BENCH_DIR);
     if (statfs(TD_BENCH_DIR, &fs) == 0 && long(fs.f_type) == kTmpfsMagic)
@@ -95,8 +95,8 @@ int main(int argc, char **argv) {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
-    const auto &group = samples()["group"];
-    const auto &separate = samples()["separate"];
+    const auto& group = samples()["group"];
+    const auto& separate = samples()["separate"];
     if (group.empty() || separate.empty())
         return 0;
     const double g50 = percentile(group, 0.50), g99 = percentile(group, 0.99);

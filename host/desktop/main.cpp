@@ -1,9 +1,9 @@
 // tower-defense: the desktop host. Opens a window (or runs headless), feeds the game library's renderer
 // entries with frames, mouse/touch input and the back key, and plays scripts for tests and bug reports.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <algorithm>
 #include <cstring>
 #include <deque>
 #include <string>
@@ -19,7 +19,7 @@ struct Options {
     bool headless = false;
     bool demo = false;
     int width = 960, height = 640;
-    long frames = -1;  // -1: until quit (window) or a default length (headless)
+    long frames = -1; // -1: until quit (window) or a default length (headless)
     std::string script, screenshot, dataDir, resDir, lang, dumpState;
     uint64_t seed = 0;
 };
@@ -35,7 +35,8 @@ bool parseOptions(int argc, char** argv, Options& o) {
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         auto value = [&](std::string& out) {
-            if (i + 1 >= argc) return false;
+            if (i + 1 >= argc)
+                return false;
             out = argv[++i];
             return true;
         };
@@ -51,7 +52,8 @@ bool parseOptions(int argc, char** argv, Options& o) {
         } else if (a == "--frames" && value(v)) {
             char* end = nullptr;
             o.frames = std::strtol(v.c_str(), &end, 10);
-            if (*end || o.frames < 0) return false;
+            if (*end || o.frames < 0)
+                return false;
         } else if (a == "--seed" && value(v)) {
             o.seed = std::strtoull(v.c_str(), nullptr, 10);
         } else if (a == "--script" && value(o.script)) {
@@ -78,7 +80,9 @@ struct Input {
     float x = 0, y = 0;
 };
 
-void toPixels(float x, float y, float& px, float& py) { td_design_to_screen(x, y, &px, &py); }
+void toPixels(float x, float y, float& px, float& py) {
+    td_design_to_screen(x, y, &px, &py);
+}
 
 void sendInput(const Input& in) {
     float px = 0, py = 0;
@@ -166,12 +170,14 @@ void handleWindowEvents(bool& quit) {
 }
 
 bool probe(const ScriptStep& s) {
-    if (s.kind == ScriptStep::Kind::Screenshot) return td_screenshot(s.file.c_str()) == 1;
-    if (s.kind == ScriptStep::Kind::Dump) return td_dump_state(s.file.c_str()) == 1;
+    if (s.kind == ScriptStep::Kind::Screenshot)
+        return td_screenshot(s.file.c_str()) == 1;
+    if (s.kind == ScriptStep::Kind::Dump)
+        return td_dump_state(s.file.c_str()) == 1;
     return true;
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv) {
     Options o;
@@ -182,7 +188,8 @@ int main(int argc, char** argv) {
     std::vector<ScriptStep> steps;
     if (!o.script.empty()) {
         auto parsed = readScriptFile(o.script);
-        if (!parsed) return 2;
+        if (!parsed)
+            return 2;
         steps = std::move(*parsed);
     }
     std::deque<Input> inputs;
@@ -191,12 +198,15 @@ int main(int argc, char** argv) {
     bool scriptQuits = false;
     for (const ScriptStep& s : steps) {
         expand(s, inputs);
-        if (s.kind == ScriptStep::Kind::Screenshot || s.kind == ScriptStep::Kind::Dump || s.kind == ScriptStep::Kind::Quit)
+        if (s.kind == ScriptStep::Kind::Screenshot || s.kind == ScriptStep::Kind::Dump ||
+            s.kind == ScriptStep::Kind::Quit)
             probes.push_back(s);
-        lastScriptFrame = std::max(lastScriptFrame, s.frame + (s.kind == ScriptStep::Kind::Drag ? s.steps : 0));
+        lastScriptFrame =
+            std::max(lastScriptFrame, s.frame + (s.kind == ScriptStep::Kind::Drag ? s.steps : 0));
         scriptQuits = scriptQuits || s.kind == ScriptStep::Kind::Quit;
     }
-    std::stable_sort(inputs.begin(), inputs.end(), [](const Input& a, const Input& b) { return a.frame < b.frame; });
+    std::stable_sort(inputs.begin(), inputs.end(),
+                     [](const Input& a, const Input& b) { return a.frame < b.frame; });
 
     td_config config{};
     config.headless = o.headless ? 1 : 0;
@@ -208,13 +218,15 @@ int main(int argc, char** argv) {
     bool headless = o.headless;
 
     if (o.demo) {
-        if (!td_run_demo(o.width, o.height)) return 1;
+        if (!td_run_demo(o.width, o.height))
+            return 1;
     } else {
         Java_com_kemo_cppbridge_GameRenderer_nativeInit(nullptr, nullptr, o.width, o.height);
     }
-    headless = td_is_headless() == 1;  // a window that could not open falls back to headless
+    headless = td_is_headless() == 1; // a window that could not open falls back to headless
     long frameLimit = o.frames;
-    if (frameLimit < 0 && headless) frameLimit = scriptQuits ? -1 : std::max(120L, lastScriptFrame + 2);
+    if (frameLimit < 0 && headless)
+        frameLimit = scriptQuits ? -1 : std::max(120L, lastScriptFrame + 2);
 
     using Clock = std::chrono::steady_clock;
     auto nextFrame = Clock::now();
@@ -223,23 +235,29 @@ int main(int argc, char** argv) {
     bool ok = true;
     size_t nextProbe = 0;
     for (long frame = 0; !quit && (frameLimit < 0 || frame < frameLimit); ++frame) {
-        if (!headless) handleWindowEvents(quit);
+        if (!headless)
+            handleWindowEvents(quit);
         while (!inputs.empty() && inputs.front().frame <= frame) {
             sendInput(inputs.front());
             inputs.pop_front();
         }
-        if (td_has_ended()) break;
+        if (td_has_ended())
+            break;
         Java_com_kemo_cppbridge_GameRenderer_nativeRender(nullptr, nullptr);
         while (nextProbe < probes.size() && probes[nextProbe].frame <= frame) {
             const ScriptStep& s = probes[nextProbe++];
-            if (s.kind == ScriptStep::Kind::Quit) quit = true;
-            else if (!probe(s)) ok = false;
+            if (s.kind == ScriptStep::Kind::Quit)
+                quit = true;
+            else if (!probe(s))
+                ok = false;
         }
-        if (td_has_ended()) break;
+        if (td_has_ended())
+            break;
         if (!headless) {
             nextFrame += period;
             std::this_thread::sleep_until(nextFrame);
-            if (Clock::now() > nextFrame + period * 4) nextFrame = Clock::now();
+            if (Clock::now() > nextFrame + period * 4)
+                nextFrame = Clock::now();
         }
     }
     if (!o.screenshot.empty()) {
@@ -249,7 +267,8 @@ int main(int argc, char** argv) {
             ok = false;
         }
     }
-    if (!o.dumpState.empty() && td_dump_state(o.dumpState.c_str()) != 1) ok = false;
+    if (!o.dumpState.empty() && td_dump_state(o.dumpState.c_str()) != 1)
+        ok = false;
     td_shutdown();
     return ok ? 0 : 1;
 }

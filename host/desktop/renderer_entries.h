@@ -7,14 +7,14 @@
 extern "C" {
 JNIEXPORT void JNICALL Java_com_kemo_cppbridge_GameRenderer_nativeInit(JNIEnv*, jobject, jint w, jint h);
 JNIEXPORT void JNICALL Java_com_kemo_cppbridge_GameRenderer_nativeRender(JNIEnv*, jobject);
-JNIEXPORT void JNICALL Java_com_kemo_cppbridge_GameRenderer_nativeTouchesBegin(JNIEnv*, jobject, jint id, jfloat x,
-                                                                                jfloat y);
-JNIEXPORT void JNICALL Java_com_kemo_cppbridge_GameRenderer_nativeTouchesMove(JNIEnv*, jobject, jint id, jfloat x,
-                                                                               jfloat y);
-JNIEXPORT void JNICALL Java_com_kemo_cppbridge_GameRenderer_nativeTouchesEnd(JNIEnv*, jobject, jint id, jfloat x,
-                                                                              jfloat y);
+JNIEXPORT void JNICALL Java_com_kemo_cppbridge_GameRenderer_nativeTouchesBegin(JNIEnv*, jobject, jint id,
+                                                                               jfloat x, jfloat y);
+JNIEXPORT void JNICALL Java_com_kemo_cppbridge_GameRenderer_nativeTouchesMove(JNIEnv*, jobject, jint id,
+                                                                              jfloat x, jfloat y);
+JNIEXPORT void JNICALL Java_com_kemo_cppbridge_GameRenderer_nativeTouchesEnd(JNIEnv*, jobject, jint id,
+                                                                             jfloat x, jfloat y);
 JNIEXPORT void JNICALL Java_com_kemo_cppbridge_GameRenderer_nativeTouchesCancel(JNIEnv*, jobject, jint id,
-                                                                                 jfloat x, jfloat y);
+                                                                                jfloat x, jfloat y);
 JNIEXPORT void JNICALL Java_com_kemo_cppbridge_GameRenderer_nativeOnBackPressed(JNIEnv*, jobject);
 JNIEXPORT void JNICALL Java_com_kemo_cppbridge_GameRenderer_nativeOnPause(JNIEnv*, jobject);
 JNIEXPORT void JNICALL Java_com_kemo_cppbridge_GameRenderer_nativeOnResume(JNIEnv*, jobject);

@@ -25,8 +25,8 @@ bool readArgs(std::istringstream& in, ScriptStep& step) {
     case ScriptStep::Kind::Tap:
         return static_cast<bool>(in >> step.x1 >> step.y1);
     case ScriptStep::Kind::Drag:
-        return static_cast<bool>(in >> step.x1 >> step.y1 >> step.x2 >> step.y2 >> step.steps) && step.steps > 0 &&
-               step.steps <= 10000;
+        return static_cast<bool>(in >> step.x1 >> step.y1 >> step.x2 >> step.y2 >> step.steps) &&
+               step.steps > 0 && step.steps <= 10000;
     case ScriptStep::Kind::Screenshot:
     case ScriptStep::Kind::Dump:
         return static_cast<bool>(in >> step.file);
@@ -35,9 +35,10 @@ bool readArgs(std::istringstream& in, ScriptStep& step) {
     }
 }
 
-}  // namespace
+} // namespace
 
-std::optional<std::vector<ScriptStep>> parseScript(const std::string& text, const std::string& nameForErrors) {
+std::optional<std::vector<ScriptStep>> parseScript(const std::string& text,
+                                                   const std::string& nameForErrors) {
     std::vector<ScriptStep> steps;
     std::istringstream lines(text);
     std::string line;
@@ -45,12 +46,14 @@ std::optional<std::vector<ScriptStep>> parseScript(const std::string& text, cons
     while (std::getline(lines, line)) {
         ++lineNumber;
         size_t first = line.find_first_not_of(" \t\r");
-        if (first == std::string::npos || line[first] == '#') continue;
+        if (first == std::string::npos || line[first] == '#')
+            continue;
         std::istringstream in(line);
         ScriptStep step;
         std::string action, extra;
         auto kind = kKinds.end();
-        if (in >> step.frame >> action) kind = kKinds.find(action);
+        if (in >> step.frame >> action)
+            kind = kKinds.find(action);
         bool ok = kind != kKinds.end() && step.frame >= 0;
         if (ok) {
             step.kind = kind->second;

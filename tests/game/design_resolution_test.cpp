@@ -20,7 +20,9 @@ struct FrameCase {
 };
 
 // Test listings show the case's frame, not its bytes.
-void PrintTo(const FrameCase& c, std::ostream* out) { *out << c.name << " " << c.width << "x" << c.height; }
+void PrintTo(const FrameCase& c, std::ostream* out) {
+    *out << c.name << " " << c.width << "x" << c.height;
+}
 
 using P = eng::ResolutionPolicy;
 const std::vector<std::string> kLarge = {"768X1024", "640X960"};

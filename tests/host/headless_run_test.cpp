@@ -14,7 +14,8 @@ namespace {
 namespace fs = std::filesystem;
 
 int runGame(const std::string& args) {
-    std::string command = std::string(TD_GAME_BINARY) + " --res-dir " + TD_RES_DIR + " " + args + " 2>/dev/null";
+    std::string command =
+        std::string(TD_GAME_BINARY) + " --res-dir " + TD_RES_DIR + " " + args + " 2>/dev/null";
     int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
@@ -38,7 +39,8 @@ public:
     int height() const { return surface_->h; }
     // Design point of a 960x640 design shown 1:1, origin bottom-left.
     Pixel at(int x, int y) const {
-        const uint8_t* p = static_cast<const uint8_t*>(surface_->pixels) + (height() - 1 - y) * surface_->pitch + x * 4;
+        const uint8_t* p =
+            static_cast<const uint8_t*>(surface_->pixels) + (height() - 1 - y) * surface_->pitch + x * 4;
         return {p[0], p[1], p[2]};
     }
     // How many pixels of the box are close to the colour.
@@ -94,4 +96,4 @@ TEST(HeadlessRun, RefusesABadCommandLineOrScript) {
     EXPECT_EQ(runGame("--headless --script " + script.string()), 2);
 }
 
-}  // namespace
+} // namespace

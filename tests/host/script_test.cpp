@@ -6,23 +6,24 @@
 namespace {
 
 TEST(Script, ReadsEveryActionAndSortsByFrameKeepingOrderWithinAFrame) {
-    auto steps = parseScript(
-        "# a comment\n"
-        "\n"
-        "30 tap 480 320\n"
-        "10 drag 1 2 3 4 5\n"
-        "30 back\n"
-        "5 background\n"
-        "6 foreground\n"
-        "40 screenshot out.png\n"
-        "40 dump state.json\n"
-        "41 quit\n",
-        "test");
+    auto steps = parseScript("# a comment\n"
+                             "\n"
+                             "30 tap 480 320\n"
+                             "10 drag 1 2 3 4 5\n"
+                             "30 back\n"
+                             "5 background\n"
+                             "6 foreground\n"
+                             "40 screenshot out.png\n"
+                             "40 dump state.json\n"
+                             "41 quit\n",
+                             "test");
     ASSERT_TRUE(steps);
     ASSERT_EQ(steps->size(), 8u);
     using K = ScriptStep::Kind;
-    const K kinds[] = {K::Background, K::Foreground, K::Drag, K::Tap, K::Back, K::Screenshot, K::Dump, K::Quit};
-    for (size_t i = 0; i < 8; ++i) EXPECT_EQ((*steps)[i].kind, kinds[i]) << i;
+    const K kinds[] = {K::Background, K::Foreground, K::Drag, K::Tap,
+                       K::Back,       K::Screenshot, K::Dump, K::Quit};
+    for (size_t i = 0; i < 8; ++i)
+        EXPECT_EQ((*steps)[i].kind, kinds[i]) << i;
     const ScriptStep& drag = (*steps)[2];
     EXPECT_EQ(drag.frame, 10);
     EXPECT_FLOAT_EQ(drag.x2, 3);
@@ -34,15 +35,16 @@ TEST(Script, ReadsEveryActionAndSortsByFrameKeepingOrderWithinAFrame) {
 
 TEST(Script, RefusesMalformedLines) {
     const char* bad[] = {
-        "tap 1 2",            // no frame
-        "10 fly 1 2",         // unknown action
-        "10 tap 1",           // missing argument
-        "10 tap 1 2 3",       // extra argument
-        "10 drag 0 0 1 1 0",  // a drag needs at least one step
-        "-1 back",            // negative frame
-        "10 screenshot",      // no file
+        "tap 1 2",           // no frame
+        "10 fly 1 2",        // unknown action
+        "10 tap 1",          // missing argument
+        "10 tap 1 2 3",      // extra argument
+        "10 drag 0 0 1 1 0", // a drag needs at least one step
+        "-1 back",           // negative frame
+        "10 screenshot",     // no file
     };
-    for (const char* line : bad) EXPECT_FALSE(parseScript(line, "test")) << line;
+    for (const char* line : bad)
+        EXPECT_FALSE(parseScript(line, "test")) << line;
 }
 
-}  // namespace
+} // namespace

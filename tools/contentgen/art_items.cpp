@@ -5,7 +5,7 @@
 
 namespace cg {
 
-void drawCoin(cairo_t *cr, double s) {
+void drawCoin(cairo_t* cr, double s) {
     double c = s / 2, r = s / 2 - 3;
     shadedCircle(cr, c, c, r, palette::orange);
     circlePath(cr, c, c, r * 0.72);
@@ -18,7 +18,7 @@ void drawCoin(cairo_t *cr, double s) {
     cairo_fill(cr);
 }
 
-void drawStar(cairo_t *cr, double s) {
+void drawStar(cairo_t* cr, double s) {
     double c = s / 2;
     starPath(cr, c, c + s * 0.04, s / 2 - 3, s * 0.22, 5);
     shade(cr, palette::yellow, 3, s - 3);
@@ -27,7 +27,7 @@ void drawStar(cairo_t *cr, double s) {
     cairo_fill(cr);
 }
 
-void drawHeart(cairo_t *cr, double s) {
+void drawHeart(cairo_t* cr, double s) {
     double c = s / 2;
     heartPath(cr, c, c + s * 0.03, s - 8);
     shade(cr, palette::red, 3, s - 3);
@@ -36,7 +36,7 @@ void drawHeart(cairo_t *cr, double s) {
     cairo_fill(cr);
 }
 
-void drawBullet(cairo_t *cr, double s) {
+void drawBullet(cairo_t* cr, double s) {
     double c = s / 2, r = s / 2 - 3;
     shadedCircle(cr, c, c, r, palette::orange);
     circlePath(cr, c, c, r * 0.45);
@@ -44,7 +44,7 @@ void drawBullet(cairo_t *cr, double s) {
     cairo_fill(cr);
 }
 
-void drawArrow(cairo_t *cr, double w, double h) {
+void drawArrow(cairo_t* cr, double w, double h) {
     double mid = h / 2;
     // Shaft, then the fletching and the head on top of it.
     roundedRectPath(cr, 10, mid - 2.5, w - 22, 5, 2.5);

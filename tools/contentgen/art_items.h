@@ -5,10 +5,10 @@
 
 namespace cg {
 
-void drawCoin(cairo_t *cr, double s);
-void drawStar(cairo_t *cr, double s);
-void drawHeart(cairo_t *cr, double s);
-void drawBullet(cairo_t *cr, double s);
-void drawArrow(cairo_t *cr, double w, double h);
+void drawCoin(cairo_t* cr, double s);
+void drawStar(cairo_t* cr, double s);
+void drawHeart(cairo_t* cr, double s);
+void drawBullet(cairo_t* cr, double s);
+void drawArrow(cairo_t* cr, double w, double h);
 
 } // namespace cg

@@ -11,7 +11,7 @@ namespace cg {
 
 CONTENT_RECIPE(logo) {
     Canvas c(480, 320);
-    cairo_t *cr = c.cr();
+    cairo_t* cr = c.cr();
     // Emblem: a smiling star on a blue badge.
     double ex = 240, ey = 100;
     circlePath(cr, ex, ey, 78);
@@ -44,8 +44,8 @@ CONTENT_RECIPE(logo) {
     return out.picture("logo.png", c);
 }
 
-static void closeButton(Canvas &c, bool pressed) {
-    cairo_t *cr = c.cr();
+static void closeButton(Canvas& c, bool pressed) {
+    cairo_t* cr = c.cr();
     double s = c.width(), mid = s / 2, r = s / 2 - 3;
     double dy = pressed ? 1 : 0;
     Rgb base = pressed ? darken(palette::red, 0.28) : palette::red;
@@ -77,8 +77,8 @@ CONTENT_RECIPE(close_buttons) {
     return out.picture("CloseNormal.png", normal) && out.picture("CloseSelected.png", selected);
 }
 
-static void button(Canvas &c, bool pressed) {
-    cairo_t *cr = c.cr();
+static void button(Canvas& c, bool pressed) {
+    cairo_t* cr = c.cr();
     double w = c.width(), h = c.height(), lip = 7, r = 20;
     Rgb base = pressed ? darken(palette::green, 0.15) : palette::green;
     // The darker lip under the face gives the button its depth; pressed, the face sinks onto it.
@@ -100,7 +100,7 @@ CONTENT_RECIPE(buttons) {
 CONTENT_RECIPE(panel) {
     // Flat inside so any 9-slice stretch of the middle stays clean; the corners fit in 32px.
     Canvas c(128, 128);
-    cairo_t *cr = c.cr();
+    cairo_t* cr = c.cr();
     double w = c.width(), h = c.height();
     roundedRectPath(cr, 1.5, 1.5, w - 3, h - 3, 24);
     setColor(cr, palette::brown);

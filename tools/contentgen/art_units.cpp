@@ -8,7 +8,7 @@
 
 namespace cg {
 
-static void brickLines(cairo_t *cr, double x, double y, double w, double h, double row) {
+static void brickLines(cairo_t* cr, double x, double y, double w, double h, double row) {
     cairo_save(cr);
     cairo_rectangle(cr, x, y, w, h);
     cairo_clip(cr);
@@ -28,7 +28,7 @@ static void brickLines(cairo_t *cr, double x, double y, double w, double h, doub
     cairo_restore(cr);
 }
 
-void drawTower(cairo_t *cr, double w, double h, Rgb roof, int level) {
+void drawTower(cairo_t* cr, double w, double h, Rgb roof, int level) {
     groundShadow(cr, w / 2, h - 9, w * 0.4, 7);
 
     // Stone body with bricks, a door and a lit window.
@@ -83,7 +83,7 @@ void drawTower(cairo_t *cr, double w, double h, Rgb roof, int level) {
     shade(cr, level >= 3 ? palette::yellow : palette::red, 4, 13, 2.5);
 }
 
-static void eye(cairo_t *cr, double cx, double cy, double r, double lookX) {
+static void eye(cairo_t* cr, double cx, double cy, double r, double lookX) {
     ellipsePath(cr, cx, cy, r, r * 1.15);
     setColor(cr, palette::white);
     cairo_fill_preserve(cr);
@@ -98,7 +98,7 @@ static void eye(cairo_t *cr, double cx, double cy, double r, double lookX) {
     cairo_fill(cr);
 }
 
-void drawEnemy(cairo_t *cr, double s, Rgb body, int kind) {
+void drawEnemy(cairo_t* cr, double s, Rgb body, int kind) {
     double cx = s / 2, cy = s * 0.55, rx = s * 0.36, ry = s * 0.32;
     groundShadow(cr, cx, cy + ry + 3, rx * 0.9, 5);
     for (int side : {-1, 1}) {

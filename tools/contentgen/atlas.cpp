@@ -14,7 +14,7 @@ struct Trim {
 };
 
 // The opaque bounding box, grown by a pixel where needed so the centre offset stays a whole number.
-Trim trimOf(const Canvas &c) {
+Trim trimOf(const Canvas& c) {
     int minX = c.width(), minY = c.height(), maxX = -1, maxY = -1;
     for (int y = 0; y < c.height(); ++y) {
         for (int x = 0; x < c.width(); ++x) {
@@ -48,10 +48,10 @@ int nextPow2(int v) {
 }
 
 // Shelf packing at a fixed sheet width; returns the used height or -1 when a frame is wider than the sheet.
-int shelfPack(std::vector<PackedFrame> &frames, const std::vector<size_t> &order, int width) {
+int shelfPack(std::vector<PackedFrame>& frames, const std::vector<size_t>& order, int width) {
     int x = kAtlasPadding, y = kAtlasPadding, shelf = 0;
     for (size_t i : order) {
-        PackedFrame &f = frames[i];
+        PackedFrame& f = frames[i];
         if (f.w + 2 * kAtlasPadding > width) {
             return -1;
         }
@@ -70,14 +70,14 @@ int shelfPack(std::vector<PackedFrame> &frames, const std::vector<size_t> &order
 
 } // namespace
 
-Atlas packAtlas(const std::vector<AtlasInput> &inputs) {
+Atlas packAtlas(const std::vector<AtlasInput>& inputs) {
     Atlas atlas;
     std::vector<size_t> byName(inputs.size());
     std::iota(byName.begin(), byName.end(), 0);
     std::sort(byName.begin(), byName.end(),
               [&](size_t a, size_t b) { return inputs[a].name < inputs[b].name; });
     for (size_t i : byName) {
-        const Canvas &pic = *inputs[i].picture;
+        const Canvas& pic = *inputs[i].picture;
         Trim t = trimOf(pic);
         PackedFrame f;
         f.name = inputs[i].name;
@@ -115,10 +115,10 @@ Atlas packAtlas(const std::vector<AtlasInput> &inputs) {
     }
     shelfPack(atlas.frames, order, bestW);
     atlas.sheet = std::make_unique<Canvas>(bestW, bestH);
-    cairo_t *cr = atlas.sheet->cr();
+    cairo_t* cr = atlas.sheet->cr();
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
     for (size_t k = 0; k < atlas.frames.size(); ++k) {
-        const PackedFrame &f = atlas.frames[k];
+        const PackedFrame& f = atlas.frames[k];
         cairo_set_source_surface(cr, inputs[byName[k]].picture->surface(), f.x - f.trimX, f.y - f.trimY);
         cairo_rectangle(cr, f.x, f.y, f.w, f.h);
         cairo_fill(cr);
@@ -126,7 +126,7 @@ Atlas packAtlas(const std::vector<AtlasInput> &inputs) {
     return atlas;
 }
 
-static std::string xmlEscaped(const std::string &s) {
+static std::string xmlEscaped(const std::string& s) {
     std::string out;
     for (char c : s) {
         switch (c) {
@@ -146,13 +146,13 @@ static std::string xmlEscaped(const std::string &s) {
     return out;
 }
 
-std::string framePlist(const Atlas &atlas, const std::string &textureFileName) {
+std::string framePlist(const Atlas& atlas, const std::string& textureFileName) {
     std::string s = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                     "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
                     "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
                     "<plist version=\"1.0\">\n<dict>\n  <key>frames</key>\n  <dict>\n";
     char buf[256];
-    for (const PackedFrame &f : atlas.frames) {
+    for (const PackedFrame& f : atlas.frames) {
         s += "    <key>" + xmlEscaped(f.name) + "</key>\n    <dict>\n";
         std::snprintf(buf, sizeof buf,
                       "      <key>frame</key><string>{{%d,%d},{%d,%d}}</string>\n"
@@ -172,7 +172,7 @@ std::string framePlist(const Atlas &atlas, const std::string &textureFileName) {
     return s;
 }
 
-std::vector<uint8_t> pvrV3(int width, int height, const std::vector<uint8_t> &rgba) {
+std::vector<uint8_t> pvrV3(int width, int height, const std::vector<uint8_t>& rgba) {
     std::vector<uint8_t> out;
     auto u32 = [&](uint32_t v) {
         for (int i = 0; i < 4; ++i) {
@@ -198,7 +198,7 @@ std::vector<uint8_t> pvrV3(int width, int height, const std::vector<uint8_t> &rg
     return out;
 }
 
-bool writeAtlas(Output &out, const Atlas &atlas, const std::string &base, TextureFormat format) {
+bool writeAtlas(Output& out, const Atlas& atlas, const std::string& base, TextureFormat format) {
     if (!atlas.sheet) {
         return false;
     }

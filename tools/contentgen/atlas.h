@@ -33,13 +33,13 @@ constexpr int kAtlasPadding = 2;
 
 // Trims transparent borders, shelf-packs (tallest first) into the smallest power-of-two sheet.
 // Returns an atlas without a sheet when the frames do not fit 2048x2048.
-Atlas packAtlas(const std::vector<AtlasInput> &inputs);
+Atlas packAtlas(const std::vector<AtlasInput>& inputs);
 
-std::string framePlist(const Atlas &atlas, const std::string &textureFileName);
-std::vector<uint8_t> pvrV3(int width, int height, const std::vector<uint8_t> &straightRgba);
+std::string framePlist(const Atlas& atlas, const std::string& textureFileName);
+std::vector<uint8_t> pvrV3(int width, int height, const std::vector<uint8_t>& straightRgba);
 
 enum class TextureFormat { Png, Pvr };
 // Writes `<relativeBase>.png|.pvr` and `<relativeBase>.plist`, e.g. relativeBase "demo/demo".
-bool writeAtlas(Output &out, const Atlas &atlas, const std::string &relativeBase, TextureFormat format);
+bool writeAtlas(Output& out, const Atlas& atlas, const std::string& relativeBase, TextureFormat format);
 
 } // namespace cg

@@ -15,10 +15,10 @@ Canvas::~Canvas() {
     cairo_surface_destroy(surface_);
 }
 
-static uint32_t pixelAt(cairo_surface_t *surface, int x, int y) {
-    const unsigned char *data = cairo_image_surface_get_data(surface);
+static uint32_t pixelAt(cairo_surface_t* surface, int x, int y) {
+    const unsigned char* data = cairo_image_surface_get_data(surface);
     int stride = cairo_image_surface_get_stride(surface);
-    return *reinterpret_cast<const uint32_t *>(data + y * stride + x * 4);
+    return *reinterpret_cast<const uint32_t*>(data + y * stride + x * 4);
 }
 
 uint8_t Canvas::alphaAt(int x, int y) const {
@@ -45,7 +45,7 @@ std::vector<uint8_t> Canvas::straightRgba() const {
     return out;
 }
 
-bool Canvas::writePng(const std::filesystem::path &path) const {
+bool Canvas::writePng(const std::filesystem::path& path) const {
     cairo_surface_flush(surface_);
     cairo_status_t status = cairo_surface_write_to_png(surface_, path.c_str());
     if (status != CAIRO_STATUS_SUCCESS) {

@@ -14,11 +14,11 @@ class Canvas {
 public:
     Canvas(int width, int height);
     ~Canvas();
-    Canvas(const Canvas &) = delete;
-    Canvas &operator=(const Canvas &) = delete;
+    Canvas(const Canvas&) = delete;
+    Canvas& operator=(const Canvas&) = delete;
 
-    cairo_t *cr() const { return cr_; }
-    cairo_surface_t *surface() const { return surface_; }
+    cairo_t* cr() const { return cr_; }
+    cairo_surface_t* surface() const { return surface_; }
     int width() const { return width_; }
     int height() const { return height_; }
 
@@ -26,13 +26,13 @@ public:
     uint8_t alphaAt(int x, int y) const;
     // Rows top to bottom, 4 bytes r,g,b,a per pixel, alpha not premultiplied.
     std::vector<uint8_t> straightRgba() const;
-    bool writePng(const std::filesystem::path &path) const;
+    bool writePng(const std::filesystem::path& path) const;
 
 private:
     int width_;
     int height_;
-    cairo_surface_t *surface_;
-    cairo_t *cr_;
+    cairo_surface_t* surface_;
+    cairo_t* cr_;
 };
 
 } // namespace cg

@@ -10,7 +10,7 @@ namespace fs = std::filesystem;
 
 namespace cg {
 
-bool copyHandWritten(const fs::path &filesDir, const fs::path &resRoot) {
+bool copyHandWritten(const fs::path& filesDir, const fs::path& resRoot) {
     std::error_code ec;
     if (!fs::is_directory(filesDir, ec)) {
         return true; // nothing hand-written yet
@@ -27,7 +27,7 @@ bool copyHandWritten(const fs::path &filesDir, const fs::path &resRoot) {
         return false;
     }
     std::sort(files.begin(), files.end());
-    for (const fs::path &from : files) {
+    for (const fs::path& from : files) {
         fs::path to = resRoot / fs::relative(from, filesDir);
         fs::create_directories(to.parent_path(), ec);
         if (!ec) {

@@ -6,6 +6,6 @@
 namespace cg {
 
 // Copies <filesDir>/<folder>/** to <resRoot>/<folder>/**, keeping sub-folders.
-bool copyHandWritten(const std::filesystem::path &filesDir, const std::filesystem::path &resRoot);
+bool copyHandWritten(const std::filesystem::path& filesDir, const std::filesystem::path& resRoot);
 
 } // namespace cg

@@ -13,7 +13,7 @@
 
 namespace fs = std::filesystem;
 
-int main(int argc, char **argv) {
+int main(int argc, char** argv) {
     if (argc != 3) {
         std::fprintf(stderr, "usage: contentgen <content-dir> <res-dir>\n");
         return 2;
@@ -25,7 +25,7 @@ int main(int argc, char **argv) {
         std::fprintf(stderr, "contentgen: content folder %s does not exist\n", content.c_str());
         return 1;
     }
-    for (const char *folder : cg::kResFolders) {
+    for (const char* folder : cg::kResFolders) {
         fs::create_directories(res / folder, ec);
         if (ec) {
             std::fprintf(stderr, "contentgen: cannot create %s: %s\n", (res / folder).c_str(),
@@ -37,9 +37,9 @@ int main(int argc, char **argv) {
 
     std::vector<cg::Recipe> all = cg::recipes();
     std::sort(all.begin(), all.end(),
-              [](const cg::Recipe &a, const cg::Recipe &b) { return std::strcmp(a.name, b.name) < 0; });
+              [](const cg::Recipe& a, const cg::Recipe& b) { return std::strcmp(a.name, b.name) < 0; });
     cg::Output out(res);
-    for (const cg::Recipe &recipe : all) {
+    for (const cg::Recipe& recipe : all) {
         if (!recipe.run(out)) {
             std::fprintf(stderr, "contentgen: recipe %s failed\n", recipe.name);
             ok = false;

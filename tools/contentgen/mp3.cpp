@@ -11,8 +11,8 @@
 
 namespace cg {
 
-std::vector<uint8_t> encodeMp3(const std::vector<float> &samples, int kbps) {
-    lame_global_flags *gf = lame_init();
+std::vector<uint8_t> encodeMp3(const std::vector<float>& samples, int kbps) {
+    lame_global_flags* gf = lame_init();
     if (!gf) {
         std::fprintf(stderr, "contentgen: lame_init failed\n");
         return {};

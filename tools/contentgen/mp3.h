@@ -7,6 +7,6 @@
 namespace cg {
 
 // Mono 44.1 kHz samples in -1..1 to an MP3 stream; empty on failure (with a log line).
-std::vector<uint8_t> encodeMp3(const std::vector<float> &samples, int kbps = 96);
+std::vector<uint8_t> encodeMp3(const std::vector<float>& samples, int kbps = 96);
 
 } // namespace cg

@@ -9,16 +9,16 @@
 
 namespace cg {
 
-std::vector<Recipe> &recipes() {
+std::vector<Recipe>& recipes() {
     static std::vector<Recipe> all;
     return all;
 }
 
-std::filesystem::path Output::pathFor(const std::string &relative, const char *folder) const {
+std::filesystem::path Output::pathFor(const std::string& relative, const char* folder) const {
     return root_ / folder / relative;
 }
 
-static bool makeParent(const std::filesystem::path &path) {
+static bool makeParent(const std::filesystem::path& path) {
     std::error_code ec;
     std::filesystem::create_directories(path.parent_path(), ec);
     if (ec) {
@@ -29,18 +29,18 @@ static bool makeParent(const std::filesystem::path &path) {
     return true;
 }
 
-bool Output::picture(const std::string &relative, const Canvas &canvas, const char *folder) {
+bool Output::picture(const std::string& relative, const Canvas& canvas, const char* folder) {
     std::filesystem::path path = pathFor(relative, folder);
     return makeParent(path) && canvas.writePng(path);
 }
 
-bool Output::bytes(const std::string &relative, const std::vector<uint8_t> &data, const char *folder) {
+bool Output::bytes(const std::string& relative, const std::vector<uint8_t>& data, const char* folder) {
     std::filesystem::path path = pathFor(relative, folder);
     if (!makeParent(path)) {
         return false;
     }
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file.write(reinterpret_cast<const char *>(data.data()), static_cast<std::streamsize>(data.size()));
+    file.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
     if (!file) {
         std::fprintf(stderr, "contentgen: cannot write %s\n", path.c_str());
         return false;
@@ -48,7 +48,7 @@ bool Output::bytes(const std::string &relative, const std::vector<uint8_t> &data
     return true;
 }
 
-bool Output::text(const std::string &relative, const std::string &data, const char *folder) {
+bool Output::text(const std::string& relative, const std::string& data, const char* folder) {
     return bytes(relative, std::vector<uint8_t>(data.begin(), data.end()), folder);
 }
 

@@ -13,41 +13,41 @@ class Canvas;
 
 // The resource folders: the base set holds everything, the others only pictures a bigger screen wants
 // drawn differently.
-inline const char *const kBaseFolder = "640X960";
-inline const char *const kResFolders[] = {"640X960", "640X1136", "768X1024"};
+inline const char* const kBaseFolder = "640X960";
+inline const char* const kResFolders[] = {"640X960", "640X1136", "768X1024"};
 
 class Output {
 public:
     explicit Output(std::filesystem::path resRoot) : root_(std::move(resRoot)) {}
 
     // `relative` is inside a resource folder ("demo/demo.png"); folders are created on demand.
-    bool picture(const std::string &relative, const Canvas &canvas, const char *folder = kBaseFolder);
-    bool bytes(const std::string &relative, const std::vector<uint8_t> &data,
-               const char *folder = kBaseFolder);
-    bool text(const std::string &relative, const std::string &data, const char *folder = kBaseFolder);
-    std::filesystem::path pathFor(const std::string &relative, const char *folder = kBaseFolder) const;
-    const std::filesystem::path &root() const { return root_; }
+    bool picture(const std::string& relative, const Canvas& canvas, const char* folder = kBaseFolder);
+    bool bytes(const std::string& relative, const std::vector<uint8_t>& data,
+               const char* folder = kBaseFolder);
+    bool text(const std::string& relative, const std::string& data, const char* folder = kBaseFolder);
+    std::filesystem::path pathFor(const std::string& relative, const char* folder = kBaseFolder) const;
+    const std::filesystem::path& root() const { return root_; }
 
 private:
     std::filesystem::path root_;
 };
 
-using RecipeFn = bool (*)(Output &);
+using RecipeFn = bool (*)(Output&);
 
 struct Recipe {
-    const char *name;
+    const char* name;
     RecipeFn run;
 };
 
-std::vector<Recipe> &recipes();
+std::vector<Recipe>& recipes();
 
 struct RecipeRegistrar {
-    RecipeRegistrar(const char *name, RecipeFn fn) { recipes().push_back({name, fn}); }
+    RecipeRegistrar(const char* name, RecipeFn fn) { recipes().push_back({name, fn}); }
 };
 
 #define CONTENT_RECIPE(ident)                                                                                \
-    static bool recipe_##ident(cg::Output &out);                                                             \
+    static bool recipe_##ident(cg::Output& out);                                                             \
     static const cg::RecipeRegistrar registrar_##ident(#ident, recipe_##ident);                              \
-    static bool recipe_##ident(cg::Output &out)
+    static bool recipe_##ident(cg::Output& out)
 
 } // namespace cg

@@ -5,7 +5,7 @@
 
 namespace cg {
 
-static bool writeSound(Output &out, const std::string &name, Track &track) {
+static bool writeSound(Output& out, const std::string& name, Track& track) {
     track.normalise();
     std::vector<uint8_t> mp3 = encodeMp3(track.samples());
     return !mp3.empty() && out.bytes("music/" + name, mp3);

@@ -33,11 +33,11 @@ const Rgb cream = rgb(0xfff4d6);
 const Rgb white = rgb(0xffffff);
 } // namespace palette
 
-void setColor(cairo_t *cr, Rgb c, double alpha) {
+void setColor(cairo_t* cr, Rgb c, double alpha) {
     cairo_set_source_rgba(cr, c.r, c.g, c.b, alpha);
 }
 
-void roundedRectPath(cairo_t *cr, double x, double y, double w, double h, double r) {
+void roundedRectPath(cairo_t* cr, double x, double y, double w, double h, double r) {
     r = std::min(r, std::min(w, h) / 2);
     cairo_new_sub_path(cr);
     cairo_arc(cr, x + w - r, y + r, r, -M_PI / 2, 0);
@@ -47,13 +47,13 @@ void roundedRectPath(cairo_t *cr, double x, double y, double w, double h, double
     cairo_close_path(cr);
 }
 
-void circlePath(cairo_t *cr, double cx, double cy, double radius) {
+void circlePath(cairo_t* cr, double cx, double cy, double radius) {
     cairo_new_sub_path(cr);
     cairo_arc(cr, cx, cy, radius, 0, 2 * M_PI);
     cairo_close_path(cr);
 }
 
-void ellipsePath(cairo_t *cr, double cx, double cy, double rx, double ry) {
+void ellipsePath(cairo_t* cr, double cx, double cy, double rx, double ry) {
     cairo_save(cr);
     cairo_translate(cr, cx, cy);
     cairo_scale(cr, rx, ry);
@@ -63,7 +63,7 @@ void ellipsePath(cairo_t *cr, double cx, double cy, double rx, double ry) {
     cairo_restore(cr);
 }
 
-void starPath(cairo_t *cr, double cx, double cy, double outer, double inner, int points) {
+void starPath(cairo_t* cr, double cx, double cy, double outer, double inner, int points) {
     cairo_new_sub_path(cr);
     for (int i = 0; i < points * 2; ++i) {
         double a = -M_PI / 2 + i * M_PI / points;
@@ -73,7 +73,7 @@ void starPath(cairo_t *cr, double cx, double cy, double outer, double inner, int
     cairo_close_path(cr);
 }
 
-void heartPath(cairo_t *cr, double cx, double cy, double s) {
+void heartPath(cairo_t* cr, double cx, double cy, double s) {
     // Two lobes and a point, drawn in a unit box scaled to `s` (width and height ~ s).
     cairo_new_sub_path(cr);
     cairo_move_to(cr, cx, cy + 0.42 * s);
@@ -90,8 +90,8 @@ void heartPath(cairo_t *cr, double cx, double cy, double s) {
     cairo_close_path(cr);
 }
 
-void shade(cairo_t *cr, Rgb base, double y0, double y1, double outline) {
-    cairo_pattern_t *light = cairo_pattern_create_linear(0, y0, 0, y1);
+void shade(cairo_t* cr, Rgb base, double y0, double y1, double outline) {
+    cairo_pattern_t* light = cairo_pattern_create_linear(0, y0, 0, y1);
     Rgb top = lighten(base, 0.35);
     Rgb bottom = darken(base, 0.18);
     cairo_pattern_add_color_stop_rgb(light, 0.0, top.r, top.g, top.b);
@@ -111,8 +111,8 @@ void shade(cairo_t *cr, Rgb base, double y0, double y1, double outline) {
     }
 }
 
-void gloss(cairo_t *cr, double x, double y, double w, double h, double alpha) {
-    cairo_pattern_t *g = cairo_pattern_create_linear(0, y, 0, y + h);
+void gloss(cairo_t* cr, double x, double y, double w, double h, double alpha) {
+    cairo_pattern_t* g = cairo_pattern_create_linear(0, y, 0, y + h);
     cairo_pattern_add_color_stop_rgba(g, 0.0, 1, 1, 1, alpha);
     cairo_pattern_add_color_stop_rgba(g, 1.0, 1, 1, 1, 0.0);
     roundedRectPath(cr, x, y, w, h, h / 2);
@@ -121,14 +121,14 @@ void gloss(cairo_t *cr, double x, double y, double w, double h, double alpha) {
     cairo_pattern_destroy(g);
 }
 
-void shadedRoundRect(cairo_t *cr, double x, double y, double w, double h, double radius, Rgb base) {
+void shadedRoundRect(cairo_t* cr, double x, double y, double w, double h, double radius, Rgb base) {
     roundedRectPath(cr, x, y, w, h, radius);
     shade(cr, base, y, y + h);
     double inset = std::max(3.0, radius * 0.4);
     gloss(cr, x + inset, y + 3, w - 2 * inset, h * 0.38);
 }
 
-void shadedCircle(cairo_t *cr, double cx, double cy, double radius, Rgb base) {
+void shadedCircle(cairo_t* cr, double cx, double cy, double radius, Rgb base) {
     circlePath(cr, cx, cy, radius);
     shade(cr, base, cy - radius, cy + radius);
     ellipsePath(cr, cx - radius * 0.25, cy - radius * 0.45, radius * 0.45, radius * 0.25);
@@ -136,13 +136,13 @@ void shadedCircle(cairo_t *cr, double cx, double cy, double radius, Rgb base) {
     cairo_fill(cr);
 }
 
-void groundShadow(cairo_t *cr, double cx, double cy, double rx, double ry) {
+void groundShadow(cairo_t* cr, double cx, double cy, double rx, double ry) {
     ellipsePath(cr, cx, cy, rx, ry);
     setColor(cr, palette::outline, 0.25);
     cairo_fill(cr);
 }
 
-void outlinedText(cairo_t *cr, const std::string &text, double cx, double cy, double size, Rgb fill,
+void outlinedText(cairo_t* cr, const std::string& text, double cx, double cy, double size, Rgb fill,
                   double outline, Rgb outlineColor) {
     cairo_save(cr);
     cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
@@ -158,7 +158,7 @@ void outlinedText(cairo_t *cr, const std::string &text, double cx, double cy, do
     cairo_set_line_width(cr, outline);
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
     cairo_stroke_preserve(cr);
-    cairo_pattern_t *light = cairo_pattern_create_linear(0, cy - ext.height / 2, 0, cy + ext.height / 2);
+    cairo_pattern_t* light = cairo_pattern_create_linear(0, cy - ext.height / 2, 0, cy + ext.height / 2);
     Rgb top = lighten(fill, 0.3);
     Rgb bottom = darken(fill, 0.12);
     cairo_pattern_add_color_stop_rgb(light, 0.0, top.r, top.g, top.b);

@@ -35,29 +35,29 @@ extern const Rgb white;
 
 constexpr double kOutline = 3.0; // outline width in pixels on the 640x960 resource set
 
-void setColor(cairo_t *cr, Rgb c, double alpha = 1.0);
+void setColor(cairo_t* cr, Rgb c, double alpha = 1.0);
 
 // Paths (they only build the path; call shade() or cairo_fill() after).
-void roundedRectPath(cairo_t *cr, double x, double y, double w, double h, double radius);
-void circlePath(cairo_t *cr, double cx, double cy, double radius);
-void ellipsePath(cairo_t *cr, double cx, double cy, double rx, double ry);
-void starPath(cairo_t *cr, double cx, double cy, double outer, double inner, int points);
-void heartPath(cairo_t *cr, double cx, double cy, double size);
+void roundedRectPath(cairo_t* cr, double x, double y, double w, double h, double radius);
+void circlePath(cairo_t* cr, double cx, double cy, double radius);
+void ellipsePath(cairo_t* cr, double cx, double cy, double rx, double ry);
+void starPath(cairo_t* cr, double cx, double cy, double outer, double inner, int points);
+void heartPath(cairo_t* cr, double cx, double cy, double size);
 
 // Fills the current path with `base` lit from the top (lighter above, darker below) between y0 and y1,
 // then strokes the outline. The path is consumed.
-void shade(cairo_t *cr, Rgb base, double y0, double y1, double outline = kOutline);
+void shade(cairo_t* cr, Rgb base, double y0, double y1, double outline = kOutline);
 // A soft white highlight in the upper part of a shape, clipped to the current path's area given by the box.
-void gloss(cairo_t *cr, double x, double y, double w, double h, double alpha = 0.35);
+void gloss(cairo_t* cr, double x, double y, double w, double h, double alpha = 0.35);
 
 // Ready-made shapes in the house style.
-void shadedRoundRect(cairo_t *cr, double x, double y, double w, double h, double radius, Rgb base);
-void shadedCircle(cairo_t *cr, double cx, double cy, double radius, Rgb base);
+void shadedRoundRect(cairo_t* cr, double x, double y, double w, double h, double radius, Rgb base);
+void shadedCircle(cairo_t* cr, double cx, double cy, double radius, Rgb base);
 // A soft elliptic shadow under a standing object.
-void groundShadow(cairo_t *cr, double cx, double cy, double rx, double ry);
+void groundShadow(cairo_t* cr, double cx, double cy, double rx, double ry);
 
 // Bold outlined text centred on (cx, cy), "DejaVu Sans" bold through Cairo's toy text API.
-void outlinedText(cairo_t *cr, const std::string &text, double cx, double cy, double size, Rgb fill,
+void outlinedText(cairo_t* cr, const std::string& text, double cx, double cy, double size, Rgb fill,
                   double outline = kOutline * 2, Rgb outlineColor = palette::outline);
 
 } // namespace cg

@@ -14,7 +14,7 @@ double Noise::next() {
     return state_ / 2147483647.5 - 1.0;
 }
 
-double envelopeAt(const Envelope &env, double t, double duration) {
+double envelopeAt(const Envelope& env, double t, double duration) {
     auto held = [&](double u) {
         if (u < env.attack) {
             return u / env.attack;
@@ -93,7 +93,7 @@ void Track::normalise(double peak) {
         return;
     }
     float scale = static_cast<float>(peak / loudest);
-    for (float &s : samples_) {
+    for (float& s : samples_) {
         s *= scale;
     }
 }

@@ -41,14 +41,14 @@ public:
     // Scales so the loudest sample reaches `peak`.
     void normalise(double peak = 0.89);
 
-    const std::vector<float> &samples() const { return samples_; }
-    std::vector<float> &samples() { return samples_; }
+    const std::vector<float>& samples() const { return samples_; }
+    std::vector<float>& samples() { return samples_; }
 
 private:
     void add(size_t index, double value);
     std::vector<float> samples_;
 };
 
-double envelopeAt(const Envelope &env, double t, double duration);
+double envelopeAt(const Envelope& env, double t, double duration);
 
 } // namespace cg

@@ -24,4 +24,4 @@ protected:
 // Destroys the application object (its destructor runs the game's shutdown); the host calls it at the end.
 void deleteApplication();
 
-}  // namespace eng
+} // namespace eng

@@ -14,12 +14,12 @@ class AudioDevice;
 
 class AudioEngine {
 public:
-    static AudioEngine &shared();
+    static AudioEngine& shared();
 
     // Preloading only saves the loading time of the first play. False (one log line) when the file is
     // missing or cannot be decoded.
-    bool preloadBackgroundMusic(const std::string &path);
-    bool playBackgroundMusic(const std::string &path, bool loop);
+    bool preloadBackgroundMusic(const std::string& path);
+    bool playBackgroundMusic(const std::string& path, bool loop);
     void stopBackgroundMusic();
     void pauseBackgroundMusic();
     void resumeBackgroundMusic();
@@ -27,14 +27,14 @@ public:
     bool isBackgroundMusicPlaying() const;
     bool isBackgroundMusicPaused() const { return musicState_ == MusicState::Paused; }
     // The name given to the last playBackgroundMusic() that succeeded, "" after stop.
-    const std::string &currentMusic() const { return currentMusic_; }
+    const std::string& currentMusic() const { return currentMusic_; }
     void setBackgroundMusicVolume(float volume); // clamped to 0..1
     float getBackgroundMusicVolume() const { return musicVolume_; }
 
-    bool preloadEffect(const std::string &path);
-    void unloadEffect(const std::string &path);
+    bool preloadEffect(const std::string& path);
+    void unloadEffect(const std::string& path);
     // A positive id for the started effect, -1 (one log line) when it could not be played.
-    int playEffect(const std::string &path, bool loop = false);
+    int playEffect(const std::string& path, bool loop = false);
     void pauseAllEffects();
     void resumeAllEffects();
     void stopAllEffects();
@@ -48,7 +48,7 @@ public:
     // State the game's tests look at.
     bool isSilent();
     int effectsPlayed() const { return effectsPlayed_; }
-    bool isEffectPreloaded(const std::string &path) const;
+    bool isEffectPreloaded(const std::string& path) const;
     bool areEffectsPaused() const { return effectsPaused_; }
 
     ~AudioEngine();
@@ -58,7 +58,7 @@ private:
     enum class MusicState { Stopped, Playing, Paused };
 
     bool start();
-    std::string resolve(const std::string &path, const char *what) const;
+    std::string resolve(const std::string& path, const char* what) const;
 
     std::unique_ptr<AudioDevice> device_; // null when silent or not started
     bool started_ = false;

@@ -22,4 +22,4 @@ private:
     std::vector<Ref*> objects_;
 };
 
-}  // namespace eng
+} // namespace eng

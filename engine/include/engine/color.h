@@ -17,4 +17,4 @@ struct Color4B {
     constexpr bool operator==(const Color4B&) const = default;
 };
 
-}  // namespace eng
+} // namespace eng

@@ -9,4 +9,4 @@ class Scene;
 // Loads "demo/demo.plist" and builds the scene (960x640 design points); null when its content is missing.
 Scene* createDemoScene();
 
-}  // namespace eng
+} // namespace eng

@@ -40,4 +40,4 @@ private:
     std::string writablePath_;
 };
 
-}  // namespace eng
+} // namespace eng

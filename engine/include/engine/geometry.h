@@ -14,8 +14,16 @@ struct Vec2 {
     constexpr Vec2 operator*(float s) const { return {x * s, y * s}; }
     constexpr Vec2 operator/(float s) const { return {x / s, y / s}; }
     constexpr Vec2 operator-() const { return {-x, -y}; }
-    Vec2& operator+=(Vec2 o) { x += o.x; y += o.y; return *this; }
-    Vec2& operator-=(Vec2 o) { x -= o.x; y -= o.y; return *this; }
+    Vec2& operator+=(Vec2 o) {
+        x += o.x;
+        y += o.y;
+        return *this;
+    }
+    Vec2& operator-=(Vec2 o) {
+        x -= o.x;
+        y -= o.y;
+        return *this;
+    }
     constexpr bool operator==(const Vec2&) const = default;
     float length() const { return std::sqrt(x * x + y * y); }
     float distance(Vec2 o) const { return (*this - o).length(); }
@@ -57,13 +65,17 @@ struct AffineTransform {
     constexpr Vec2 apply(Vec2 p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
     // The transform that applies `this` first, then `outer`.
     constexpr AffineTransform then(const AffineTransform& outer) const {
-        return {a * outer.a + b * outer.c,   a * outer.b + b * outer.d,
-                c * outer.a + d * outer.c,   c * outer.b + d * outer.d,
-                tx * outer.a + ty * outer.c + outer.tx, tx * outer.b + ty * outer.d + outer.ty};
+        return {a * outer.a + b * outer.c,
+                a * outer.b + b * outer.d,
+                c * outer.a + d * outer.c,
+                c * outer.b + d * outer.d,
+                tx * outer.a + ty * outer.c + outer.tx,
+                tx * outer.b + ty * outer.d + outer.ty};
     }
     AffineTransform inverse() const {
         float det = a * d - b * c;
-        if (det == 0) return identity();
+        if (det == 0)
+            return identity();
         float inv = 1.0f / det;
         return {d * inv, -b * inv, -c * inv, a * inv, (c * ty - d * tx) * inv, (b * tx - a * ty) * inv};
     }
@@ -71,4 +83,4 @@ struct AffineTransform {
     Rect applyToRect(const Rect& r) const;
 };
 
-}  // namespace eng
+} // namespace eng

@@ -9,12 +9,12 @@
 namespace eng::host {
 
 struct Config {
-    bool headless = true;      // no window: software rendering into an off-screen target, fixed step
-    bool windowConfigured = false;  // set by the desktop host; the Java host never configures
-    float fixedStep = 1.0f / 60;  // seconds per frame when headless
-    std::string resourceRoot;     // empty: the default (see FileUtils)
-    std::string dataDir;          // empty: the default writable folder
-    std::string language;         // "--lang" code; empty: from the locale
+    bool headless = true;          // no window: software rendering into an off-screen target, fixed step
+    bool windowConfigured = false; // set by the desktop host; the Java host never configures
+    float fixedStep = 1.0f / 60;   // seconds per frame when headless
+    std::string resourceRoot;      // empty: the default (see FileUtils)
+    std::string dataDir;           // empty: the default writable folder
+    std::string language;          // "--lang" code; empty: from the locale
     uint64_t seed = 0;
 };
 
@@ -50,7 +50,7 @@ bool saveScreenshot(const std::string& path);
 struct Event {
     enum class Type { None, Quit, TouchDown, TouchMove, TouchUp, Back, Background, Foreground };
     Type type = Type::None;
-    float x = 0, y = 0;  // pixels, top-left origin
+    float x = 0, y = 0; // pixels, top-left origin
 };
 // Next pending window event; false when none is left.
 bool pollEvent(Event& event);
@@ -60,4 +60,4 @@ void present();
 // Drops the surface and the application object (end of the process, tests).
 void shutdown();
 
-}  // namespace eng::host
+} // namespace eng::host

@@ -22,12 +22,12 @@ enum LanguageType : int {
 };
 
 // A language code or locale name ("zh", "pt-BR", "fr_CA.UTF-8", "DE"); English when not listed.
-int languageFromCode(const std::string &code);
+int languageFromCode(const std::string& code);
 
 // The override if one is set, else the first set of LC_ALL, LC_MESSAGES, LANG ("C"/"POSIX"/none: English).
 int deviceLanguage();
 
 // Takes precedence over the locale; an empty code clears it.
-void setLanguageOverride(const std::string &code);
+void setLanguageOverride(const std::string& code);
 
 } // namespace eng

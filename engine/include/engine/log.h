@@ -17,4 +17,4 @@ bool logContains(const std::string& needle);
 // Silence stderr echo (the lines are still kept); tests that expect many errors use it.
 void setLogEcho(bool echo);
 
-}  // namespace eng
+} // namespace eng

@@ -128,19 +128,14 @@ public:
     // ---- scheduled callbacks ----
     // interval 0 = every frame; repeat counts extra runs after the first (kRepeatForever by default).
     void schedule(UpdateHandler handler, float interval = 0, unsigned repeat = 0xFFFFFFFFu, float delay = 0);
-    template <typename T>
-    void schedule(void (T::*method)(float), float interval = 0) {
+    template <typename T> void schedule(void (T::*method)(float), float interval = 0) {
         schedule(handler(method), interval);
     }
-    template <typename T>
-    void scheduleOnce(void (T::*method)(float), float delay) {
+    template <typename T> void scheduleOnce(void (T::*method)(float), float delay) {
         schedule(handler(method), 0, 0, delay);
     }
     void unschedule(UpdateHandler handler);
-    template <typename T>
-    void unschedule(void (T::*method)(float)) {
-        unschedule(handler(method));
-    }
+    template <typename T> void unschedule(void (T::*method)(float)) { unschedule(handler(method)); }
     void unscheduleAllSelectors();
     // The node's update(dt) every frame.
     void scheduleUpdate();
@@ -184,7 +179,7 @@ protected:
     bool running_ = false;
     int tag_ = kInvalidTag;
     int zOrder_ = 0;
-    uint64_t arrival_ = 0;  // insertion order, to keep equal z stable
+    uint64_t arrival_ = 0; // insertion order, to keep equal z stable
     std::string name_;
     RefPtr<Ref> userObject_;
 
@@ -192,7 +187,7 @@ protected:
     Color3B color_{255, 255, 255}, displayedColor_{255, 255, 255};
     bool cascadeOpacity_ = true, cascadeColor_ = true;
 
-    bool everScheduled_ = false;   // skip the scheduler for nodes that never used it
+    bool everScheduled_ = false; // skip the scheduler for nodes that never used it
     bool everRanActions_ = false;
 
     mutable AffineTransform transform_;
@@ -200,8 +195,7 @@ protected:
 };
 
 // Creates a T through its default constructor and init(); null when init fails.
-template <typename T, typename... Args>
-T* createNode(Args&&... args) {
+template <typename T, typename... Args> T* createNode(Args&&... args) {
     T* node = new T();
     if (!node->init(std::forward<Args>(args)...)) {
         node->release();
@@ -210,4 +204,4 @@ T* createNode(Args&&... args) {
     return autoreleased(node);
 }
 
-}  // namespace eng
+} // namespace eng

@@ -21,24 +21,24 @@ namespace eng {
 
 class NotificationCenter {
 public:
-    static NotificationCenter &shared();
+    static NotificationCenter& shared();
 
     // A second registration with the same target, handler and name is ignored.
-    void addObserver(Ref *target, Handler handler, const std::string &name, Ref *object = nullptr);
-    void removeObserver(Ref *target, const std::string &name);
-    void removeAllObservers(Ref *target);
+    void addObserver(Ref* target, Handler handler, const std::string& name, Ref* object = nullptr);
+    void removeObserver(Ref* target, const std::string& name);
+    void removeAllObservers(Ref* target);
 
-    void postNotification(const std::string &name);
-    void postNotification(const std::string &name, Ref *object);
+    void postNotification(const std::string& name);
+    void postNotification(const std::string& name, Ref* object);
 
     size_t observerCount() const { return observers_.size(); }
 
 private:
     struct Observer {
-        Ref *target;
+        Ref* target;
         Handler handler;
         std::string name;
-        Ref *object;
+        Ref* object;
         bool removed = false;
     };
     void markRemoved(std::vector<std::shared_ptr<Observer>>::iterator from);

@@ -31,10 +31,10 @@ private:
 };
 
 // Autoreleases and returns the same pointer with its own type.
-template <typename T>
-T* autoreleased(T* object) {
-    if (object) object->autorelease();
+template <typename T> T* autoreleased(T* object) {
+    if (object)
+        object->autorelease();
     return object;
 }
 
-}  // namespace eng
+} // namespace eng

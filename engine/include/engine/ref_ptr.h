@@ -7,22 +7,25 @@
 
 namespace eng {
 
-template <typename T>
-class RefPtr {
+template <typename T> class RefPtr {
 public:
     RefPtr() = default;
-    RefPtr(T* p) : p_(p) { if (p_) p_->retain(); }  // NOLINT: implicit on purpose, like a raw pointer
+    RefPtr(T* p) : p_(p) {
+        if (p_)
+            p_->retain();
+    } // NOLINT: implicit on purpose, like a raw pointer
     RefPtr(const RefPtr& o) : RefPtr(o.p_) {}
     RefPtr(RefPtr&& o) noexcept : p_(std::exchange(o.p_, nullptr)) {}
-    template <typename U>
-    RefPtr(const RefPtr<U>& o) : RefPtr(o.get()) {}  // NOLINT
+    template <typename U> RefPtr(const RefPtr<U>& o) : RefPtr(o.get()) {} // NOLINT
     ~RefPtr() { reset(); }
 
     RefPtr& operator=(T* p) {
         if (p != p_) {
-            if (p) p->retain();
+            if (p)
+                p->retain();
             T* old = std::exchange(p_, p);
-            if (old) old->release();
+            if (old)
+                old->release();
         }
         return *this;
     }
@@ -30,24 +33,26 @@ public:
     RefPtr& operator=(RefPtr&& o) noexcept {
         if (this != &o) {
             T* old = std::exchange(p_, std::exchange(o.p_, nullptr));
-            if (old) old->release();
+            if (old)
+                old->release();
         }
         return *this;
     }
 
     void reset() {
         T* old = std::exchange(p_, nullptr);
-        if (old) old->release();
+        if (old)
+            old->release();
     }
 
     T* get() const { return p_; }
     T* operator->() const { return p_; }
     T& operator*() const { return *p_; }
     explicit operator bool() const { return p_ != nullptr; }
-    operator T*() const { return p_; }  // NOLINT: reads like the raw pointer it holds
+    operator T*() const { return p_; } // NOLINT: reads like the raw pointer it holds
 
 private:
     T* p_ = nullptr;
 };
 
-}  // namespace eng
+} // namespace eng

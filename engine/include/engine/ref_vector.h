@@ -8,8 +8,7 @@
 
 namespace eng {
 
-template <typename T>
-class RefVector {
+template <typename T> class RefVector {
 public:
     RefVector() = default;
     RefVector(const RefVector& o) : items_(o.items_) { retainAll(); }
@@ -47,7 +46,8 @@ public:
     // Removes the first occurrence; false when absent.
     bool eraseObject(T* item) {
         auto it = std::find(items_.begin(), items_.end(), item);
-        if (it == items_.end()) return false;
+        if (it == items_.end())
+            return false;
         items_.erase(it);
         item->release();
         return true;
@@ -55,9 +55,12 @@ public:
     void clear() {
         std::vector<T*> old;
         old.swap(items_);
-        for (T* item : old) item->release();
+        for (T* item : old)
+            item->release();
     }
-    bool contains(const T* item) const { return std::find(items_.begin(), items_.end(), item) != items_.end(); }
+    bool contains(const T* item) const {
+        return std::find(items_.begin(), items_.end(), item) != items_.end();
+    }
     long indexOf(const T* item) const {
         auto it = std::find(items_.begin(), items_.end(), item);
         return it == items_.end() ? -1 : static_cast<long>(it - items_.begin());
@@ -78,9 +81,10 @@ public:
 
 private:
     void retainAll() {
-        for (T* item : items_) item->retain();
+        for (T* item : items_)
+            item->retain();
     }
     std::vector<T*> items_;
 };
 
-}  // namespace eng
+} // namespace eng

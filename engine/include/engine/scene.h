@@ -13,4 +13,4 @@ public:
     Scene();
 };
 
-}  // namespace eng
+} // namespace eng

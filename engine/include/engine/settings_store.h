@@ -16,46 +16,46 @@ class SettingsStore {
 public:
     // The game's store: opens writablePath() + "settings.db" on first use unless open() was called first
     // (and again on the first use after a close()).
-    static SettingsStore &shared();
+    static SettingsStore& shared();
 
     SettingsStore();
     ~SettingsStore();
-    SettingsStore(const SettingsStore &) = delete;
-    SettingsStore &operator=(const SettingsStore &) = delete;
+    SettingsStore(const SettingsStore&) = delete;
+    SettingsStore& operator=(const SettingsStore&) = delete;
 
     // Opens (creating if needed) the store at `path`, closing any store already open. A file that is not a
     // readable store is renamed to "<path>.corrupt-<n>" and replaced by an empty one. False (and one log
     // line) only when no store could be opened at all.
-    bool open(const std::string &path);
+    bool open(const std::string& path);
     void close();
     bool isOpen() const;
-    const std::string &path() const { return path_; }
+    const std::string& path() const { return path_; }
 
     // Reads return `def` when the key is absent or its text does not read as the asked type.
-    std::string getStringForKey(const std::string &key, const std::string &def = "");
-    int getIntegerForKey(const std::string &key, int def = 0);
-    bool getBoolForKey(const std::string &key, bool def = false);
-    float getFloatForKey(const std::string &key, float def = 0.0f);
-    bool hasKey(const std::string &key);
+    std::string getStringForKey(const std::string& key, const std::string& def = "");
+    int getIntegerForKey(const std::string& key, int def = 0);
+    bool getBoolForKey(const std::string& key, bool def = false);
+    float getFloatForKey(const std::string& key, float def = 0.0f);
+    bool hasKey(const std::string& key);
 
     // Committed before returning, except inside runTransaction(), where the group commits at its end.
-    bool setStringForKey(const std::string &key, const std::string &value);
-    bool setIntegerForKey(const std::string &key, int value);
-    bool setBoolForKey(const std::string &key, bool value);
-    bool setFloatForKey(const std::string &key, float value);
-    bool removeKey(const std::string &key);
+    bool setStringForKey(const std::string& key, const std::string& value);
+    bool setIntegerForKey(const std::string& key, int value);
+    bool setBoolForKey(const std::string& key, bool value);
+    bool setFloatForKey(const std::string& key, float value);
+    bool removeKey(const std::string& key);
 
     // Runs `sets` as one transaction: if any set inside fails (or `sets` throws) nothing of the group is
     // kept and the result is false. A group inside a group joins the outer one.
-    bool runTransaction(const std::function<void()> &sets);
+    bool runTransaction(const std::function<void()>& sets);
 
     // SQLite's full consistency check of the open file.
     bool checkIntegrity();
 
 private:
     bool ensureOpen();
-    bool read(const std::string &key, std::string &out);
-    bool write(const std::string &key, const std::string &value);
+    bool read(const std::string& key, std::string& out);
+    bool write(const std::string& key, const std::string& value);
 
     // Held through a whole group, so another thread's sets never land inside someone else's group.
     std::recursive_mutex mutex_;

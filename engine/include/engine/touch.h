@@ -8,7 +8,8 @@ namespace eng {
 
 class Touch : public Ref {
 public:
-    Touch(int id, const Vec2& location) : id_(id), location_(location), previous_(location), start_(location) {}
+    Touch(int id, const Vec2& location)
+        : id_(id), location_(location), previous_(location), start_(location) {}
 
     int getId() const { return id_; }
     Vec2 getLocation() const { return location_; }
@@ -36,4 +37,4 @@ public:
     virtual void onTouchCancelled(Touch* touch) { onTouchEnded(touch); }
 };
 
-}  // namespace eng
+} // namespace eng

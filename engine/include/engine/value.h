@@ -79,4 +79,4 @@ private:
     std::unique_ptr<ValueMap> map_;
 };
 
-}  // namespace eng
+} // namespace eng

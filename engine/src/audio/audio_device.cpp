@@ -19,7 +19,7 @@ int mixerVolume(float volume) {
 
 } // namespace
 
-std::unique_ptr<AudioDevice> AudioDevice::open(std::string &whyNot) {
+std::unique_ptr<AudioDevice> AudioDevice::open(std::string& whyNot) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         whyNot = SDL_GetError();
         return nullptr;
@@ -39,19 +39,19 @@ std::unique_ptr<AudioDevice> AudioDevice::open(std::string &whyNot) {
 AudioDevice::~AudioDevice() {
     Mix_HaltMusic();
     Mix_HaltChannel(-1);
-    for (auto &[file, music] : music_)
+    for (auto& [file, music] : music_)
         Mix_FreeMusic(music);
-    for (auto &[file, chunk] : effects_)
+    for (auto& [file, chunk] : effects_)
         Mix_FreeChunk(chunk);
     Mix_CloseAudio();
     Mix_Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-bool AudioDevice::loadMusic(const std::string &file) {
+bool AudioDevice::loadMusic(const std::string& file) {
     if (music_.count(file))
         return true;
-    Mix_Music *music = Mix_LoadMUS(file.c_str());
+    Mix_Music* music = Mix_LoadMUS(file.c_str());
     if (!music) {
         log("audio: cannot decode music %s: %s", file.c_str(), Mix_GetError());
         return false;
@@ -60,7 +60,7 @@ bool AudioDevice::loadMusic(const std::string &file) {
     return true;
 }
 
-bool AudioDevice::playMusic(const std::string &file, bool loop) {
+bool AudioDevice::playMusic(const std::string& file, bool loop) {
     if (!loadMusic(file))
         return false;
     if (Mix_PlayMusic(music_[file], loop ? -1 : 1) != 0) {
@@ -90,10 +90,10 @@ void AudioDevice::setMusicVolume(float volume) {
     Mix_VolumeMusic(mixerVolume(volume));
 }
 
-bool AudioDevice::loadEffect(const std::string &file) {
+bool AudioDevice::loadEffect(const std::string& file) {
     if (effects_.count(file))
         return true;
-    Mix_Chunk *chunk = Mix_LoadWAV(file.c_str());
+    Mix_Chunk* chunk = Mix_LoadWAV(file.c_str());
     if (!chunk) {
         log("audio: cannot decode effect %s: %s", file.c_str(), Mix_GetError());
         return false;
@@ -102,7 +102,7 @@ bool AudioDevice::loadEffect(const std::string &file) {
     return true;
 }
 
-void AudioDevice::unloadEffect(const std::string &file) {
+void AudioDevice::unloadEffect(const std::string& file) {
     auto it = effects_.find(file);
     if (it == effects_.end())
         return;
@@ -110,7 +110,7 @@ void AudioDevice::unloadEffect(const std::string &file) {
     effects_.erase(it);
 }
 
-bool AudioDevice::playEffect(const std::string &file, bool loop) {
+bool AudioDevice::playEffect(const std::string& file, bool loop) {
     if (!loadEffect(file))
         return false;
     if (Mix_PlayChannel(-1, effects_[file], loop ? -1 : 0) < 0) {

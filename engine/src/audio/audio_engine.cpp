@@ -12,9 +12,9 @@
 
 namespace eng {
 
-AudioEngine &AudioEngine::shared() {
+AudioEngine& AudioEngine::shared() {
     // Never destroyed: closing the device at exit would race SDL's own shutdown; the host calls end().
-    static AudioEngine *engine = new AudioEngine();
+    static AudioEngine* engine = new AudioEngine();
     return *engine;
 }
 
@@ -27,7 +27,7 @@ bool AudioEngine::start() {
         return device_ != nullptr;
     started_ = true;
     std::string whyNot;
-    const char *setting = std::getenv("TD_AUDIO");
+    const char* setting = std::getenv("TD_AUDIO");
     if (setting && std::strcmp(setting, "off") == 0)
         whyNot = "TD_AUDIO=off";
     else
@@ -45,14 +45,14 @@ bool AudioEngine::isSilent() {
     return !start();
 }
 
-std::string AudioEngine::resolve(const std::string &path, const char *what) const {
+std::string AudioEngine::resolve(const std::string& path, const char* what) const {
     std::string full = path.empty() ? "" : FileUtils::instance().fullPathForFilename(path);
     if (full.empty())
         log("audio: %s file not found: '%s'", what, path.c_str());
     return full;
 }
 
-bool AudioEngine::preloadBackgroundMusic(const std::string &path) {
+bool AudioEngine::preloadBackgroundMusic(const std::string& path) {
     start();
     const std::string file = resolve(path, "music");
     if (file.empty() || (device_ && !device_->loadMusic(file)))
@@ -60,7 +60,7 @@ bool AudioEngine::preloadBackgroundMusic(const std::string &path) {
     return true;
 }
 
-bool AudioEngine::playBackgroundMusic(const std::string &path, bool loop) {
+bool AudioEngine::playBackgroundMusic(const std::string& path, bool loop) {
     start();
     const std::string file = resolve(path, "music");
     if (file.empty() || (device_ && !device_->playMusic(file, loop)))
@@ -104,7 +104,7 @@ void AudioEngine::setBackgroundMusicVolume(float volume) {
         device_->setMusicVolume(musicVolume_);
 }
 
-bool AudioEngine::preloadEffect(const std::string &path) {
+bool AudioEngine::preloadEffect(const std::string& path) {
     start();
     const std::string file = resolve(path, "effect");
     if (file.empty() || (device_ && !device_->loadEffect(file)))
@@ -113,14 +113,14 @@ bool AudioEngine::preloadEffect(const std::string &path) {
     return true;
 }
 
-void AudioEngine::unloadEffect(const std::string &path) {
+void AudioEngine::unloadEffect(const std::string& path) {
     const std::string file = FileUtils::instance().fullPathForFilename(path);
     if (device_)
         device_->unloadEffect(file);
     preloadedEffects_.erase(file);
 }
 
-int AudioEngine::playEffect(const std::string &path, bool loop) {
+int AudioEngine::playEffect(const std::string& path, bool loop) {
     start();
     const std::string file = resolve(path, "effect");
     if (file.empty() || (device_ && !device_->playEffect(file, loop)))
@@ -153,7 +153,7 @@ void AudioEngine::setEffectsVolume(float volume) {
         device_->setEffectsVolume(effectsVolume_);
 }
 
-bool AudioEngine::isEffectPreloaded(const std::string &path) const {
+bool AudioEngine::isEffectPreloaded(const std::string& path) const {
     return preloadedEffects_.count(FileUtils::instance().fullPathForFilename(path)) > 0;
 }
 

@@ -22,7 +22,7 @@ LogState& state() {
     return s;
 }
 
-}  // namespace
+} // namespace
 
 void log(const char* format, ...) {
     char stackBuf[1024];
@@ -46,9 +46,11 @@ void log(const char* format, ...) {
 
     LogState& s = state();
     std::lock_guard<std::mutex> lock(s.mutex);
-    if (s.echo) fprintf(stderr, "%s\n", line.c_str());
+    if (s.echo)
+        fprintf(stderr, "%s\n", line.c_str());
     s.lines.push_back(std::move(line));
-    if (s.lines.size() > kMaxKept) s.lines.pop_front();
+    if (s.lines.size() > kMaxKept)
+        s.lines.pop_front();
 }
 
 std::vector<std::string> logLines() {
@@ -67,7 +69,8 @@ bool logContains(const std::string& needle) {
     LogState& s = state();
     std::lock_guard<std::mutex> lock(s.mutex);
     for (const auto& l : s.lines)
-        if (l.find(needle) != std::string::npos) return true;
+        if (l.find(needle) != std::string::npos)
+            return true;
     return false;
 }
 
@@ -77,4 +80,4 @@ void setLogEcho(bool echo) {
     s.echo = echo;
 }
 
-}  // namespace eng
+} // namespace eng

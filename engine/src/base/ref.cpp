@@ -11,8 +11,12 @@ namespace {
 int64_t g_liveObjects = 0;
 }
 
-Ref::Ref() { ++g_liveObjects; }
-Ref::~Ref() { --g_liveObjects; }
+Ref::Ref() {
+    ++g_liveObjects;
+}
+Ref::~Ref() {
+    --g_liveObjects;
+}
 
 void Ref::retain() {
     assert(refCount_ > 0);
@@ -21,7 +25,8 @@ void Ref::retain() {
 
 void Ref::release() {
     assert(refCount_ > 0);
-    if (--refCount_ == 0) delete this;
+    if (--refCount_ == 0)
+        delete this;
 }
 
 Ref* Ref::autorelease() {
@@ -29,7 +34,9 @@ Ref* Ref::autorelease() {
     return this;
 }
 
-int64_t Ref::liveObjects() { return g_liveObjects; }
+int64_t Ref::liveObjects() {
+    return g_liveObjects;
+}
 
 AutoreleasePool& AutoreleasePool::current() {
     // Never destroyed: objects still waiting at exit stay reachable, and no release runs during static
@@ -38,17 +45,20 @@ AutoreleasePool& AutoreleasePool::current() {
     return *pool;
 }
 
-void AutoreleasePool::add(Ref* object) { objects_.push_back(object); }
+void AutoreleasePool::add(Ref* object) {
+    objects_.push_back(object);
+}
 
 void AutoreleasePool::drain() {
     // Releasing may destroy objects whose destructors autorelease others; those wait for the next drain.
     std::vector<Ref*> batch;
     batch.swap(objects_);
-    for (Ref* object : batch) object->release();
+    for (Ref* object : batch)
+        object->release();
 }
 
 bool AutoreleasePool::contains(const Ref* object) const {
     return std::find(objects_.begin(), objects_.end(), object) != objects_.end();
 }
 
-}  // namespace eng
+} // namespace eng

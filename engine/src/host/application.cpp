@@ -9,18 +9,26 @@ Application* g_application = nullptr;
 }
 
 Application::Application() {
-    if (g_application) log("Application: a second application object replaces the first");
+    if (g_application)
+        log("Application: a second application object replaces the first");
     g_application = this;
 }
 
 Application::~Application() {
-    if (g_application == this) g_application = nullptr;
+    if (g_application == this)
+        g_application = nullptr;
 }
 
-Application* Application::instance() { return g_application; }
+Application* Application::instance() {
+    return g_application;
+}
 
-int Application::run() { return applicationDidFinishLaunching() ? 0 : 1; }
+int Application::run() {
+    return applicationDidFinishLaunching() ? 0 : 1;
+}
 
-void deleteApplication() { delete g_application; }
+void deleteApplication() {
+    delete g_application;
+}
 
-}  // namespace eng
+} // namespace eng

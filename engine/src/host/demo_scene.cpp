@@ -25,30 +25,34 @@
 namespace eng {
 namespace {
 
-const char* const kMovers[] = {"demo_tower.png", "demo_enemy.png", "demo_coin.png",   "demo_star.png",
-                               "demo_heart.png",   "demo_enemy_2.png", "demo_tower_2.png", "demo_arrow.png"};
+const char* const kMovers[] = {"demo_tower.png", "demo_enemy.png",   "demo_coin.png",    "demo_star.png",
+                               "demo_heart.png", "demo_enemy_2.png", "demo_tower_2.png", "demo_arrow.png"};
 
 class DemoLayer : public Layer {
 public:
     static DemoLayer* create() { return createNode<DemoLayer>(); }
 
     bool init() override {
-        if (!Layer::init()) return false;
+        if (!Layer::init())
+            return false;
         addChild(LayerColor::create(Color4B{20, 30, 70, 255}, 960, 640), -10);
 
         Sprite* tower = Sprite::createWithSpriteFrameName("demo_tower_3.png");
-        if (!tower) return false;
+        if (!tower)
+            return false;
         tower->setPosition(160, 360);
         tower->setScale(2);
         addChild(tower);
 
         SpriteBatchNode* batch = SpriteBatchNode::create("demo/demo.png", 64);
-        if (!batch) return false;
+        if (!batch)
+            return false;
         addChild(batch);
         int i = 0;
         for (const char* name : kMovers) {
             Sprite* s = Sprite::createWithSpriteFrameName(name);
-            if (!s) continue;
+            if (!s)
+                continue;
             float x = 320 + 70.0f * static_cast<float>(i);
             s->setPosition(x, 200);
             s->setOpacity(static_cast<uint8_t>(160 + 12 * i));
@@ -56,7 +60,8 @@ public:
             auto* down = EaseBounceOut::create(MoveBy::create(0.8f, Vec2(0, -120)));
             s->runAction(RepeatForever::create(
                 Sequence::create({DelayTime::create(0.1f * static_cast<float>(i)), up, down})));
-            if (i % 2) s->runAction(RepeatForever::create(RotateBy::create(2.0f, 360)));
+            if (i % 2)
+                s->runAction(RepeatForever::create(RotateBy::create(2.0f, 360)));
             batch->addChild(s);
             ++i;
         }
@@ -102,7 +107,8 @@ public:
 private:
     void tick(float) {
         ++ticks_;
-        if (counter_) counter_->setString(std::to_string(ticks_));
+        if (counter_)
+            counter_->setString(std::to_string(ticks_));
     }
     void pressClose(Ref*) { Director::instance().end(); }
 
@@ -110,7 +116,7 @@ private:
     int ticks_ = 0;
 };
 
-}  // namespace
+} // namespace
 
 Scene* createDemoScene() {
     SpriteFrameCache::instance().addSpriteFramesWithFile("demo/demo.plist");
@@ -124,4 +130,4 @@ Scene* createDemoScene() {
     return scene;
 }
 
-}  // namespace eng
+} // namespace eng

@@ -39,19 +39,25 @@ bool inputAllowed() {
     return !director.hasEnded() && !g_background && director.getRunningScene() && !director.isInTransition();
 }
 
-}  // namespace
+} // namespace
 
 void configure(const Config& config) {
     g_config = config;
-    if (!config.resourceRoot.empty()) FileUtils::instance().setResourceRoot(config.resourceRoot);
-    if (!config.dataDir.empty()) FileUtils::instance().setWritablePath(config.dataDir);
-    if (!config.language.empty()) setLanguageOverride(config.language);
+    if (!config.resourceRoot.empty())
+        FileUtils::instance().setResourceRoot(config.resourceRoot);
+    if (!config.dataDir.empty())
+        FileUtils::instance().setWritablePath(config.dataDir);
+    if (!config.language.empty())
+        setLanguageOverride(config.language);
 }
 
-const Config& config() { return g_config; }
+const Config& config() {
+    return g_config;
+}
 
 bool createSurface(int widthPixels, int heightPixels) {
-    if (RenderView::shared()) return false;
+    if (RenderView::shared())
+        return false;
     if (widthPixels <= 0 || heightPixels <= 0) {
         log("host: surface size %dx%d is not usable, using 960x640", widthPixels, heightPixels);
         widthPixels = 960;
@@ -60,7 +66,8 @@ bool createSurface(int widthPixels, int heightPixels) {
     std::unique_ptr<RenderDevice> device;
     if (!g_config.headless) {
         device = RenderDevice::createWindowed(widthPixels, heightPixels, "Tower Defense");
-        if (!device) log("host: no window could be opened, running headless");
+        if (!device)
+            log("host: no window could be opened, running headless");
     }
     if (!device) {
         g_config.headless = true;
@@ -74,9 +81,13 @@ bool createSurface(int widthPixels, int heightPixels) {
     return true;
 }
 
-bool hasSurface() { return RenderView::shared() != nullptr; }
+bool hasSurface() {
+    return RenderView::shared() != nullptr;
+}
 
-void reloadGraphics() { TextureCache::instance().reloadAllTextures(); }
+void reloadGraphics() {
+    TextureCache::instance().reloadAllTextures();
+}
 
 void drawFrame() {
     Director& director = Director::instance();
@@ -87,7 +98,8 @@ void drawFrame() {
         g_lastCounter = now;
         dt = std::clamp(dt, 0.0f, kMaxWindowStep);
     }
-    if (director.hasEnded()) return;
+    if (director.hasEnded())
+        return;
     if (!director.isAnimating()) {
         // Stopped (the application is in the background): nothing moves, but released objects still go.
         AutoreleasePool::current().drain();
@@ -99,53 +111,67 @@ void drawFrame() {
 
 void present() {
     RenderView* view = RenderView::shared();
-    if (view && view->getRenderDevice()) view->getRenderDevice()->present();
+    if (view && view->getRenderDevice())
+        view->getRenderDevice()->present();
 }
 
 void touchDown(int id, float x, float y) {
-    if (!inputAllowed() || g_touchDown) return;  // single touch: a second finger is ignored
+    if (!inputAllowed() || g_touchDown)
+        return; // single touch: a second finger is ignored
     g_touchDown = true;
     Director::instance().getTouchDispatcher().dispatchBegan(id, toDesign(x, y));
 }
 
 void touchMove(int id, float x, float y) {
-    if (!g_touchDown) return;
+    if (!g_touchDown)
+        return;
     Director::instance().getTouchDispatcher().dispatchMoved(id, toDesign(x, y));
 }
 
 void touchUp(int id, float x, float y) {
-    if (!g_touchDown) return;
+    if (!g_touchDown)
+        return;
     g_touchDown = false;
     Director::instance().getTouchDispatcher().dispatchEnded(id, toDesign(x, y));
 }
 
 void touchCancel(int id, float x, float y) {
-    if (!g_touchDown) return;
+    if (!g_touchDown)
+        return;
     g_touchDown = false;
     Director::instance().getTouchDispatcher().dispatchCancelled(id, toDesign(x, y));
 }
 
 void backKey() {
-    if (!inputAllowed()) return;
+    if (!inputAllowed())
+        return;
     Director::instance().getTouchDispatcher().dispatchBackKey();
 }
 
 void enterBackground() {
-    if (g_background) return;
+    if (g_background)
+        return;
     g_background = true;
-    if (Application* app = Application::instance()) app->applicationDidEnterBackground();
+    if (Application* app = Application::instance())
+        app->applicationDidEnterBackground();
 }
 
 void enterForeground() {
-    if (!g_background) return;
+    if (!g_background)
+        return;
     g_background = false;
     g_lastCounter = SDL_GetPerformanceCounter();
-    if (Application* app = Application::instance()) app->applicationWillEnterForeground();
+    if (Application* app = Application::instance())
+        app->applicationWillEnterForeground();
 }
 
-bool isInBackground() { return g_background; }
+bool isInBackground() {
+    return g_background;
+}
 
-bool hasEnded() { return Director::instance().hasEnded(); }
+bool hasEnded() {
+    return Director::instance().hasEnded();
+}
 
 bool saveScreenshot(const std::string& path) {
     RenderView* view = RenderView::shared();
@@ -157,7 +183,8 @@ bool saveScreenshot(const std::string& path) {
 }
 
 bool pollEvent(Event& event) {
-    if (g_config.headless || !RenderView::shared()) return false;
+    if (g_config.headless || !RenderView::shared())
+        return false;
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         event = Event{};
@@ -167,13 +194,15 @@ bool pollEvent(Event& event) {
             return true;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
-            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT)
+                break;
             event.type = e.type == SDL_MOUSEBUTTONDOWN ? Event::Type::TouchDown : Event::Type::TouchUp;
             event.x = static_cast<float>(e.button.x);
             event.y = static_cast<float>(e.button.y);
             return true;
         case SDL_MOUSEMOTION:
-            if (e.motion.which == SDL_TOUCH_MOUSEID || !(e.motion.state & SDL_BUTTON_LMASK)) break;
+            if (e.motion.which == SDL_TOUCH_MOUSEID || !(e.motion.state & SDL_BUTTON_LMASK))
+                break;
             event.type = Event::Type::TouchMove;
             event.x = static_cast<float>(e.motion.x);
             event.y = static_cast<float>(e.motion.y);
@@ -190,7 +219,8 @@ bool pollEvent(Event& event) {
             return true;
         }
         case SDL_KEYDOWN:
-            if (e.key.repeat) break;
+            if (e.key.repeat)
+                break;
             if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_BACKSPACE ||
                 e.key.keysym.sym == SDLK_AC_BACK) {
                 event.type = Event::Type::Back;
@@ -208,7 +238,8 @@ bool pollEvent(Event& event) {
             }
             if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                 RenderView* view = RenderView::shared();
-                if (view->getRenderDevice()) view->setFrameSize(view->getRenderDevice()->pixelSize());
+                if (view->getRenderDevice())
+                    view->setFrameSize(view->getRenderDevice()->pixelSize());
             }
             break;
         default:
@@ -225,4 +256,4 @@ void shutdown() {
     deleteApplication();
 }
 
-}  // namespace eng::host
+} // namespace eng::host

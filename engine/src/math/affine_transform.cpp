@@ -18,4 +18,4 @@ Rect AffineTransform::applyToRect(const Rect& r) const {
     return Rect(minX, minY, maxX - minX, maxY - minY);
 }
 
-}  // namespace eng
+} // namespace eng

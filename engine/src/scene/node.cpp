@@ -26,17 +26,26 @@ Node::Node() = default;
 
 Node::~Node() {
     // Anything still scheduled or running must not call back into a dead node.
-    if (everScheduled_) Director::instance().getScheduler().unscheduleAllForTarget(this);
-    if (everRanActions_) Director::instance().getActionManager().removeAllActionsFromTarget(this);
-    for (Node* child : children_) child->parent_ = nullptr;
+    if (everScheduled_)
+        Director::instance().getScheduler().unscheduleAllForTarget(this);
+    if (everRanActions_)
+        Director::instance().getActionManager().removeAllActionsFromTarget(this);
+    for (Node* child : children_)
+        child->parent_ = nullptr;
 }
 
-Node* Node::create() { return createNode<Node>(); }
+Node* Node::create() {
+    return createNode<Node>();
+}
 
 // ---- tree ----
 
-void Node::addChild(Node* child) { addChild(child, child ? child->zOrder_ : 0); }
-void Node::addChild(Node* child, int zOrder) { addChild(child, zOrder, child ? child->tag_ : kInvalidTag); }
+void Node::addChild(Node* child) {
+    addChild(child, child ? child->zOrder_ : 0);
+}
+void Node::addChild(Node* child, int zOrder) {
+    addChild(child, zOrder, child ? child->tag_ : kInvalidTag);
+}
 
 void Node::addChild(Node* child, int zOrder, int tag) {
     if (!child) {
@@ -54,7 +63,8 @@ void Node::addChild(Node* child, int zOrder, int tag) {
         }
     }
     RefPtr<Node> keep(child);
-    if (child->parent_) child->parent_->removeChild(child, false);
+    if (child->parent_)
+        child->parent_->removeChild(child, false);
     child->tag_ = tag;
     insertChild(child, zOrder);
     if (running_) {
@@ -74,13 +84,15 @@ void Node::insertChild(Node* child, int zOrder) {
 }
 
 void Node::removeChild(Node* child, bool cleanup) {
-    if (!child || child->parent_ != this) return;
+    if (!child || child->parent_ != this)
+        return;
     RefPtr<Node> keep(child);
     if (running_) {
         child->onExitTransitionDidStart();
         child->onExit();
     }
-    if (cleanup) child->cleanup();
+    if (cleanup)
+        child->cleanup();
     child->parent_ = nullptr;
     children_.eraseObject(child);
 }
@@ -101,13 +113,15 @@ void Node::removeAllChildrenWithCleanup(bool cleanup) {
             child->onExitTransitionDidStart();
             child->onExit();
         }
-        if (cleanup) child->cleanup();
+        if (cleanup)
+            child->cleanup();
         child->parent_ = nullptr;
     }
 }
 
 void Node::removeFromParentAndCleanup(bool cleanup) {
-    if (parent_) parent_->removeChild(this, cleanup);
+    if (parent_)
+        parent_->removeChild(this, cleanup);
 }
 
 const RefVector<Node>& Node::getChildren() const {
@@ -116,7 +130,8 @@ const RefVector<Node>& Node::getChildren() const {
 }
 
 void Node::sortChildrenIfNeeded() const {
-    if (!childrenDirty_) return;
+    if (!childrenDirty_)
+        return;
     std::sort(children_.raw().begin(), children_.raw().end(), [](const Node* a, const Node* b) {
         return a->zOrder_ != b->zOrder_ ? a->zOrder_ < b->zOrder_ : a->arrival_ < b->arrival_;
     });
@@ -125,13 +140,15 @@ void Node::sortChildrenIfNeeded() const {
 
 Node* Node::getChildByTag(int tag) const {
     for (Node* child : children_) {
-        if (child->tag_ == tag) return child;
+        if (child->tag_ == tag)
+            return child;
     }
     return nullptr;
 }
 
 void Node::reorderChild(Node* child, int zOrder) {
-    if (!child || child->parent_ != this) return;
+    if (!child || child->parent_ != this)
+        return;
     child->zOrder_ = zOrder;
     child->arrival_ = nextArrival++;
     childrenDirty_ = true;
@@ -147,7 +164,8 @@ void Node::setZOrder(int zOrder) {
 
 Scene* Node::getScene() const {
     const Node* top = this;
-    while (top->parent_) top = top->parent_;
+    while (top->parent_)
+        top = top->parent_;
     return dynamic_cast<Scene*>(const_cast<Node*>(top));
 }
 
@@ -169,45 +187,58 @@ void Node::setContentSize(const Size& size) {
     size_ = size;
     transformDirty_ = true;
 }
-void Node::setScale(float scale) { setScale(scale, scale); }
+void Node::setScale(float scale) {
+    setScale(scale, scale);
+}
 void Node::setScale(float sx, float sy) {
     scaleX_ = sx;
     scaleY_ = sy;
     transformDirty_ = true;
 }
-void Node::setScaleX(float sx) { setScale(sx, scaleY_); }
-void Node::setScaleY(float sy) { setScale(scaleX_, sy); }
+void Node::setScaleX(float sx) {
+    setScale(sx, scaleY_);
+}
+void Node::setScaleY(float sy) {
+    setScale(scaleX_, sy);
+}
 void Node::setRotation(float degrees) {
     rotation_ = degrees;
     transformDirty_ = true;
 }
-void Node::setUserObject(Ref* object) { userObject_ = object; }
+void Node::setUserObject(Ref* object) {
+    userObject_ = object;
+}
 
 void Node::setOpacity(uint8_t opacity) {
     opacity_ = opacity;
     uint8_t parentOpacity = 255;
-    if (parent_ && parent_->cascadeOpacity_) parentOpacity = parent_->displayedOpacity_;
+    if (parent_ && parent_->cascadeOpacity_)
+        parentOpacity = parent_->displayedOpacity_;
     updateDisplayedOpacity(parentOpacity);
 }
 
 void Node::updateDisplayedOpacity(uint8_t parentOpacity) {
     displayedOpacity_ = static_cast<uint8_t>(opacity_ * parentOpacity / 255);
     uint8_t down = cascadeOpacity_ ? displayedOpacity_ : 255;
-    for (Node* child : children_) child->updateDisplayedOpacity(down);
+    for (Node* child : children_)
+        child->updateDisplayedOpacity(down);
 }
 
 void Node::setColor(const Color3B& color) {
     color_ = color;
     Color3B parentColor{255, 255, 255};
-    if (parent_ && parent_->cascadeColor_) parentColor = parent_->displayedColor_;
+    if (parent_ && parent_->cascadeColor_)
+        parentColor = parent_->displayedColor_;
     updateDisplayedColor(parentColor);
 }
 
 void Node::updateDisplayedColor(const Color3B& parent) {
-    displayedColor_ = {static_cast<uint8_t>(color_.r * parent.r / 255), static_cast<uint8_t>(color_.g * parent.g / 255),
+    displayedColor_ = {static_cast<uint8_t>(color_.r * parent.r / 255),
+                       static_cast<uint8_t>(color_.g * parent.g / 255),
                        static_cast<uint8_t>(color_.b * parent.b / 255)};
     Color3B down = cascadeColor_ ? displayedColor_ : Color3B{255, 255, 255};
-    for (Node* child : children_) child->updateDisplayedColor(down);
+    for (Node* child : children_)
+        child->updateDisplayedColor(down);
 }
 
 void Node::setCascadeOpacityEnabled(bool on) {
@@ -222,12 +253,14 @@ void Node::setCascadeColorEnabled(bool on) {
 // ---- transforms ----
 
 AffineTransform Node::nodeToParentTransform() const {
-    if (!transformDirty_) return transform_;
+    if (!transformDirty_)
+        return transform_;
     // Scale about the anchor, turn clockwise, then place the anchor at the position (or, when the anchor
     // is ignored, the bottom-left corner at the position).
     float radians = rotation_ * std::numbers::pi_v<float> / 180.0f;
     float cs = std::cos(radians), sn = std::sin(radians);
-    if (rotation_ == 0) cs = 1, sn = 0;
+    if (rotation_ == 0)
+        cs = 1, sn = 0;
     AffineTransform t;
     t.a = scaleX_ * cs;
     t.b = -scaleX_ * sn;
@@ -244,12 +277,17 @@ AffineTransform Node::nodeToParentTransform() const {
 
 AffineTransform Node::nodeToWorldTransform() const {
     AffineTransform t = nodeToParentTransform();
-    for (const Node* p = parent_; p; p = p->parent_) t = t.then(p->nodeToParentTransform());
+    for (const Node* p = parent_; p; p = p->parent_)
+        t = t.then(p->nodeToParentTransform());
     return t;
 }
 
-Vec2 Node::convertToNodeSpace(const Vec2& worldPoint) const { return worldToNodeTransform().apply(worldPoint); }
-Vec2 Node::convertToWorldSpace(const Vec2& nodePoint) const { return nodeToWorldTransform().apply(nodePoint); }
+Vec2 Node::convertToNodeSpace(const Vec2& worldPoint) const {
+    return worldToNodeTransform().apply(worldPoint);
+}
+Vec2 Node::convertToWorldSpace(const Vec2& nodePoint) const {
+    return nodeToWorldTransform().apply(nodePoint);
+}
 Vec2 Node::convertTouchToNodeSpace(const Touch* touch) const {
     return touch ? convertToNodeSpace(touch->getLocation()) : Vec2();
 }
@@ -264,7 +302,8 @@ void Node::onEnter() {
     running_ = true;
     RefVector<Node> snapshot = children_;
     for (Node* child : snapshot) {
-        if (child->parent_ == this) child->onEnter();
+        if (child->parent_ == this)
+            child->onEnter();
     }
     resumeSchedulerAndActions();
 }
@@ -272,14 +311,16 @@ void Node::onEnter() {
 void Node::onEnterTransitionDidFinish() {
     RefVector<Node> snapshot = children_;
     for (Node* child : snapshot) {
-        if (child->parent_ == this) child->onEnterTransitionDidFinish();
+        if (child->parent_ == this)
+            child->onEnterTransitionDidFinish();
     }
 }
 
 void Node::onExitTransitionDidStart() {
     RefVector<Node> snapshot = children_;
     for (Node* child : snapshot) {
-        if (child->parent_ == this) child->onExitTransitionDidStart();
+        if (child->parent_ == this)
+            child->onExitTransitionDidStart();
     }
 }
 
@@ -288,7 +329,8 @@ void Node::onExit() {
     running_ = false;
     RefVector<Node> snapshot = children_;
     for (Node* child : snapshot) {
-        if (child->parent_ == this) child->onExit();
+        if (child->parent_ == this)
+            child->onExit();
     }
 }
 
@@ -296,7 +338,8 @@ void Node::cleanup() {
     stopAllActions();
     unscheduleAllSelectors();
     RefVector<Node> snapshot = children_;
-    for (Node* child : snapshot) child->cleanup();
+    for (Node* child : snapshot)
+        child->cleanup();
 }
 
 // ---- actions ----
@@ -312,20 +355,25 @@ Action* Node::runAction(Action* action) {
 }
 
 void Node::stopAllActions() {
-    if (everRanActions_) Director::instance().getActionManager().removeAllActionsFromTarget(this);
+    if (everRanActions_)
+        Director::instance().getActionManager().removeAllActionsFromTarget(this);
 }
 void Node::stopAction(Action* action) {
-    if (everRanActions_ && action) Director::instance().getActionManager().removeAction(action);
+    if (everRanActions_ && action)
+        Director::instance().getActionManager().removeAction(action);
 }
 void Node::stopActionByTag(int tag) {
-    if (everRanActions_) Director::instance().getActionManager().removeActionByTag(tag, this);
+    if (everRanActions_)
+        Director::instance().getActionManager().removeActionByTag(tag, this);
 }
 Action* Node::getActionByTag(int tag) const {
-    if (!everRanActions_) return nullptr;
+    if (!everRanActions_)
+        return nullptr;
     return Director::instance().getActionManager().getActionByTag(tag, this);
 }
 size_t Node::numberOfRunningActions() const {
-    if (!everRanActions_) return 0;
+    if (!everRanActions_)
+        return 0;
     return Director::instance().getActionManager().numberOfRunningActionsInTarget(this);
 }
 
@@ -336,45 +384,55 @@ void Node::schedule(UpdateHandler handler, float interval, unsigned repeat, floa
     Director::instance().getScheduler().schedule(this, handler, interval, repeat, delay, !running_);
 }
 void Node::unschedule(UpdateHandler handler) {
-    if (everScheduled_) Director::instance().getScheduler().unschedule(this, handler);
+    if (everScheduled_)
+        Director::instance().getScheduler().unschedule(this, handler);
 }
 void Node::unscheduleAllSelectors() {
-    if (everScheduled_) Director::instance().getScheduler().unscheduleAllForTarget(this);
+    if (everScheduled_)
+        Director::instance().getScheduler().unscheduleAllForTarget(this);
 }
 void Node::scheduleUpdate() {
     everScheduled_ = true;
     Director::instance().getScheduler().scheduleUpdate(this, 0, !running_);
 }
 void Node::unscheduleUpdate() {
-    if (everScheduled_) Director::instance().getScheduler().unscheduleUpdate(this);
+    if (everScheduled_)
+        Director::instance().getScheduler().unscheduleUpdate(this);
 }
 void Node::pauseSchedulerAndActions() {
-    if (everScheduled_) Director::instance().getScheduler().pauseTarget(this);
-    if (everRanActions_) Director::instance().getActionManager().pauseTarget(this);
+    if (everScheduled_)
+        Director::instance().getScheduler().pauseTarget(this);
+    if (everRanActions_)
+        Director::instance().getActionManager().pauseTarget(this);
 }
 void Node::resumeSchedulerAndActions() {
-    if (everScheduled_) Director::instance().getScheduler().resumeTarget(this);
-    if (everRanActions_) Director::instance().getActionManager().resumeTarget(this);
+    if (everScheduled_)
+        Director::instance().getScheduler().resumeTarget(this);
+    if (everRanActions_)
+        Director::instance().getActionManager().resumeTarget(this);
 }
 
 // ---- drawing ----
 
 void Node::visit(RenderQueue& queue, const AffineTransform& parentToWorld) {
-    if (!visible_) return;
+    if (!visible_)
+        return;
     AffineTransform toWorld = nodeToParentTransform().then(parentToWorld);
     sortChildrenIfNeeded();
     size_t i = 0, n = children_.size();
     auto& raw = children_.raw();
-    for (; i < n && raw[i]->zOrder_ < 0; ++i) raw[i]->visit(queue, toWorld);
+    for (; i < n && raw[i]->zOrder_ < 0; ++i)
+        raw[i]->visit(queue, toWorld);
     draw(queue, toWorld);
-    for (; i < n; ++i) raw[i]->visit(queue, toWorld);
+    for (; i < n; ++i)
+        raw[i]->visit(queue, toWorld);
 }
 
 std::string Node::describe() const {
     char buf[160];
-    std::snprintf(buf, sizeof buf, "<%s tag=%d pos=(%g,%g) size=(%g,%g) children=%zu>", typeid(*this).name(), tag_,
-                  position_.x, position_.y, size_.width, size_.height, children_.size());
+    std::snprintf(buf, sizeof buf, "<%s tag=%d pos=(%g,%g) size=(%g,%g) children=%zu>", typeid(*this).name(),
+                  tag_, position_.x, position_.y, size_.width, size_.height, children_.size());
     return buf;
 }
 
-}  // namespace eng
+} // namespace eng

@@ -10,11 +10,13 @@ Scene::Scene() {
     anchor_ = Vec2(0.5f, 0.5f);
 }
 
-Scene* Scene::create() { return createNode<Scene>(); }
+Scene* Scene::create() {
+    return createNode<Scene>();
+}
 
 bool Scene::init() {
     setContentSize(Director::instance().getWinSize());
     return true;
 }
 
-}  // namespace eng
+} // namespace eng

@@ -14,7 +14,9 @@ constexpr float kPi = std::numbers::pi_v<float>;
 constexpr float kBackOvershoot = 1.70158f;
 
 // The same curve as the bounce-out action, so timelines and actions move alike.
-float bounceOut(float t) { return easeBounceOut(t); }
+float bounceOut(float t) {
+    return easeBounceOut(t);
+}
 
 float elasticOut(float t, float period) {
     if (t <= 0 || t >= 1)

@@ -5,15 +5,15 @@
 
 namespace eng {
 
-NotificationCenter &NotificationCenter::shared() {
-    static NotificationCenter *center = new NotificationCenter(); // outlives every target's destructor
+NotificationCenter& NotificationCenter::shared() {
+    static NotificationCenter* center = new NotificationCenter(); // outlives every target's destructor
     return *center;
 }
 
-void NotificationCenter::addObserver(Ref *target, Handler handler, const std::string &name, Ref *object) {
+void NotificationCenter::addObserver(Ref* target, Handler handler, const std::string& name, Ref* object) {
     if (!target || !handler)
         return;
-    for (const auto &o : observers_)
+    for (const auto& o : observers_)
         if (o->target == target && o->handler == handler && o->name == name)
             return;
     observers_.push_back(std::make_shared<Observer>(Observer{target, handler, name, object}));
@@ -26,27 +26,27 @@ void NotificationCenter::markRemoved(std::vector<std::shared_ptr<Observer>>::ite
     observers_.erase(from, observers_.end());
 }
 
-void NotificationCenter::removeObserver(Ref *target, const std::string &name) {
-    markRemoved(std::stable_partition(observers_.begin(), observers_.end(), [&](const auto &o) {
+void NotificationCenter::removeObserver(Ref* target, const std::string& name) {
+    markRemoved(std::stable_partition(observers_.begin(), observers_.end(), [&](const auto& o) {
         return !(o->target == target && o->name == name);
     }));
 }
 
-void NotificationCenter::removeAllObservers(Ref *target) {
+void NotificationCenter::removeAllObservers(Ref* target) {
     markRemoved(std::stable_partition(observers_.begin(), observers_.end(),
-                                      [&](const auto &o) { return o->target != target; }));
+                                      [&](const auto& o) { return o->target != target; }));
 }
 
-void NotificationCenter::postNotification(const std::string &name) {
+void NotificationCenter::postNotification(const std::string& name) {
     postNotification(name, nullptr);
 }
 
-void NotificationCenter::postNotification(const std::string &name, Ref *object) {
+void NotificationCenter::postNotification(const std::string& name, Ref* object) {
     std::vector<std::shared_ptr<Observer>> hearing;
-    for (const auto &o : observers_)
+    for (const auto& o : observers_)
         if (o->name == name && (!object || !o->object || o->object == object))
             hearing.push_back(o);
-    for (const auto &o : hearing) {
+    for (const auto& o : hearing) {
         if (o->removed)
             continue;
         (o->target->*(o->handler))(object ? object : o->object);

@@ -17,8 +17,8 @@ bool damaged(int rc) {
 }
 
 // Runs a statement that returns nothing of interest; `rc` is the first failing code.
-int run(sqlite3 *db, const char *sql, int &rc) {
-    sqlite3_stmt *stmt = nullptr;
+int run(sqlite3* db, const char* sql, int& rc) {
+    sqlite3_stmt* stmt = nullptr;
     rc = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
     if (rc == SQLITE_OK) {
         while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
@@ -31,14 +31,14 @@ int run(sqlite3 *db, const char *sql, int &rc) {
 }
 
 // First column of the first row of a one-row pragma, "" when there is none.
-int firstText(sqlite3 *db, const char *sql, std::string &out) {
-    sqlite3_stmt *stmt = nullptr;
+int firstText(sqlite3* db, const char* sql, std::string& out) {
+    sqlite3_stmt* stmt = nullptr;
     int rc = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
     if (rc == SQLITE_OK) {
         rc = sqlite3_step(stmt);
         if (rc == SQLITE_ROW) {
-            const unsigned char *text = sqlite3_column_text(stmt, 0);
-            out = text ? reinterpret_cast<const char *>(text) : "";
+            const unsigned char* text = sqlite3_column_text(stmt, 0);
+            out = text ? reinterpret_cast<const char*>(text) : "";
             rc = SQLITE_OK;
         } else if (rc == SQLITE_DONE) {
             out.clear();
@@ -51,7 +51,7 @@ int firstText(sqlite3 *db, const char *sql, std::string &out) {
 
 } // namespace
 
-bool SettingsDb::open(const std::string &path) {
+bool SettingsDb::open(const std::string& path) {
     close();
     if (path.empty()) {
         log("settings: no file name given for the store");
@@ -77,7 +77,7 @@ bool SettingsDb::open(const std::string &path) {
     return true;
 }
 
-SettingsDb::Outcome SettingsDb::tryOpen(const std::string &path, std::string &why) {
+SettingsDb::Outcome SettingsDb::tryOpen(const std::string& path, std::string& why) {
     int rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     auto failed = [&](int code) {
         why = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(code);
@@ -116,8 +116,8 @@ SettingsDb::Outcome SettingsDb::tryOpen(const std::string &path, std::string &wh
         return failed(rc);
 
     struct Prepared {
-        sqlite3_stmt **stmt;
-        const char *sql;
+        sqlite3_stmt** stmt;
+        const char* sql;
     } const statements[] = {
         {&get_, "SELECT value FROM settings WHERE key = ?1"},
         {&put_, "INSERT OR REPLACE INTO settings(key, value) VALUES(?1, ?2)"},
@@ -126,7 +126,7 @@ SettingsDb::Outcome SettingsDb::tryOpen(const std::string &path, std::string &wh
         {&commit_, "COMMIT"},
         {&rollback_, "ROLLBACK"},
     };
-    for (const Prepared &p : statements) {
+    for (const Prepared& p : statements) {
         rc = sqlite3_prepare_v3(db_, p.sql, -1, SQLITE_PREPARE_PERSISTENT, p.stmt, nullptr);
         if (rc != SQLITE_OK) {
             // A "settings" table of another shape: the file is not ours to use.
@@ -137,7 +137,7 @@ SettingsDb::Outcome SettingsDb::tryOpen(const std::string &path, std::string &wh
     return Outcome::Ok;
 }
 
-bool SettingsDb::moveAside(const std::string &path, std::string &aside) {
+bool SettingsDb::moveAside(const std::string& path, std::string& aside) {
     namespace fs = std::filesystem;
     std::error_code ec;
     for (int n = 1; n < 10000; ++n) {
@@ -160,7 +160,7 @@ bool SettingsDb::moveAside(const std::string &path, std::string &aside) {
 }
 
 void SettingsDb::close() {
-    for (sqlite3_stmt **stmt : {&get_, &put_, &remove_, &begin_, &commit_, &rollback_}) {
+    for (sqlite3_stmt** stmt : {&get_, &put_, &remove_, &begin_, &commit_, &rollback_}) {
         sqlite3_finalize(*stmt);
         *stmt = nullptr;
     }
@@ -170,7 +170,7 @@ void SettingsDb::close() {
     path_.clear();
 }
 
-bool SettingsDb::stepDone(sqlite3_stmt *stmt, const std::string &what) {
+bool SettingsDb::stepDone(sqlite3_stmt* stmt, const std::string& what) {
     const int rc = sqlite3_step(stmt);
     const std::string why = rc == SQLITE_DONE ? "" : sqlite3_errmsg(db_);
     sqlite3_reset(stmt);
@@ -181,14 +181,14 @@ bool SettingsDb::stepDone(sqlite3_stmt *stmt, const std::string &what) {
     return false;
 }
 
-SettingsDb::Read SettingsDb::get(const std::string &key, std::string &value) {
+SettingsDb::Read SettingsDb::get(const std::string& key, std::string& value) {
     if (!db_)
         return Read::Failed;
     sqlite3_bind_text(get_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
     const int rc = sqlite3_step(get_);
     Read result = Read::Absent;
     if (rc == SQLITE_ROW) {
-        const auto *text = static_cast<const char *>(sqlite3_column_blob(get_, 0));
+        const auto* text = static_cast<const char*>(sqlite3_column_blob(get_, 0));
         value.assign(text ? text : "", static_cast<size_t>(sqlite3_column_bytes(get_, 0)));
         result = Read::Found;
     } else if (rc != SQLITE_DONE) {
@@ -200,7 +200,7 @@ SettingsDb::Read SettingsDb::get(const std::string &key, std::string &value) {
     return result;
 }
 
-bool SettingsDb::put(const std::string &key, const std::string &value) {
+bool SettingsDb::put(const std::string& key, const std::string& value) {
     if (!db_)
         return false;
     sqlite3_bind_text(put_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
@@ -208,7 +208,7 @@ bool SettingsDb::put(const std::string &key, const std::string &value) {
     return stepDone(put_, "writing '" + key + "'");
 }
 
-bool SettingsDb::remove(const std::string &key) {
+bool SettingsDb::remove(const std::string& key) {
     if (!db_)
         return false;
     sqlite3_bind_text(remove_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);

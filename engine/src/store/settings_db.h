@@ -13,19 +13,19 @@ class SettingsDb {
 public:
     SettingsDb() = default;
     ~SettingsDb() { close(); }
-    SettingsDb(const SettingsDb &) = delete;
-    SettingsDb &operator=(const SettingsDb &) = delete;
+    SettingsDb(const SettingsDb&) = delete;
+    SettingsDb& operator=(const SettingsDb&) = delete;
 
     // Opens `path` as a store; a file SQLite cannot use as one is renamed "<path>.corrupt-<n>" (with its
     // write-ahead log) and a fresh store is created in its place. False, with one log line, on failure.
-    bool open(const std::string &path);
+    bool open(const std::string& path);
     void close();
     bool isOpen() const { return db_ != nullptr; }
 
     enum class Read { Found, Absent, Failed };
-    Read get(const std::string &key, std::string &value);
-    bool put(const std::string &key, const std::string &value);
-    bool remove(const std::string &key);
+    Read get(const std::string& key, std::string& value);
+    bool put(const std::string& key, const std::string& value);
+    bool remove(const std::string& key);
 
     bool begin();
     bool commit();
@@ -35,17 +35,17 @@ public:
 
 private:
     enum class Outcome { Ok, Unusable, Failed };
-    Outcome tryOpen(const std::string &path, std::string &why);
-    bool moveAside(const std::string &path, std::string &aside);
-    bool stepDone(sqlite3_stmt *stmt, const std::string &what);
+    Outcome tryOpen(const std::string& path, std::string& why);
+    bool moveAside(const std::string& path, std::string& aside);
+    bool stepDone(sqlite3_stmt* stmt, const std::string& what);
 
-    sqlite3 *db_ = nullptr;
-    sqlite3_stmt *get_ = nullptr;
-    sqlite3_stmt *put_ = nullptr;
-    sqlite3_stmt *remove_ = nullptr;
-    sqlite3_stmt *begin_ = nullptr;
-    sqlite3_stmt *commit_ = nullptr;
-    sqlite3_stmt *rollback_ = nullptr;
+    sqlite3* db_ = nullptr;
+    sqlite3_stmt* get_ = nullptr;
+    sqlite3_stmt* put_ = nullptr;
+    sqlite3_stmt* remove_ = nullptr;
+    sqlite3_stmt* begin_ = nullptr;
+    sqlite3_stmt* commit_ = nullptr;
+    sqlite3_stmt* rollback_ = nullptr;
     std::string path_;
 };
 

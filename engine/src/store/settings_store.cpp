@@ -8,9 +8,9 @@
 
 namespace eng {
 
-SettingsStore &SettingsStore::shared() {
-    static SettingsStore *store = [] {
-        auto *s = new SettingsStore(); // never destroyed: it may be used by other singletons' teardown
+SettingsStore& SettingsStore::shared() {
+    static SettingsStore* store = [] {
+        auto* s = new SettingsStore(); // never destroyed: it may be used by other singletons' teardown
         s->isShared_ = true;
         s->opensDefaultLazily_ = true;
         return s;
@@ -22,7 +22,7 @@ SettingsStore::SettingsStore() : db_(std::make_unique<SettingsDb>()) {}
 
 SettingsStore::~SettingsStore() = default;
 
-bool SettingsStore::open(const std::string &path) {
+bool SettingsStore::open(const std::string& path) {
     std::lock_guard<std::recursive_mutex> lock(mutex_);
     if (groupDepth_ > 0) {
         log("settings: cannot open %s while a group of sets is running", path.c_str());
@@ -67,12 +67,12 @@ bool SettingsStore::ensureOpen() {
     return true;
 }
 
-bool SettingsStore::read(const std::string &key, std::string &out) {
+bool SettingsStore::read(const std::string& key, std::string& out) {
     std::lock_guard<std::recursive_mutex> lock(mutex_);
     return ensureOpen() && db_->get(key, out) == SettingsDb::Read::Found;
 }
 
-bool SettingsStore::write(const std::string &key, const std::string &value) {
+bool SettingsStore::write(const std::string& key, const std::string& value) {
     std::lock_guard<std::recursive_mutex> lock(mutex_);
     const bool ok = ensureOpen() && db_->put(key, value);
     if (!ok && groupDepth_ > 0)
@@ -80,48 +80,48 @@ bool SettingsStore::write(const std::string &key, const std::string &value) {
     return ok;
 }
 
-std::string SettingsStore::getStringForKey(const std::string &key, const std::string &def) {
+std::string SettingsStore::getStringForKey(const std::string& key, const std::string& def) {
     std::string text;
     return read(key, text) ? text : def;
 }
 
-int SettingsStore::getIntegerForKey(const std::string &key, int def) {
+int SettingsStore::getIntegerForKey(const std::string& key, int def) {
     std::string text;
     return read(key, text) ? settings_text::toInt(text).value_or(def) : def;
 }
 
-bool SettingsStore::getBoolForKey(const std::string &key, bool def) {
+bool SettingsStore::getBoolForKey(const std::string& key, bool def) {
     std::string text;
     return read(key, text) ? settings_text::toBool(text).value_or(def) : def;
 }
 
-float SettingsStore::getFloatForKey(const std::string &key, float def) {
+float SettingsStore::getFloatForKey(const std::string& key, float def) {
     std::string text;
     return read(key, text) ? settings_text::toFloat(text).value_or(def) : def;
 }
 
-bool SettingsStore::hasKey(const std::string &key) {
+bool SettingsStore::hasKey(const std::string& key) {
     std::string text;
     return read(key, text);
 }
 
-bool SettingsStore::setStringForKey(const std::string &key, const std::string &value) {
+bool SettingsStore::setStringForKey(const std::string& key, const std::string& value) {
     return write(key, value);
 }
 
-bool SettingsStore::setIntegerForKey(const std::string &key, int value) {
+bool SettingsStore::setIntegerForKey(const std::string& key, int value) {
     return write(key, settings_text::fromInt(value));
 }
 
-bool SettingsStore::setBoolForKey(const std::string &key, bool value) {
+bool SettingsStore::setBoolForKey(const std::string& key, bool value) {
     return write(key, settings_text::fromBool(value));
 }
 
-bool SettingsStore::setFloatForKey(const std::string &key, float value) {
+bool SettingsStore::setFloatForKey(const std::string& key, float value) {
     return write(key, settings_text::fromFloat(value));
 }
 
-bool SettingsStore::removeKey(const std::string &key) {
+bool SettingsStore::removeKey(const std::string& key) {
     std::lock_guard<std::recursive_mutex> lock(mutex_);
     const bool ok = ensureOpen() && db_->remove(key);
     if (!ok && groupDepth_ > 0)
@@ -129,7 +129,7 @@ bool SettingsStore::removeKey(const std::string &key) {
     return ok;
 }
 
-bool SettingsStore::runTransaction(const std::function<void()> &sets) {
+bool SettingsStore::runTransaction(const std::function<void()>& sets) {
     std::lock_guard<std::recursive_mutex> lock(mutex_);
     if (groupDepth_ > 0) {
         // Joins the outer group, which commits or rolls back everything at its end.

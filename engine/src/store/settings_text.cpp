@@ -10,14 +10,14 @@
 namespace eng::settings_text {
 namespace {
 
-std::string lowered(const std::string &text) {
+std::string lowered(const std::string& text) {
     std::string out = text;
     std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return std::tolower(c); });
     return out;
 }
 
 // "true"/"yes"/"on" and their opposites, the words a hand-edited or older store may hold.
-std::optional<bool> word(const std::string &text) {
+std::optional<bool> word(const std::string& text) {
     const std::string w = lowered(text);
     if (w == "true" || w == "yes" || w == "on")
         return true;
@@ -26,10 +26,10 @@ std::optional<bool> word(const std::string &text) {
     return std::nullopt;
 }
 
-template <typename T> std::optional<T> number(const std::string &text) {
+template <typename T> std::optional<T> number(const std::string& text) {
     T value{};
-    const char *first = text.data();
-    const char *last = first + text.size();
+    const char* first = text.data();
+    const char* last = first + text.size();
     auto [end, ec] = std::from_chars(first, last, value);
     if (ec != std::errc() || end != last || text.empty())
         return std::nullopt;
@@ -54,7 +54,7 @@ std::string fromFloat(float value) {
     return std::string(buf, end);
 }
 
-std::optional<int> toInt(const std::string &text) {
+std::optional<int> toInt(const std::string& text) {
     if (auto i = number<int>(text))
         return i;
     // A float written under the key reads as its whole part, when that fits.
@@ -69,7 +69,7 @@ std::optional<int> toInt(const std::string &text) {
     return std::nullopt;
 }
 
-std::optional<bool> toBool(const std::string &text) {
+std::optional<bool> toBool(const std::string& text) {
     if (auto b = word(text))
         return b;
     if (auto f = number<double>(text)) {
@@ -80,7 +80,7 @@ std::optional<bool> toBool(const std::string &text) {
     return std::nullopt;
 }
 
-std::optional<float> toFloat(const std::string &text) {
+std::optional<float> toFloat(const std::string& text) {
     if (auto f = number<float>(text))
         return f;
     if (auto b = word(text))

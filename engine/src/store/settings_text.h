@@ -13,8 +13,8 @@ std::string fromBool(bool value);
 std::string fromFloat(float value);
 
 // nullopt when the text does not read as the type.
-std::optional<int> toInt(const std::string &text);
-std::optional<bool> toBool(const std::string &text);
-std::optional<float> toFloat(const std::string &text);
+std::optional<int> toInt(const std::string& text);
+std::optional<bool> toBool(const std::string& text);
+std::optional<float> toFloat(const std::string& text);
 
 } // namespace eng::settings_text

@@ -20,11 +20,11 @@ using eng::AudioEngine;
 namespace {
 
 // A mono 16-bit PCM WAV of a sine tone.
-void writeWav(const fs::path &path, double seconds) {
+void writeWav(const fs::path& path, double seconds) {
     const uint32_t rate = 22050, samples = uint32_t(rate * seconds), dataBytes = samples * 2;
     std::ofstream out(path, std::ios::binary);
-    auto u32 = [&](uint32_t v) { out.write(reinterpret_cast<const char *>(&v), 4); };
-    auto u16 = [&](uint16_t v) { out.write(reinterpret_cast<const char *>(&v), 2); };
+    auto u32 = [&](uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
+    auto u16 = [&](uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
     out.write("RIFF", 4);
     u32(36 + dataBytes);
     out.write("WAVEfmt ", 8);
@@ -41,9 +41,9 @@ void writeWav(const fs::path &path, double seconds) {
         u16(uint16_t(int16_t(8000 * std::sin(i * 2 * 3.14159265 * 440 / rate))));
 }
 
-int linesWith(const std::string &needle) {
+int linesWith(const std::string& needle) {
     int n = 0;
-    for (const std::string &line : eng::logLines())
+    for (const std::string& line : eng::logLines())
         n += line.find(needle) != std::string::npos;
     return n;
 }
@@ -86,18 +86,18 @@ protected:
         std::error_code ec;
         fs::remove_all(dir_, ec);
     }
-    static void saveEnv(const char *name, std::optional<std::string> &into) {
-        const char *v = std::getenv(name);
+    static void saveEnv(const char* name, std::optional<std::string>& into) {
+        const char* v = std::getenv(name);
         into = v ? std::optional<std::string>(v) : std::nullopt;
     }
-    static void restoreEnv(const char *name, const std::optional<std::string> &value) {
+    static void restoreEnv(const char* name, const std::optional<std::string>& value) {
         if (value)
             setenv(name, value->c_str(), 1);
         else
             unsetenv(name);
     }
 
-    AudioEngine &audio = AudioEngine::shared();
+    AudioEngine& audio = AudioEngine::shared();
     fs::path dir_;
     std::optional<std::string> savedAudio_, savedDriver_;
     std::string savedRoot_;
@@ -152,7 +152,7 @@ TEST_P(AudioEngineTest, VolumesAreClamped) {
     const struct {
         float set, expect;
     } cases[] = {{0.25f, 0.25f}, {-1.0f, 0.0f}, {7.0f, 1.0f}, {NAN, 0.0f}, {1.0f, 1.0f}};
-    for (const auto &c : cases) {
+    for (const auto& c : cases) {
         audio.setBackgroundMusicVolume(c.set);
         audio.setEffectsVolume(c.set);
         EXPECT_EQ(audio.getBackgroundMusicVolume(), c.expect) << c.set;
@@ -215,7 +215,7 @@ TEST_P(AudioEngineTest, MissingFilesCostOneLineEach) {
 
 INSTANTIATE_TEST_SUITE_P(Modes, AudioEngineTest,
                          ::testing::Values(Mode::DummyDevice, Mode::ForcedOff, Mode::NoDriver),
-                         [](const auto &info) {
+                         [](const auto& info) {
                              switch (info.param) {
                              case Mode::DummyDevice:
                                  return "DummyDevice";

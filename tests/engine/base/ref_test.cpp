@@ -14,8 +14,10 @@ public:
     explicit Probe(int* destroyed = nullptr, Probe* autoreleaseOnDestroy = nullptr)
         : destroyed_(destroyed), chained_(autoreleaseOnDestroy) {}
     ~Probe() override {
-        if (destroyed_) ++*destroyed_;
-        if (chained_) chained_->autorelease();
+        if (destroyed_)
+            ++*destroyed_;
+        if (chained_)
+            chained_->autorelease();
     }
 
 private:
@@ -35,7 +37,7 @@ TEST(RefCounting, HandlesAndVectorsKeepWhatTheyHold) {
     EXPECT_EQ(destroyed, 0);
     handle.reset();
     EXPECT_EQ(destroyed, 0);
-    RefVector<Probe> copy = list;  // copies keep their own reference
+    RefVector<Probe> copy = list; // copies keep their own reference
     list.clear();
     EXPECT_EQ(destroyed, 0);
     copy.eraseObject(p);
@@ -65,5 +67,5 @@ TEST(AutoreleasePool, ObjectsAutoreleasedDuringADrainWaitForTheNextOne) {
     EXPECT_EQ(destroyed, 2);
 }
 
-}  // namespace
-}  // namespace eng
+} // namespace
+} // namespace eng

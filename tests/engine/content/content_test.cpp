@@ -21,7 +21,7 @@ namespace {
 const fs::path kRes = TD_RES_DIR;
 const fs::path kBase = kRes / "640X960";
 
-std::vector<uint8_t> readBytes(const fs::path &path) {
+std::vector<uint8_t> readBytes(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
@@ -32,39 +32,39 @@ struct Rgba {
     uint8_t alpha(int x, int y) const { return px[(static_cast<size_t>(y) * w + x) * 4 + 3]; }
 };
 
-Rgba loadPng(const fs::path &path) {
+Rgba loadPng(const fs::path& path) {
     Rgba out;
-    SDL_Surface *loaded = IMG_Load(path.c_str());
+    SDL_Surface* loaded = IMG_Load(path.c_str());
     if (!loaded) {
         ADD_FAILURE() << "cannot load " << path << ": " << IMG_GetError();
         return out;
     }
-    SDL_Surface *s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
     SDL_FreeSurface(loaded);
     out.w = s->w;
     out.h = s->h;
     for (int y = 0; y < s->h; ++y) {
-        const uint8_t *row = static_cast<const uint8_t *>(s->pixels) + y * s->pitch;
+        const uint8_t* row = static_cast<const uint8_t*>(s->pixels) + y * s->pitch;
         out.px.insert(out.px.end(), row, row + s->w * 4);
     }
     SDL_FreeSurface(s);
     return out;
 }
 
-fs::path tempDir(const std::string &tag) {
+fs::path tempDir(const std::string& tag) {
     fs::path dir = fs::temp_directory_path() / ("td_content_" + tag + "_" + std::to_string(getpid()));
     fs::remove_all(dir);
     return dir;
 }
 
-int runTool(const fs::path &content, const fs::path &res) {
+int runTool(const fs::path& content, const fs::path& res) {
     std::string cmd =
         std::string("'") + TD_CONTENTGEN + "' '" + content.string() + "' '" + res.string() + "' 2>/dev/null";
     return std::system(cmd.c_str());
 }
 
 struct PictureCase {
-    const char *path;
+    const char* path;
     int w, h;
 };
 
@@ -74,29 +74,29 @@ const PictureCase kPictures[] = {
     {"button_pressed.png", 200, 72}, {"panel.png", 128, 128},     {"num.png", 240, 32},
 };
 
-const char *const kSounds[] = {"music/background.mp3", "music/baozha.mp3",   "music/dead.mp3",
+const char* const kSounds[] = {"music/background.mp3", "music/baozha.mp3",   "music/dead.mp3",
                                "music/jian.mp3",       "music/shandian.mp3", "music/button.mp3"};
 
 } // namespace
 
 TEST(ContentBuild, ProducesEveryResourceFolderAndFile) {
-    for (const char *folder : {"640X960", "640X1136", "768X1024"}) {
+    for (const char* folder : {"640X960", "640X1136", "768X1024"}) {
         EXPECT_TRUE(fs::is_directory(kRes / folder)) << folder;
     }
     std::vector<std::string> files = {"demo/demo.png", "demo/demo.plist", "demo/demo_pvr.pvr",
                                       "demo/demo_pvr.plist"};
-    for (const PictureCase &p : kPictures) {
+    for (const PictureCase& p : kPictures) {
         files.push_back(p.path);
     }
     files.insert(files.end(), std::begin(kSounds), std::end(kSounds));
-    for (const std::string &f : files) {
+    for (const std::string& f : files) {
         std::error_code ec;
         EXPECT_GT(fs::file_size(kBase / f, ec), 0u) << f << (ec ? ": " + ec.message() : "");
     }
 }
 
 TEST(ContentPictures, HaveTheirSizeAndBothClearAndSolidPixels) {
-    for (const PictureCase &p : kPictures) {
+    for (const PictureCase& p : kPictures) {
         Rgba img = loadPng(kBase / p.path);
         ASSERT_EQ(img.w, p.w) << p.path;
         ASSERT_EQ(img.h, p.h) << p.path;
@@ -132,12 +132,12 @@ TEST(ContentPictures, DigitStripKeepsEachDigitInsideItsCell) {
 namespace {
 
 // Walks an MPEG-1 layer III stream frame by frame; returns the duration in seconds or -1 on a bad frame.
-double mp3Seconds(const std::vector<uint8_t> &data, std::string &why) {
+double mp3Seconds(const std::vector<uint8_t>& data, std::string& why) {
     static const int kBitrates[16] = {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 0};
     size_t pos = 0;
     int frames = 0;
     while (pos + 4 <= data.size()) {
-        const uint8_t *h = &data[pos];
+        const uint8_t* h = &data[pos];
         if (h[0] != 0xff || (h[1] & 0xfe) != 0xfa) { // sync, MPEG-1, layer III
             why = "no MPEG-1 layer III frame at byte " + std::to_string(pos);
             return -1;
@@ -167,7 +167,7 @@ double mp3Seconds(const std::vector<uint8_t> &data, std::string &why) {
 } // namespace
 
 TEST(ContentSounds, AreTaglessMp3OfTheRightLength) {
-    for (const char *name : kSounds) {
+    for (const char* name : kSounds) {
         std::vector<uint8_t> data = readBytes(kBase / name);
         ASSERT_GT(data.size(), 4u) << name;
         std::string why;
@@ -197,7 +197,7 @@ struct FrameList {
 };
 
 // Reads the frame list in its fixed form; any deviation is a test failure with the reason.
-FrameList readFrameList(const fs::path &path) {
+FrameList readFrameList(const fs::path& path) {
     FrameList list;
     pugi::xml_document doc;
     pugi::xml_parse_result parsed = doc.load_file(path.c_str());
@@ -234,19 +234,19 @@ FrameList readFrameList(const fs::path &path) {
     return list;
 }
 
-uint32_t u32At(const std::vector<uint8_t> &d, size_t at) {
+uint32_t u32At(const std::vector<uint8_t>& d, size_t at) {
     return d[at] | d[at + 1] << 8 | d[at + 2] << 16 | static_cast<uint32_t>(d[at + 3]) << 24;
 }
 
 } // namespace
 
 TEST(ContentAtlas, FrameListsDescribeTheirTextureExactly) {
-    for (const char *plist : {"demo/demo.plist", "demo/demo_pvr.plist"}) {
+    for (const char* plist : {"demo/demo.plist", "demo/demo_pvr.plist"}) {
         SCOPED_TRACE(plist);
         FrameList list = readFrameList(kBase / plist);
         EXPECT_GE(list.frames.size(), 8u);
         EXPECT_LE(list.frames.size(), 12u);
-        for (const char *name : {"demo_tower.png", "demo_enemy.png", "demo_coin.png", "demo_star.png",
+        for (const char* name : {"demo_tower.png", "demo_enemy.png", "demo_coin.png", "demo_star.png",
                                  "demo_heart.png", "demo_bullet.png"}) {
             EXPECT_EQ(list.frames.count(name), 1u) << name;
         }
@@ -264,7 +264,7 @@ TEST(ContentAtlas, FrameListsDescribeTheirTextureExactly) {
         }
         EXPECT_EQ(texW, list.w);
         EXPECT_EQ(texH, list.h);
-        for (const auto &[name, f] : list.frames) {
+        for (const auto& [name, f] : list.frames) {
             int w = f.rotated ? f.h : f.w, h = f.rotated ? f.w : f.h;
             EXPECT_TRUE(f.x >= 0 && f.y >= 0 && f.x + w <= list.w && f.y + h <= list.h) << name << " outside";
             EXPECT_TRUE(f.w > 0 && f.h > 0 && f.w <= f.sw && f.h <= f.sh)
@@ -272,7 +272,7 @@ TEST(ContentAtlas, FrameListsDescribeTheirTextureExactly) {
             // The trimmed rect must still fit in the source once moved by its offset.
             EXPECT_LE(std::abs(f.ox) * 2, f.sw - f.w) << name;
             EXPECT_LE(std::abs(f.oy) * 2, f.sh - f.h) << name;
-            for (const auto &[other, g] : list.frames) {
+            for (const auto& [other, g] : list.frames) {
                 if (other != name) {
                     bool apart = f.x + f.w <= g.x || g.x + g.w <= f.x || f.y + f.h <= g.y || g.y + g.h <= f.y;
                     EXPECT_TRUE(apart) << name << " overlaps " << other;
@@ -309,7 +309,7 @@ TEST(ContentTool, SameSourcesGiveSameBytes) {
     ASSERT_EQ(runTool(TD_CONTENT_DIR, a), 0);
     ASSERT_EQ(runTool(TD_CONTENT_DIR, b), 0);
     int compared = 0;
-    for (const auto &entry : fs::recursive_directory_iterator(a)) {
+    for (const auto& entry : fs::recursive_directory_iterator(a)) {
         if (!entry.is_regular_file()) {
             continue;
         }
@@ -319,7 +319,7 @@ TEST(ContentTool, SameSourcesGiveSameBytes) {
         ++compared;
     }
     int inB = 0;
-    for (const auto &entry : fs::recursive_directory_iterator(b)) {
+    for (const auto& entry : fs::recursive_directory_iterator(b)) {
         inB += entry.is_regular_file();
     }
     EXPECT_EQ(compared, inB);

@@ -19,7 +19,7 @@ struct CornerCase {
     Vec2 position, anchor;
     Size size;
     float scaleX, scaleY, rotation;
-    Vec2 bottomLeft, topRight;  // world positions of the content corners (0,0) and (w,h)
+    Vec2 bottomLeft, topRight; // world positions of the content corners (0,0) and (w,h)
 };
 
 TEST(NodeTransform, CornersOfASingleNode) {
@@ -77,7 +77,7 @@ TEST(NodeTransform, IgnoredAnchorPlacesTheBottomLeftCorner) {
     node->ignoreAnchorPointForPosition(true);
     node->setPosition(10, 10);
     expectNear(node->convertToWorldSpace({0, 0}), {10, 10});
-    node->setScale(2);  // still scales about the anchor
+    node->setScale(2); // still scales about the anchor
     expectNear(node->convertToWorldSpace({0, 0}), {-40, -40});
 }
 
@@ -96,7 +96,8 @@ TEST(NodeTransform, BoundingBoxInParentSpace) {
 
 std::vector<int> tagsOf(const Node* parent) {
     std::vector<int> tags;
-    for (Node* child : parent->getChildren()) tags.push_back(child->getTag());
+    for (Node* child : parent->getChildren())
+        tags.push_back(child->getTag());
     return tags;
 }
 
@@ -122,11 +123,11 @@ TEST(NodeTree, TagsMovesAndRejectedAdds) {
     a->addChild(child, 0, 7);
     EXPECT_EQ(a->getChildByTag(7), child);
     EXPECT_EQ(a->getChildByTag(8), nullptr);
-    b->addChild(child);  // moves: a node has one parent
+    b->addChild(child); // moves: a node has one parent
     EXPECT_EQ(a->getChildrenCount(), 0u);
     EXPECT_EQ(child->getParent(), b.get());
     EXPECT_EQ(child->getTag(), 7);
-    child->addChild(b.get());  // an ancestor cannot become a child
+    child->addChild(b.get()); // an ancestor cannot become a child
     EXPECT_EQ(child->getChildrenCount(), 0u);
     b->removeChildByTag(7);
     EXPECT_EQ(b->getChildrenCount(), 0u);
@@ -159,7 +160,8 @@ public:
     void onEnter() override {
         Node::onEnter();
         ++enters;
-        if (removeSelfOnEnter) removeFromParent();
+        if (removeSelfOnEnter)
+            removeFromParent();
     }
     void onExit() override {
         Node::onExit();
@@ -173,12 +175,12 @@ TEST(NodeLifecycle, EnterAndExitFollowTheRunningTree) {
     RefPtr<Scene> scene = Scene::create();
     RefPtr<EnterCounter> early = EnterCounter::create();
     scene->addChild(early.get());
-    EXPECT_EQ(early->enters, 0);  // the scene is not running yet
+    EXPECT_EQ(early->enters, 0); // the scene is not running yet
     scene->onEnter();
     EXPECT_TRUE(early->isRunning());
     EXPECT_EQ(early->enters, 1);
     RefPtr<EnterCounter> late = EnterCounter::create();
-    scene->addChild(late.get());  // added to a running tree: enters at once
+    scene->addChild(late.get()); // added to a running tree: enters at once
     EXPECT_EQ(late->enters, 1);
     scene->removeChild(late.get());
     EXPECT_EQ(late->exits, 1);
@@ -208,7 +210,7 @@ TEST(NodeLifetime, PoolFreesUnkeptNodesAndParentsKeepChildren) {
     RefPtr<Node> kept = Node::create();
     Node* child = Node::create();
     kept->addChild(child);
-    Node::create();  // nobody keeps it
+    Node::create(); // nobody keeps it
     EXPECT_EQ(Ref::liveObjects(), before + 3);
     AutoreleasePool::current().drain();
     EXPECT_EQ(Ref::liveObjects(), before + 2);
@@ -219,5 +221,5 @@ TEST(NodeLifetime, PoolFreesUnkeptNodesAndParentsKeepChildren) {
     EXPECT_EQ(Ref::liveObjects(), before);
 }
 
-}  // namespace
-}  // namespace eng
+} // namespace
+} // namespace eng

@@ -10,7 +10,7 @@ namespace {
 
 TEST(Language, FromCode) {
     const struct {
-        const char *code;
+        const char* code;
         int language;
     } cases[] = {
         {"en", 0},
@@ -44,17 +44,17 @@ TEST(Language, FromCode) {
         {"frr", 0},
         {"-fr", 0},
     };
-    for (const auto &c : cases)
+    for (const auto& c : cases)
         EXPECT_EQ(eng::languageFromCode(c.code), c.language) << '"' << c.code << '"';
 }
 
 // Sets the locale variables for one test and puts the previous values back afterwards.
 class LocaleEnvironment : public ::testing::Test {
 protected:
-    static constexpr const char *kNames[] = {"LC_ALL", "LC_MESSAGES", "LANG"};
+    static constexpr const char* kNames[] = {"LC_ALL", "LC_MESSAGES", "LANG"};
     void SetUp() override {
         for (int i = 0; i < 3; ++i) {
-            const char *v = std::getenv(kNames[i]);
+            const char* v = std::getenv(kNames[i]);
             saved_[i] = v ? std::optional<std::string>(v) : std::nullopt;
         }
     }
@@ -63,7 +63,7 @@ protected:
             set(kNames[i], saved_[i] ? saved_[i]->c_str() : nullptr);
         eng::setLanguageOverride("");
     }
-    static void set(const char *name, const char *value) {
+    static void set(const char* name, const char* value) {
         if (value)
             setenv(name, value, 1);
         else
@@ -74,9 +74,9 @@ protected:
 
 TEST_F(LocaleEnvironment, PrecedenceOfLocaleVariables) {
     const struct {
-        const char *lcAll;
-        const char *lcMessages;
-        const char *lang;
+        const char* lcAll;
+        const char* lcMessages;
+        const char* lang;
         int language;
     } cases[] = {
         {nullptr, nullptr, nullptr, 0},
@@ -87,7 +87,7 @@ TEST_F(LocaleEnvironment, PrecedenceOfLocaleVariables) {
         {"C", nullptr, "fr_FR", 0},
         {"POSIX", nullptr, nullptr, 0},
     };
-    for (const auto &c : cases) {
+    for (const auto& c : cases) {
         set("LC_ALL", c.lcAll);
         set("LC_MESSAGES", c.lcMessages);
         set("LANG", c.lang);

@@ -15,25 +15,25 @@ namespace {
 // A target that records what it heard; it removes itself from the centre when destroyed.
 class Listener : public Ref {
 public:
-    explicit Listener(std::vector<std::string> *journal, std::string name)
+    explicit Listener(std::vector<std::string>* journal, std::string name)
         : journal_(journal), name_(std::move(name)) {}
     ~Listener() override { NotificationCenter::shared().removeAllObservers(this); }
 
-    void heard(Ref *sender) {
+    void heard(Ref* sender) {
         senders.push_back(sender);
         if (journal_)
             journal_->push_back(name_);
         if (auto once = onHear) // a copy: the callback may replace itself
             once();
     }
-    void heardToo(Ref *) { ++otherCalls; }
+    void heardToo(Ref*) { ++otherCalls; }
 
-    std::vector<Ref *> senders;
+    std::vector<Ref*> senders;
     int otherCalls = 0;
     std::function<void()> onHear;
 
 private:
-    std::vector<std::string> *journal_;
+    std::vector<std::string>* journal_;
     std::string name_;
 };
 
@@ -41,7 +41,7 @@ class Thing : public Ref {};
 
 class NotificationCenterTest : public ::testing::Test {
 protected:
-    NotificationCenter &center = NotificationCenter::shared();
+    NotificationCenter& center = NotificationCenter::shared();
     const eng::Handler heard = eng::handler(&Listener::heard);
     const eng::Handler heardToo = eng::handler(&Listener::heardToo);
     std::vector<std::string> journal;
@@ -49,8 +49,8 @@ protected:
 };
 
 TEST_F(NotificationCenterTest, ObjectsDecideWhoHearsAndWhatTheyGet) {
-    Thing *x = new Thing();
-    Thing *y = new Thing();
+    Thing* x = new Thing();
+    Thing* y = new Thing();
     {
         Listener any(&journal, "any"), onX(&journal, "onX"), onY(&journal, "onY");
         center.addObserver(&any, heard, "wave");
@@ -108,7 +108,7 @@ TEST_F(NotificationCenterTest, RegistrationAndRemoval) {
 
 TEST_F(NotificationCenterTest, ChangesDuringAPost) {
     Listener first(&journal, "first"), third(&journal, "third"), late(&journal, "late");
-    Listener *doomed = new Listener(&journal, "doomed");
+    Listener* doomed = new Listener(&journal, "doomed");
     center.addObserver(&first, heard, "go");
     center.addObserver(doomed, heard, "go");
     center.addObserver(&third, heard, "go");

@@ -34,19 +34,19 @@ protected:
         std::error_code ec;
         fs::remove_all(dir_, ec);
     }
-    std::string file(const std::string &name) const { return (dir_ / name).string(); }
+    std::string file(const std::string& name) const { return (dir_ / name).string(); }
 
-    static void writeBytes(const std::string &path, const std::string &bytes) {
+    static void writeBytes(const std::string& path, const std::string& bytes) {
         std::ofstream(path, std::ios::binary | std::ios::trunc)
             .write(bytes.data(), std::streamsize(bytes.size()));
     }
-    static std::string readBytes(const std::string &path) {
+    static std::string readBytes(const std::string& path) {
         std::ifstream in(path, std::ios::binary);
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }
-    static int logLinesWith(const std::string &needle) {
+    static int logLinesWith(const std::string& needle) {
         int n = 0;
-        for (const std::string &line : eng::logLines())
+        for (const std::string& line : eng::logLines())
             n += line.find(needle) != std::string::npos;
         return n;
     }
@@ -129,7 +129,7 @@ TEST_F(SettingsStoreTest, UnopenedStoreRefusesWithOneLine) {
 
 TEST_F(SettingsStoreTest, SharedStoreOpensInTheWritableFolder) {
     eng::FileUtils::instance().setWritablePath(dir_.string() + "/");
-    SettingsStore &shared = SettingsStore::shared();
+    SettingsStore& shared = SettingsStore::shared();
     shared.close();
     ASSERT_TRUE(shared.setIntegerForKey("level", 4));
     EXPECT_EQ(shared.path(), file("settings.db"));
@@ -243,9 +243,9 @@ TEST_F(SettingsStoreTest, KilledGroupsLeaveAllOldOrAllNew) {
 }
 
 // Writes a store with enough rows to span many pages, then damages it in the given way.
-class DamagedStoreTest : public SettingsStoreTest, public ::testing::WithParamInterface<const char *> {
+class DamagedStoreTest : public SettingsStoreTest, public ::testing::WithParamInterface<const char*> {
 protected:
-    std::string makeStore(const std::string &path) {
+    std::string makeStore(const std::string& path) {
         SettingsStore store;
         EXPECT_TRUE(store.open(path));
         store.runTransaction([&] {
@@ -305,9 +305,9 @@ TEST_P(DamagedStoreTest, IsMovedAsideAndAFreshStoreUsed) {
 INSTANTIATE_TEST_SUITE_P(Damage, DamagedStoreTest,
                          ::testing::Values("garbage", "text file", "truncated header", "truncated to half",
                                            "zeroed page", "scribbled header"),
-                         [](const auto &info) {
+                         [](const auto& info) {
                              std::string name = info.param;
-                             for (char &c : name)
+                             for (char& c : name)
                                  if (c == ' ')
                                      c = '_';
                              return name;
@@ -316,7 +316,7 @@ INSTANTIATE_TEST_SUITE_P(Damage, DamagedStoreTest,
 TEST_F(SettingsStoreTest, ForeignDatabaseIsMovedAside) {
     // A sound SQLite file whose "settings" table has another shape.
     const std::string path = file("settings.db");
-    sqlite3 *db = nullptr;
+    sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE settings(id INTEGER, data BLOB)", nullptr, nullptr, nullptr),
               SQLITE_OK);

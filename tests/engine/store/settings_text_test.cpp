@@ -29,7 +29,7 @@ TEST(SettingsText, FloatsRoundTripExactly) {
 
 TEST(SettingsText, CrossTypeReads) {
     struct Case {
-        const char *text;
+        const char* text;
         std::optional<int> asInt;
         std::optional<bool> asBool;
         std::optional<float> asFloat;
@@ -53,7 +53,7 @@ TEST(SettingsText, CrossTypeReads) {
         {"1e3", 1000, true, 1000.0f},
         {"1e300", std::nullopt, true, std::nullopt},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(st::toInt(c.text), c.asInt);
         EXPECT_EQ(st::toBool(c.text), c.asBool);
