@@ -7,6 +7,7 @@
 // (the whole call draws nothing), which is why coordinates are passed exactly as the nodes computed them.
 #include "render/sdl_render_device.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "engine/log.h"
@@ -171,6 +172,12 @@ void SdlRenderDevice::submit(const RenderQueue& queue, const AffineTransform& m)
             put(v[1], quad.br);
             put(v[2], quad.tl);
             put(v[3], quad.tr);
+            // SDL draws a quad whose corners and texture corners are both axis-aligned rectangles as a
+            // plain copy, which can mirror a picture but not turn it. A turned picture (a frame stored
+            // rotated in its atlas, a diagonally flipped tile) has its texture running up the quad's
+            // bottom edge; moving one corner a hair off the rectangle sends it down the triangle path.
+            if (std::fabs(quad.br.u - quad.bl.u) < std::fabs(quad.br.v - quad.bl.v))
+                v[2].position.x += 1.0f / 4096;
         }
         if (run.clip != lastClip) {
             applyClip(run.clip, queue, m);

@@ -181,11 +181,6 @@ void TileMapLayer::rebuild() const {
             corner(q.br, 1, 1);
             corner(q.tl, 0, 0);
             corner(q.tr, 1, 0);
-            if (flips & kDiagonal) {
-                // Renderers that draw a rectangular quad as a rectangle copy can mirror it but not
-                // transpose it; a shift far below a pixel keeps a turned tile on the triangle path.
-                q.tl.position.x += 1.0f / 4096;
-            }
             Texture2D* texture = ts.texture.get();
             if (runs_.empty() || runs_.back().texture != texture)
                 runs_.push_back({texture, static_cast<uint32_t>(local_.size()), 0});

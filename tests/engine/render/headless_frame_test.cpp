@@ -12,6 +12,7 @@
 #include "engine/render_device.h"
 #include "engine/render_queue.h"
 #include "engine/sprite.h"
+#include "engine/sprite_frame.h"
 #include "engine/texture_cache.h"
 #include "render_test_support.h"
 
@@ -124,6 +125,30 @@ TEST_F(HeadlessFrame, RotatedSpritesAfterAxisAlignedOnesKeepTheirColour) {
     EXPECT_COLOR(px, 48, 40, (Color4B{255, 0, 0, 255}));
     EXPECT_COLOR(px, 48, 24, (Color4B{0, 255, 0, 255}));
     EXPECT_COLOR(px, 8, 10, (Color4B{60, 0, 0, 255}));
+}
+
+// A frame stored turned a quarter clockwise in its atlas must come out upright. The software renderer
+// draws rectangular quads as plain copies, which can mirror a picture but not turn it.
+TEST_F(HeadlessFrame, QuarterTurnedAtlasFramesComeOutUpright) {
+    // Stored 8 wide, 16 tall: the picture's left half is the top half, its top rows the right columns.
+    std::string path = test::writePng("turned.png", 8, 16, [](int x, int y) {
+        if (y < 8)
+            return x < 4 ? Color4B{255, 0, 0, 255} : Color4B{255, 255, 0, 255};
+        return x < 4 ? Color4B{0, 255, 0, 255} : Color4B{0, 0, 255, 255};
+    });
+    Texture2D* tex = TextureCache::instance().addImage(path);
+    ASSERT_NE(tex, nullptr);
+    SpriteFrame* frame = SpriteFrame::create(tex, Rect(0, 0, 16, 8), true, Vec2(), Size(16, 8));
+    Sprite* sprite = Sprite::createWithSpriteFrame(frame);
+    ASSERT_NE(sprite, nullptr);
+    sprite->setAnchorPoint({0, 0});
+    sprite->setPosition(10, 10);
+    root->addChild(sprite);
+    auto px = draw();
+    EXPECT_COLOR(px, 13, 16, (Color4B{255, 255, 0, 255})); // top left
+    EXPECT_COLOR(px, 13, 11, (Color4B{255, 0, 0, 255}));   // bottom left
+    EXPECT_COLOR(px, 22, 16, (Color4B{0, 0, 255, 255}));   // top right
+    EXPECT_COLOR(px, 22, 11, (Color4B{0, 255, 0, 255}));   // bottom right
 }
 
 TEST_F(HeadlessFrame, ClipRectsCutQuads) {
