@@ -182,8 +182,23 @@ bool saveScreenshot(const std::string& path) {
     return view->getRenderDevice()->saveScreenshot(path);
 }
 
+namespace {
+// Mouse positions come in window units; on a high-density screen the surface has more pixels than that.
+Vec2 windowToPixels(int x, int y) {
+    RenderView* view = RenderView::shared();
+    SDL_Window* window = static_cast<SDL_Window*>(view->getRenderDevice()->nativeWindow());
+    int w = 0, h = 0;
+    if (window)
+        SDL_GetWindowSize(window, &w, &h);
+    Size frame = view->getFrameSize();
+    float sx = w > 0 ? frame.width / static_cast<float>(w) : 1;
+    float sy = h > 0 ? frame.height / static_cast<float>(h) : 1;
+    return {static_cast<float>(x) * sx, static_cast<float>(y) * sy};
+}
+} // namespace
+
 bool pollEvent(Event& event) {
-    if (g_config.headless || !RenderView::shared())
+    if (g_config.headless || !RenderView::shared() || !RenderView::shared()->getRenderDevice())
         return false;
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
@@ -193,20 +208,24 @@ bool pollEvent(Event& event) {
             event.type = Event::Type::Quit;
             return true;
         case SDL_MOUSEBUTTONDOWN:
-        case SDL_MOUSEBUTTONUP:
+        case SDL_MOUSEBUTTONUP: {
             if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT)
                 break;
             event.type = e.type == SDL_MOUSEBUTTONDOWN ? Event::Type::TouchDown : Event::Type::TouchUp;
-            event.x = static_cast<float>(e.button.x);
-            event.y = static_cast<float>(e.button.y);
+            Vec2 p = windowToPixels(e.button.x, e.button.y);
+            event.x = p.x;
+            event.y = p.y;
             return true;
-        case SDL_MOUSEMOTION:
+        }
+        case SDL_MOUSEMOTION: {
             if (e.motion.which == SDL_TOUCH_MOUSEID || !(e.motion.state & SDL_BUTTON_LMASK))
                 break;
             event.type = Event::Type::TouchMove;
-            event.x = static_cast<float>(e.motion.x);
-            event.y = static_cast<float>(e.motion.y);
+            Vec2 p = windowToPixels(e.motion.x, e.motion.y);
+            event.x = p.x;
+            event.y = p.y;
             return true;
+        }
         case SDL_FINGERDOWN:
         case SDL_FINGERUP:
         case SDL_FINGERMOTION: {
