@@ -27,6 +27,7 @@ public:
     void addChild(Node* child, int zOrder) override { Layer::addChild(child, zOrder); }
     void addChild(Node* child, int zOrder, int tag) override;
     void removeChild(Node* child, bool cleanup = true) override;
+    void removeAllChildrenWithCleanup(bool cleanup) override;
 
     void alignItemsVertically() { alignItemsVerticallyWithPadding(kDefaultPadding); }
     void alignItemsVerticallyWithPadding(float padding);

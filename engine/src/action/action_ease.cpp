@@ -74,7 +74,7 @@ EaseIn* EaseIn::clone() const {
 }
 ActionEase* EaseIn::reverse() const {
     ActionInterval* r = inner_->reverse();
-    return r ? static_cast<ActionEase*>(EaseOut::create(r, 1 / rate_)) : nullptr;
+    return r ? static_cast<ActionEase*>(EaseOut::create(r, rate_)) : nullptr;
 }
 
 EaseOut* EaseOut::create(ActionInterval* action, float rate) {
@@ -92,7 +92,7 @@ EaseOut* EaseOut::clone() const {
 }
 ActionEase* EaseOut::reverse() const {
     ActionInterval* r = inner_->reverse();
-    return r ? static_cast<ActionEase*>(EaseIn::create(r, 1 / rate_)) : nullptr;
+    return r ? static_cast<ActionEase*>(EaseIn::create(r, rate_)) : nullptr;
 }
 
 EaseInOut* EaseInOut::create(ActionInterval* action, float rate) {

@@ -45,6 +45,14 @@ void Menu::removeChild(Node* child, bool cleanup) {
     Layer::removeChild(child, cleanup);
 }
 
+void Menu::removeAllChildrenWithCleanup(bool cleanup) {
+    if (selectedItem_) {
+        selectedItem_ = nullptr;
+        tracking_ = false;
+    }
+    Layer::removeAllChildrenWithCleanup(cleanup);
+}
+
 namespace {
 
 std::vector<MenuItem*> menuItems(const Node& menu) {

@@ -93,8 +93,12 @@ void Slider::setTarget(Ref* target, Handler handler) {
 }
 
 bool Slider::onTouchBegan(Touch* touch) {
-    if (!enabled_ || !visible_)
+    if (!enabled_)
         return false;
+    for (const Node* n = this; n; n = n->getParent()) {
+        if (!n->isVisible())
+            return false;
+    }
     Vec2 local = convertTouchToNodeSpace(touch);
     // The thumb may stick out of the track: it is part of what can be grabbed.
     float padX = thumb_ ? thumb_->getContentSize().width / 2 : 0;

@@ -14,7 +14,7 @@ void RenderQueue::addQuads(Texture2D* texture, BlendMode blend, const Quad* quad
     if (count == 0)
         return;
     int32_t clip = clipStack_.empty() ? -1 : clipStack_.back();
-    if (clip != -1 && clipRects_[clip].size.width <= 0)
+    if (clip != -1 && (clipRects_[clip].size.width <= 0 || clipRects_[clip].size.height <= 0))
         return; // fully clipped away
     auto first = static_cast<uint32_t>(quads_.size());
     quads_.insert(quads_.end(), quads, quads + count);

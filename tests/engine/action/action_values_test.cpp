@@ -211,6 +211,29 @@ TEST_F(ActionValues, ReversesUndoAndAbsoluteActionsHaveNone) {
     EXPECT_EQ(Sequence::create({MoveBy::create(1, {1, 0}), MoveTo::create(1, {0, 0})})->reverse(), nullptr);
 }
 
+// Played backwards a slow start becomes a slow end: the reverse of an ease-in is the matching ease-out of
+// the reversed move, and the other way round.
+TEST_F(ActionValues, ReversedPowerEasesSwapTheirShape) {
+    struct Case {
+        const char* name;
+        ActionInterval* forward;
+        float (*shape)(float); // the reverse's eased progress
+    };
+    const Case cases[] = {
+        {"in 2", EaseIn::create(MoveBy::create(1, {100, 0}), 2), [](float t) { return std::sqrt(t); }},
+        {"out 2", EaseOut::create(MoveBy::create(1, {100, 0}), 2), [](float t) { return t * t; }},
+        {"in 3", EaseIn::create(MoveBy::create(1, {100, 0}), 3), [](float t) { return std::cbrt(t); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (float t : {0.25f, 0.5f, 0.75f}) {
+            node->setPosition(100, 0);
+            at(c.forward->reverse(), t);
+            EXPECT_NEAR(node->getPositionX(), 100 - 100 * c.shape(t), 1e-3f) << "t=" << t;
+        }
+    }
+}
+
 TEST_F(ActionValues, BadArgumentsMakeNothingAndSaySo) {
     clearLogLines();
     EXPECT_EQ(Sequence::create({MoveBy::create(1, {1, 0}), nullptr}), nullptr);

@@ -160,6 +160,19 @@ TEST_F(MenuTest, HandlerRemovingTheMenuOrReplacingTheScene) {
     dispatcher().dispatchEnded(0, {5, 5});
     EXPECT_EQ(target->tags, std::vector<int>{7});
 
+    // The menu emptied while an item is pressed (a list rebuilt under the finger): the press goes with
+    // the item, the end of the touch activates nothing.
+    MenuItem* rebuilt = MenuItem::create(target.get(), handler(&Target::pressed));
+    rebuilt->setContentSize(Size(10, 10));
+    other->addChild(rebuilt);
+    dispatcher().dispatchBegan(0, {5, 5});
+    ASSERT_EQ(other->getSelectedItem(), rebuilt);
+    AutoreleasePool::current().drain(); // only the menu holds the item now
+    other->removeAllChildren();
+    EXPECT_EQ(other->getSelectedItem(), nullptr);
+    dispatcher().dispatchEnded(0, {5, 5});
+    EXPECT_EQ(target->tags, std::vector<int>{7});
+
     target->then = [] { Director::instance().replaceScene(Scene::create()); };
     MenuItem* replaces = MenuItem::create(target.get(), handler(&Target::pressed));
     replaces->setContentSize(Size(10, 10));

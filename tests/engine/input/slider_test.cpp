@@ -86,6 +86,19 @@ TEST_F(SliderTouch, DraggingMovesTheValueAndTellsTheTarget) {
     tap({300, 230}); // above the thumb: not the slider's
     EXPECT_EQ(journal, (Journal{"below:began", "below:ended"}));
 
+    // Inside a hidden panel the slider is not there for the finger.
+    journal.clear();
+    Node* panel = Node::create();
+    scene->addChild(panel);
+    Slider* hidden = Slider::createWithNodes(box(200, 20), box(200, 20), nullptr);
+    hidden->setMaximumValue(100);
+    hidden->setPosition(Vec2(300, 400));
+    panel->addChild(hidden);
+    panel->setVisible(false);
+    tap({350, 400});
+    EXPECT_EQ(journal, (Journal{"below:began", "below:ended"}));
+    EXPECT_FLOAT_EQ(hidden->getValue(), 0);
+
     journal.clear();
     slider->setEnabled(false); // display only
     tap({300, 200});

@@ -56,13 +56,27 @@ TEST(RenderQueue, ClipsSplitRunsAndNestByIntersection) {
     EXPECT_EQ(q.runs()[1].clip, q.runs()[3].clip);
     EXPECT_EQ(q.runs()[4].clip, -1);
 
-    // A clip that leaves nothing drops the quads inside it.
-    q.pushClip(Rect(500, 500, 10, 10));
-    q.pushClip(Rect(0, 0, 10, 10));
-    q.addQuad(a, BlendMode::Alpha, quad);
-    EXPECT_EQ(q.quads().size(), 5u);
-    q.popClip();
-    q.popClip();
+    // A clip that leaves nothing drops the quads inside it, whichever side is empty.
+    struct Empty {
+        const char* name;
+        Rect outer, inner;
+    };
+    const Empty empties[] = {
+        {"apart both ways", Rect(500, 500, 10, 10), Rect(0, 0, 10, 10)},
+        {"apart vertically only", Rect(0, 500, 10, 10), Rect(0, 0, 10, 10)},
+        {"apart horizontally only", Rect(500, 0, 10, 10), Rect(0, 0, 10, 10)},
+        {"no height", Rect(0, 0, 100, 100), Rect(0, 10, 50, 0)},
+    };
+    for (const Empty& e : empties) {
+        SCOPED_TRACE(e.name);
+        size_t before = q.quads().size();
+        q.pushClip(e.outer);
+        q.pushClip(e.inner);
+        q.addQuad(a, BlendMode::Alpha, quad);
+        EXPECT_EQ(q.quads().size(), before);
+        q.popClip();
+        q.popClip();
+    }
     q.popClip(); // one pop too many is harmless
 }
 
