@@ -16,6 +16,9 @@ namespace {
 
 // Bigger grids are treated as hostile: 16M cells is already 64 MB of gids.
 constexpr int64_t kMaxCells = int64_t{1} << 24;
+constexpr int64_t kMaxTiles = kMaxCells;
+// No picture or tile is wider than this; bigger sizes in a file are hostile.
+constexpr int kMaxPixels = 1 << 16;
 
 std::string folderOf(const std::string& name) {
     size_t slash = name.rfind('/');
@@ -139,21 +142,28 @@ private:
         ts.tileHeight = node.attribute("tileheight").as_int();
         ts.spacing = std::max(0, node.attribute("spacing").as_int());
         ts.margin = std::max(0, node.attribute("margin").as_int());
-        if (ts.tileWidth <= 0 || ts.tileHeight <= 0) {
+        if (ts.tileWidth <= 0 || ts.tileHeight <= 0 || ts.tileWidth > kMaxPixels ||
+            ts.tileHeight > kMaxPixels) {
             fail("has tileset '%s' with tile size %dx%d", ts.name.c_str(), ts.tileWidth, ts.tileHeight);
+            return false;
+        }
+        if (ts.spacing > kMaxPixels || ts.margin > kMaxPixels) {
+            fail("has tileset '%s' with spacing %d and margin %d", ts.name.c_str(), ts.spacing, ts.margin);
             return false;
         }
         pugi::xml_node image = node.child("image");
         ts.image = image.attribute("source").as_string();
         ts.imagePath = resolveBeside(holderFolder, ts.image);
-        ts.imageWidth = image.attribute("width").as_int();
-        ts.imageHeight = image.attribute("height").as_int();
+        // Sizes past any real picture are cut down, so the arithmetic below cannot overflow.
+        ts.imageWidth = std::clamp(image.attribute("width").as_int(), 0, kMaxPixels);
+        ts.imageHeight = std::clamp(image.attribute("height").as_int(), 0, kMaxPixels);
         // Older files leave out columns and tilecount; the image size gives them.
         ts.columns = node.attribute("columns").as_int(
             std::max(0, (ts.imageWidth - 2 * ts.margin + ts.spacing) / (ts.tileWidth + ts.spacing)));
         const int rows =
             std::max(0, (ts.imageHeight - 2 * ts.margin + ts.spacing) / (ts.tileHeight + ts.spacing));
-        ts.tileCount = node.attribute("tilecount").as_int(ts.columns * rows);
+        const int64_t derivedCount = std::min<int64_t>(int64_t(ts.columns) * rows, kMaxTiles);
+        ts.tileCount = node.attribute("tilecount").as_int(static_cast<int>(derivedCount));
         ts.properties = readProperties(node);
         for (pugi::xml_node tile : node.children("tile")) {
             ValueMap props = readProperties(tile);

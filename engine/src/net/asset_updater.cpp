@@ -37,17 +37,25 @@ std::string trimmed(const std::string& text) {
     return text.substr(first, text.find_last_not_of(space) - first + 1);
 }
 
+std::string withoutTrailingSlashes(std::string folder) {
+    while (!folder.empty() && folder.back() == '/')
+        folder.pop_back();
+    return folder;
+}
+
 // The updater replaces and deletes the whole folder, so it must name a real folder of its own: not the
-// root, and no ".." that could point it at something else.
+// root, not the writable folder itself ("." or "/." would), and no ".." that could point it elsewhere.
 std::string storageFolder(const std::string& path) {
     if (path.empty())
         return "";
-    std::string folder = path[0] == '/' ? path : FileUtils::instance().writablePath() + path;
-    while (!folder.empty() && folder.back() == '/')
-        folder.pop_back();
+    const std::string writable = FileUtils::instance().writablePath();
+    std::string folder = path[0] == '/' ? path : writable + path;
     for (const fs::path& part : fs::path(folder))
         if (part == "..")
             return "";
+    folder = withoutTrailingSlashes(fs::path(folder).lexically_normal().string());
+    if (folder == withoutTrailingSlashes(fs::path(writable).lexically_normal().string()))
+        return "";
     return folder;
 }
 

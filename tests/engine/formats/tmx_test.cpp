@@ -262,6 +262,15 @@ TEST(Tmx, BadMapsLogOneLineNamingFileAndLayer) {
     std::vector<uint32_t> longGids = kGround;
     longGids.push_back(1);
 
+    // The second tileset's header made hostile.
+    const auto hostileProps = [&](const std::string& header) {
+        std::string xml = mapXml(good, good);
+        const std::string props =
+            R"(<tileset firstgid="13" name="props" tilewidth="32" tileheight="32" tilecount="4" columns="2">)";
+        xml.replace(xml.find(props), props.size(), header);
+        return xml;
+    };
+
     std::string badPoints = mapXml(good, good);
     badPoints.replace(badPoints.find("<objectgroup name=\"paths\"/>"), 27,
                       "<objectgroup name=\"paths\"><object id=\"7\"><polyline points=\"0,0 x,1\"/></object>"
@@ -301,6 +310,13 @@ TEST(Tmx, BadMapsLogOneLineNamingFileAndLayer) {
         {"unknown encoding", mapXml(good, "<data encoding=\"hex\">00</data>"), "hex"},
         {"no data", mapXml(good, ""), "no <data>"},
         {"bad object points", badPoints, "object 7 with bad points"},
+        {"huge tiles",
+         hostileProps(R"(<tileset firstgid="13" name="props" tilewidth="2147483647" tileheight="32">)"),
+         "tile size"},
+        {"huge margin",
+         hostileProps(
+             R"(<tileset firstgid="13" name="props" tilewidth="32" tileheight="32" margin="2147483647">)"),
+         "margin"},
     };
     for (const Case& c : cases) {
         clearLogLines();
@@ -309,6 +325,17 @@ TEST(Tmx, BadMapsLogOneLineNamingFileAndLayer) {
         EXPECT_TRUE(logContains("maps/test.tmx")) << c.what << ": " << logLines()[0];
         EXPECT_TRUE(logContains(c.logPart)) << c.what << ": " << logLines()[0];
     }
+
+    // A picture size past any real one is cut down before the tile count is worked out from it.
+    std::string hugePicture = mapXml(good, good);
+    const std::string propsImage = R"(<image source="props.png" width="64" height="64"/>)";
+    hugePicture.replace(hugePicture.find(propsImage), propsImage.size(),
+                        R"(<image source="props.png" width="2147483647" height="2147483647"/>)");
+    hugePicture.replace(hugePicture.find(R"( tilecount="4" columns="2")"), 26, "");
+    auto clamped = parse(hugePicture);
+    ASSERT_TRUE(clamped);
+    EXPECT_EQ(clamped->tilesets[1].columns, 2048); // 65536 pixels of 32-pixel tiles
+    EXPECT_EQ(clamped->tilesets[1].tileCount, 2048 * 2048);
 
     // Hostile header sizes are refused before anything is allocated.
     std::string huge = mapXml(good, good);

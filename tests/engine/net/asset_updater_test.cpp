@@ -336,6 +336,29 @@ TEST_F(AssetUpdaterTest, OneRunAtATimeAndReleasingStopsARunningDownload) {
     EXPECT_FALSE(fs::exists(storage_));
 }
 
+TEST_F(AssetUpdaterTest, StoragePathsThatNameNoFolderOfItsOwnAreRefused) {
+    // The updater deletes and replaces its whole folder: none of these may resolve to the writable folder
+    // itself, the root or a folder above.
+    auto& files = eng::FileUtils::instance();
+    files.setWritablePath((dir_ / "writable").string());
+    std::ofstream(files.writablePath() + "keep.txt") << "other data in the writable folder";
+    eng::setLogEcho(false);
+    for (const char* path : {"", ".", "./", "sub/..", "/", "/.", "//", "/..", "/tmp/.."}) {
+        eng::RefPtr<AssetUpdater> updater =
+            AssetUpdater::create(server_.url("/package.zip"), server_.url("/version"), path, "icons-version");
+        updater->setSettingsStore(&settings_);
+        EXPECT_EQ(updater->getStoragePath(), "") << path;
+        if (path[0] != '/') { // never risk a real delete of a folder outside the test
+            EXPECT_FALSE(updater->deletePackage()) << path;
+        }
+        EXPECT_TRUE(fs::exists(dir_ / "writable" / "keep.txt")) << path;
+    }
+    eng::setLogEcho(true);
+    auto ok = AssetUpdater::create(server_.url("/package.zip"), server_.url("/version"), "pkg/icons/", "k");
+    EXPECT_EQ(ok->getStoragePath(), files.writablePath() + "pkg/icons");
+    files.setWritablePath("");
+}
+
 TEST(ZipEntryNames, OnlyNamesInsideTheFolderAreSafe) {
     for (const char* name : {"a.png", "dir/", "dir/sub/b.png", "./a", "a..b", "..a", "a/..b/c", "dir\\file"})
         EXPECT_TRUE(eng::net::isSafeEntryName(name)) << name;
