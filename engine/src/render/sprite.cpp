@@ -67,10 +67,11 @@ void Sprite::setSpriteFrame(SpriteFrame* frame) {
     if (!frame)
         return;
     frame_ = frame;
-    if (Texture2D* texture = frame->getTexture()) {
-        if (texture->premultipliedAlpha() && blend_ == BlendMode::Alpha)
-            blend_ = BlendMode::Premultiplied;
-    }
+    // The two alpha modes follow the texture both ways (a straight frame after a premultiplied one must
+    // not keep the premultiplied blend); additive and opaque are the game's own choice and stay.
+    Texture2D* texture = frame->getTexture();
+    if (texture && (blend_ == BlendMode::Alpha || blend_ == BlendMode::Premultiplied))
+        blend_ = texture->premultipliedAlpha() ? BlendMode::Premultiplied : BlendMode::Alpha;
     setContentSize(frame->getOriginalSize());
     updateLocalQuad();
 }

@@ -1,6 +1,7 @@
-// Tile maps: the TMX file read through the format reader, every used tileset picture loaded (crisp
-// filtering, so neighbouring tiles never bleed into each other until the game asks for smooth), every
-// cell checked against its tileset, then one layer node per tile layer.
+// Tile maps: the TMX file read through the format reader, every tileset picture loaded (crisp filtering,
+// so neighbouring tiles never bleed into each other until the game asks for smooth) - also those no cell
+// uses yet, since the game may paint their tiles later - every cell checked against its tileset, then one
+// layer node per tile layer.
 #include "engine/tile_map.h"
 
 #include <algorithm>
@@ -14,14 +15,6 @@
 
 namespace eng {
 namespace {
-
-bool usesTileset(const TmxMap& map, const TileMapTilesets& tilesets, size_t index) {
-    for (const TmxLayer& layer : map.layers)
-        for (uint32_t gid : layer.gids)
-            if (gid && TileMapLayer::tilesetIndexFor(tilesets, gid) == static_cast<int>(index))
-                return true;
-    return false;
-}
 
 // The picture through the texture cache, with one log line naming the map when it is missing or corrupt.
 Texture2D* loadPicture(const std::string& mapName, const TmxTileset& ts) {
@@ -64,8 +57,6 @@ bool TileMap::init(const std::string& tmxName) {
     for (const TmxTileset& ts : map_.tilesets)
         tilesets->push_back({ts, nullptr});
     for (size_t i = 0; i < tilesets->size(); ++i) {
-        if (!usesTileset(map_, *tilesets, i))
-            continue;
         Texture2D* texture = loadPicture(tmxName, (*tilesets)[i].info);
         if (!texture)
             return false;

@@ -126,6 +126,28 @@ TEST(Sprite, DisplayedColourAndOpacityReachTheVertices) {
     EXPECT_TRUE(queue.quads().empty());
 }
 
+TEST(Sprite, BlendFollowsTheFramesAlphaUnlessChosenOtherwise) {
+    Texture2D* straight = tex(4, 4);
+    Texture2D* premultiplied = tex(4, 4);
+    premultiplied->setPremultipliedAlpha(true);
+    Sprite* s = Sprite::createWithTexture(straight);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->getBlendMode(), BlendMode::Alpha);
+    s->setSpriteFrame(SpriteFrame::createWithTexture(premultiplied));
+    EXPECT_EQ(s->getBlendMode(), BlendMode::Premultiplied);
+    // Back to a straight-alpha frame: drawing it premultiplied would darken its edges.
+    s->setSpriteFrame(SpriteFrame::createWithTexture(straight));
+    EXPECT_EQ(s->getBlendMode(), BlendMode::Alpha);
+    // A mode the game picked on purpose survives frame changes either way.
+    for (BlendMode chosen : {BlendMode::Additive, BlendMode::Opaque}) {
+        s->setBlendMode(chosen);
+        s->setSpriteFrame(SpriteFrame::createWithTexture(premultiplied));
+        EXPECT_EQ(s->getBlendMode(), chosen);
+        s->setSpriteFrame(SpriteFrame::createWithTexture(straight));
+        EXPECT_EQ(s->getBlendMode(), chosen);
+    }
+}
+
 TEST(SpriteBatchNode, OneAtlasIsOneDrawCallAlternatingTexturesAreMany) {
     Texture2D* atlas = tex(64, 64);
     Texture2D* other = tex(8, 8);

@@ -255,6 +255,27 @@ TEST_F(TileMapTest, EditedCellsRedraw) {
     EXPECT_EQ(ground->quadCount(), 10u);
 }
 
+TEST_F(TileMapTest, ATilesetNoCellUsesYetCanBePaintedLater) {
+    // The map without its one grey cell: nothing uses the second tileset until the game places it.
+    const std::string scratch = test::scratchDir() + "tilemap_unused/";
+    std::filesystem::create_directories(scratch);
+    std::string tmx = readFixture("map.tmx");
+    tmx.replace(tmx.find("0,4,5,2"), 7, "0,4,0,2");
+    std::ofstream(scratch + "map.tmx") << tmx;
+    for (const char* name : {"tiles.tsx", "tiles.png", "solid.png"})
+        std::ofstream(scratch + name, std::ios::binary) << readFixture(name);
+
+    TileMap* map = TileMap::create(scratch + "map.tmx");
+    ASSERT_NE(map, nullptr) << (logLines().empty() ? "" : logLines().back());
+    TileMapLayer* ground = map->layerNamed("ground");
+    ASSERT_NE(ground, nullptr);
+    EXPECT_EQ(ground->tileGIDAt(2, 2), 0u);
+    EXPECT_TRUE(ground->setTileGID(5, 2, 2)) << (logLines().empty() ? "" : logLines().back());
+    EXPECT_EQ(ground->tileGIDAt(2, 2), 5u);
+    auto px = render(map);
+    EXPECT_QUARTERS(px, 2, 2, kGrey, kGrey, kGrey, kGrey);
+}
+
 TEST_F(TileMapTest, SmoothFilteringReachesTheLayerTexture) {
     TileMap* map = load();
     ASSERT_NE(map, nullptr);
