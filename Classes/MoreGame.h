@@ -13,8 +13,8 @@ public:
     static MoreGame* shareMoreGame();
     void initValue();
 
-    // May add the more-games button to a newly built scene; nothing for null.
+    // Will add the more-games button to a newly built scene; does nothing until the promotion is built.
     void addMoreBut(eng::Scene* scene);
-    // Fetches the promotion settings document from the promotion server.
+    // Will fetch the promotion settings document from the promotion server; does nothing until then.
     void requestUrl();
 };

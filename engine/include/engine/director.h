@@ -65,7 +65,8 @@ public:
     Size getVisibleSize() const;
     Vec2 getVisibleOrigin() const;
     // Pixels of resource per design point (chosen with the resource folder).
-    void setContentScaleFactor(float scale) { contentScale_ = scale; }
+    // Always positive: anything else reads as 1, so pictures never divide by zero.
+    void setContentScaleFactor(float scale) { contentScale_ = scale > 0 ? scale : 1; }
     float getContentScaleFactor() const { return contentScale_; }
 
     Scheduler& getScheduler() { return *scheduler_; }

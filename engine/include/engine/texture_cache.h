@@ -17,8 +17,9 @@ public:
     static TextureCache& instance();
 
     // The picture found through the search paths, cached by its full path. Null (and one log line naming
-    // the file) when it is missing or cannot be decoded.
-    Texture2D* addImage(const std::string& name);
+    // the file, and `requester` when given, e.g. the map that wants it) when it is missing or cannot be
+    // decoded.
+    Texture2D* addImage(const std::string& name, const std::string& requester = {});
     // A picture made in memory (labels, tests), cached under `key`; replaces an earlier one of that key.
     Texture2D* addImageFromPixels(const std::string& key, int width, int height, std::vector<uint8_t> rgba);
     // By name as given to addImage (resolved to its full path) or by key; null when not cached.

@@ -22,16 +22,17 @@ std::string TextureCache::keyFor(const std::string& name) const {
     return full.empty() ? name : full;
 }
 
-Texture2D* TextureCache::addImage(const std::string& name) {
+Texture2D* TextureCache::addImage(const std::string& name, const std::string& requester) {
+    const std::string who = requester.empty() ? "texture cache" : requester;
     if (name.empty()) {
-        log("texture cache: an empty picture name was asked for");
+        log("%s: an empty picture name was asked for", who.c_str());
         return nullptr;
     }
     std::string key = keyFor(name);
     if (auto it = textures_.find(key); it != textures_.end())
         return it->second.get();
     if (!FileUtils::instance().isFileExist(name)) {
-        log("texture cache: picture \"%s\" was not found", name.c_str());
+        log("%s: picture \"%s\" was not found", who.c_str(), name.c_str());
         return nullptr;
     }
     auto data = FileUtils::instance().readData(name);
@@ -39,7 +40,8 @@ Texture2D* TextureCache::addImage(const std::string& name) {
         return nullptr; // readData logged it
     int w = 0, h = 0;
     std::vector<uint8_t> rgba;
-    if (!decodeImage(name, *data, w, h, rgba))
+    // The name stays last so a ".pvr" picture still decodes as PVR.
+    if (!decodeImage(requester.empty() ? name : requester + ": " + name, *data, w, h, rgba))
         return nullptr;
     Texture2D* texture = Texture2D::createWithPixels(w, h, std::move(rgba));
     if (!texture)

@@ -23,7 +23,6 @@ namespace {
 
 Config g_config;
 bool g_background = false;
-bool g_touchDown = false;
 uint64_t g_lastCounter = 0;
 
 // A window frame longer than this is treated as this long (a debugger stop, a dragged window).
@@ -116,29 +115,21 @@ void present() {
 }
 
 void touchDown(int id, float x, float y) {
-    if (!inputAllowed() || g_touchDown)
-        return; // single touch: a second finger is ignored
-    g_touchDown = true;
+    // Single touch (a second finger is ignored) is the dispatcher's job; here only whether input is on.
+    if (!inputAllowed())
+        return;
     Director::instance().getTouchDispatcher().dispatchBegan(id, toDesign(x, y));
 }
 
 void touchMove(int id, float x, float y) {
-    if (!g_touchDown)
-        return;
     Director::instance().getTouchDispatcher().dispatchMoved(id, toDesign(x, y));
 }
 
 void touchUp(int id, float x, float y) {
-    if (!g_touchDown)
-        return;
-    g_touchDown = false;
     Director::instance().getTouchDispatcher().dispatchEnded(id, toDesign(x, y));
 }
 
 void touchCancel(int id, float x, float y) {
-    if (!g_touchDown)
-        return;
-    g_touchDown = false;
     Director::instance().getTouchDispatcher().dispatchCancelled(id, toDesign(x, y));
 }
 

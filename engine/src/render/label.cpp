@@ -70,8 +70,6 @@ void Label::setHorizontalAlignment(TextAlignment align) {
 void Label::render() {
     ++renders_;
     float scale = Director::instance().getContentScaleFactor();
-    if (scale <= 0)
-        scale = 1;
     auto boxW = static_cast<int>(std::lround(dimensions_.width * scale));
     auto boxH = static_cast<int>(std::lround(dimensions_.height * scale));
     if (text_.empty()) {

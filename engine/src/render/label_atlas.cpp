@@ -48,8 +48,6 @@ void LabelAtlas::setString(const std::string& text) {
 
 void LabelAtlas::updateCells() {
     float scale = Director::instance().getContentScaleFactor();
-    if (scale <= 0)
-        scale = 1;
     float cw = static_cast<float>(cellW_) / scale, ch = static_cast<float>(cellH_) / scale;
     auto W = static_cast<float>(texture_->getPixelsWide()), H = static_cast<float>(texture_->getPixelsHigh());
     layout_.clear();
@@ -69,8 +67,6 @@ void LabelAtlas::draw(RenderQueue& queue, const AffineTransform& toWorld) {
     if (layout_.empty() || displayedOpacity_ == 0)
         return;
     float scale = Director::instance().getContentScaleFactor();
-    if (scale <= 0)
-        scale = 1;
     float cw = static_cast<float>(cellW_) / scale, ch = static_cast<float>(cellH_) / scale;
     Color4B c{displayedColor_.r, displayedColor_.g, displayedColor_.b, displayedOpacity_};
     scratch_.resize(layout_.size());

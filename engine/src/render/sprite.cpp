@@ -13,8 +13,7 @@
 namespace eng {
 namespace {
 float contentScale() {
-    float s = Director::instance().getContentScaleFactor();
-    return s > 0 ? s : 1;
+    return Director::instance().getContentScaleFactor();
 }
 } // namespace
 

@@ -6,8 +6,7 @@
 namespace eng {
 namespace {
 float scale() {
-    float s = Director::instance().getContentScaleFactor();
-    return s > 0 ? s : 1;
+    return Director::instance().getContentScaleFactor();
 }
 } // namespace
 

@@ -36,8 +36,6 @@ Texture2D::~Texture2D() {
 
 Size Texture2D::getContentSize() const {
     float scale = Director::instance().getContentScaleFactor();
-    if (scale <= 0)
-        scale = 1;
     return Size(static_cast<float>(width_) / scale, static_cast<float>(height_) / scale);
 }
 

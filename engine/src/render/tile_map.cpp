@@ -9,7 +9,6 @@
 #include <utility>
 
 #include "engine/director.h"
-#include "engine/file_utils.h"
 #include "engine/log.h"
 #include "engine/texture_cache.h"
 
@@ -18,24 +17,8 @@ namespace {
 
 // The picture through the texture cache, with one log line naming the map when it is missing or corrupt.
 Texture2D* loadPicture(const std::string& mapName, const TmxTileset& ts) {
-    TextureCache& cache = TextureCache::instance();
-    if (Texture2D* cached = cache.textureForKey(ts.imagePath))
-        return cached;
-    FileUtils& files = FileUtils::instance();
-    if (ts.imagePath.empty() || !files.isFileExist(ts.imagePath)) {
-        log("tile map: %s: the picture '%s' of tileset '%s' was not found", mapName.c_str(),
-            ts.imagePath.c_str(), ts.name.c_str());
-        return nullptr;
-    }
-    auto data = files.readData(ts.imagePath);
-    if (!data)
-        return nullptr; // readData logged it
-    int w = 0, h = 0;
-    std::vector<uint8_t> rgba;
-    // The name keeps the picture last so a ".pvr" tileset still decodes as PVR.
-    if (!decodeImage("tile map " + mapName + ": " + ts.imagePath, *data, w, h, rgba))
-        return nullptr;
-    return cache.addImageFromPixels(files.fullPathForFilename(ts.imagePath), w, h, std::move(rgba));
+    return TextureCache::instance().addImage(ts.imagePath,
+                                             "tile map " + mapName + ", tileset '" + ts.name + "'");
 }
 
 } // namespace
@@ -83,8 +66,6 @@ bool TileMap::init(const std::string& tmxName) {
     }
 
     float s = Director::instance().getContentScaleFactor();
-    if (s <= 0)
-        s = 1;
     setContentSize(Size(static_cast<float>(map_.width * map_.tileWidth) / s,
                         static_cast<float>(map_.height * map_.tileHeight) / s));
     std::shared_ptr<const TileMapTilesets> shared = tilesets;

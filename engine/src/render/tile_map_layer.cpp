@@ -13,8 +13,7 @@ namespace eng {
 namespace {
 
 float contentScale() {
-    float s = Director::instance().getContentScaleFactor();
-    return s > 0 ? s : 1;
+    return Director::instance().getContentScaleFactor();
 }
 
 // The flip bits as the reader keeps them: shifted down by 29.

@@ -297,40 +297,36 @@ Rect Node::boundingBox() const {
 
 // ---- life cycle ----
 
+namespace {
+// Calls `step` on each child of a snapshot that is still attached when its turn comes: a call may add,
+// remove or move children.
+void forEachAttachedChild(Node* parent, void (Node::*step)()) {
+    RefVector<Node> snapshot = parent->getChildren();
+    for (Node* child : snapshot) {
+        if (child->getParent() == parent)
+            (child->*step)();
+    }
+}
+} // namespace
+
 void Node::onEnter() {
     running_ = true;
-    RefVector<Node> snapshot = children_;
-    for (Node* child : snapshot) {
-        if (child->parent_ == this)
-            child->onEnter();
-    }
+    forEachAttachedChild(this, &Node::onEnter);
     resumeSchedulerAndActions();
 }
 
 void Node::onEnterTransitionDidFinish() {
-    RefVector<Node> snapshot = children_;
-    for (Node* child : snapshot) {
-        if (child->parent_ == this)
-            child->onEnterTransitionDidFinish();
-    }
+    forEachAttachedChild(this, &Node::onEnterTransitionDidFinish);
 }
 
 void Node::onExitTransitionDidStart() {
-    RefVector<Node> snapshot = children_;
-    for (Node* child : snapshot) {
-        if (child->parent_ == this)
-            child->onExitTransitionDidStart();
-    }
+    forEachAttachedChild(this, &Node::onExitTransitionDidStart);
 }
 
 void Node::onExit() {
     pauseSchedulerAndActions();
     running_ = false;
-    RefVector<Node> snapshot = children_;
-    for (Node* child : snapshot) {
-        if (child->parent_ == this)
-            child->onExit();
-    }
+    forEachAttachedChild(this, &Node::onExit);
 }
 
 void Node::cleanup() {

@@ -79,4 +79,11 @@ protected:
     Journal journal;
 };
 
+// A plain node of that size, to hold what a test puts on screen.
+inline Node* box(float w, float h) {
+    Node* n = Node::create();
+    n->setContentSize(Size(w, h));
+    return n;
+}
+
 } // namespace eng::testing

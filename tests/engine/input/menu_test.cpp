@@ -9,12 +9,6 @@
 namespace eng::testing {
 namespace {
 
-Node* box(float w, float h) {
-    Node* n = Node::create();
-    n->setContentSize(Size(w, h));
-    return n;
-}
-
 // The handler target: records the sender's tag, and can run an action from inside the handler.
 class Target : public Ref {
 public:

@@ -7,12 +7,6 @@
 namespace eng::testing {
 namespace {
 
-Node* box(float w, float h) {
-    Node* n = Node::create();
-    n->setContentSize(Size(w, h));
-    return n;
-}
-
 class Listener : public Ref {
 public:
     Listener() = default;
