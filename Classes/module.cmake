@@ -7,6 +7,7 @@ list(APPEND GAME_SOURCES
   Classes/MoreGame.cpp
   Classes/SceneTable.cpp
   Classes/StateDump.cpp
+  Classes/widgets/XJScrollLabel.cpp
 )
 list(APPEND GAME_TEST_SOURCES
   tests/game/game_test_support.cpp
@@ -18,4 +19,5 @@ list(APPEND GAME_TEST_SOURCES
   tests/game/shell_test.cpp
   tests/game/startup_test.cpp
   tests/game/content_walk_test.cpp
+  tests/game/widgets/xj_scroll_label_test.cpp
 )
