@@ -37,11 +37,7 @@ SDL_Color sdlColor(const Color4B& c) {
 
 } // namespace
 
-std::unique_ptr<RenderDevice> RenderDevice::createHeadless(int width, int height) {
-    if (width <= 0 || height <= 0) {
-        log("render: off-screen surface %dx%d is not a usable size", width, height);
-        return nullptr;
-    }
+std::unique_ptr<RenderDevice> SdlRenderDevice::createOffscreen(int width, int height) {
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
     if (!surface) {
         log("render: off-screen surface %dx%d could not be made: %s", width, height, SDL_GetError());
@@ -56,27 +52,11 @@ std::unique_ptr<RenderDevice> RenderDevice::createHeadless(int width, int height
     return std::make_unique<SdlRenderDevice>(nullptr, surface, renderer);
 }
 
-std::unique_ptr<RenderDevice> RenderDevice::createWindowed(int width, int height, const char* title) {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        log("render: no video: %s", SDL_GetError());
-        return nullptr;
-    }
-    SDL_Window* window = SDL_CreateWindow(title ? title : "", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                          width, height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-    if (!window) {
-        log("render: window %dx%d could not be opened: %s", width, height, SDL_GetError());
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        return nullptr;
-    }
-    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+std::unique_ptr<RenderDevice> SdlRenderDevice::createForWindow(SDL_Window* window, bool accelerated) {
+    SDL_Renderer* renderer =
+        SDL_CreateRenderer(window, -1, accelerated ? SDL_RENDERER_ACCELERATED : SDL_RENDERER_SOFTWARE);
     if (!renderer)
-        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-    if (!renderer) {
-        log("render: no renderer for the window: %s", SDL_GetError());
-        SDL_DestroyWindow(window);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
-    }
     return std::make_unique<SdlRenderDevice>(window, nullptr, renderer);
 }
 

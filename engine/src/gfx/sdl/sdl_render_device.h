@@ -3,6 +3,7 @@
 
 #include <SDL.h>
 
+#include <memory>
 #include <vector>
 
 #include "engine/render_device.h"
@@ -11,6 +12,11 @@ namespace eng {
 
 class SdlRenderDevice : public RenderDevice {
 public:
+    // SDL's software renderer on an RGBA surface. Null (and a log line) on failure.
+    static std::unique_ptr<RenderDevice> createOffscreen(int width, int height);
+    // A renderer for the window (which the device then owns); null, leaving the window alone, when SDL has
+    // no renderer of that kind for it.
+    static std::unique_ptr<RenderDevice> createForWindow(SDL_Window* window, bool accelerated);
     // Takes ownership of all three (window and surface may be null).
     SdlRenderDevice(SDL_Window* window, SDL_Surface* surface, SDL_Renderer* renderer);
     ~SdlRenderDevice() override;

@@ -1,0 +1,64 @@
+// The software device that composites the render queue with pixman (SIMD compositing paths): off screen
+// for tests and scripted play, or into a window that has no GPU renderer.
+#pragma once
+
+#include <SDL.h>
+#include <pixman.h>
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "engine/render_device.h"
+
+namespace eng {
+
+struct Quad;
+
+class PixmanRenderDevice : public RenderDevice {
+public:
+    // window null: off screen. Otherwise the window (owned by the device) shows the picture on present().
+    PixmanRenderDevice(int width, int height, SDL_Window* window);
+    ~PixmanRenderDevice() override;
+    bool valid() const { return target_ != nullptr; }
+
+    Size pixelSize() const override;
+    void beginFrame(const Color4B& clear) override;
+    void submit(const RenderQueue& queue, const AffineTransform& designToPixels) override;
+    void present() override;
+    std::vector<uint8_t> readPixels() override;
+    void* nativeWindow() const override { return window_; }
+    void* createTexture(int width, int height, const uint8_t* rgba) override;
+    void destroyTexture(void* handle) override;
+    void setTextureSmooth(void* handle, bool smooth) override;
+
+    // A device texture: the picture with premultiplied alpha, as pixman composites it.
+    struct Picture {
+        int width = 0, height = 0;
+        std::vector<uint32_t> bits;
+        pixman_image_t* image = nullptr;
+        bool smooth = true;
+    };
+
+private:
+    bool resize(int width, int height);
+    void setClip(int clip, const RenderQueue& queue, const AffineTransform& designToPixels);
+    void fillQuad(const Quad& quad, pixman_op_t op, const AffineTransform& m);
+    void drawQuad(const Quad& quad, Picture& picture, pixman_op_t op, const AffineTransform& m);
+    pixman_image_t* alphaMask(uint8_t alpha);
+    // A premultiplied tinted copy of a picture's w x h area at (x, y), in the scratch buffer.
+    pixman_image_t* tinted(Picture& picture, int x, int y, int w, int h, const Color4B& color);
+
+    int width_ = 0, height_ = 0;
+    std::vector<uint32_t> pixels_;
+    pixman_image_t* target_ = nullptr;
+    SDL_Window* window_;
+    // One solid mask per opacity, made on first use.
+    std::array<pixman_image_t*, 256> alphaMasks_{};
+    // A 1x1 opaque picture: untextured quads that are not upright rectangles are drawn through it.
+    uint32_t unitBits_ = 0xffffffffu;
+    pixman_image_t* unit_ = nullptr;
+    std::vector<uint32_t> scratch_;
+};
+
+} // namespace eng
