@@ -298,8 +298,37 @@ void PixmanRenderDevice::drawQuad(const Quad& quad, Picture& picture, pixman_op_
         return;
 
     bool upright = c.upright();
+    // A turned picture (its texture runs up the bottom edge): SDL draws it as two triangles, not a copy.
+    bool turned = std::fabs(quad.br.u - quad.bl.u) < std::fabs(quad.br.v - quad.bl.v);
     int dx0, dy0, dx1, dy1;
-    if (upright) {
+    if (upright && turned) {
+        // SDL's triangles: corners truncated to whole pixels, texel corners to whole texels with those on
+        // the far edges pulled in by one, sampled (nearest) at pixel centres.
+        P2 p[3] = {c.bl, c.br, c.tl};
+        P2 t[3] = {texel(quad.bl), texel(quad.br), texel(quad.tl)};
+        float tMaxX = std::max({t[0].x, t[1].x, t[2].x, texel(quad.tr).x});
+        float tMaxY = std::max({t[0].y, t[1].y, t[2].y, texel(quad.tr).y});
+        float tMinX = std::min({t[0].x, t[1].x, t[2].x, texel(quad.tr).x});
+        float tMinY = std::min({t[0].y, t[1].y, t[2].y, texel(quad.tr).y});
+        for (int i = 0; i < 3; ++i) {
+            p[i] = P2{std::trunc(p[i].x), std::trunc(p[i].y)};
+            float tx = static_cast<float>(snapTexel(t[i].x)), ty = static_cast<float>(snapTexel(t[i].y));
+            if (tx == static_cast<float>(snapTexel(tMaxX)) && snapTexel(tMaxX) > snapTexel(tMinX))
+                tx -= 1;
+            if (ty == static_cast<float>(snapTexel(tMaxY)) && snapTexel(tMaxY) > snapTexel(tMinY))
+                ty -= 1;
+            t[i] = P2{tx, ty};
+        }
+        if (!solve(p[0], p[1], p[2], t[0], t[1], t[2], toTexels))
+            return;
+        // SDL's integer division gives floor(texel); pixman's nearest rounds a hair down from an exact edge.
+        toTexels.tx += 1.0 / 1024;
+        toTexels.ty += 1.0 / 1024;
+        dx0 = static_cast<int>(std::min({p[0].x, p[1].x, p[2].x}));
+        dx1 = static_cast<int>(std::max({p[0].x, p[1].x, p[2].x}));
+        dy0 = static_cast<int>(std::min({p[0].y, p[1].y, p[2].y}));
+        dy1 = static_cast<int>(std::max({p[0].y, p[1].y, p[2].y}));
+    } else if (upright) {
         snapSpan(c.minX(), c.maxX(), dx0, dx1);
         snapSpan(c.minY(), c.maxY(), dy0, dy1);
         if (dx1 <= dx0 || dy1 <= dy0)
@@ -358,8 +387,9 @@ void PixmanRenderDevice::drawQuad(const Quad& quad, Picture& picture, pixman_op_
     toView.tx -= sx0;
     toView.ty -= sy0;
     setTransform(source, toView);
-    pixman_image_set_filter(source, picture.smooth ? PIXMAN_FILTER_BILINEAR : PIXMAN_FILTER_NEAREST, nullptr,
-                            0);
+    // SDL's triangles sample the nearest texel whatever the texture's filter.
+    bool smooth = picture.smooth && !(upright && turned);
+    pixman_image_set_filter(source, smooth ? PIXMAN_FILTER_BILINEAR : PIXMAN_FILTER_NEAREST, nullptr, 0);
     // An upright quad covers exactly its snapped rectangle: edge samples clamp to the frame. A turned one
     // covers its bounding box: outside the frame is transparent.
     pixman_image_set_repeat(source, upright ? PIXMAN_REPEAT_PAD : PIXMAN_REPEAT_NONE);
