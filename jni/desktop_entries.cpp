@@ -2,6 +2,7 @@
 // events, screenshots and the design-to-screen mapping of scripted input. Thin forwards to the platform.
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 #include "desktop_entries.h"
 #include "engine/demo_scene.h"
@@ -25,6 +26,11 @@ void td_configure(const td_config* config) {
     if (config->lang)
         c.language = config->lang;
     c.seed = config->seed;
+    c.drawEveryFrame = config->draw_all != 0;
+    if (config->renderer && std::strcmp(config->renderer, "pixman") == 0)
+        c.renderer = eng::RendererKind::Pixman;
+    else if (config->renderer && std::strcmp(config->renderer, "sdl-software") == 0)
+        c.renderer = eng::RendererKind::SdlSoftware;
     // The game draws its random numbers from the C library; a seed makes a scripted run repeatable.
     std::srand(static_cast<unsigned>(config->seed));
     // Headless runs are for tests and scripted play: keep the sound system off the machine's devices.

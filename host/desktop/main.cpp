@@ -18,9 +18,10 @@ namespace {
 struct Options {
     bool headless = false;
     bool demo = false;
+    bool drawAll = false;
     int width = 960, height = 640;
     long frames = -1; // -1: until quit (window) or a default length (headless)
-    std::string script, screenshot, dataDir, resDir, lang, dumpState;
+    std::string script, screenshot, dataDir, resDir, lang, dumpState, renderer;
     uint64_t seed = 0;
 };
 
@@ -28,7 +29,8 @@ void usage() {
     std::fprintf(stderr,
                  "usage: tower-defense [--headless] [--size WxH] [--frames N] [--script FILE]\n"
                  "                     [--screenshot FILE] [--seed N] [--data-dir DIR] [--res-dir DIR]\n"
-                 "                     [--lang CODE] [--dump-state FILE] [--demo]\n");
+                 "                     [--lang CODE] [--dump-state FILE] [--demo]\n"
+                 "                     [--renderer pixman|sdl-software] [--draw-all]\n");
 }
 
 bool parseOptions(int argc, char** argv, Options& o) {
@@ -45,6 +47,13 @@ bool parseOptions(int argc, char** argv, Options& o) {
             o.headless = true;
         } else if (a == "--demo") {
             o.demo = true;
+        } else if (a == "--draw-all") {
+            o.drawAll = true;
+        } else if (a == "--renderer" && value(o.renderer)) {
+            if (o.renderer != "pixman" && o.renderer != "sdl-software") {
+                std::fprintf(stderr, "tower-defense: unknown renderer \"%s\"\n", o.renderer.c_str());
+                return false;
+            }
         } else if (a == "--size" && value(v)) {
             if (std::sscanf(v.c_str(), "%dx%d", &o.width, &o.height) != 2 || o.width <= 0 || o.height <= 0 ||
                 o.width > 8192 || o.height > 8192)
@@ -214,6 +223,8 @@ int main(int argc, char** argv) {
     config.data_dir = o.dataDir.empty() ? nullptr : o.dataDir.c_str();
     config.lang = o.lang.empty() ? nullptr : o.lang.c_str();
     config.seed = o.seed;
+    config.renderer = o.renderer.empty() ? nullptr : o.renderer.c_str();
+    config.draw_all = o.drawAll ? 1 : 0;
     td_configure(&config);
     bool headless = o.headless;
 

@@ -1,5 +1,6 @@
 // The desktop host run headless, as scripts and CI run it: the demo scene's screenshot shows its layers,
-// sprites and labels where they must be, and a bad command line or script is refused.
+// sprites and labels where they must be, drawing only the asked-for frames changes no picture and no
+// state, and a bad command line or script is refused.
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
@@ -88,9 +89,47 @@ TEST(HeadlessRun, DemoScreenshotShowsItsLayersSpritesAndLabels) {
     EXPECT_GT(image.countNear(360, 12, 600, 20, {250, 250, 250}, 6), 1500);
 }
 
+std::string readAll(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// A run that draws only its screenshots and one that draws every frame take the same pictures and dumps:
+// the simulation, the animations and the frame count do not depend on drawing.
+TEST(HeadlessRun, DrawingOnlyTheAskedForFramesChangesNothing) {
+    const std::string files[] = {"splash.png", "early.json", "later.png",
+                                 "later.json", "end.png",    "end.json"};
+    auto run = [&](const std::string& name, const std::string& flags) {
+        fs::path dir = tempDir() / name;
+        fs::create_directories(dir);
+        fs::path script = dir / "play.txt";
+        std::ofstream(script) << "5 screenshot " << (dir / files[0]).string() << "\n"
+                              << "20 dump " << (dir / files[1]).string() << "\n"
+                              << "30 tap 480 320\n"
+                              << "70 screenshot " << (dir / files[2]).string() << "\n"
+                              << "80 dump " << (dir / files[3]).string() << "\n"
+                              << "100 quit\n";
+        EXPECT_EQ(runGame("--headless --seed 3 " + flags + " --script " + script.string() + " --data-dir " +
+                          (dir / "data").string() + " --screenshot " + (dir / files[4]).string() +
+                          " --dump-state " + (dir / files[5]).string()),
+                  0);
+        return dir;
+    };
+    fs::path fast = run("fast", ""), full = run("full", "--draw-all");
+    for (const std::string& file : files) {
+        SCOPED_TRACE(file);
+        std::string a = readAll(fast / file), b = readAll(full / file);
+        EXPECT_FALSE(a.empty());
+        EXPECT_TRUE(a == b);
+    }
+    // Pictures taken at different frames differ: the comparison above is not of blank pictures.
+    EXPECT_NE(readAll(fast / files[0]), readAll(fast / files[2]));
+}
+
 TEST(HeadlessRun, RefusesABadCommandLineOrScript) {
     EXPECT_EQ(runGame("--headless --size 0x0"), 2);
     EXPECT_EQ(runGame("--headless --frobnicate"), 2);
+    EXPECT_EQ(runGame("--headless --renderer gpu"), 2);
     fs::path script = tempDir() / "bad.txt";
     std::ofstream(script) << "10 tap 1\n";
     EXPECT_EQ(runGame("--headless --script " + script.string()), 2);

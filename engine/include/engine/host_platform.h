@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/render_device.h"
+
 namespace eng::host {
 
 struct Config {
@@ -16,6 +18,10 @@ struct Config {
     std::string dataDir;           // empty: the default writable folder
     std::string language;          // "--lang" code; empty: from the locale
     uint64_t seed = 0;
+    RendererKind renderer = RendererKind::Default;
+    // Headless only: false draws just the frames whose picture is taken (screenshots); the simulation
+    // runs every frame either way.
+    bool drawEveryFrame = true;
 };
 
 // Before the first surface; without it (the Java host) the defaults hold: headless, fixed step.

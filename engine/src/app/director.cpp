@@ -147,12 +147,21 @@ void Director::mainLoop(float dt) {
     actionManager_->update(dt * scheduler_->getTimeScale());
     if (next_)
         setNextScene();
-    drawScene();
+    if (drawEveryFrame_)
+        drawScene();
+    else
+        undrawn_ = true;
     ++totalFrames_;
     AutoreleasePool::current().drain();
 }
 
+void Director::drawPendingFrame() {
+    if (undrawn_)
+        drawScene();
+}
+
 void Director::drawScene() {
+    undrawn_ = false;
     queue_->clear();
     if (running_)
         running_->visit(*queue_, AffineTransform::identity());
@@ -209,6 +218,8 @@ void Director::reset() {
     actionManager_->removeAllActions();
     touchDispatcher_->reset();
     queue_->clear();
+    drawEveryFrame_ = true;
+    undrawn_ = false;
     sendCleanupToScene_ = false;
     ended_ = false;
     animating_ = true;

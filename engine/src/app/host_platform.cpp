@@ -64,14 +64,15 @@ bool createSurface(int widthPixels, int heightPixels) {
     }
     std::unique_ptr<RenderDevice> device;
     if (!g_config.headless) {
-        device = RenderDevice::createWindowed(widthPixels, heightPixels, "Tower Defense");
+        device = RenderDevice::createWindowed(widthPixels, heightPixels, "Tower Defense", g_config.renderer);
         if (!device)
             log("host: no window could be opened, running headless");
     }
     if (!device) {
         g_config.headless = true;
-        device = RenderDevice::createHeadless(widthPixels, heightPixels);
+        device = RenderDevice::createHeadless(widthPixels, heightPixels, g_config.renderer);
     }
+    Director::instance().setDrawEveryFrame(!g_config.headless || g_config.drawEveryFrame);
     Size pixels = device ? device->pixelSize() : Size(widthPixels, heightPixels);
     RenderView* view = RenderView::create(pixels);
     view->setRenderDevice(std::move(device));
@@ -170,6 +171,7 @@ bool saveScreenshot(const std::string& path) {
         log("host: no surface to take the screenshot \"%s\" from", path.c_str());
         return false;
     }
+    Director::instance().drawPendingFrame();
     return view->getRenderDevice()->saveScreenshot(path);
 }
 
