@@ -82,7 +82,7 @@ int td_run_demo(int width, int height) {
 }
 
 void td_shutdown(void) {
-    eng::host::shutdown();
+    eng::host::shutdown(true);
 }
 
 } // extern "C"

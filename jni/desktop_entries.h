@@ -45,6 +45,7 @@ int td_is_headless(void);
 int td_run_demo(int width, int height);
 /* Writes the game's state as JSON. */
 int td_dump_state(const char* path);
+/* The end of the process: drops the game and leaves the sound device to the exit (no wait on it). */
 void td_shutdown(void);
 
 #ifdef __cplusplus

@@ -63,7 +63,8 @@ bool pollEvent(Event& event);
 // Shows the drawn frame in the window (no-op headless).
 void present();
 
-// Drops the surface and the application object (end of the process, tests).
-void shutdown();
+// Drops the surface and the application object (end of the process, tests). When the process ends right
+// after, the sound device is left open for the exit to close (no wait on it).
+void shutdown(bool processEnds = false);
 
 } // namespace eng::host

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "engine/application.h"
+#include "engine/audio_engine.h"
 #include "engine/autorelease_pool.h"
 #include "engine/director.h"
 #include "engine/file_utils.h"
@@ -261,9 +262,11 @@ bool pollEvent(Event& event) {
     return false;
 }
 
-void shutdown() {
+void shutdown(bool processEnds) {
     // Transfers stop before the scenes that wait for them go.
     HttpClient::shared().shutdown();
+    if (processEnds)
+        AudioEngine::shared().endAtExit();
     Director::instance().reset();
     deleteApplication();
 }
