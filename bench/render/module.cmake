@@ -15,3 +15,8 @@ if(SFML_GRAPHICS_FOUND)
   target_compile_definitions(bench_render PRIVATE TD_SFML_PEER="$<TARGET_FILE:sfml_sprites>")
   add_dependencies(bench_render sfml_sprites)
 endif()
+
+# The start-up yardstick for scripts/bench-startup.
+add_executable(bare_sdl ${CMAKE_SOURCE_DIR}/bench/peers/bare_sdl.cpp)
+target_link_libraries(bare_sdl PRIVATE PkgConfig::SDL2_CORE)
+td_warnings(bare_sdl)

@@ -54,6 +54,9 @@ void buildScene(Node* root, RenderQueue& queue) {
     auto* veil = LayerColor::create(Color4B{200, 100, 50, 128}, 50.5f, 30.25f); // blended
     veil->setPosition(5.5f, 5.25f);
     root->addChild(veil);
+    auto* bar = LayerColor::create(Color4B{250, 240, 20, 255}, 30.5f, 10.7f); // opaque: a fill, off the grid
+    bar->setPosition(120.6f, 100.3f);
+    root->addChild(bar);
 
     Texture2D* tex = atlas("parity_atlas.png");
     Texture2D* premultiplied = atlas("parity_atlas_pm.png");

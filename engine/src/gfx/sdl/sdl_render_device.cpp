@@ -7,6 +7,7 @@
 // (the whole call draws nothing), which is why coordinates are passed exactly as the nodes computed them.
 #include "gfx/sdl/sdl_render_device.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -164,6 +165,11 @@ void SdlRenderDevice::submit(const RenderQueue& queue, const AffineTransform& m)
             lastClip = run.clip;
         }
         SDL_BlendMode mode = sdlBlend(run.blend, premultipliedMode_);
+        if (!texture && run.blend == BlendMode::Opaque &&
+            fillRects(&vertices_[run.firstQuad * 4], run.quadCount)) {
+            ++drawCalls_;
+            continue;
+        }
         if (texture) {
             SDL_SetTextureBlendMode(texture, mode);
             SDL_SetTextureColorMod(texture, 255, 255, 255);
@@ -178,6 +184,28 @@ void SdlRenderDevice::submit(const RenderQueue& queue, const AffineTransform& m)
     }
     if (lastClip != -1)
         SDL_RenderSetClipRect(renderer_, nullptr);
+}
+
+bool SdlRenderDevice::fillRects(const SDL_Vertex* v, uint32_t quads) {
+    // SDL's software renderer draws untextured geometry with blending forced on, even for an opaque
+    // colour; upright rectangles of one colour go through its plain fill instead.
+    rects_.clear();
+    const SDL_Color c = v[0].color;
+    for (uint32_t q = 0; q < quads; ++q, v += 4) {
+        const SDL_FPoint &bl = v[0].position, &br = v[1].position, &tl = v[2].position, &tr = v[3].position;
+        bool upright = bl.y == br.y && tl.y == tr.y && bl.x == tl.x && br.x == tr.x;
+        bool sameColour =
+            std::memcmp(&v[0].color, &c, sizeof c) == 0 && std::memcmp(&v[1].color, &c, sizeof c) == 0 &&
+            std::memcmp(&v[2].color, &c, sizeof c) == 0 && std::memcmp(&v[3].color, &c, sizeof c) == 0;
+        if (!upright || !sameColour)
+            return false;
+        float x0 = std::min(bl.x, br.x), y0 = std::min(bl.y, tl.y);
+        rects_.push_back(SDL_FRect{x0, y0, std::fabs(br.x - bl.x), std::fabs(tl.y - bl.y)});
+    }
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+    SDL_RenderFillRectsF(renderer_, rects_.data(), static_cast<int>(rects_.size()));
+    return true;
 }
 
 void SdlRenderDevice::present() {

@@ -33,6 +33,9 @@ public:
 
 private:
     void applyClip(int clip, const RenderQueue& queue, const AffineTransform& designToPixels);
+    // Draws a run of opaque untextured quads as plain fills; false (nothing drawn) unless every quad is an
+    // upright rectangle of the run's one colour.
+    bool fillRects(const SDL_Vertex* vertices, uint32_t quads);
 
     SDL_Window* window_;
     SDL_Surface* surface_;
@@ -43,6 +46,7 @@ private:
     // Reused every frame: the queue's quads as SDL vertices, and the shared 0,1,2,1,3,2,... index pattern.
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;
+    std::vector<SDL_FRect> rects_;
 };
 
 } // namespace eng
