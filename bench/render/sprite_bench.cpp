@@ -55,6 +55,8 @@ Frame ours(Kind kind, int n, std::shared_ptr<RenderDevice> device) {
     st->device = std::move(device);
     Cut whole = cutOf(kind, Mover{});
     st->texture = Texture2D::createWithPixels(whole.texW, whole.texH, pixelsOf(kind));
+    // Drawn 1:1: nearest filtering, as raw SDL's and SFML's textures default to (on a GPU linear costs more).
+    st->texture->setAliasTexParameters();
     st->root = Node::create();
     SpriteBatchNode* batch = SpriteBatchNode::createWithTexture(st->texture, n);
     st->root->addChild(batch);
