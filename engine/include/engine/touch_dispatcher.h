@@ -17,7 +17,7 @@
 
 namespace eng {
 
-class Layer;
+class BackKeyHandler;
 class Node;
 class Touch;
 class TouchDelegate;
@@ -56,10 +56,11 @@ public:
     Touch* currentTouch() const { return touch_.get(); }
 
     // ---- back key ----
-    // Layers register while running with the keypad enabled (Layer does it itself).
-    void addBackKeyHandler(Layer* layer);
-    void removeBackKeyHandler(Layer* layer);
-    // Calls keyBackClicked() of the most recently registered eligible layer; false when none took it.
+    // Handlers register while running with the keypad enabled (Layer does it itself); the handler's
+    // owner node is retained while it is registered.
+    void addBackKeyHandler(BackKeyHandler* handler);
+    void removeBackKeyHandler(BackKeyHandler* handler);
+    // Calls keyBackClicked() of the most recently registered eligible handler; false when none took it.
     bool dispatchBackKey();
 
     // Drops every handler and the touch in progress (director reset).
@@ -67,6 +68,7 @@ public:
 
 private:
     struct Entry;
+    struct BackKeyEntry;
     enum class Phase { Moved, Ended, Cancelled };
 
     void finishTouch(Phase phase, int id, const Vec2& designPoint);
@@ -75,7 +77,7 @@ private:
 
     std::vector<std::shared_ptr<Entry>> entries_;  // by priority, then registration order
     std::vector<std::shared_ptr<Entry>> claimers_; // claimers of the touch in progress, in call order
-    std::vector<RefPtr<Layer>> backKeyLayers_;     // oldest first
+    std::vector<BackKeyEntry> backKeys_;           // oldest first
     RefPtr<Touch> touch_;
     uint64_t nextOrder_ = 0;
     bool enabled_ = true;

@@ -9,7 +9,7 @@
 #include <typeinfo>
 
 #include "engine/action_manager.h"
-#include "engine/director.h"
+#include "engine/context.h"
 #include "engine/log.h"
 #include "engine/scene.h"
 #include "engine/scheduler.h"
@@ -26,9 +26,9 @@ Node::Node() = default;
 Node::~Node() {
     // Anything still scheduled or running must not call back into a dead node.
     if (everScheduled_)
-        Director::instance().getScheduler().unscheduleAllForTarget(this);
+        Context::instance().getScheduler().unscheduleAllForTarget(this);
     if (everRanActions_)
-        Director::instance().getActionManager().removeAllActionsFromTarget(this);
+        Context::instance().getActionManager().removeAllActionsFromTarget(this);
     for (Node* child : children_)
         child->parent_ = nullptr;
 }

@@ -4,7 +4,7 @@
 
 #include <unordered_set>
 
-#include "engine/director.h"
+#include "engine/context.h"
 #include "engine/log.h"
 #include "engine/render_device.h"
 
@@ -35,7 +35,7 @@ Texture2D::~Texture2D() {
 }
 
 Size Texture2D::getContentSize() const {
-    float scale = Director::instance().getContentScaleFactor();
+    float scale = Context::instance().getContentScaleFactor();
     return Size(static_cast<float>(width_) / scale, static_cast<float>(height_) / scale);
 }
 

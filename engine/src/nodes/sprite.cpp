@@ -5,7 +5,7 @@
 
 #include <utility>
 
-#include "engine/director.h"
+#include "engine/context.h"
 #include "engine/log.h"
 #include "engine/sprite_frame_cache.h"
 #include "engine/texture_cache.h"
@@ -13,7 +13,7 @@
 namespace eng {
 namespace {
 float contentScale() {
-    return Director::instance().getContentScaleFactor();
+    return Context::instance().getContentScaleFactor();
 }
 } // namespace
 

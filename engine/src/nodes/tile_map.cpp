@@ -8,7 +8,7 @@
 #include <cmath>
 #include <utility>
 
-#include "engine/director.h"
+#include "engine/context.h"
 #include "engine/log.h"
 #include "engine/texture_cache.h"
 
@@ -65,7 +65,7 @@ bool TileMap::init(const std::string& tmxName) {
         }
     }
 
-    float s = Director::instance().getContentScaleFactor();
+    float s = Context::instance().getContentScaleFactor();
     setContentSize(Size(static_cast<float>(map_.width * map_.tileWidth) / s,
                         static_cast<float>(map_.height * map_.tileHeight) / s));
     std::shared_ptr<const TileMapTilesets> shared = tilesets;

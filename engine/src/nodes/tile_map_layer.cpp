@@ -6,14 +6,14 @@
 #include <algorithm>
 #include <utility>
 
-#include "engine/director.h"
+#include "engine/context.h"
 #include "engine/log.h"
 
 namespace eng {
 namespace {
 
 float contentScale() {
-    return Director::instance().getContentScaleFactor();
+    return Context::instance().getContentScaleFactor();
 }
 
 // The flip bits as the reader keeps them: shifted down by 29.

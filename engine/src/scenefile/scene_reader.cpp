@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/animation_manager.h"
-#include "engine/director.h"
+#include "engine/context.h"
 #include "engine/log.h"
 #include "engine/node_loader_library.h"
 #include "engine/scene.h"
@@ -182,7 +182,7 @@ Node* SceneReader::readNodeGraphFromFile(const std::string& name, Ref* owner) {
         return nullptr;
 
     Builder builder(*doc, library_, name);
-    Node* root = builder.build(0, Director::instance().getWinSize());
+    Node* root = builder.build(0, Context::instance().getWinSize());
     if (!root || !builder.bind(root, owner))
         return nullptr;
 

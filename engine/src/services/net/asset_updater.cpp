@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "engine/director.h"
+#include "engine/context.h"
 #include "engine/file_utils.h"
 #include "engine/log.h"
 #include "engine/ref_ptr.h"
@@ -75,7 +75,7 @@ AssetUpdater::~AssetUpdater() {
     abort_ = true;
     if (worker_.joinable())
         worker_.join();
-    Director::instance().getScheduler().unschedule(this, handler(&AssetUpdater::tick));
+    Context::instance().getScheduler().unschedule(this, handler(&AssetUpdater::tick));
 }
 
 SettingsStore& AssetUpdater::store() const {
@@ -108,8 +108,8 @@ bool AssetUpdater::start(bool installs) {
     busy_ = true;
     abort_ = false;
     lastPercent_ = -1;
-    Director::instance().getScheduler().schedule(this, handler(&AssetUpdater::tick), 0,
-                                                 Scheduler::kRepeatForever, 0, false);
+    Context::instance().getScheduler().schedule(this, handler(&AssetUpdater::tick), 0,
+                                                Scheduler::kRepeatForever, 0, false);
     worker_ = std::thread(&AssetUpdater::run, this, installs, getVersion());
     return true;
 }
@@ -305,7 +305,7 @@ int AssetUpdater::dispatchEvents() {
         if (worker_.joinable())
             worker_.join();
         busy_ = false;
-        Director::instance().getScheduler().unschedule(this, handler(&AssetUpdater::tick));
+        Context::instance().getScheduler().unschedule(this, handler(&AssetUpdater::tick));
         ErrorCode error = event.error;
         bool failed = event.kind == Event::Kind::Error;
         if (event.kind == Event::Kind::Success) {

@@ -7,7 +7,7 @@
 #include <atomic>
 #include <cmath>
 
-#include "engine/director.h"
+#include "engine/context.h"
 #include "engine/log.h"
 #include "engine/scheduler.h"
 #include "services/net/curl_transfer.h"
@@ -208,15 +208,15 @@ void HttpClient::workerLoop() {
 void HttpClient::ensurePumpScheduled() {
     if (!pump_)
         pump_ = new Pump(this);
-    // Checked on every send: Director::reset() clears the scheduler.
-    Scheduler& scheduler = Director::instance().getScheduler();
+    // Checked on every send: the director's reset clears the scheduler.
+    Scheduler& scheduler = Context::instance().getScheduler();
     if (!scheduler.isScheduled(pump_, handler(&Pump::tick)))
         scheduler.schedule(pump_, handler(&Pump::tick), 0, Scheduler::kRepeatForever, 0, false);
 }
 
 void HttpClient::stopPump() {
     if (pump_)
-        Director::instance().getScheduler().unschedule(pump_, handler(&Pump::tick));
+        Context::instance().getScheduler().unschedule(pump_, handler(&Pump::tick));
 }
 
 } // namespace eng
