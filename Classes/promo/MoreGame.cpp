@@ -1,5 +1,5 @@
 // MoreGame: the singleton and the calls the shell makes into it.
-#include "MoreGame.h"
+#include "promo/MoreGame.h"
 
 namespace {
 MoreGame g_moreGame;
