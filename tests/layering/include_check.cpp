@@ -13,6 +13,7 @@
 //   root DIR                an include root, searched after the including file's folder
 //   public DIR              every header in DIR must be owned by a header rule
 //   acyclic PREFIX          the uses among units named PREFIX... form no cycle
+//   forbid NAME HEADER...   NAME includes none of these outside headers, spelled as given (<jni.h>)
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -45,6 +46,7 @@ struct Rules {
     std::vector<std::string> roots;
     std::vector<std::string> publicDirs;
     std::vector<std::string> acyclicPrefixes;
+    std::map<std::string, std::set<std::string>> forbidden; // unit -> spellings
 };
 
 std::vector<std::string> words(const std::string& line) {
@@ -93,6 +95,8 @@ bool readRules(const std::string& path, Rules& rules) {
             rules.roots.push_back(w[1]);
         } else if (kind == "public" && need(2)) {
             rules.publicDirs.push_back(w[1]);
+        } else if (kind == "forbid" && need(3)) {
+            rules.forbidden[w[1]].insert(w.begin() + 2, w.end());
         } else if (kind == "acyclic" && need(2)) {
             rules.acyclicPrefixes.push_back(w[1]);
         } else {
@@ -183,6 +187,12 @@ public:
             std::smatch m;
             if (!std::regex_search(line, m, includeLine))
                 continue;
+            if (auto f = rules_.forbidden.find(owner); f != rules_.forbidden.end() && f->second.count(m[2])) {
+                std::cout << rel << ":" << lineNo << ": includes <" << m[2] << ">, which " << owner
+                          << " may not use\n";
+                ++errors_;
+                continue;
+            }
             const std::string target = resolve(rel, m[2], m[1] == "\"");
             if (target.empty())
                 continue;

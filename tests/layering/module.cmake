@@ -25,6 +25,14 @@ list(APPEND _layer_rules
   "unit game:promo Classes/promo engine game:app game:state game:widgets game:host"
   "unit game:app Classes/app"
   "any game:app"
+  # Host calls go through the engine's HostCall; only the native entries (jni/) see the JNI.
+  "forbid game:state jni.h"
+  "forbid game:widgets jni.h"
+  "forbid game:host jni.h"
+  "forbid game:screens jni.h"
+  "forbid game:battle jni.h"
+  "forbid game:promo jni.h"
+  "forbid game:app jni.h"
   # The native entries and the desktop host sit on the game's application folder and the engine.
   "unit jni jni engine game:app"
   "unit host:desktop host/desktop engine game:app jni"

@@ -16,6 +16,11 @@ namespace eng {
 
 class RenderQueue;
 
+// A picture uploaded to one device. Each device derives its own kind; others only pass the pointer back.
+struct DeviceTexture {
+    virtual ~DeviceTexture() = default;
+};
+
 class RenderDevice {
 public:
     // Software rendering into an off-screen RGBA surface; needs no video subsystem. Null on failure.
@@ -44,10 +49,10 @@ public:
     virtual void* nativeWindow() const { return nullptr; }
 
     // ---- textures (used by Texture2D) ----
-    // Uploads straight-alpha RGBA pixels; returns an opaque handle owned by the device, or null.
-    virtual void* createTexture(int width, int height, const uint8_t* rgba) = 0;
-    virtual void destroyTexture(void* handle) = 0;
-    virtual void setTextureSmooth(void* handle, bool smooth) = 0;
+    // Uploads straight-alpha RGBA pixels; the texture is the device's until destroyTexture. Null on failure.
+    virtual DeviceTexture* createTexture(int width, int height, const uint8_t* rgba) = 0;
+    virtual void destroyTexture(DeviceTexture* texture) = 0;
+    virtual void setTextureSmooth(DeviceTexture* texture, bool smooth) = 0;
     // Distinguishes devices over the process's life (a new device may reuse a freed address).
     uint64_t serial() const { return serial_; }
 

@@ -11,6 +11,7 @@
 namespace eng {
 
 class RenderDevice;
+struct DeviceTexture;
 
 class Texture2D : public Ref {
 public:
@@ -34,7 +35,7 @@ public:
     bool updatePixels(int width, int height, std::vector<uint8_t> rgba);
 
     // The device texture for `device`, uploaded on first use; null when the upload fails.
-    void* handleFor(RenderDevice* device);
+    DeviceTexture* handleFor(RenderDevice* device);
     // Drops the device copy; it is uploaded again on next use.
     void releaseDeviceCopy();
     // Called by a device before it goes away: every texture frees the copy it held there.
@@ -49,7 +50,7 @@ private:
     std::vector<uint8_t> pixels_;
     bool premultiplied_ = false;
     bool smooth_ = true;
-    void* handle_ = nullptr;
+    DeviceTexture* handle_ = nullptr;
     RenderDevice* device_ = nullptr;
     uint64_t deviceSerial_ = 0;
     bool uploadFailed_ = false;

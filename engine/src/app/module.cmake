@@ -3,7 +3,8 @@
 td_engine_module(app
   USES base math formats core gfx assets nodes scenefile services
   LIBS PkgConfig::SDL2_CORE
-  HEADERS director.h render_view.h transition.h application.h host_platform.h jni_helper.h demo_scene.h
+  HEADERS director.h render_view.h transition.h application.h host_platform.h jni_helper.h host_call.h
+    demo_scene.h
   SOURCES
     app/director.cpp
     app/render_view.cpp
@@ -11,6 +12,7 @@ td_engine_module(app
     app/application.cpp
     app/host_platform.cpp
     app/jni_helper.cpp
+    app/host_call.cpp
     app/demo_scene.cpp
 )
 target_include_directories(eng_app PRIVATE ${JNI_INCLUDE_DIRS})

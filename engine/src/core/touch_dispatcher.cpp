@@ -133,9 +133,7 @@ void TouchDispatcher::dispatchBegan(int id, const Vec2& designPoint) {
         // The same finger down again means the host lost its end: close the old touch first.
         finishTouch(Phase::Cancelled, id, touch_->getLocation());
     }
-    Touch* fresh = new Touch(id, designPoint);
-    touch_ = fresh;
-    fresh->release();
+    touch_ = makeRef<Touch>(id, designPoint);
     RefPtr<Touch> touch = touch_;
     claimers_.clear();
     auto snapshot = entries_;

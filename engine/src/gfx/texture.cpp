@@ -64,7 +64,7 @@ bool Texture2D::updatePixels(int width, int height, std::vector<uint8_t> rgba) {
     return true;
 }
 
-void* Texture2D::handleFor(RenderDevice* device) {
+DeviceTexture* Texture2D::handleFor(RenderDevice* device) {
     if (!device)
         return nullptr;
     if (handle_ && device_ == device && deviceSerial_ == device->serial())

@@ -26,12 +26,7 @@ MenuItemImage* makeItem(Node* normal, Node* selected, Node* disabled, Ref* targe
             log("MenuItemImage: no normal image named");
         return nullptr;
     }
-    auto* item = new MenuItemImage();
-    if (!item->init(normal, selected, disabled, target, handler)) {
-        item->release();
-        return nullptr;
-    }
-    return autoreleased(item);
+    return createNode<MenuItemImage>(normal, selected, disabled, target, handler);
 }
 
 } // namespace

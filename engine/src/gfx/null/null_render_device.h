@@ -17,9 +17,9 @@ public:
     void submit(const RenderQueue& queue, const AffineTransform& designToPixels) override;
     void present() override { ++presented_; }
     std::vector<uint8_t> readPixels() override { return {}; }
-    void* createTexture(int width, int height, const uint8_t* rgba) override;
-    void destroyTexture(void* handle) override;
-    void setTextureSmooth(void* handle, bool smooth) override {}
+    DeviceTexture* createTexture(int width, int height, const uint8_t* rgba) override;
+    void destroyTexture(DeviceTexture* texture) override;
+    void setTextureSmooth(DeviceTexture* texture, bool smooth) override {}
 
     const std::vector<RenderQueue::Run>& lastRuns() const { return runs_; }
     int presentedFrames() const { return presented_; }

@@ -15,7 +15,17 @@
 #include "engine/texture.h"
 
 namespace eng {
+
 namespace {
+struct SdlTexture : DeviceTexture {
+    explicit SdlTexture(SDL_Texture* t) : texture(t) {}
+    ~SdlTexture() override { SDL_DestroyTexture(texture); }
+    SDL_Texture* texture;
+};
+
+SDL_Texture* sdlTexture(DeviceTexture* texture) {
+    return texture ? static_cast<SdlTexture*>(texture)->texture : nullptr;
+}
 
 SDL_BlendMode sdlBlend(BlendMode mode, SDL_BlendMode premultiplied) {
     switch (mode) {
@@ -161,7 +171,7 @@ void SdlRenderDevice::submit(const RenderQueue& queue, const AffineTransform& m)
     for (const auto& run : queue.runs()) {
         SDL_Texture* texture = nullptr;
         if (run.texture) {
-            texture = static_cast<SDL_Texture*>(run.texture->handleFor(this));
+            texture = sdlTexture(run.texture->handleFor(this));
             if (!texture)
                 continue;
         }
@@ -218,7 +228,7 @@ std::vector<uint8_t> SdlRenderDevice::readPixels() {
     return out;
 }
 
-void* SdlRenderDevice::createTexture(int width, int height, const uint8_t* rgba) {
+DeviceTexture* SdlRenderDevice::createTexture(int width, int height, const uint8_t* rgba) {
     SDL_Texture* texture =
         SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, width, height);
     if (!texture) {
@@ -227,17 +237,15 @@ void* SdlRenderDevice::createTexture(int width, int height, const uint8_t* rgba)
     }
     SDL_UpdateTexture(texture, nullptr, rgba, width * 4);
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-    return texture;
+    return new SdlTexture(texture);
 }
 
-void SdlRenderDevice::destroyTexture(void* handle) {
-    if (handle)
-        SDL_DestroyTexture(static_cast<SDL_Texture*>(handle));
+void SdlRenderDevice::destroyTexture(DeviceTexture* texture) {
+    delete texture;
 }
 
-void SdlRenderDevice::setTextureSmooth(void* handle, bool smooth) {
-    SDL_SetTextureScaleMode(static_cast<SDL_Texture*>(handle),
-                            smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+void SdlRenderDevice::setTextureSmooth(DeviceTexture* texture, bool smooth) {
+    SDL_SetTextureScaleMode(sdlTexture(texture), smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
 }
 
 } // namespace eng

@@ -21,9 +21,9 @@ public:
     void present() override;
     std::vector<uint8_t> readPixels() override;
     void* nativeWindow() const override { return window_; }
-    void* createTexture(int width, int height, const uint8_t* rgba) override;
-    void destroyTexture(void* handle) override;
-    void setTextureSmooth(void* handle, bool smooth) override;
+    DeviceTexture* createTexture(int width, int height, const uint8_t* rgba) override;
+    void destroyTexture(DeviceTexture* texture) override;
+    void setTextureSmooth(DeviceTexture* texture, bool smooth) override;
 
 private:
     void applyClip(int clip, const RenderQueue& queue, const AffineTransform& designToPixels);

@@ -124,10 +124,9 @@ int HttpClient::dispatchResponses() {
             continue; // cancelled while in flight
         RefPtr<HttpRequest> request = std::move(it->second.request);
         outstanding_.erase(it);
-        auto* response =
-            new HttpResponse(request, f.succeeded, f.status, std::move(f.body), std::move(f.error));
+        auto response =
+            makeRef<HttpResponse>(request, f.succeeded, f.status, std::move(f.body), std::move(f.error));
         request->deliver(response);
-        response->release();
         ++delivered;
     }
     dispatching_ = false;
