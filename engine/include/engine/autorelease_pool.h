@@ -10,7 +10,7 @@ class Ref;
 
 class AutoreleasePool {
 public:
-    static AutoreleasePool& current();
+    static AutoreleasePool& instance();
 
     void add(Ref* object);
     // Releases every object added so far; objects autoreleased during the drain go to the next one.

@@ -36,7 +36,7 @@ public:
     void end();
     bool hasEnded() const { return ended_; }
     Scene* getRunningScene() const { return running_.get(); }
-    size_t sceneStackDepth() const { return stack_.size(); }
+    size_t getSceneStackDepth() const { return stack_.size(); }
     // True while a scene transition runs (or is about to start).
     bool isInTransition() const;
     // Whether the scene being switched away from is cleaned up (replace, pop) or kept (push).

@@ -25,7 +25,7 @@ namespace eng {
 class HttpClient {
 public:
     // The game's client (4 worker threads).
-    static HttpClient& shared();
+    static HttpClient& instance();
 
     explicit HttpClient(int workerThreads = 4);
     ~HttpClient(); // shutdown()
@@ -44,9 +44,9 @@ public:
     // delivered. Callbacks may send or cancel requests; a nested call does nothing.
     int dispatchResponses();
     // Sent and not yet delivered or cancelled.
-    size_t outstandingCount() const { return outstanding_.size(); }
+    size_t getOutstandingCount() const { return outstanding_.size(); }
     // Finished and waiting for dispatchResponses() (safe from any thread).
-    size_t readyCount() const;
+    size_t getReadyCount() const;
 
     // Stops transfers in flight, joins the worker threads and drops outstanding requests without calling
     // them. A later send() starts the workers again.

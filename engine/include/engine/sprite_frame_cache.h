@@ -25,7 +25,7 @@ public:
     bool hasSpriteFrame(const std::string& name) const { return frames_.count(name) != 0; }
     void removeSpriteFrameByName(const std::string& name) { frames_.erase(name); }
     void removeSpriteFrames();
-    size_t count() const { return frames_.size(); }
+    size_t getCount() const { return frames_.size(); }
 
 private:
     bool addFrames(const std::string& plistName, const std::string* textureName);

@@ -24,13 +24,13 @@ public:
     Size getContentSize() const;
     // Pixels are kept with straight alpha (premultiplied sources are converted on load), so this is false
     // unless the picture is flagged otherwise.
-    bool premultipliedAlpha() const { return premultiplied_; }
+    bool hasPremultipliedAlpha() const { return premultiplied_; }
     void setPremultipliedAlpha(bool premultiplied) { premultiplied_ = premultiplied; }
     // Linear filtering (smooth when scaled) / nearest filtering (crisp pixels).
     void setAntiAliasTexParameters();
     void setAliasTexParameters();
     bool isSmooth() const { return smooth_; }
-    const std::vector<uint8_t>& pixels() const { return pixels_; }
+    const std::vector<uint8_t>& getPixels() const { return pixels_; }
     // Replaces the picture (labels re-rendering their text); the device copy is refreshed on next use.
     bool updatePixels(int width, int height, std::vector<uint8_t> rgba);
 

@@ -45,7 +45,7 @@ public:
     // The picture of the tileset of the layer's first tile (the map's first tileset for an empty layer).
     Texture2D* getTexture() const;
     // Quads of the current grid (empty cells and cells without a picture make none).
-    size_t quadCount() const;
+    size_t getQuadCount() const;
 
     void draw(RenderQueue& queue, const AffineTransform& toWorld) override;
 

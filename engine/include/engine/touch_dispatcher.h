@@ -42,7 +42,7 @@ public:
     void removeAllDelegates();
     void setPriority(TouchDelegate* delegate, int priority);
     bool hasDelegate(const TouchDelegate* delegate) const;
-    size_t delegateCount() const;
+    size_t getDelegateCount() const;
 
     // While disabled every touch is dropped (and a touch in progress is cancelled).
     void setDispatchEvents(bool enabled);
@@ -53,7 +53,7 @@ public:
     void dispatchEnded(int id, const Vec2& designPoint);
     void dispatchCancelled(int id, const Vec2& designPoint);
     // The touch in progress (null when no finger is down).
-    Touch* currentTouch() const { return touch_.get(); }
+    Touch* getCurrentTouch() const { return touch_.get(); }
 
     // ---- back key ----
     // Handlers register while running with the keypad enabled (Layer does it itself); the handler's

@@ -48,7 +48,7 @@ public:
     Value& operator=(Value&&) noexcept = default;
     ~Value();
 
-    Type type() const { return type_; }
+    Type getType() const { return type_; }
     bool isNone() const { return type_ == Type::None; }
     bool isString() const { return type_ == Type::String; }
     bool isVector() const { return type_ == Type::Vector; }

@@ -137,7 +137,7 @@ void Director::setNextScene() {
 
 void Director::mainLoop(float dt) {
     if (!animating_ || ended_) {
-        AutoreleasePool::current().drain();
+        AutoreleasePool::instance().drain();
         return;
     }
     if (!std::isfinite(dt) || dt < 0) {
@@ -152,7 +152,7 @@ void Director::mainLoop(float dt) {
         setNextScene();
     drawScene();
     ++totalFrames_;
-    AutoreleasePool::current().drain();
+    AutoreleasePool::instance().drain();
 }
 
 void Director::drawScene() {
@@ -177,7 +177,7 @@ void Director::updateFromView() {
     Context& context = Context::instance();
     context.setWinSize(getWinSize());
     // Without a view of its own the director still draws nothing, but textures reload onto the shared one.
-    RenderView* view = view_ ? view_ : RenderView::shared();
+    RenderView* view = view_ ? view_ : RenderView::instance();
     context.setRenderDevice(view ? view->getRenderDevice() : nullptr);
 }
 

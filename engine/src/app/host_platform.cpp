@@ -29,7 +29,7 @@ uint64_t g_lastCounter = 0;
 constexpr float kMaxWindowStep = 0.25f;
 
 Vec2 toDesign(float x, float y) {
-    RenderView* view = RenderView::shared();
+    RenderView* view = RenderView::instance();
     return view ? view->screenToDesign(Vec2(x, y)) : Vec2(x, y);
 }
 
@@ -55,7 +55,7 @@ const Config& config() {
 }
 
 bool createSurface(int widthPixels, int heightPixels) {
-    if (RenderView::shared())
+    if (RenderView::instance())
         return false;
     if (widthPixels <= 0 || heightPixels <= 0) {
         log("host: surface size %dx%d is not usable, using 960x640", widthPixels, heightPixels);
@@ -72,7 +72,7 @@ bool createSurface(int widthPixels, int heightPixels) {
         g_config.headless = true;
         device = RenderDevice::createHeadless(widthPixels, heightPixels);
     }
-    Size pixels = device ? device->pixelSize() : Size(widthPixels, heightPixels);
+    Size pixels = device ? device->getPixelSize() : Size(widthPixels, heightPixels);
     RenderView* view = RenderView::create(pixels);
     view->setRenderDevice(std::move(device));
     TextureCache::instance().reloadAllTextures();
@@ -81,7 +81,7 @@ bool createSurface(int widthPixels, int heightPixels) {
 }
 
 bool hasSurface() {
-    return RenderView::shared() != nullptr;
+    return RenderView::instance() != nullptr;
 }
 
 void reloadGraphics() {
@@ -101,7 +101,7 @@ void drawFrame() {
         return;
     if (!director.isAnimating()) {
         // Stopped (the application is in the background): nothing moves, but released objects still go.
-        AutoreleasePool::current().drain();
+        AutoreleasePool::instance().drain();
         return;
     }
     director.mainLoop(dt);
@@ -109,7 +109,7 @@ void drawFrame() {
 }
 
 void present() {
-    RenderView* view = RenderView::shared();
+    RenderView* view = RenderView::instance();
     if (view && view->getRenderDevice())
         view->getRenderDevice()->present();
 }
@@ -165,7 +165,7 @@ bool hasEnded() {
 }
 
 bool saveScreenshot(const std::string& path) {
-    RenderView* view = RenderView::shared();
+    RenderView* view = RenderView::instance();
     if (!view || !view->getRenderDevice()) {
         log("host: no surface to take the screenshot \"%s\" from", path.c_str());
         return false;
@@ -176,8 +176,8 @@ bool saveScreenshot(const std::string& path) {
 namespace {
 // Mouse positions come in window units; on a high-density screen the surface has more pixels than that.
 Vec2 windowToPixels(int x, int y) {
-    RenderView* view = RenderView::shared();
-    SDL_Window* window = static_cast<SDL_Window*>(view->getRenderDevice()->nativeWindow());
+    RenderView* view = RenderView::instance();
+    SDL_Window* window = static_cast<SDL_Window*>(view->getRenderDevice()->getNativeWindow());
     int w = 0, h = 0;
     if (window)
         SDL_GetWindowSize(window, &w, &h);
@@ -189,7 +189,7 @@ Vec2 windowToPixels(int x, int y) {
 } // namespace
 
 bool pollEvent(Event& event) {
-    if (g_config.headless || !RenderView::shared() || !RenderView::shared()->getRenderDevice())
+    if (g_config.headless || !RenderView::instance() || !RenderView::instance()->getRenderDevice())
         return false;
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
@@ -220,7 +220,7 @@ bool pollEvent(Event& event) {
         case SDL_FINGERDOWN:
         case SDL_FINGERUP:
         case SDL_FINGERMOTION: {
-            Size frame = RenderView::shared()->getFrameSize();
+            Size frame = RenderView::instance()->getFrameSize();
             event.type = e.type == SDL_FINGERDOWN ? Event::Type::TouchDown
                          : e.type == SDL_FINGERUP ? Event::Type::TouchUp
                                                   : Event::Type::TouchMove;
@@ -247,9 +247,9 @@ bool pollEvent(Event& event) {
                 return true;
             }
             if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-                RenderView* view = RenderView::shared();
+                RenderView* view = RenderView::instance();
                 if (view->getRenderDevice())
-                    view->setFrameSize(view->getRenderDevice()->pixelSize());
+                    view->setFrameSize(view->getRenderDevice()->getPixelSize());
             }
             break;
         default:
@@ -261,7 +261,7 @@ bool pollEvent(Event& event) {
 
 void shutdown() {
     // Transfers stop before the scenes that wait for them go.
-    HttpClient::shared().shutdown();
+    HttpClient::instance().shutdown();
     Director::instance().reset();
     deleteApplication();
 }

@@ -14,18 +14,18 @@ namespace {
 RenderView* g_shared = nullptr;
 } // namespace
 
-RenderView* RenderView::shared() {
+RenderView* RenderView::instance() {
     return g_shared;
 }
 
 RenderView* RenderView::create(const Size& framePixels) {
-    destroyShared();
+    destroyInstance();
     g_shared = new RenderView(framePixels);
     Director::instance().setView(g_shared);
     return g_shared;
 }
 
-void RenderView::destroyShared() {
+void RenderView::destroyInstance() {
     RenderView* old = g_shared;
     g_shared = nullptr;
     delete old;

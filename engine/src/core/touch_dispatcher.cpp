@@ -105,7 +105,7 @@ bool TouchDispatcher::hasDelegate(const TouchDelegate* delegate) const {
                        [&](const auto& e) { return e->delegate == delegate; });
 }
 
-size_t TouchDispatcher::delegateCount() const {
+size_t TouchDispatcher::getDelegateCount() const {
     return entries_.size();
 }
 

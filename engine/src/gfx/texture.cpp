@@ -67,14 +67,14 @@ bool Texture2D::updatePixels(int width, int height, std::vector<uint8_t> rgba) {
 DeviceTexture* Texture2D::handleFor(RenderDevice* device) {
     if (!device)
         return nullptr;
-    if (handle_ && device_ == device && deviceSerial_ == device->serial())
+    if (handle_ && device_ == device && deviceSerial_ == device->getSerial())
         return handle_;
     if (handle_)
         releaseDeviceCopy();
-    if (uploadFailed_ && device_ == device && deviceSerial_ == device->serial())
+    if (uploadFailed_ && device_ == device && deviceSerial_ == device->getSerial())
         return nullptr;
     device_ = device;
-    deviceSerial_ = device->serial();
+    deviceSerial_ = device->getSerial();
     handle_ = device->createTexture(width_, height_, pixels_.data());
     uploadFailed_ = handle_ == nullptr;
     if (handle_)

@@ -199,7 +199,7 @@ bool loadAtlases(const std::vector<std::string>& atlases, const std::string& fil
     static std::set<std::string> loaded;
     {
         std::lock_guard lock(mutex);
-        if (SpriteFrameCache::instance().count() == 0)
+        if (SpriteFrameCache::instance().getCount() == 0)
             loaded.clear(); // the cache was emptied
     }
     for (const std::string& atlas : atlases) {

@@ -55,7 +55,7 @@ TEST(SliderValue, NeedsTrackAndProgress) {
     ASSERT_NE(bar, nullptr);
     bar->setValue(0.5f);
     EXPECT_FLOAT_EQ(bar->getProgress()->getScaleX(), 0.5f);
-    AutoreleasePool::current().drain();
+    AutoreleasePool::instance().drain();
 }
 
 using SliderTouch = InputTest;

@@ -24,7 +24,7 @@ protected:
         clearLogLines();
     }
     void TearDown() override {
-        AutoreleasePool::current().drain();
+        AutoreleasePool::instance().drain();
         setLogEcho(true);
     }
     NodeLoaderLibrary library_;
@@ -194,7 +194,7 @@ TEST_F(SceneReaderTest, ANameWithoutExtensionFindsItsJsonFile) {
 }
 
 TEST_F(SceneReaderTest, TreesAndTheirManagersAreFreed) {
-    AutoreleasePool::current().drain();
+    AutoreleasePool::instance().drain();
     const int64_t before = Ref::liveObjects();
     {
         SceneReader reader(library_);
@@ -203,7 +203,7 @@ TEST_F(SceneReaderTest, TreesAndTheirManagersAreFreed) {
         ASSERT_TRUE(reader.readNodeGraphFromFile(fixture("screen.json")));
         root->cleanup(); // what removing it from a parent does
     }
-    AutoreleasePool::current().drain();
+    AutoreleasePool::instance().drain();
     EXPECT_EQ(Ref::liveObjects(), before) << "no cycle between a root and its animation manager";
 }
 

@@ -10,7 +10,7 @@ std::unique_ptr<RenderDevice> RenderDevice::createNull(int width, int height) {
 }
 
 void NullRenderDevice::submit(const RenderQueue& queue, const AffineTransform&) {
-    runs_ = queue.runs();
+    runs_ = queue.getRuns();
     drawCalls_ = 0;
     for (const auto& run : runs_) {
         if (run.texture)

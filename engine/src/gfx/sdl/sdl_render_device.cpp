@@ -117,7 +117,7 @@ SdlRenderDevice::~SdlRenderDevice() {
     }
 }
 
-Size SdlRenderDevice::pixelSize() const {
+Size SdlRenderDevice::getPixelSize() const {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
     return Size(static_cast<float>(w), static_cast<float>(h));
@@ -136,7 +136,7 @@ void SdlRenderDevice::applyClip(int clip, const RenderQueue& queue, const Affine
         SDL_RenderSetClipRect(renderer_, nullptr);
         return;
     }
-    Rect r = designToPixels.applyToRect(queue.clipRects()[clip]);
+    Rect r = designToPixels.applyToRect(queue.getClipRects()[clip]);
     SDL_Rect pixels{static_cast<int>(SDL_floorf(r.minX() + 0.5f)),
                     static_cast<int>(SDL_floorf(r.minY() + 0.5f)), 0, 0};
     pixels.w = static_cast<int>(SDL_floorf(r.maxX() + 0.5f)) - pixels.x;
@@ -146,7 +146,7 @@ void SdlRenderDevice::applyClip(int clip, const RenderQueue& queue, const Affine
 
 void SdlRenderDevice::submit(const RenderQueue& queue, const AffineTransform& m) {
     drawCalls_ = 0;
-    const auto& quads = queue.quads();
+    const auto& quads = queue.getQuads();
     if (quads.empty())
         return;
     vertices_.resize(quads.size() * 4);
@@ -168,7 +168,7 @@ void SdlRenderDevice::submit(const RenderQueue& queue, const AffineTransform& m)
     };
     int lastClip = -1;
     SDL_RenderSetClipRect(renderer_, nullptr);
-    for (const auto& run : queue.runs()) {
+    for (const auto& run : queue.getRuns()) {
         SDL_Texture* texture = nullptr;
         if (run.texture) {
             texture = sdlTexture(run.texture->handleFor(this));
@@ -215,7 +215,7 @@ void SdlRenderDevice::present() {
 }
 
 std::vector<uint8_t> SdlRenderDevice::readPixels() {
-    Size size = pixelSize();
+    Size size = getPixelSize();
     int w = static_cast<int>(size.width), h = static_cast<int>(size.height);
     std::vector<uint8_t> out(static_cast<size_t>(w) * h * 4);
     if (out.empty())

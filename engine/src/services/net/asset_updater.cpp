@@ -48,7 +48,7 @@ std::string withoutTrailingSlashes(std::string folder) {
 std::string storageFolder(const std::string& path) {
     if (path.empty())
         return "";
-    const std::string writable = FileUtils::instance().writablePath();
+    const std::string writable = FileUtils::instance().getWritablePath();
     std::string folder = path[0] == '/' ? path : writable + path;
     for (const fs::path& part : fs::path(folder))
         if (part == "..")
@@ -79,7 +79,7 @@ AssetUpdater::~AssetUpdater() {
 }
 
 SettingsStore& AssetUpdater::store() const {
-    return store_ ? *store_ : SettingsStore::shared();
+    return store_ ? *store_ : SettingsStore::instance();
 }
 
 std::string AssetUpdater::getVersion() const {
@@ -315,7 +315,7 @@ int AssetUpdater::dispatchEvents() {
                 error = ErrorCode::CreateFile;
             } else if (addsSearchPath_) {
                 const std::string folder = storagePath_ + "/";
-                std::vector<std::string> paths = FileUtils::instance().searchPaths();
+                std::vector<std::string> paths = FileUtils::instance().getSearchPaths();
                 std::erase_if(paths, [&](const std::string& p) { return p == folder || p == storagePath_; });
                 paths.insert(paths.begin(), folder);
                 FileUtils::instance().setSearchPaths(paths);

@@ -40,7 +40,7 @@ long toMilliseconds(float seconds, long fallback) {
 
 } // namespace
 
-HttpClient& HttpClient::shared() {
+HttpClient& HttpClient::instance() {
     // Never destroyed: no release may run during static destruction. The host calls shutdown() first.
     static HttpClient* client = new HttpClient();
     return *client;
@@ -135,7 +135,7 @@ int HttpClient::dispatchResponses() {
     return delivered;
 }
 
-size_t HttpClient::readyCount() const {
+size_t HttpClient::getReadyCount() const {
     std::lock_guard<std::mutex> lock(mutex_);
     return finished_.size();
 }
