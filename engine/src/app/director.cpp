@@ -111,16 +111,11 @@ void Director::setNextScene() {
     bool alreadyEntered = oldTransition && oldTransition->getInScene() == incoming.get();
 
     if (old && !incomingIsTransition) {
-        old->onExitTransitionDidStart();
-        old->onExit();
-        if (sendCleanupToScene_)
-            old->cleanup();
+        old->exitRunning(sendCleanupToScene_);
         // A transition cut short by another scene: the scene it was bringing in goes too.
         if (oldTransition && !alreadyEntered) {
             if (Scene* abandoned = oldTransition->getInScene(); abandoned && abandoned->isRunning()) {
-                abandoned->onExitTransitionDidStart();
-                abandoned->onExit();
-                abandoned->cleanup();
+                abandoned->exitRunning(true);
             }
         }
     }
@@ -220,14 +215,10 @@ void Director::reset() {
     Context::instance().setRunningScene(nullptr);
     next_.reset();
     if (running) {
-        running->onExitTransitionDidStart();
-        running->onExit();
-        running->cleanup();
+        running->exitRunning(true);
         if (auto* t = dynamic_cast<TransitionScene*>(running.get())) {
             if (Scene* in = t->getInScene(); in && in->isRunning()) {
-                in->onExitTransitionDidStart();
-                in->onExit();
-                in->cleanup();
+                in->exitRunning(true);
             }
         }
     }

@@ -86,11 +86,9 @@ void Node::removeChild(Node* child, bool cleanup) {
     if (!child || child->parent_ != this)
         return;
     RefPtr<Node> keep(child);
-    if (running_) {
-        child->onExitTransitionDidStart();
-        child->onExit();
-    }
-    if (cleanup)
+    if (running_)
+        child->exitRunning(cleanup);
+    else if (cleanup)
         child->cleanup();
     child->parent_ = nullptr;
     children_.eraseObject(child);
@@ -108,11 +106,9 @@ void Node::removeAllChildrenWithCleanup(bool cleanup) {
     RefVector<Node> old;
     old.swap(children_);
     for (Node* child : old) {
-        if (running_) {
-            child->onExitTransitionDidStart();
-            child->onExit();
-        }
-        if (cleanup)
+        if (running_)
+            child->exitRunning(cleanup);
+        else if (cleanup)
             child->cleanup();
         child->parent_ = nullptr;
     }
@@ -335,6 +331,13 @@ void Node::cleanup() {
     RefVector<Node> snapshot = children_;
     for (Node* child : snapshot)
         child->cleanup();
+}
+
+void Node::exitRunning(bool cleanup) {
+    onExitTransitionDidStart();
+    onExit();
+    if (cleanup)
+        this->cleanup();
 }
 
 // ---- drawing ----
