@@ -24,6 +24,8 @@ void td_configure(const td_config* config) {
         c.dataDir = config->data_dir;
     if (config->lang)
         c.language = config->lang;
+    if (config->window_title)
+        c.windowTitle = config->window_title;
     c.seed = config->seed;
     // The game draws its random numbers from the C library; a seed makes a scripted run repeatable.
     std::srand(static_cast<unsigned>(config->seed));

@@ -4,6 +4,7 @@
 
 #include "app/SceneIds.h"
 
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 

@@ -3,6 +3,7 @@
 
 #include <iconv.h>
 
+#include <cstddef>
 #include <string>
 
 #include "engine/host_call.h"

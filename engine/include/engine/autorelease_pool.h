@@ -2,6 +2,7 @@
 // frame, after input, callbacks, actions and drawing).
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 namespace eng {

@@ -3,6 +3,7 @@
 // to the screen.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>

@@ -3,6 +3,7 @@
 // notifications, and the node's running actions and scheduled callbacks.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <utility>

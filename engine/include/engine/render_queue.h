@@ -2,6 +2,7 @@
 // each run of quads that share a texture and a blend mode in one call.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 

@@ -1,6 +1,7 @@
 // Named sprite frames, loaded from frame-list property lists ("frames" + "metadata" with the atlas name).
 #pragma once
 
+#include <cstddef>
 #include <map>
 #include <string>
 

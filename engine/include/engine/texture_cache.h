@@ -2,6 +2,7 @@
 // when the drawing surface is recreated.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <string>

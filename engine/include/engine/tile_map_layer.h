@@ -3,6 +3,7 @@
 // transforms them, so a still map costs one pass over its quads per frame.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>

@@ -8,6 +8,7 @@
 // only hears touches while that owner is running in the director's running scene.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>

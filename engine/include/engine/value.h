@@ -2,6 +2,7 @@
 // real, boolean). Dictionaries keep their keys in document order.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>

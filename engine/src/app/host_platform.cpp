@@ -64,7 +64,7 @@ bool createSurface(int widthPixels, int heightPixels) {
     }
     std::unique_ptr<RenderDevice> device;
     if (!g_config.headless) {
-        device = RenderDevice::createWindowed(widthPixels, heightPixels, "Tower Defense");
+        device = RenderDevice::createWindowed(widthPixels, heightPixels, g_config.windowTitle.c_str());
         if (!device)
             log("host: no window could be opened, running headless");
     }

@@ -1,6 +1,7 @@
 // Resolving content names through the search folders, whole-file reads, and the writable folder.
 #include "engine/file_utils.h"
 
+#include <cstddef>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>

@@ -1,11 +1,13 @@
 // Node: its running actions and scheduled callbacks, kept by the director's action manager and
 // scheduler with the node as their target.
 #include "engine/action.h"
+
 #include "engine/action_manager.h"
 #include "engine/context.h"
 #include "engine/log.h"
 #include "engine/node.h"
 #include "engine/scheduler.h"
+#include <cstddef>
 
 namespace eng {
 

@@ -2,6 +2,7 @@
 #include "engine/touch_dispatcher.h"
 
 #include <algorithm>
+#include <cstddef>
 
 #include "engine/back_key_handler.h"
 #include "engine/context.h"

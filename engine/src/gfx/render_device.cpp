@@ -6,6 +6,7 @@
 #include <SDL_image.h>
 
 #include <atomic>
+#include <cstddef>
 
 #include "engine/log.h"
 #include "engine/texture.h"

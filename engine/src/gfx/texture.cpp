@@ -2,6 +2,7 @@
 // that goes away can take its copies back first.
 #include "engine/texture.h"
 
+#include <cstddef>
 #include <unordered_set>
 
 #include "engine/context.h"

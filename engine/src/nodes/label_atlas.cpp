@@ -1,6 +1,8 @@
 // Strip labels: the cell layout is computed when the text changes; a frame only transforms the corners.
 #include "engine/label_atlas.h"
 
+#include <cstddef>
+
 #include "engine/context.h"
 #include "engine/log.h"
 #include "engine/texture_cache.h"

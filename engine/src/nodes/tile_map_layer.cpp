@@ -4,6 +4,7 @@
 #include "engine/tile_map_layer.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <utility>
 
 #include "engine/context.h"

@@ -1,5 +1,6 @@
 // Loaders of the standard kinds drawn by the rendering part: LayerColor, Sprite, SpriteBatchNode, Label,
 // LabelAtlas; frame lists and sprite frames for the reader and the animation tracks.
+#include <cstddef>
 #include <memory>
 #include <mutex>
 #include <set>

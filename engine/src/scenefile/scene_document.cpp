@@ -5,6 +5,7 @@
 #include <json/reader.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <exception>
 #include <filesystem>
 #include <map>

@@ -2,6 +2,7 @@
 // root) and handing the tree its animation manager.
 #include "engine/scene_reader.h"
 
+#include <cstddef>
 #include <vector>
 
 #include "engine/animation_manager.h"

@@ -1,6 +1,7 @@
 // Reading a scene file's sequences: named timelines of keyframe tracks, each track naming its node by id,
 // member or name.
 #include <algorithm>
+#include <cstddef>
 #include <iterator>
 
 #include "scenefile/scene_parser.h"

@@ -8,6 +8,7 @@
 #include "gfx/sdl/sdl_render_device.h"
 
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 
 #include "engine/log.h"

@@ -3,6 +3,7 @@
 #include "engine/asset_updater.h"
 
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
