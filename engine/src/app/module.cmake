@@ -11,6 +11,7 @@ td_engine_module(app
     app/transition.cpp
     app/application.cpp
     app/host_platform.cpp
+    app/window_events.cpp
     app/jni_helper.cpp
     app/host_call.cpp
     app/demo_scene.cpp
