@@ -22,4 +22,5 @@ list(APPEND ENGINE_TEST_SOURCES
   tests/engine/app/transition_test.cpp
   tests/engine/app/render_view_test.cpp
   tests/engine/app/headless_frame_test.cpp
+  tests/engine/app/host_call_test.cpp
 )

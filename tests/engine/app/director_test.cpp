@@ -4,6 +4,7 @@
 
 #include "engine/app/sched_test_support.h"
 #include "engine/autorelease_pool.h"
+#include "engine/context.h"
 #include "engine/director.h"
 #include "engine/log.h"
 #include "engine/render_device.h"
@@ -182,6 +183,50 @@ TEST_F(DirectorTest, NullScenesAreRefused) {
     EXPECT_EQ(director.getRunningScene(), nullptr);
     EXPECT_TRUE(logContains("Director::runWithScene"));
     EXPECT_TRUE(logContains("Director::pushScene"));
+}
+
+// What the layers below reach instead of the director: the context follows the view, the scenes and
+// the content scale, and a reset puts it back.
+TEST_F(DirectorTest, TheContextFollowsTheViewScenesAndScale) {
+    Context& context = Context::instance();
+    EXPECT_EQ(context.getWinSize(), Size(960, 640));
+    EXPECT_EQ(context.getRenderDevice(), nullptr);
+
+    RenderView* view = RenderView::create(Size(1136, 640));
+    EXPECT_EQ(context.getWinSize(), Size(1136, 640));
+    view->setDesignResolutionSize(960, 640, ResolutionPolicy::NoBorder);
+    EXPECT_EQ(context.getWinSize(), Size(960, 640));
+    EXPECT_EQ(context.getWinSize(), director.getWinSize());
+    view->setRenderDevice(RenderDevice::createNull(1136, 640));
+    EXPECT_EQ(context.getRenderDevice(), view->getRenderDevice());
+
+    director.setContentScaleFactor(2);
+    EXPECT_EQ(context.getContentScaleFactor(), 2);
+    director.setContentScaleFactor(0);
+    EXPECT_EQ(context.getContentScaleFactor(), 1);
+    director.setContentScaleFactor(2);
+
+    EXPECT_EQ(&context.getScheduler(), &director.getScheduler());
+    EXPECT_EQ(&context.getActionManager(), &director.getActionManager());
+    EXPECT_EQ(&context.getTouchDispatcher(), &director.getTouchDispatcher());
+
+    auto* first = LifeScene::make(&journal, "first");
+    director.runWithScene(first);
+    EXPECT_EQ(context.getRunningScene(), first);
+    auto* second = LifeScene::make(&journal, "second");
+    director.pushScene(second);
+    frames(1);
+    EXPECT_EQ(context.getRunningScene(), second);
+    director.popScene();
+    frames(1);
+    EXPECT_EQ(context.getRunningScene(), first);
+
+    director.reset();
+    EXPECT_EQ(context.getRunningScene(), nullptr);
+    EXPECT_EQ(context.getContentScaleFactor(), 1);
+    RenderView::destroyInstance();
+    EXPECT_EQ(context.getRenderDevice(), nullptr);
+    EXPECT_EQ(context.getWinSize(), Size(960, 640));
 }
 
 } // namespace

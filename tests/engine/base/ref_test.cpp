@@ -67,5 +67,21 @@ TEST(AutoreleasePool, ObjectsAutoreleasedDuringADrainWaitForTheNextOne) {
     EXPECT_EQ(destroyed, 2);
 }
 
+TEST(RefCounting, AdoptAndMakeRefTakeTheFreshReferenceWithoutAnother) {
+    AutoreleasePool::instance().drain();
+    int destroyed = 0;
+    {
+        RefPtr<Probe> adopted = RefPtr<Probe>::adopt(new Probe(&destroyed));
+        EXPECT_EQ(adopted->referenceCount(), 1u);
+        RefPtr<Probe> made = makeRef<Probe>(&destroyed);
+        EXPECT_EQ(made->referenceCount(), 1u);
+        EXPECT_FALSE(AutoreleasePool::instance().contains(made.get()));
+        RefPtr<Probe> copy = made;
+        EXPECT_EQ(made->referenceCount(), 2u);
+    }
+    EXPECT_EQ(destroyed, 2);
+    EXPECT_FALSE(RefPtr<Probe>::adopt(nullptr));
+}
+
 } // namespace
 } // namespace eng

@@ -193,6 +193,47 @@ TEST_F(SceneReaderTest, ANameWithoutExtensionFindsItsJsonFile) {
     SceneReader::purgeCache();
 }
 
+// A loader that says when its library lets it go.
+class GoneProbeLoader : public NodeLoader {
+public:
+    explicit GoneProbeLoader(bool* gone) : gone_(gone) {}
+    ~GoneProbeLoader() override { *gone_ = true; }
+    Node* createNode(const NodeProperties&) override { return nullptr; }
+
+private:
+    bool* gone_;
+};
+
+std::unique_ptr<NodeLoaderLibrary> probedLibrary(bool* gone) {
+    auto library = std::make_unique<NodeLoaderLibrary>();
+    testing_scenes::registerTestClasses(*library);
+    library->registerLoader("GoneProbe", std::make_unique<GoneProbeLoader>(gone));
+    return library;
+}
+
+TEST_F(SceneReaderTest, ASceneKeepsTheLibraryItWasReadWithForItsLife) {
+    bool gone = false;
+    RefPtr<Scene> scene =
+        SceneReader::createSceneKeepingLibrary(probedLibrary(&gone), fixture("screen.json"));
+    ASSERT_TRUE(scene);
+    ASSERT_EQ(scene->getChildrenCount(), 1u);
+    EXPECT_EQ(scene->getUserObject(), nullptr) << "the user-object slot stays the screen's";
+    AutoreleasePool::instance().drain();
+    EXPECT_FALSE(gone);
+    scene->cleanup();
+    scene.reset();
+    AutoreleasePool::instance().drain();
+    EXPECT_TRUE(gone);
+
+    // A file that cannot be read: null, and the library goes with the failure.
+    setLogEcho(false);
+    bool failedGone = false;
+    EXPECT_EQ(SceneReader::createSceneKeepingLibrary(probedLibrary(&failedGone), fixture("no_such.json")),
+              nullptr);
+    EXPECT_TRUE(failedGone);
+    EXPECT_EQ(SceneReader::createSceneKeepingLibrary(nullptr, fixture("screen.json")), nullptr);
+}
+
 TEST_F(SceneReaderTest, TreesAndTheirManagersAreFreed) {
     AutoreleasePool::instance().drain();
     const int64_t before = Ref::liveObjects();
