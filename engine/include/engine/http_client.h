@@ -1,7 +1,7 @@
 // Asynchronous HTTP for the game (settings documents, promotion data): requests run on the client's own
 // worker threads and every response is delivered on the main loop, never on a worker. Finished responses
 // wait in a queue until dispatchResponses() runs; while requests are outstanding the client schedules
-// that call every frame on the director's scheduler, so game code only sends and waits for its callback.
+// that call every frame on the context's scheduler, so game code only sends and waits for its callback.
 // send(), cancelAllForTarget(), dispatchResponses() and shutdown() belong to the main thread.
 #pragma once
 

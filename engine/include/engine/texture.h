@@ -20,7 +20,7 @@ public:
 
     int getPixelsWide() const { return width_; }
     int getPixelsHigh() const { return height_; }
-    // Size in points: pixels / the director's content scale factor.
+    // Size in points: pixels / the context's content scale factor.
     Size getContentSize() const;
     // Pixels are kept with straight alpha (premultiplied sources are converted on load), so this is false
     // unless the picture is flagged otherwise.

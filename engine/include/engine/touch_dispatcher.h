@@ -5,7 +5,7 @@
 // Handlers are tried by priority (lower first), equal priorities in registration order. A handler
 // claims the touch by returning true from onTouchBegan; the moves and the end then go to the claimers
 // only. A claimer that swallows keeps the touch from the handlers after it. A handler with an owner node
-// only hears touches while that owner is running in the director's running scene.
+// only hears touches while that owner is running in the running scene.
 #pragma once
 
 #include <cstddef>

@@ -31,10 +31,7 @@ public:
 };
 
 RefPtr<Ticker> makeTicker() {
-    auto* t = new Ticker();
-    RefPtr<Ticker> p(t);
-    t->release();
-    return p;
+    return makeRef<Ticker>();
 }
 
 void frames(Scheduler& s, int n, float dt) {

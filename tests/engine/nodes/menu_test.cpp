@@ -27,8 +27,7 @@ protected:
     void SetUp() override {
         InputTest::SetUp();
         ASSERT_FALSE(HasFatalFailure());
-        target = new Target();
-        target->release(); // the RefPtr holds the only reference
+        target = makeRef<Target>(); // the RefPtr holds the only reference
         // A 100x40 item centred at (200, 100): it spans x 150..250, y 80..120 on screen.
         item = MenuItemSprite::create(box(100, 40), box(100, 40), box(100, 40), target.get(),
                                       handler(&Target::pressed));

@@ -61,8 +61,7 @@ TEST(SliderValue, NeedsTrackAndProgress) {
 using SliderTouch = InputTest;
 
 TEST_F(SliderTouch, DraggingMovesTheValueAndTellsTheTarget) {
-    RefPtr<Listener> listener(new Listener());
-    listener->release();
+    RefPtr<Listener> listener = makeRef<Listener>();
     Slider* slider = Slider::createWithNodes(box(200, 20), box(200, 20), box(16, 30));
     slider->setMaximumValue(100);
     slider->setPosition(Vec2(300, 200)); // centred: spans x 200..400, y 190..210

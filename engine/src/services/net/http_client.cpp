@@ -1,5 +1,5 @@
 // HttpClient: a queue of jobs for the worker threads, a queue of finished responses for the main loop,
-// and a per-frame pump on the director's scheduler that delivers them. Worker threads never touch a Ref
+// and a per-frame pump on the context's scheduler that delivers them. Worker threads never touch a Ref
 // (reference counts are not atomic): they see a plain copy of the request and hand back plain results.
 #include "engine/http_client.h"
 
