@@ -228,7 +228,8 @@ public:
         for (const auto& dir : rules_.publicDirs) {
             for (const auto& e : fs::directory_iterator(root_ / dir)) {
                 std::string rel = fs::relative(e.path(), root_).generic_string();
-                if (isSource(e.path()) && !rules_.headerOwner.count(rel)) {
+                const std::string ext = e.path().extension().string();
+                if ((ext == ".h" || ext == ".hpp") && !rules_.headerOwner.count(rel)) {
                     std::cout << rel << ": a public header no module declares\n";
                     ++errors_;
                 }

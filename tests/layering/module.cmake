@@ -44,3 +44,17 @@ add_executable(include_check tests/layering/include_check.cpp)
 td_warnings(include_check)
 add_test(NAME layering.includes
   COMMAND include_check ${CMAKE_BINARY_DIR}/layering_rules.txt ${CMAKE_SOURCE_DIR})
+
+# The check itself, on a small tree whose wrong arrows are known: a lower unit including a higher one, a
+# forbidden header, a screen including another screen, an undeclared public header and a declared cycle.
+add_test(NAME layering.catchesWrongArrows
+  COMMAND include_check ${CMAKE_SOURCE_DIR}/tests/fixtures/layering/rules.txt
+    ${CMAKE_SOURCE_DIR}/tests/fixtures/layering)
+set_tests_properties(layering.catchesWrongArrows PROPERTIES PASS_REGULAR_EXPRESSION
+  "^src/up/stray.h: a public header no module declares
+src/low/a.cpp:4: includes src/up/public.h \\(up\\): low does not declare up
+src/low/a.cpp:6: includes <jni.h>, which low may not use
+screens/One.cpp:3: includes screens/Two.h \\(screens\\): screens files include no other file of screens
+cycle among declared uses: loopa -> loopb -> loopa
+11 files checked, 5 wrong arrows
+$")
