@@ -15,8 +15,9 @@ typedef struct td_config {
     const char* data_dir;
     const char* lang;
     uint64_t seed;
-    const char* renderer; /* null = default; "pixman" or "sdl-software" */
-    int draw_all;         /* headless: 1 draws every frame, 0 only the frames whose picture is taken */
+    const char* window_title; /* null = none */
+    const char* renderer;     /* null = default; "pixman" or "sdl-software" */
+    int draw_all;             /* headless: 1 draws every frame, 0 only the frames whose picture is taken */
 } td_config;
 
 /* Event types, as the platform numbers them. */

@@ -69,8 +69,8 @@ Frame ours(Kind kind, int n, std::shared_ptr<RenderDevice> device) {
         batch->addChild(sprite);
         st->sprites.push_back(sprite);
     }
-    AutoreleasePool::current().drain();
-    Size pixels = st->device->pixelSize();
+    AutoreleasePool::instance().drain();
+    Size pixels = st->device->getPixelSize();
     st->toPixels = AffineTransform{pixels.width / kW, 0, 0, -pixels.height / kH, 0, pixels.height};
     return [st] {
         step(st->m, 1.0f / 60);
@@ -272,7 +272,7 @@ int window(int frames) {
         return 1;
     }
     SDL_RendererInfo ourInfo{}, rawInfo{};
-    SDL_Renderer* ourRenderer = SDL_GetRenderer(static_cast<SDL_Window*>(device->nativeWindow()));
+    SDL_Renderer* ourRenderer = SDL_GetRenderer(static_cast<SDL_Window*>(device->getNativeWindow()));
     if (!ourRenderer || SDL_GetRendererInfo(ourRenderer, &ourInfo) != 0)
         ourInfo.name = "pixman into the window surface (SDL has no accelerated renderer)";
     SDL_GetRendererInfo(raw, &rawInfo);

@@ -225,6 +225,7 @@ int main(int argc, char** argv) {
     config.seed = o.seed;
     config.renderer = o.renderer.empty() ? nullptr : o.renderer.c_str();
     config.draw_all = o.drawAll ? 1 : 0;
+    config.window_title = "Tower Defense";
     td_configure(&config);
     bool headless = o.headless;
 

@@ -17,6 +17,7 @@ struct Config {
     std::string resourceRoot;      // empty: the default (see FileUtils)
     std::string dataDir;           // empty: the default writable folder
     std::string language;          // "--lang" code; empty: from the locale
+    std::string windowTitle;       // the window's caption, named by the host
     uint64_t seed = 0;
     RendererKind renderer = RendererKind::Default;
     // Headless only: false draws just the frames whose picture is taken (screenshots); the simulation

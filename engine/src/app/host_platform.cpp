@@ -30,7 +30,7 @@ uint64_t g_lastCounter = 0;
 constexpr float kMaxWindowStep = 0.25f;
 
 Vec2 toDesign(float x, float y) {
-    RenderView* view = RenderView::shared();
+    RenderView* view = RenderView::instance();
     return view ? view->screenToDesign(Vec2(x, y)) : Vec2(x, y);
 }
 
@@ -56,7 +56,7 @@ const Config& config() {
 }
 
 bool createSurface(int widthPixels, int heightPixels) {
-    if (RenderView::shared())
+    if (RenderView::instance())
         return false;
     if (widthPixels <= 0 || heightPixels <= 0) {
         log("host: surface size %dx%d is not usable, using 960x640", widthPixels, heightPixels);
@@ -65,7 +65,8 @@ bool createSurface(int widthPixels, int heightPixels) {
     }
     std::unique_ptr<RenderDevice> device;
     if (!g_config.headless) {
-        device = RenderDevice::createWindowed(widthPixels, heightPixels, "Tower Defense", g_config.renderer);
+        device = RenderDevice::createWindowed(widthPixels, heightPixels, g_config.windowTitle.c_str(),
+                                              g_config.renderer);
         if (!device)
             log("host: no window could be opened, running headless");
     }
@@ -74,7 +75,7 @@ bool createSurface(int widthPixels, int heightPixels) {
         device = RenderDevice::createHeadless(widthPixels, heightPixels, g_config.renderer);
     }
     Director::instance().setDrawEveryFrame(!g_config.headless || g_config.drawEveryFrame);
-    Size pixels = device ? device->pixelSize() : Size(widthPixels, heightPixels);
+    Size pixels = device ? device->getPixelSize() : Size(widthPixels, heightPixels);
     RenderView* view = RenderView::create(pixels);
     view->setRenderDevice(std::move(device));
     TextureCache::instance().reloadAllTextures();
@@ -83,7 +84,7 @@ bool createSurface(int widthPixels, int heightPixels) {
 }
 
 bool hasSurface() {
-    return RenderView::shared() != nullptr;
+    return RenderView::instance() != nullptr;
 }
 
 void reloadGraphics() {
@@ -103,7 +104,7 @@ void drawFrame() {
         return;
     if (!director.isAnimating()) {
         // Stopped (the application is in the background): nothing moves, but released objects still go.
-        AutoreleasePool::current().drain();
+        AutoreleasePool::instance().drain();
         return;
     }
     director.mainLoop(dt);
@@ -111,7 +112,7 @@ void drawFrame() {
 }
 
 void present() {
-    RenderView* view = RenderView::shared();
+    RenderView* view = RenderView::instance();
     if (view && view->getRenderDevice())
         view->getRenderDevice()->present();
 }
@@ -167,7 +168,7 @@ bool hasEnded() {
 }
 
 bool saveScreenshot(const std::string& path) {
-    RenderView* view = RenderView::shared();
+    RenderView* view = RenderView::instance();
     if (!view || !view->getRenderDevice()) {
         log("host: no surface to take the screenshot \"%s\" from", path.c_str());
         return false;
@@ -176,97 +177,11 @@ bool saveScreenshot(const std::string& path) {
     return view->getRenderDevice()->saveScreenshot(path);
 }
 
-namespace {
-// Mouse positions come in window units; on a high-density screen the surface has more pixels than that.
-Vec2 windowToPixels(int x, int y) {
-    RenderView* view = RenderView::shared();
-    SDL_Window* window = static_cast<SDL_Window*>(view->getRenderDevice()->nativeWindow());
-    int w = 0, h = 0;
-    if (window)
-        SDL_GetWindowSize(window, &w, &h);
-    Size frame = view->getFrameSize();
-    float sx = w > 0 ? frame.width / static_cast<float>(w) : 1;
-    float sy = h > 0 ? frame.height / static_cast<float>(h) : 1;
-    return {static_cast<float>(x) * sx, static_cast<float>(y) * sy};
-}
-} // namespace
-
-bool pollEvent(Event& event) {
-    if (g_config.headless || !RenderView::shared() || !RenderView::shared()->getRenderDevice())
-        return false;
-    SDL_Event e;
-    while (SDL_PollEvent(&e)) {
-        event = Event{};
-        switch (e.type) {
-        case SDL_QUIT:
-            event.type = Event::Type::Quit;
-            return true;
-        case SDL_MOUSEBUTTONDOWN:
-        case SDL_MOUSEBUTTONUP: {
-            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT)
-                break;
-            event.type = e.type == SDL_MOUSEBUTTONDOWN ? Event::Type::TouchDown : Event::Type::TouchUp;
-            Vec2 p = windowToPixels(e.button.x, e.button.y);
-            event.x = p.x;
-            event.y = p.y;
-            return true;
-        }
-        case SDL_MOUSEMOTION: {
-            if (e.motion.which == SDL_TOUCH_MOUSEID || !(e.motion.state & SDL_BUTTON_LMASK))
-                break;
-            event.type = Event::Type::TouchMove;
-            Vec2 p = windowToPixels(e.motion.x, e.motion.y);
-            event.x = p.x;
-            event.y = p.y;
-            return true;
-        }
-        case SDL_FINGERDOWN:
-        case SDL_FINGERUP:
-        case SDL_FINGERMOTION: {
-            Size frame = RenderView::shared()->getFrameSize();
-            event.type = e.type == SDL_FINGERDOWN ? Event::Type::TouchDown
-                         : e.type == SDL_FINGERUP ? Event::Type::TouchUp
-                                                  : Event::Type::TouchMove;
-            event.x = e.tfinger.x * frame.width;
-            event.y = e.tfinger.y * frame.height;
-            return true;
-        }
-        case SDL_KEYDOWN:
-            if (e.key.repeat)
-                break;
-            if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_BACKSPACE ||
-                e.key.keysym.sym == SDLK_AC_BACK) {
-                event.type = Event::Type::Back;
-                return true;
-            }
-            break;
-        case SDL_WINDOWEVENT:
-            if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
-                event.type = Event::Type::Background;
-                return true;
-            }
-            if (e.window.event == SDL_WINDOWEVENT_RESTORED) {
-                event.type = Event::Type::Foreground;
-                return true;
-            }
-            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-                RenderView* view = RenderView::shared();
-                if (view->getRenderDevice())
-                    view->setFrameSize(view->getRenderDevice()->pixelSize());
-            }
-            break;
-        default:
-            break;
-        }
-    }
-    return false;
-}
-
 void shutdown(bool processEnds) {
     // Transfers stop before the scenes that wait for them go.
-    HttpClient::shared().shutdown();
+    HttpClient::instance().shutdown();
     if (processEnds)
-        AudioEngine::shared().endAtExit();
+        AudioEngine::instance().endAtExit();
     Director::instance().reset();
     deleteApplication();
 }

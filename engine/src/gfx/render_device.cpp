@@ -6,6 +6,7 @@
 #include <SDL_image.h>
 
 #include <atomic>
+#include <cstddef>
 
 #include "engine/log.h"
 #include "engine/texture.h"
@@ -64,7 +65,7 @@ std::unique_ptr<RenderDevice> RenderDevice::createWindowed(int width, int height
 RenderDevice::~RenderDevice() = default;
 
 bool RenderDevice::saveScreenshot(const std::string& path) {
-    Size size = pixelSize();
+    Size size = getPixelSize();
     std::vector<uint8_t> rgba = readPixels();
     int w = static_cast<int>(size.width), h = static_cast<int>(size.height);
     if (rgba.size() != static_cast<size_t>(w) * h * 4 || w <= 0 || h <= 0) {

@@ -133,7 +133,7 @@ std::vector<uint8_t> drawWith(RendererKind kind, const std::string& shot) {
     auto pixels = device->readPixels();
     root = nullptr;
     TextureCache::instance().removeAllTextures();
-    AutoreleasePool::current().drain();
+    AutoreleasePool::instance().drain();
     return pixels;
 }
 

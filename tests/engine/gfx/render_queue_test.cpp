@@ -24,17 +24,17 @@ TEST(RenderQueue, MergesOnlyConsecutiveQuadsOfSameTextureAndBlend) {
     q.addQuad(b, BlendMode::Additive, quad); // texture change splits
     q.addQuad(nullptr, BlendMode::Additive, quad);
     q.addQuad(a, BlendMode::Alpha, quad); // back to the first kind: a new run, order is kept
-    ASSERT_EQ(q.runs().size(), 5u);
-    EXPECT_EQ(q.runs()[0].quadCount, 2u);
-    EXPECT_EQ(q.runs()[4].firstQuad, 5u);
-    EXPECT_EQ(q.quads().size(), 6u);
+    ASSERT_EQ(q.getRuns().size(), 5u);
+    EXPECT_EQ(q.getRuns()[0].quadCount, 2u);
+    EXPECT_EQ(q.getRuns()[4].firstQuad, 5u);
+    EXPECT_EQ(q.getQuads().size(), 6u);
 
     auto device = RenderDevice::createNull(10, 10);
     device->submit(q, AffineTransform::identity());
-    EXPECT_EQ(device->lastDrawCalls(), 5);
+    EXPECT_EQ(device->getLastDrawCalls(), 5);
     q.clear();
-    EXPECT_TRUE(q.runs().empty());
-    EXPECT_TRUE(q.quads().empty());
+    EXPECT_TRUE(q.getRuns().empty());
+    EXPECT_TRUE(q.getQuads().empty());
 }
 
 TEST(RenderQueue, OpaqueUntexturedQuadsBecomeFills) {
@@ -47,15 +47,15 @@ TEST(RenderQueue, OpaqueUntexturedQuadsBecomeFills) {
     q.addQuad(nullptr, BlendMode::Premultiplied, solid); // joins the last fill
     q.addQuad(nullptr, BlendMode::Additive, solid);      // adds to what is below: stays
     q.addQuad(a, BlendMode::Alpha, solid);               // a picture has its own alpha: stays
-    ASSERT_EQ(q.runs().size(), 5u);
+    ASSERT_EQ(q.getRuns().size(), 5u);
     const BlendMode want[] = {BlendMode::Opaque, BlendMode::Alpha, BlendMode::Opaque, BlendMode::Additive,
                               BlendMode::Alpha};
     const uint32_t counts[] = {2, 1, 2, 1, 1};
     for (size_t i = 0; i < 5; ++i) {
-        EXPECT_EQ(q.runs()[i].blend, want[i]) << "run " << i;
-        EXPECT_EQ(q.runs()[i].quadCount, counts[i]) << "run " << i;
+        EXPECT_EQ(q.getRuns()[i].blend, want[i]) << "run " << i;
+        EXPECT_EQ(q.getRuns()[i].quadCount, counts[i]) << "run " << i;
     }
-    EXPECT_EQ(q.quads()[2].tr.color.a, 254);
+    EXPECT_EQ(q.getQuads()[2].tr.color.a, 254);
 }
 
 TEST(RenderQueue, ClipsSplitRunsAndNestByIntersection) {
@@ -71,11 +71,11 @@ TEST(RenderQueue, ClipsSplitRunsAndNestByIntersection) {
     q.addQuad(a, BlendMode::Alpha, quad);
     q.popClip();
     q.addQuad(a, BlendMode::Alpha, quad);
-    ASSERT_EQ(q.runs().size(), 5u);
-    EXPECT_EQ(q.runs()[0].clip, -1);
-    EXPECT_EQ(q.clipRects()[q.runs()[2].clip], Rect(50, 0, 50, 20));
-    EXPECT_EQ(q.runs()[1].clip, q.runs()[3].clip);
-    EXPECT_EQ(q.runs()[4].clip, -1);
+    ASSERT_EQ(q.getRuns().size(), 5u);
+    EXPECT_EQ(q.getRuns()[0].clip, -1);
+    EXPECT_EQ(q.getClipRects()[q.getRuns()[2].clip], Rect(50, 0, 50, 20));
+    EXPECT_EQ(q.getRuns()[1].clip, q.getRuns()[3].clip);
+    EXPECT_EQ(q.getRuns()[4].clip, -1);
 
     // A clip that leaves nothing drops the quads inside it, whichever side is empty.
     struct Empty {
@@ -90,11 +90,11 @@ TEST(RenderQueue, ClipsSplitRunsAndNestByIntersection) {
     };
     for (const Empty& e : empties) {
         SCOPED_TRACE(e.name);
-        size_t before = q.quads().size();
+        size_t before = q.getQuads().size();
         q.pushClip(e.outer);
         q.pushClip(e.inner);
         q.addQuad(a, BlendMode::Alpha, quad);
-        EXPECT_EQ(q.quads().size(), before);
+        EXPECT_EQ(q.getQuads().size(), before);
         q.popClip();
         q.popClip();
     }

@@ -161,7 +161,7 @@ bool PixmanRenderDevice::resize(int width, int height) {
     return true;
 }
 
-Size PixmanRenderDevice::pixelSize() const {
+Size PixmanRenderDevice::getPixelSize() const {
     if (window_) {
         int w = 0, h = 0;
         SDL_GetWindowSizeInPixels(window_, &w, &h);
@@ -172,7 +172,7 @@ Size PixmanRenderDevice::pixelSize() const {
 
 void PixmanRenderDevice::beginFrame(const Color4B& clear) {
     if (window_) {
-        Size size = pixelSize();
+        Size size = getPixelSize();
         resize(static_cast<int>(size.width), static_cast<int>(size.height));
     }
     pixman_image_set_clip_region32(target_, nullptr);
@@ -188,7 +188,7 @@ void PixmanRenderDevice::setClip(int clip, const RenderQueue& queue, const Affin
         return;
     }
     // The same whole-pixel rectangle the SDL device clips to.
-    Rect r = m.applyToRect(queue.clipRects()[clip]);
+    Rect r = m.applyToRect(queue.getClipRects()[clip]);
     int x0 = static_cast<int>(std::floor(r.minX() + 0.5f)),
         y0 = static_cast<int>(std::floor(r.minY() + 0.5f));
     int x1 = static_cast<int>(std::floor(r.maxX() + 0.5f)),
@@ -202,10 +202,10 @@ void PixmanRenderDevice::setClip(int clip, const RenderQueue& queue, const Affin
 
 void PixmanRenderDevice::submit(const RenderQueue& queue, const AffineTransform& m) {
     drawCalls_ = 0;
-    const auto& quads = queue.quads();
+    const auto& quads = queue.getQuads();
     int lastClip = -1;
     pixman_image_set_clip_region32(target_, nullptr);
-    for (const auto& run : queue.runs()) {
+    for (const auto& run : queue.getRuns()) {
         Picture* picture = nullptr;
         if (run.texture) {
             picture = static_cast<Picture*>(run.texture->handleFor(this));
@@ -422,7 +422,12 @@ std::vector<uint8_t> PixmanRenderDevice::readPixels() {
     return out;
 }
 
-void* PixmanRenderDevice::createTexture(int width, int height, const uint8_t* rgba) {
+PixmanRenderDevice::Picture::~Picture() {
+    if (image)
+        pixman_image_unref(image);
+}
+
+DeviceTexture* PixmanRenderDevice::createTexture(int width, int height, const uint8_t* rgba) {
     auto picture = std::make_unique<Picture>();
     picture->width = width;
     picture->height = height;
@@ -444,16 +449,12 @@ void* PixmanRenderDevice::createTexture(int width, int height, const uint8_t* rg
     return picture.release();
 }
 
-void PixmanRenderDevice::destroyTexture(void* handle) {
-    auto* picture = static_cast<Picture*>(handle);
-    if (!picture)
-        return;
-    pixman_image_unref(picture->image);
-    delete picture;
+void PixmanRenderDevice::destroyTexture(DeviceTexture* texture) {
+    delete static_cast<Picture*>(texture);
 }
 
-void PixmanRenderDevice::setTextureSmooth(void* handle, bool smooth) {
-    static_cast<Picture*>(handle)->smooth = smooth;
+void PixmanRenderDevice::setTextureSmooth(DeviceTexture* texture, bool smooth) {
+    static_cast<Picture*>(texture)->smooth = smooth;
 }
 
 } // namespace eng

@@ -22,18 +22,19 @@ public:
     ~PixmanRenderDevice() override;
     bool valid() const { return target_ != nullptr; }
 
-    Size pixelSize() const override;
+    Size getPixelSize() const override;
     void beginFrame(const Color4B& clear) override;
     void submit(const RenderQueue& queue, const AffineTransform& designToPixels) override;
     void present() override;
     std::vector<uint8_t> readPixels() override;
-    void* nativeWindow() const override { return window_; }
-    void* createTexture(int width, int height, const uint8_t* rgba) override;
-    void destroyTexture(void* handle) override;
-    void setTextureSmooth(void* handle, bool smooth) override;
+    void* getNativeWindow() const override { return window_; }
+    DeviceTexture* createTexture(int width, int height, const uint8_t* rgba) override;
+    void destroyTexture(DeviceTexture* texture) override;
+    void setTextureSmooth(DeviceTexture* texture, bool smooth) override;
 
     // A device texture: the picture with premultiplied alpha, as pixman composites it.
-    struct Picture {
+    struct Picture : DeviceTexture {
+        ~Picture() override;
         int width = 0, height = 0;
         std::vector<uint32_t> bits;
         pixman_image_t* image = nullptr;
