@@ -5,8 +5,9 @@
 // and on SDL's software device, the same quads as one raw SDL_RenderGeometry call on SDL's software
 // renderer, and a plain AVX2 "over" blend of the same quads into a premultiplied buffer (the machine's
 // limit for this work).
-// --window: our layer through SDL's accelerated renderer in a real window, the same quads as one raw
-// SDL_RenderGeometry call on the same renderer, and the SFML vertex-array peer (bench/peers) when built.
+// --window, after that in the same run: our layer through SDL's accelerated renderer in a real window, the
+// same quads as one raw SDL_RenderGeometry call on the same renderer, and the SFML vertex-array peer
+// (bench/peers) when built.
 // Usage: bench_render [frames] [--window]
 #include <SDL.h>
 #include <immintrin.h>
@@ -312,5 +313,6 @@ int main(int argc, char** argv) {
         else
             frames = std::max(10, atoi(argv[i]));
     }
-    return inWindow ? window(frames) : (offscreen(frames), 0);
+    offscreen(frames);
+    return inWindow ? window(frames) : 0;
 }
