@@ -23,13 +23,15 @@ namespace {
 
 constexpr int kW = 200, kH = 120;
 
-// 48x32: an upright 16x16 frame at (0,0) with soft alpha edges, a 16x8 frame stored turned (8 wide, 16
-// tall) at (16,0), and a gradient strip below.
+// 48x32: an upright 16x16 frame at (0,0) with soft alpha edges in transparent black, a 16x8 frame stored
+// turned (8 wide, 16 tall) at (16,0), and a gradient strip below.
 Texture2D* atlas(const std::string& name) {
     std::string path = test::writePng(name, 48, 32, [](int x, int y) {
         if (x < 16 && y < 16) {
             int dx = x - 8, dy = y - 8;
             int a = std::clamp(255 - (dx * dx + dy * dy) * 4, 0, 255);
+            if (a == 0) // transparent black around it, as pictures are usually saved
+                return Color4B{0, 0, 0, 0};
             return Color4B{static_cast<uint8_t>(x * 16), static_cast<uint8_t>(y * 16), 200,
                            static_cast<uint8_t>(a)};
         }

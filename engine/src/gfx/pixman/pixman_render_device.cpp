@@ -5,8 +5,14 @@
 // - an upright rectangle (the usual sprite, tile or fill, also flipped or showing a turned atlas frame) is
 //   snapped to whole pixels as SDL's copy path snaps it (position and size truncated), and its source
 //   rectangle to whole texels;
-// - any other quad (a turned node) is sampled at pixel centres through the inverse of its corner mapping,
-//   from a view of just its source rectangle, so neighbouring atlas frames never bleed in;
+// - a scaled upright quad with linear filtering is stretched from the straight-alpha texels, then
+//   modulated and blended, as SDL stretches then blits;
+// - a turned picture (rotated frame, diagonal tile) follows SDL's triangle path: corners truncated, far
+//   texel edges pulled in by one, nearest sampling;
+// - any other quad (a turned node) is sampled (nearest, as SDL's triangles) at pixel centres through the
+//   inverse of its corner mapping, from a view of just its source rectangle, so neighbouring atlas frames
+//   never bleed in. Its edges can differ from SDL's by a pixel: SDL also truncates the corners of turned
+//   nodes and squeezes their texels by one;
 // - the colour is per quad (the layer never gives corners different colours): an opacity-only colour is
 //   a solid mask; a tint is applied to a copy of the source rectangle first, as SDL's colour mods do;
 // - pictures are kept premultiplied; Alpha and Premultiplied both composite OVER, Additive is ADD and
@@ -114,6 +120,39 @@ Corners toPixels(const Quad& q, const AffineTransform& m) {
                   m.b * v.position.x + m.d * v.position.y + m.ty};
     };
     return Corners{put(q.bl), put(q.br), put(q.tl), put(q.tr)};
+}
+
+void drawStretchedStraight(pixman_image_t* target, std::vector<uint32_t>& stretched,
+                           const PixmanRenderDevice::Picture& picture, const Affine& toTexels, int sx, int sy,
+                           int sw, int sh, int dx, int dy, int dw, int dh, const Color4B& color,
+                           pixman_op_t op) {
+    // SDL stretches the straight-alpha picture (linear) into a scratch surface first and blends that with
+    // the colour mods, so a soft edge darkens towards its transparent texels' colour. The same steps here:
+    // pixman filters the straight texels (as if premultiplied, so nothing is undone), then each pixel is
+    // modulated and premultiplied, then composited.
+    stretched.resize(static_cast<size_t>(dw) * dh);
+    pixman_image_t* out = pixman_image_create_bits(PIXMAN_a8b8g8r8, dw, dh, stretched.data(), dw * 4);
+    pixman_image_t* view = pixman_image_create_bits(
+        PIXMAN_a8b8g8r8, sw, sh, const_cast<uint32_t*>(picture.straight.data()) + sy * picture.width + sx,
+        picture.width * 4);
+    Affine toView = toTexels;
+    toView.tx -= sx;
+    toView.ty -= sy;
+    setTransform(view, toView);
+    pixman_image_set_filter(view, PIXMAN_FILTER_BILINEAR, nullptr, 0);
+    pixman_image_set_repeat(view, PIXMAN_REPEAT_PAD);
+    pixman_image_composite32(PIXMAN_OP_SRC, view, nullptr, out, dx, dy, 0, 0, 0, 0, dw, dh);
+    pixman_image_unref(view);
+    auto* px = reinterpret_cast<uint8_t*>(stretched.data());
+    for (size_t i = 0; i < stretched.size() * 4; i += 4) {
+        unsigned a = px[i + 3] * color.a / 255;
+        px[i + 0] = static_cast<uint8_t>((px[i + 0] * color.r / 255 * a + 127) / 255);
+        px[i + 1] = static_cast<uint8_t>((px[i + 1] * color.g / 255 * a + 127) / 255);
+        px[i + 2] = static_cast<uint8_t>((px[i + 2] * color.b / 255 * a + 127) / 255);
+        px[i + 3] = static_cast<uint8_t>(a);
+    }
+    pixman_image_composite32(op, out, nullptr, target, 0, 0, 0, 0, dx, dy, dw, dh);
+    pixman_image_unref(out);
 }
 
 } // namespace
@@ -379,6 +418,13 @@ void PixmanRenderDevice::drawQuad(const Quad& quad, Picture& picture, pixman_op_
                                  dy1 - dy0);
         return;
     }
+    bool scaled = !is(std::fabs(toTexels.a) + std::fabs(toTexels.c), 1) ||
+                  !is(std::fabs(toTexels.b) + std::fabs(toTexels.d), 1);
+    if (upright && !turned && picture.smooth && scaled) {
+        drawStretchedStraight(target_, stretched_, picture, toTexels, sx0, sy0, sw, sh, dx0, dy0, dx1 - dx0,
+                              dy1 - dy0, color, op);
+        return;
+    }
     pixman_image_t* source =
         tint ? tinted(picture, sx0, sy0, sw, sh, color)
              : pixman_image_create_bits(PIXMAN_a8b8g8r8, sw, sh,
@@ -387,8 +433,8 @@ void PixmanRenderDevice::drawQuad(const Quad& quad, Picture& picture, pixman_op_
     toView.tx -= sx0;
     toView.ty -= sy0;
     setTransform(source, toView);
-    // SDL's triangles sample the nearest texel whatever the texture's filter.
-    bool smooth = picture.smooth && !(upright && turned);
+    // SDL's triangles (turned pictures, turned nodes) sample the nearest texel whatever the filter.
+    bool smooth = picture.smooth && upright && !turned;
     pixman_image_set_filter(source, smooth ? PIXMAN_FILTER_BILINEAR : PIXMAN_FILTER_NEAREST, nullptr, 0);
     // An upright quad covers exactly its snapped rectangle: edge samples clamp to the frame. A turned one
     // covers its bounding box: outside the frame is transparent.
@@ -432,6 +478,8 @@ DeviceTexture* PixmanRenderDevice::createTexture(int width, int height, const ui
     picture->width = width;
     picture->height = height;
     picture->bits.resize(static_cast<size_t>(width) * height);
+    picture->straight.resize(picture->bits.size());
+    std::memcpy(picture->straight.data(), rgba, picture->straight.size() * 4);
     auto* out = reinterpret_cast<uint8_t*>(picture->bits.data());
     for (size_t i = 0; i < picture->bits.size() * 4; i += 4) {
         unsigned a = rgba[i + 3];

@@ -37,6 +37,7 @@ public:
         ~Picture() override;
         int width = 0, height = 0;
         std::vector<uint32_t> bits;
+        std::vector<uint32_t> straight; // the picture as uploaded, for SDL-style stretching
         pixman_image_t* image = nullptr;
         bool smooth = true;
     };
@@ -60,6 +61,7 @@ private:
     uint32_t unitBits_ = 0xffffffffu;
     pixman_image_t* unit_ = nullptr;
     std::vector<uint32_t> scratch_;
+    std::vector<uint32_t> stretched_;
 };
 
 } // namespace eng
