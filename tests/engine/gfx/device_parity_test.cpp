@@ -171,5 +171,67 @@ TEST(DeviceParity, PixmanDrawsWhatSdlSoftwareDraws) {
                                  << test::scratchDir();
 }
 
+// Turned nodes go through SDL's triangles; the pixman device draws the same two triangles from the same
+// truncated corners. Both cover the same pixels; inside, each picks the texel its arithmetic gives (SDL:
+// integers, pixman: 16.16 fixed point), which can differ where a pixel centre falls within a hair of a texel
+// edge: a neighbouring texel for a pixel now and then, so a few such pixels are allowed, no more.
+TEST(DeviceParity, TurnedNodesCoverTheSamePixelsWithTheSameTexels) {
+    struct Turn {
+        float x, y, angle, scale;
+        bool smooth;
+        Color3B color;
+        uint8_t opacity;
+    };
+    const Turn turns[] = {{30, 30, 30, 1, true, {255, 255, 255}, 255},
+                          {90.3f, 29.6f, 45, 1, true, {255, 255, 255}, 255},
+                          {150.7f, 30.2f, 17, 1.5f, true, {255, 200, 100}, 255},
+                          {40, 90, -60, 2, false, {255, 255, 255}, 255},
+                          {110.5f, 90.5f, 135, 1, true, {255, 255, 255}, 200},
+                          {165.2f, 88.9f, 200, 1.3f, false, {120, 255, 255}, 160}};
+    auto draw = [&](RendererKind kind) {
+        auto device = RenderDevice::createHeadless(kW, kH, kind);
+        EXPECT_NE(device, nullptr);
+        Texture2D* tex = atlas("parity_turns.png");
+        RefPtr<Node> root = Node::create();
+        for (const Turn& t : turns) {
+            Texture2D* picture = tex;
+            t.smooth ? picture->setAntiAliasTexParameters() : picture->setAliasTexParameters();
+            Sprite* s = Sprite::createWithTexture(picture, Rect(0, 16, 40, 16)); // the gradient strip
+            s->setPosition(t.x, t.y);
+            s->setRotation(t.angle);
+            s->setScale(t.scale);
+            s->setColor(t.color);
+            s->setOpacity(t.opacity);
+            root->addChild(s);
+        }
+        RenderQueue queue;
+        root->visit(queue, AffineTransform::identity());
+        device->beginFrame(Color4B{10, 20, 30, 255});
+        device->submit(queue, test::flipY(kH));
+        auto pixels = device->readPixels();
+        root = nullptr;
+        TextureCache::instance().removeAllTextures();
+        AutoreleasePool::instance().drain();
+        return pixels;
+    };
+    std::vector<uint8_t> sdl = draw(RendererKind::SdlSoftware), pixman = draw(RendererKind::Pixman);
+    ASSERT_EQ(sdl.size(), pixman.size());
+    auto background = [](const std::vector<uint8_t>& px, size_t i) {
+        return px[i] == 10 && px[i + 1] == 20 && px[i + 2] == 30;
+    };
+    int drawn = 0, coverage = 0, texels = 0;
+    for (size_t i = 0; i < sdl.size(); i += 4) {
+        drawn += !background(sdl, i);
+        coverage += background(sdl, i) != background(pixman, i);
+        int d = 0;
+        for (int c = 0; c < 3; ++c)
+            d = std::max(d, std::abs(sdl[i + c] - pixman[i + c]));
+        texels += d > 3;
+    }
+    EXPECT_GT(drawn, 3000);
+    EXPECT_EQ(coverage, 0) << "pixels drawn by one device only";
+    EXPECT_LE(texels, drawn / 200) << texels << " of " << drawn << " pixels took another texel";
+}
+
 } // namespace
 } // namespace eng

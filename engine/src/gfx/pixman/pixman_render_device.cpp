@@ -9,10 +9,9 @@
 //   modulated and blended, as SDL stretches then blits;
 // - a turned picture (rotated frame, diagonal tile) follows SDL's triangle path: corners truncated, far
 //   texel edges pulled in by one, nearest sampling;
-// - any other quad (a turned node) is sampled (nearest, as SDL's triangles) at pixel centres through the
-//   inverse of its corner mapping, from a view of just its source rectangle, so neighbouring atlas frames
-//   never bleed in. Its edges can differ from SDL's by a pixel: SDL also truncates the corners of turned
-//   nodes and squeezes their texels by one;
+// - a turned node is SDL's two triangles, each with the texel mapping of its own truncated corners, drawn
+//   through a 1-bit coverage mask from a view of just its source rectangle (neighbouring atlas frames
+//   never bleed in);
 // - the colour is per quad (the layer never gives corners different colours): an opacity-only colour is
 //   a solid mask; a tint is applied to a copy of the source rectangle first, as SDL's colour mods do;
 // - pictures are kept premultiplied; Alpha and Premultiplied both composite OVER, Additive is ADD and
@@ -28,7 +27,7 @@
 #include "engine/texture.h"
 
 namespace eng {
-namespace {
+namespace pixman_geometry {
 
 struct P2 {
     float x, y;
@@ -83,6 +82,11 @@ void snapSpan(float from, float to, int& start, int& end) {
 
 constexpr float kUpright = 1e-3f;
 
+// SDL's triangles take floor(texel) by integer division; pixman's nearest rounds a hair down from an
+// exact texel edge. A nudge this size lands on SDL's texel in all but rare cases where pixman's 16.16
+// transform and SDL's integers round a texel edge differently.
+constexpr double kFloorNudge = 1.0 / 4096;
+
 pixman_color_t premultipliedColor(const Color4B& c) {
     auto pm = [&](uint8_t v) { return static_cast<uint16_t>((v * c.a + 127) / 255 * 257); };
     return pixman_color_t{pm(c.r), pm(c.g), pm(c.b), static_cast<uint16_t>(c.a * 257)};
@@ -122,6 +126,11 @@ Corners toPixels(const Quad& q, const AffineTransform& m) {
     return Corners{put(q.bl), put(q.br), put(q.tl), put(q.tr)};
 }
 
+} // namespace pixman_geometry
+
+namespace {
+using namespace pixman_geometry;
+
 void drawStretchedStraight(pixman_image_t* target, std::vector<uint32_t>& stretched,
                            const PixmanRenderDevice::Picture& picture, const Affine& toTexels, int sx, int sy,
                            int sw, int sh, int dx, int dy, int dw, int dh, const Color4B& color,
@@ -153,6 +162,26 @@ void drawStretchedStraight(pixman_image_t* target, std::vector<uint32_t>& stretc
     }
     pixman_image_composite32(op, out, nullptr, target, 0, 0, 0, 0, dx, dy, dw, dh);
     pixman_image_unref(out);
+}
+
+// How SDL's triangle path places a quad (bl, br, tl, tr): corners truncated to whole pixels, texel corners
+// to whole texels, those on the far edges of the texel rectangle pulled in by one.
+void sdlTriangleCorners(const Corners& c, const Quad& quad, const PixmanRenderDevice::Picture& picture,
+                        P2 p[4], P2 t[4]) {
+    const Vertex* v[4] = {&quad.bl, &quad.br, &quad.tl, &quad.tr};
+    const P2 corners[4] = {c.bl, c.br, c.tl, c.tr};
+    int tx[4], ty[4];
+    for (int i = 0; i < 4; ++i) {
+        p[i] = P2{std::trunc(corners[i].x), std::trunc(corners[i].y)};
+        tx[i] = snapTexel(v[i]->u * static_cast<float>(picture.width));
+        ty[i] = snapTexel(v[i]->v * static_cast<float>(picture.height));
+    }
+    int maxX = *std::max_element(tx, tx + 4), minX = *std::min_element(tx, tx + 4);
+    int maxY = *std::max_element(ty, ty + 4), minY = *std::min_element(ty, ty + 4);
+    for (int i = 0; i < 4; ++i) {
+        t[i] = P2{static_cast<float>(tx[i] == maxX && maxX > minX ? tx[i] - 1 : tx[i]),
+                  static_cast<float>(ty[i] == maxY && maxY > minY ? ty[i] - 1 : ty[i])};
+    }
 }
 
 } // namespace
@@ -343,26 +372,12 @@ void PixmanRenderDevice::drawQuad(const Quad& quad, Picture& picture, pixman_op_
     if (upright && turned) {
         // SDL's triangles: corners truncated to whole pixels, texel corners to whole texels with those on
         // the far edges pulled in by one, sampled (nearest) at pixel centres.
-        P2 p[3] = {c.bl, c.br, c.tl};
-        P2 t[3] = {texel(quad.bl), texel(quad.br), texel(quad.tl)};
-        float tMaxX = std::max({t[0].x, t[1].x, t[2].x, texel(quad.tr).x});
-        float tMaxY = std::max({t[0].y, t[1].y, t[2].y, texel(quad.tr).y});
-        float tMinX = std::min({t[0].x, t[1].x, t[2].x, texel(quad.tr).x});
-        float tMinY = std::min({t[0].y, t[1].y, t[2].y, texel(quad.tr).y});
-        for (int i = 0; i < 3; ++i) {
-            p[i] = P2{std::trunc(p[i].x), std::trunc(p[i].y)};
-            float tx = static_cast<float>(snapTexel(t[i].x)), ty = static_cast<float>(snapTexel(t[i].y));
-            if (tx == static_cast<float>(snapTexel(tMaxX)) && snapTexel(tMaxX) > snapTexel(tMinX))
-                tx -= 1;
-            if (ty == static_cast<float>(snapTexel(tMaxY)) && snapTexel(tMaxY) > snapTexel(tMinY))
-                ty -= 1;
-            t[i] = P2{tx, ty};
-        }
+        P2 p[4], t[4];
+        sdlTriangleCorners(c, quad, picture, p, t);
         if (!solve(p[0], p[1], p[2], t[0], t[1], t[2], toTexels))
             return;
-        // SDL's integer division gives floor(texel); pixman's nearest rounds a hair down from an exact edge.
-        toTexels.tx += 1.0 / 1024;
-        toTexels.ty += 1.0 / 1024;
+        toTexels.tx += kFloorNudge;
+        toTexels.ty += kFloorNudge;
         dx0 = static_cast<int>(std::min({p[0].x, p[1].x, p[2].x}));
         dx1 = static_cast<int>(std::max({p[0].x, p[1].x, p[2].x}));
         dy0 = static_cast<int>(std::min({p[0].y, p[1].y, p[2].y}));
@@ -385,6 +400,7 @@ void PixmanRenderDevice::drawQuad(const Quad& quad, Picture& picture, pixman_op_
         dx0 = static_cast<int>(std::floor(c.minX())), dy0 = static_cast<int>(std::floor(c.minY()));
         dx1 = static_cast<int>(std::ceil(c.maxX())), dy1 = static_cast<int>(std::ceil(c.maxY()));
     }
+    bool triangles = !upright;
     dx0 = std::max(dx0, 0), dy0 = std::max(dy0, 0);
     dx1 = std::min(dx1, width_), dy1 = std::min(dy1, height_);
     if (dx1 <= dx0 || dy1 <= dy0)
@@ -404,6 +420,10 @@ void PixmanRenderDevice::drawQuad(const Quad& quad, Picture& picture, pixman_op_
         return;
 
     bool tint = color.r != 255 || color.g != 255 || color.b != 255;
+    if (triangles) {
+        drawTriangles(c, quad, picture, sx0, sy0, sw, sh, op);
+        return;
+    }
     pixman_image_t* mask = !tint && color.a != 255 ? alphaMask(color.a) : nullptr;
     if (op == PIXMAN_OP_SRC && !upright)
         op = PIXMAN_OP_OVER; // outside the quad the view is transparent: it must not be written
@@ -440,6 +460,39 @@ void PixmanRenderDevice::drawQuad(const Quad& quad, Picture& picture, pixman_op_
     // covers its bounding box: outside the frame is transparent.
     pixman_image_set_repeat(source, upright ? PIXMAN_REPEAT_PAD : PIXMAN_REPEAT_NONE);
     pixman_image_composite32(op, source, mask, target_, dx0, dy0, 0, 0, dx0, dy0, dx1 - dx0, dy1 - dy0);
+    pixman_image_unref(source);
+}
+
+void PixmanRenderDevice::drawTriangles(const pixman_geometry::Corners& c, const Quad& quad, Picture& picture,
+                                       int sx, int sy, int sw, int sh, pixman_op_t op) {
+    // A turned node, as SDL's triangle path draws it: two triangles (bl, br, tl) and (br, tr, tl), each
+    // with the texel mapping of its own truncated corners, covering the pixels whose centres they hold,
+    // nearest sampling.
+    P2 p[4], t[4];
+    sdlTriangleCorners(c, quad, picture, p, t);
+    const Color4B& color = quad.bl.color;
+    bool plain = color.r == 255 && color.g == 255 && color.b == 255 && color.a == 255;
+    pixman_image_t* source =
+        plain ? pixman_image_create_bits(PIXMAN_a8b8g8r8, sw, sh,
+                                         picture.bits.data() + sy * picture.width + sx, picture.width * 4)
+              : tinted(picture, sx, sy, sw, sh, color);
+    pixman_image_set_filter(source, PIXMAN_FILTER_NEAREST, nullptr, 0);
+    pixman_image_set_repeat(source, PIXMAN_REPEAT_PAD);
+    const int corners[2][3] = {{0, 1, 2}, {1, 3, 2}};
+    for (const auto& k : corners) {
+        Affine toView;
+        if (!solve(p[k[0]], p[k[1]], p[k[2]], t[k[0]], t[k[1]], t[k[2]], toView))
+            continue;
+        toView.tx += kFloorNudge - sx; // floor of the texel, as SDL's integer division
+        toView.ty += kFloorNudge - sy;
+        setTransform(source, toView);
+        auto fixed = [](const P2& q) {
+            return pixman_point_fixed_t{pixman_double_to_fixed(q.x), pixman_double_to_fixed(q.y)};
+        };
+        pixman_triangle_t triangle{fixed(p[k[0]]), fixed(p[k[1]]), fixed(p[k[2]])};
+        pixman_composite_triangles(op == PIXMAN_OP_SRC ? PIXMAN_OP_OVER : op, source, target_, PIXMAN_a1, 0,
+                                   0, 0, 0, 1, &triangle);
+    }
     pixman_image_unref(source);
 }
 
