@@ -2,16 +2,16 @@
 // which pixman runs through its SIMD paths (plain copies with an opacity mask for most sprites).
 //
 // It draws what the SDL software device draws, so the two can stand in for each other:
-// - an upright rectangle (the usual sprite, tile or fill, also flipped or showing a turned atlas frame) is
-//   snapped to whole pixels as SDL's copy path snaps it (position and size truncated), and its source
-//   rectangle to whole texels;
-// - a scaled upright quad with linear filtering is stretched from the straight-alpha texels, then
-//   modulated and blended, as SDL stretches then blits;
-// - a turned picture (rotated frame, diagonal tile) follows SDL's triangle path: corners truncated, far
-//   texel edges pulled in by one, nearest sampling;
-// - a turned node is SDL's two triangles, each with the texel mapping of its own truncated corners, drawn
-//   through a 1-bit coverage mask from a view of just its source rectangle (neighbouring atlas frames
-//   never bleed in);
+// - a quad that is exactly an upright rectangle showing an unturned picture (the usual sprite, tile or
+//   fill, also flipped or scaled) is what SDL copies: snapped to whole pixels as SDL's copy path snaps it
+//   (position and size truncated), its source rectangle to whole texels; scaled with linear filtering,
+//   it is stretched from the straight-alpha texels, then modulated and blended, as SDL stretches then
+//   blits;
+// - everything else (turned nodes, rotated atlas frames, diagonal tiles) is SDL's two triangles (bl, br,
+//   tl) and (br, tr, tl): corners truncated to whole pixels, texel corners to whole texels with the far
+//   edges pulled in by one, each triangle with its own mapping, nearest sampling at pixel centres,
+//   through a 1-bit coverage mask from a view of just the frame (neighbouring atlas frames never bleed
+//   in);
 // - the colour is per quad (the layer never gives corners different colours): an opacity-only colour is
 //   a solid mask; a tint is applied to a copy of the source rectangle first, as SDL's colour mods do;
 // - pictures are kept premultiplied; Alpha and Premultiplied both composite OVER, Additive is ADD and
@@ -112,6 +112,8 @@ struct Corners {
         return (std::fabs(br.y - bl.y) < kUpright && std::fabs(tl.x - bl.x) < kUpright) ||
                (std::fabs(br.x - bl.x) < kUpright && std::fabs(tl.y - bl.y) < kUpright);
     }
+    // Exactly an upright rectangle, the bottom edge along x: what SDL's software renderer draws as a copy.
+    bool copyable() const { return bl.y == br.y && tl.y == tr.y && bl.x == tl.x && br.x == tr.x; }
     float minX() const { return std::min({bl.x, br.x, tl.x, tr.x}); }
     float maxX() const { return std::max({bl.x, br.x, tl.x, tr.x}); }
     float minY() const { return std::min({bl.y, br.y, tl.y, tr.y}); }
@@ -361,51 +363,6 @@ void PixmanRenderDevice::drawQuad(const Quad& quad, Picture& picture, pixman_op_
     auto texel = [&picture](const Vertex& v) {
         return P2{v.u * static_cast<float>(picture.width), v.v * static_cast<float>(picture.height)};
     };
-    Affine toTexels;
-    if (!solve(c.bl, c.br, c.tl, texel(quad.bl), texel(quad.br), texel(quad.tl), toTexels))
-        return;
-
-    bool upright = c.upright();
-    // A turned picture (its texture runs up the bottom edge): SDL draws it as two triangles, not a copy.
-    bool turned = std::fabs(quad.br.u - quad.bl.u) < std::fabs(quad.br.v - quad.bl.v);
-    int dx0, dy0, dx1, dy1;
-    if (upright && turned) {
-        // SDL's triangles: corners truncated to whole pixels, texel corners to whole texels with those on
-        // the far edges pulled in by one, sampled (nearest) at pixel centres.
-        P2 p[4], t[4];
-        sdlTriangleCorners(c, quad, picture, p, t);
-        if (!solve(p[0], p[1], p[2], t[0], t[1], t[2], toTexels))
-            return;
-        toTexels.tx += kFloorNudge;
-        toTexels.ty += kFloorNudge;
-        dx0 = static_cast<int>(std::min({p[0].x, p[1].x, p[2].x}));
-        dx1 = static_cast<int>(std::max({p[0].x, p[1].x, p[2].x}));
-        dy0 = static_cast<int>(std::min({p[0].y, p[1].y, p[2].y}));
-        dy1 = static_cast<int>(std::max({p[0].y, p[1].y, p[2].y}));
-    } else if (upright) {
-        snapSpan(c.minX(), c.maxX(), dx0, dx1);
-        snapSpan(c.minY(), c.maxY(), dy0, dy1);
-        if (dx1 <= dx0 || dy1 <= dy0)
-            return;
-        // The snapped rectangle's corners go to the whole texels the unsnapped ones reached.
-        float x0 = c.minX(), x1 = c.maxX(), y0 = c.minY(), y1 = c.maxY();
-        P2 t00 = toTexels.apply(x0, y0), t10 = toTexels.apply(x1, y0), t01 = toTexels.apply(x0, y1);
-        P2 s00{static_cast<float>(snapTexel(t00.x)), static_cast<float>(snapTexel(t00.y))};
-        P2 s10{static_cast<float>(snapTexel(t10.x)), static_cast<float>(snapTexel(t10.y))};
-        P2 s01{static_cast<float>(snapTexel(t01.x)), static_cast<float>(snapTexel(t01.y))};
-        auto fx = [](int v) { return static_cast<float>(v); };
-        if (!solve(P2{fx(dx0), fx(dy0)}, P2{fx(dx1), fx(dy0)}, P2{fx(dx0), fx(dy1)}, s00, s10, s01, toTexels))
-            return;
-    } else {
-        dx0 = static_cast<int>(std::floor(c.minX())), dy0 = static_cast<int>(std::floor(c.minY()));
-        dx1 = static_cast<int>(std::ceil(c.maxX())), dy1 = static_cast<int>(std::ceil(c.maxY()));
-    }
-    bool triangles = !upright;
-    dx0 = std::max(dx0, 0), dy0 = std::max(dy0, 0);
-    dx1 = std::min(dx1, width_), dy1 = std::min(dy1, height_);
-    if (dx1 <= dx0 || dy1 <= dy0)
-        return;
-
     // The source rectangle in whole texels, inside the picture.
     P2 t[4] = {texel(quad.bl), texel(quad.br), texel(quad.tl), texel(quad.tr)};
     float u0 = t[0].x, u1 = t[0].x, v0 = t[0].y, v1 = t[0].y;
@@ -419,18 +376,43 @@ void PixmanRenderDevice::drawQuad(const Quad& quad, Picture& picture, pixman_op_
     if (sw <= 0 || sh <= 0)
         return;
 
-    bool tint = color.r != 255 || color.g != 255 || color.b != 255;
-    if (triangles) {
+    // SDL copies a quad only when it is exactly an upright rectangle and its picture is not turned (the
+    // texture running up the bottom edge: a rotated frame, a diagonal tile); everything else goes through
+    // its triangles.
+    bool turned = std::fabs(quad.br.u - quad.bl.u) < std::fabs(quad.br.v - quad.bl.v);
+    if (!c.copyable() || turned) {
         drawTriangles(c, quad, picture, sx0, sy0, sw, sh, op);
         return;
     }
-    pixman_image_t* mask = !tint && color.a != 255 ? alphaMask(color.a) : nullptr;
-    if (op == PIXMAN_OP_SRC && !upright)
-        op = PIXMAN_OP_OVER; // outside the quad the view is transparent: it must not be written
 
+    int dx0, dy0, dx1, dy1;
+    snapSpan(c.minX(), c.maxX(), dx0, dx1);
+    snapSpan(c.minY(), c.maxY(), dy0, dy1);
+    if (dx1 <= dx0 || dy1 <= dy0)
+        return;
+    // The snapped rectangle's corners go to the whole texels the unsnapped ones reached.
+    Affine toTexels;
+    if (!solve(c.bl, c.br, c.tl, t[0], t[1], t[2], toTexels))
+        return;
+    float x0 = c.minX(), x1 = c.maxX(), y0 = c.minY(), y1 = c.maxY();
+    P2 t00 = toTexels.apply(x0, y0), t10 = toTexels.apply(x1, y0), t01 = toTexels.apply(x0, y1);
+    auto whole = [](P2 p) {
+        return P2{static_cast<float>(snapTexel(p.x)), static_cast<float>(snapTexel(p.y))};
+    };
+    auto fx = [](int v) { return static_cast<float>(v); };
+    if (!solve(P2{fx(dx0), fx(dy0)}, P2{fx(dx1), fx(dy0)}, P2{fx(dx0), fx(dy1)}, whole(t00), whole(t10),
+               whole(t01), toTexels))
+        return;
+    dx0 = std::max(dx0, 0), dy0 = std::max(dy0, 0);
+    dx1 = std::min(dx1, width_), dy1 = std::min(dy1, height_);
+    if (dx1 <= dx0 || dy1 <= dy0)
+        return;
+
+    bool tint = color.r != 255 || color.g != 255 || color.b != 255;
+    pixman_image_t* mask = !tint && color.a != 255 ? alphaMask(color.a) : nullptr;
     // A plain copy: same size, same way up, whole-pixel offset. pixman's fastest paths.
     auto is = [](double v, double want) { return std::fabs(v - want) < 1e-6; };
-    bool copy = upright && is(toTexels.a, 1) && is(toTexels.d, 1) && is(toTexels.b, 0) && is(toTexels.c, 0);
+    bool copy = is(toTexels.a, 1) && is(toTexels.d, 1) && is(toTexels.b, 0) && is(toTexels.c, 0);
     if (copy && !tint) {
         int sx = static_cast<int>(std::lround(toTexels.tx)) + dx0;
         int sy = static_cast<int>(std::lround(toTexels.ty)) + dy0;
@@ -438,13 +420,14 @@ void PixmanRenderDevice::drawQuad(const Quad& quad, Picture& picture, pixman_op_
                                  dy1 - dy0);
         return;
     }
-    bool scaled = !is(std::fabs(toTexels.a) + std::fabs(toTexels.c), 1) ||
-                  !is(std::fabs(toTexels.b) + std::fabs(toTexels.d), 1);
-    if (upright && !turned && picture.smooth && scaled) {
+    bool scaled = !is(std::fabs(toTexels.a), 1) || !is(std::fabs(toTexels.d), 1);
+    if (picture.smooth && scaled) {
         drawStretchedStraight(target_, stretched_, picture, toTexels, sx0, sy0, sw, sh, dx0, dy0, dx1 - dx0,
                               dy1 - dy0, color, op);
         return;
     }
+    // Flipped, or scaled with nearest filtering: the frame's texels through the mapping, edges clamped to
+    // the frame so neighbouring atlas frames never bleed in.
     pixman_image_t* source =
         tint ? tinted(picture, sx0, sy0, sw, sh, color)
              : pixman_image_create_bits(PIXMAN_a8b8g8r8, sw, sh,
@@ -453,12 +436,8 @@ void PixmanRenderDevice::drawQuad(const Quad& quad, Picture& picture, pixman_op_
     toView.tx -= sx0;
     toView.ty -= sy0;
     setTransform(source, toView);
-    // SDL's triangles (turned pictures, turned nodes) sample the nearest texel whatever the filter.
-    bool smooth = picture.smooth && upright && !turned;
-    pixman_image_set_filter(source, smooth ? PIXMAN_FILTER_BILINEAR : PIXMAN_FILTER_NEAREST, nullptr, 0);
-    // An upright quad covers exactly its snapped rectangle: edge samples clamp to the frame. A turned one
-    // covers its bounding box: outside the frame is transparent.
-    pixman_image_set_repeat(source, upright ? PIXMAN_REPEAT_PAD : PIXMAN_REPEAT_NONE);
+    pixman_image_set_filter(source, PIXMAN_FILTER_NEAREST, nullptr, 0);
+    pixman_image_set_repeat(source, PIXMAN_REPEAT_PAD);
     pixman_image_composite32(op, source, mask, target_, dx0, dy0, 0, 0, dx0, dy0, dx1 - dx0, dy1 - dy0);
     pixman_image_unref(source);
 }
