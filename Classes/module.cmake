@@ -19,3 +19,4 @@ list(APPEND GAME_TEST_SOURCES
   tests/game/startup_test.cpp
   tests/game/content_walk_test.cpp
 )
+include(Classes/battle/module.cmake)
