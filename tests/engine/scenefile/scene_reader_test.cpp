@@ -164,6 +164,15 @@ TEST_F(SceneReaderTest, SceneWrapsTheRootAndTheManagerIsTheRootsUserObject) {
     root->cleanup();
 }
 
+TEST_F(SceneReaderTest, ANameWithoutExtensionFindsItsJsonFile) {
+    SceneReader reader(library_);
+    RefPtr<Node> root = reader.readNodeGraphFromFile(fixture("anim"));
+    ASSERT_TRUE(root) << "\"anim\" is stored as anim.json";
+    root->cleanup();
+    EXPECT_FALSE(reader.readNodeGraphFromFile(fixture("anim.txt"))) << "another extension is not replaced";
+    EXPECT_FALSE(reader.readNodeGraphFromFile(fixture("nothing")));
+}
+
 TEST_F(SceneReaderTest, EachFileIsParsedOnceAndBuildsFreshTrees) {
     SceneReader::purgeCache();
     SceneReader reader(library_);
