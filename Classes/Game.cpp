@@ -29,6 +29,7 @@ eng::Size defaultDesignSize(960, 640);
 namespace {
 Game g_game;
 unsigned char g_firstUse = 1;
+int g_startStage = -1;
 
 constexpr float kFadeSeconds = 1.0f;
 constexpr const char* kBackgroundMusic = "music/background.mp3";
@@ -58,6 +59,10 @@ Game* Game::shareGame() {
         g_game.init();
     }
     return &g_game;
+}
+
+void Game::setStartStage(int stage) {
+    g_startStage = stage;
 }
 
 Game* Game::peekGame() {
@@ -107,6 +112,11 @@ void Game::init() {
         audio.pauseBackgroundMusic();
 
     value->loadGame();
+    if (g_startStage >= 0) {
+        value->curStage = g_startStage;
+        value->curMode = g_startStage / 8;
+        curSceneId = 5;
+    }
     runWithSceneId(curSceneId, 0);
 }
 

@@ -22,13 +22,15 @@ struct Options {
     long frames = -1; // -1: until quit (window) or a default length (headless)
     std::string script, screenshot, dataDir, resDir, lang, dumpState;
     uint64_t seed = 0;
+    bool hasSeed = false;
+    int stage = -1;
 };
 
 void usage() {
     std::fprintf(stderr,
                  "usage: tower-defense [--headless] [--size WxH] [--frames N] [--script FILE]\n"
                  "                     [--screenshot FILE] [--seed N] [--data-dir DIR] [--res-dir DIR]\n"
-                 "                     [--lang CODE] [--dump-state FILE] [--demo]\n");
+                 "                     [--lang CODE] [--dump-state FILE] [--stage N] [--demo]\n");
 }
 
 bool parseOptions(int argc, char** argv, Options& o) {
@@ -55,7 +57,17 @@ bool parseOptions(int argc, char** argv, Options& o) {
             if (*end || o.frames < 0)
                 return false;
         } else if (a == "--seed" && value(v)) {
-            o.seed = std::strtoull(v.c_str(), nullptr, 10);
+            char* end = nullptr;
+            o.seed = std::strtoull(v.c_str(), &end, 10);
+            if (*end || v.empty() || v[0] == '-')
+                return false;
+            o.hasSeed = true;
+        } else if (a == "--stage" && value(v)) {
+            char* end = nullptr;
+            long stage = std::strtol(v.c_str(), &end, 10);
+            if (*end || v.empty() || stage < 0 || stage > 23)
+                return false;
+            o.stage = static_cast<int>(stage);
         } else if (a == "--script" && value(o.script)) {
         } else if (a == "--screenshot" && value(o.screenshot)) {
         } else if (a == "--data-dir" && value(o.dataDir)) {
@@ -76,8 +88,9 @@ bool parseOptions(int argc, char** argv, Options& o) {
 // One low-level input at a frame, expanded from the script.
 struct Input {
     long frame;
-    enum class Kind { Down, Move, Up, Back, Background, Foreground } kind;
+    enum class Kind { Down, Move, Up, Back, Background, Foreground, Build } kind;
     float x = 0, y = 0;
+    int kindOfTower = 0, col = 0, row = 0;
 };
 
 void toPixels(float x, float y, float& px, float& py) {
@@ -106,6 +119,9 @@ void sendInput(const Input& in) {
     case Input::Kind::Foreground:
         Java_com_kemo_cppbridge_GameRenderer_nativeOnResume(nullptr, nullptr);
         break;
+    case Input::Kind::Build:
+        td_script_build(in.kindOfTower, in.col, in.row);
+        break;
     }
 }
 
@@ -133,6 +149,14 @@ void expand(const ScriptStep& s, std::deque<Input>& out) {
     case ScriptStep::Kind::Foreground:
         out.push_back({s.frame, K::Foreground});
         break;
+    case ScriptStep::Kind::Build: {
+        Input build{s.frame, K::Build};
+        build.kindOfTower = s.towerKind;
+        build.col = s.col;
+        build.row = s.row;
+        out.push_back(build);
+        break;
+    }
     default:
         break;
     }
@@ -214,6 +238,9 @@ int main(int argc, char** argv) {
     config.data_dir = o.dataDir.empty() ? nullptr : o.dataDir.c_str();
     config.lang = o.lang.empty() ? nullptr : o.lang.c_str();
     config.seed = o.seed;
+    config.has_seed = o.hasSeed ? 1 : 0;
+    config.has_stage = o.stage >= 0 ? 1 : 0;
+    config.stage = o.stage;
     td_configure(&config);
     bool headless = o.headless;
 

@@ -18,6 +18,7 @@ const std::map<std::string, ScriptStep::Kind> kKinds = {
     {"screenshot", ScriptStep::Kind::Screenshot},
     {"dump", ScriptStep::Kind::Dump},
     {"quit", ScriptStep::Kind::Quit},
+    {"build", ScriptStep::Kind::Build},
 };
 
 bool readArgs(std::istringstream& in, ScriptStep& step) {
@@ -27,6 +28,8 @@ bool readArgs(std::istringstream& in, ScriptStep& step) {
     case ScriptStep::Kind::Drag:
         return static_cast<bool>(in >> step.x1 >> step.y1 >> step.x2 >> step.y2 >> step.steps) &&
                step.steps > 0 && step.steps <= 10000;
+    case ScriptStep::Kind::Build:
+        return static_cast<bool>(in >> step.towerKind >> step.col >> step.row);
     case ScriptStep::Kind::Screenshot:
     case ScriptStep::Kind::Dump:
         return static_cast<bool>(in >> step.file);
