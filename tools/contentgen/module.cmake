@@ -20,10 +20,21 @@ set(CONTENTGEN_SOURCES
   tools/contentgen/art_tiles.cpp
   tools/contentgen/sound_effects.cpp
   tools/contentgen/sound_music.cpp
+  tools/contentgen/battle_stages.cpp
+  tools/contentgen/maps.cpp
+  tools/contentgen/art_towers.cpp
+  tools/contentgen/art_enemies.cpp
+  tools/contentgen/art_effects.cpp
+  tools/contentgen/art_hud.cpp
+  tools/contentgen/art_backgrounds.cpp
+  tools/contentgen/atlas_game.cpp
+  tools/contentgen/battle_scenes.cpp
+  tools/contentgen/battle_hud.cpp
 )
 add_executable(contentgen ${CONTENTGEN_SOURCES})
 target_include_directories(contentgen PRIVATE tools/contentgen ${LAME_INCLUDE_DIR})
-target_link_libraries(contentgen PRIVATE PkgConfig::CAIRO PkgConfig::FONTCONFIG ${LAME_LIBRARY} m)
+find_package(Threads REQUIRED)
+target_link_libraries(contentgen PRIVATE PkgConfig::CAIRO PkgConfig::FONTCONFIG ${LAME_LIBRARY} Threads::Threads m)
 td_warnings(contentgen)
 
 set(CONTENT_SOURCE_DIR ${CMAKE_SOURCE_DIR}/content)
