@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "Game.h"
+#include "app/Game.h"
 #include "battle/BattleRandom.h"
 #include "desktop_entries.h"
 #include "engine/demo_scene.h"

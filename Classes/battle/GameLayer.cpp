@@ -4,9 +4,7 @@
 
 #include <cstdio>
 
-#include "GameValue.h"
-#include "SceneTable.h"
-#include "StateDump.h"
+#include "app/StateDump.h"
 #include "battle/BattleGlobals.h"
 #include "battle/BattleRandom.h"
 #include "battle/BattleRules.h"
@@ -18,6 +16,7 @@
 #include "engine/log.h"
 #include "engine/sprite_batch_node.h"
 #include "engine/sprite_frame_cache.h"
+#include "state/GameValue.h"
 
 namespace {
 GameLayer* g_current = nullptr;
@@ -61,9 +60,6 @@ void settleStage(GameValue* value) {
     }
 }
 } // namespace
-
-// Until the screen list lands: the battle's one registration with the dispatcher.
-static const bool kRegistered = SceneTable::registerScreenLoader(5, &GameLayerLoader::loader);
 
 std::unique_ptr<eng::NodeLoader> GameLayerLoader::loader() {
     return std::make_unique<eng::ClassLoader<GameLayer>>();

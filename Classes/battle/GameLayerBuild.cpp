@@ -1,6 +1,5 @@
 // GameLayer: placing a tower on the chosen cell (the build icons, and scripted play).
-#include "Game.h"
-#include "GameValue.h"
+#include "app/Game.h"
 #include "battle/BattleGlobals.h"
 #include "battle/BattleRules.h"
 #include "battle/GameLayer.h"
@@ -9,6 +8,7 @@
 #include "engine/director.h"
 #include "engine/label.h"
 #include "engine/log.h"
+#include "state/GameValue.h"
 
 bool GameLayer::isBlockedTile(int col, int row) const {
     if (!tmx_map)

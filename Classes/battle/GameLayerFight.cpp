@@ -1,6 +1,5 @@
 // GameLayer: the unit pass (walking, target choice, volleys) and the bullet pass (hits, area effects,
 // slow-down, kills and bounty), and the one-shot effects they show.
-#include "GameValue.h"
 #include "battle/BattleGlobals.h"
 #include "battle/BattleRules.h"
 #include "battle/BattleScenes.h"
@@ -12,6 +11,7 @@
 #include "engine/animation_manager.h"
 #include "engine/audio_engine.h"
 #include "engine/director.h"
+#include "state/GameValue.h"
 
 namespace {
 void playSound(const char* file) {

@@ -2,8 +2,8 @@
 // buttons of the head-up display (build, sell, upgrade, shop, pause panel).
 #include <cstdio>
 
-#include "Game.h"
-#include "GameValue.h"
+#include "app/Game.h"
+#include "app/SceneIds.h"
 #include "battle/BattleGlobals.h"
 #include "battle/BattleRules.h"
 #include "battle/GameLayer.h"
@@ -13,6 +13,7 @@
 #include "engine/director.h"
 #include "engine/label_atlas.h"
 #include "engine/log.h"
+#include "state/GameValue.h"
 
 namespace {
 std::string number(int value) {
@@ -211,7 +212,7 @@ void GameLayer::pressChai(eng::Ref*) {
 void GameLayer::pressShang(eng::Ref*) {
     if (inSys || isInGameEnd)
         return;
-    Game::shareGame()->runWithSceneId(11, 1);
+    Game::shareGame()->runWithSceneId(SceneId::Shop, SceneSwitch::Push);
 }
 
 void GameLayer::pressSys(eng::Ref*) {
@@ -233,13 +234,13 @@ void GameLayer::pressSysItem(eng::Ref* sender) {
         }
         break;
     case 1:
-        Game::shareGame()->runWithSceneId(10, 1);
+        Game::shareGame()->runWithSceneId(SceneId::ExitBattle, SceneSwitch::Push);
         break;
     case 2:
-        Game::shareGame()->runWithSceneId(6, 1);
+        Game::shareGame()->runWithSceneId(SceneId::SoundSettings, SceneSwitch::Push);
         break;
     case 3:
-        Game::shareGame()->runWithSceneId(7, 1);
+        Game::shareGame()->runWithSceneId(SceneId::Help, SceneSwitch::Push);
         break;
     default:
         break;

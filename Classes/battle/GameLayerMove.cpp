@@ -1,10 +1,10 @@
 // GameLayer: an enemy's step along the stage's path, its life bar, and its escape at the base.
-#include "GameValue.h"
 #include "battle/BattleGlobals.h"
 #include "battle/BattleRules.h"
 #include "battle/GameLayer.h"
 #include "battle/Monster.h"
 #include "engine/slider.h"
+#include "state/GameValue.h"
 
 bool GameLayer::setMove(Monster* m) {
     if (m->isTower)

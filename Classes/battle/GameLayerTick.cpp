@@ -1,6 +1,6 @@
 // GameLayer: the battle clock (one tick every 0.05 s), the waves, the map clamp and the end of the battle.
-#include "Game.h"
-#include "GameValue.h"
+#include "app/Game.h"
+#include "app/SceneIds.h"
 #include "battle/BattleGlobals.h"
 #include "battle/BattleRandom.h"
 #include "battle/BattleRules.h"
@@ -11,6 +11,7 @@
 #include "engine/director.h"
 #include "engine/log.h"
 #include "engine/slider.h"
+#include "state/GameValue.h"
 
 void GameLayer::updateFrame(float) {
     GameValue* value = GameValue::shareGameValue();
@@ -18,7 +19,7 @@ void GameLayer::updateFrame(float) {
     if (inSys || isInGameEnd) {
         if (value->leaveBattle) {
             value->leaveBattle = false;
-            releaseGame(2);
+            releaseGame(SceneId::MainMenu);
         }
         return;
     }
@@ -145,11 +146,11 @@ void GameLayer::afterGameEnd() {
         if (value->limitStage < value->curStage)
             value->limitStage = value->curStage;
     }
-    releaseGame(4);
+    releaseGame(SceneId::StageSelect);
 }
 
 void GameLayer::releaseGame(int sceneId) {
     setTouchEnabled(false);
     GameValue::shareGameValue()->saveGame();
-    Game::shareGame()->runWithSceneId(sceneId, 0);
+    Game::shareGame()->runWithSceneId(sceneId, SceneSwitch::Replace);
 }

@@ -14,4 +14,3 @@ list(APPEND GAME_SOURCES
   Classes/battle/GameLayerBuild.cpp
   Classes/battle/GameLayerDump.cpp
 )
-include(tests/game/battle/module.cmake)

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <filesystem>
 #include <map>
 #include <mutex>
 #include <sstream>
@@ -440,23 +441,11 @@ std::shared_ptr<const SceneDocument> parseDocument(const std::string& text, cons
     return doc;
 }
 
-namespace {
-// Screens and units name their scene files without the extension ("ccbi/changjing"); they are stored as
-// JSON, so a name that has no extension and finds nothing is looked up again with ".json".
-std::string findSceneFile(const std::string& name) {
-    std::string path = FileUtils::instance().fullPathForFilename(name);
-    if (!path.empty())
-        return path;
-    size_t slash = name.find_last_of('/');
-    size_t dot = name.find_last_of('.');
-    if (name.empty() || (dot != std::string::npos && (slash == std::string::npos || dot > slash)))
-        return path;
-    return FileUtils::instance().fullPathForFilename(name + ".json");
-}
-} // namespace
-
 std::shared_ptr<const SceneDocument> loadDocument(const std::string& name) {
-    const std::string path = findSceneFile(name);
+    std::string path = FileUtils::instance().fullPathForFilename(name);
+    // Screens name their files without the extension the reader adds ("ccbi/fengmian").
+    if (path.empty() && std::filesystem::path(name).extension().empty())
+        path = FileUtils::instance().fullPathForFilename(name + ".json");
     if (path.empty()) {
         log("SceneReader: %s: no such scene file", name.c_str());
         return nullptr;

@@ -164,15 +164,6 @@ TEST_F(SceneReaderTest, SceneWrapsTheRootAndTheManagerIsTheRootsUserObject) {
     root->cleanup();
 }
 
-TEST_F(SceneReaderTest, ANameWithoutExtensionFindsItsJsonFile) {
-    SceneReader reader(library_);
-    RefPtr<Node> root = reader.readNodeGraphFromFile(fixture("anim"));
-    ASSERT_TRUE(root) << "\"anim\" is stored as anim.json";
-    root->cleanup();
-    EXPECT_FALSE(reader.readNodeGraphFromFile(fixture("anim.txt"))) << "another extension is not replaced";
-    EXPECT_FALSE(reader.readNodeGraphFromFile(fixture("nothing")));
-}
-
 TEST_F(SceneReaderTest, EachFileIsParsedOnceAndBuildsFreshTrees) {
     SceneReader::purgeCache();
     SceneReader reader(library_);
@@ -184,6 +175,22 @@ TEST_F(SceneReaderTest, EachFileIsParsedOnceAndBuildsFreshTrees) {
     EXPECT_NE(first->getChildByTag(7), second->getChildByTag(7));
     SceneReader::purgeCache();
     EXPECT_EQ(SceneReader::cachedFileCount(), 0u);
+}
+
+TEST_F(SceneReaderTest, ANameWithoutExtensionFindsItsJsonFile) {
+    SceneReader::purgeCache();
+    SceneReader reader(library_);
+    const std::string full = fixture("screen.json");
+    RefPtr<Node> bare = reader.readNodeGraphFromFile(full.substr(0, full.size() - 5));
+    ASSERT_TRUE(bare);
+    EXPECT_NE(bare->getChildByTag(7), nullptr);
+    // Both names reach the same kept document.
+    RefPtr<Node> named = reader.readNodeGraphFromFile(full);
+    EXPECT_EQ(SceneReader::cachedFileCount(), 1u);
+    // Only a name with no extension at all gets one added.
+    setLogEcho(false);
+    EXPECT_EQ(reader.readNodeGraphFromFile(fixture("screen.txt")), nullptr);
+    SceneReader::purgeCache();
 }
 
 TEST_F(SceneReaderTest, TreesAndTheirManagersAreFreed) {

@@ -2,13 +2,13 @@
 // slow-down, the flame explosion, shop item 1, stray and lost projectiles, kills and their bounty.
 #include <gtest/gtest.h>
 
-#include "GameValue.h"
 #include "battle/BattleGlobals.h"
 #include "battle/Bullet.h"
 #include "battle/GameLayer.h"
 #include "battle/Monster.h"
 #include "battle_test_support.h"
 #include "engine/director.h"
+#include "state/GameValue.h"
 
 namespace {
 

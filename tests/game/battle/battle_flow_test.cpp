@@ -1,8 +1,7 @@
 // The battle clock: spawning and its timing, walking the path, escapes, the outcome and what is saved.
 #include <gtest/gtest.h>
 
-#include "Game.h"
-#include "GameValue.h"
+#include "app/Game.h"
 #include "battle/BattleGlobals.h"
 #include "battle/BattleTables.h"
 #include "battle/Bullet.h"
@@ -11,6 +10,7 @@
 #include "battle_test_support.h"
 #include "engine/label_atlas.h"
 #include "engine/settings_store.h"
+#include "state/GameValue.h"
 
 namespace {
 

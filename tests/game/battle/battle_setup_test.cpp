@@ -2,9 +2,9 @@
 // lives, waves, the tutorial, the lives icon, and scene files that lack members.
 #include <gtest/gtest.h>
 
-#include "Game.h"
-#include "GameValue.h"
-#include "SceneTable.h"
+#include "app/Game.h"
+#include "app/SceneIds.h"
+#include "app/SceneTable.h"
 #include "battle/BattleGlobals.h"
 #include "battle/BattleRules.h"
 #include "battle/GameLayer.h"
@@ -16,6 +16,7 @@
 #include "engine/texture_cache.h"
 #include "engine/tmx.h"
 #include "game/game_test_support.h"
+#include "state/GameValue.h"
 
 namespace {
 
@@ -42,7 +43,7 @@ TEST(BattleSetup, TheDispatcherBuildsTheBattleFromItsSceneFile) {
     gametest::resetToStandIn();
     GameValue::shareGameValue()->curStage = 0;
     GameValue::shareGameValue()->curMode = 0;
-    Game::shareGame()->runWithSceneId(5, 0);
+    Game::shareGame()->runWithSceneId(SceneId::Battle, SceneSwitch::Replace);
     gametest::runSeconds(1.2f);
     EXPECT_EQ(SceneTable::runningScreenClass(), "GameLayer");
     ASSERT_NE(GameLayer::current(), nullptr);
@@ -137,7 +138,7 @@ TEST(BattleSetup, AStageBeyondThePathTableIsClamped) {
     // A stage that the map set does not hold plays in its own set.
     GameValue::shareGameValue()->curStage = 12;
     GameValue::shareGameValue()->curMode = 0;
-    eng::Director::instance().replaceScene(SceneTable::build(5));
+    eng::Director::instance().replaceScene(SceneTable::build(SceneId::Battle));
     gametest::frames(1);
     EXPECT_EQ(GameValue::shareGameValue()->curMode, 1);
     EXPECT_TRUE(showsMap(GameLayer::current(), 12));

@@ -1,8 +1,8 @@
 // The helpers of battle_test_support.h.
 #include "battle_test_support.h"
 
-#include "GameValue.h"
-#include "SceneTable.h"
+#include "app/SceneIds.h"
+#include "app/SceneTable.h"
 #include "battle/BattleGlobals.h"
 #include "battle/BattleRandom.h"
 #include "battle/Bullet.h"
@@ -14,6 +14,7 @@
 #include "engine/scene.h"
 #include "engine/slider.h"
 #include "game/game_test_support.h"
+#include "state/GameValue.h"
 
 namespace battletest {
 
@@ -28,7 +29,7 @@ GameLayer* startBattle(const Start& start) {
     value->leaveBattle = false;
     value->moneyChanged = false;
     setBattleSeed(start.seed);
-    eng::Scene* scene = SceneTable::build(5);
+    eng::Scene* scene = SceneTable::build(SceneId::Battle);
     if (!scene)
         return nullptr;
     eng::Director::instance().replaceScene(scene);
