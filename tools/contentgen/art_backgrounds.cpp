@@ -8,7 +8,9 @@
 #include "output.h"
 #include "style.h"
 
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <memory>
 #include <thread>
 #include <tuple>
@@ -303,24 +305,24 @@ std::unique_ptr<Canvas> background(int map) {
 } // namespace
 
 CONTENT_RECIPE(battle_backgrounds) {
-    std::vector<std::unique_ptr<Canvas>> pictures(kStageCount);
+    // Each worker draws and writes its own pictures; the folder exists before they start.
+    std::error_code ec;
+    std::filesystem::create_directories(out.pathFor("game/x").parent_path(), ec);
+    constexpr int kWorkers = 8;
+    std::vector<char> written(kStageCount, 0);
     std::vector<std::thread> workers;
-    constexpr int kWorkers = 6;
     for (int w = 0; w < kWorkers; ++w) {
-        workers.emplace_back([w, &pictures] {
+        workers.emplace_back([w, &out, &written] {
             for (int n = w; n < kStageCount; n += kWorkers) {
-                pictures[n] = background(n);
+                written[n] =
+                    out.picture("game/changjing (" + std::to_string(n + 1) + ").png", *background(n));
             }
         });
     }
     for (std::thread& t : workers) {
         t.join();
     }
-    bool ok = true;
-    for (int n = 0; n < kStageCount; ++n) {
-        ok = out.picture("game/changjing (" + std::to_string(n + 1) + ").png", *pictures[n]) && ok;
-    }
-    return ok;
+    return std::all_of(written.begin(), written.end(), [](char ok) { return ok != 0; });
 }
 
 } // namespace cg
