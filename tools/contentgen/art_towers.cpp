@@ -14,15 +14,20 @@ struct Kind {
     int pattern; // 0 bricks, 1 planks, 2 stripes, 3 facets, 4 rivets
 };
 
-const Kind kKinds[7] = {
-    {palette::cream, palette::blue, 0},    // windmill
-    {rgb(0xc9553a), rgb(0x4a3b4f), 0},     // flame
-    {palette::brown, palette::green, 1},   // arrow
-    {rgb(0x7a6a9e), rgb(0xd9913c), 4},     // lightning
-    {palette::teal, palette::white, 2},    // whirlwind
-    {rgb(0xa9dcf5), palette::white, 3},    // snowflake
-    {palette::yellow, palette::orange, 2}, // sunlight
-};
+// A function, not a table at namespace scope: the palette lives in another file, whose constants may not be
+// set up yet while this file's statics are.
+const Kind& kindLook(int kind) {
+    static const Kind kinds[7] = {
+        {palette::cream, palette::blue, 0},    // windmill
+        {rgb(0xc9553a), rgb(0x4a3b4f), 0},     // flame
+        {palette::brown, palette::green, 1},   // arrow
+        {rgb(0x7a6a9e), rgb(0xd9913c), 4},     // lightning
+        {palette::teal, palette::white, 2},    // whirlwind
+        {rgb(0xa9dcf5), palette::white, 3},    // snowflake
+        {palette::yellow, palette::orange, 2}, // sunlight
+    };
+    return kinds[kind];
+}
 
 constexpr double kFootY = kTowerH / 2.0 + kTowerFootDrop; // in picture pixels, top-left origin
 
@@ -83,7 +88,7 @@ void wallPattern(cairo_t* cr, int pattern, double x, double y, double w, double 
 }
 
 void drawBase(cairo_t* cr, int kind, int level) {
-    const Kind& k = kKinds[kind];
+    const Kind& k = kindLook(kind);
     double cx = kTowerW / 2.0, hw = wallHeight(level), ww = wallWidth(level);
     double top = kFootY - hw, topW = ww * 0.8;
 
@@ -193,7 +198,7 @@ void rotor(cairo_t* cr, double s, int level, Rgb trim) {
 }
 
 void flame(cairo_t* cr, double s, double grow) {
-    double c = s / 2, h = s * 0.42 * grow, w = s * 0.3 * grow;
+    double c = s / 2, h = s * 0.58 * grow, w = s * 0.36 * grow;
     auto tongue = [&](double hh, double ww, Rgb col) {
         cairo_new_path(cr);
         cairo_move_to(cr, c, s * 0.78 - hh - 6);
@@ -363,7 +368,7 @@ void drawTop(cairo_t* cr, int kind, int level, bool lit) {
     double s = topSize(kind, level);
     switch (kind) {
     case 0:
-        rotor(cr, s, level, kKinds[0].trim);
+        rotor(cr, s, level, kindLook(0).trim);
         break;
     case 1:
         flame(cr, s, lit ? 1.2 : 0.95);
