@@ -11,11 +11,24 @@
 #include "engine/log.h"
 #include "engine/sprite.h"
 
+namespace {
+int g_live = 0;
+}
+
 Bullet* Bullet::create() {
     return eng::createNode<Bullet>();
 }
 
+int Bullet::liveCount() {
+    return g_live;
+}
+
+Bullet::Bullet() {
+    ++g_live;
+}
+
 Bullet::~Bullet() {
+    --g_live;
     if (eng::AnimationManager* manager = animationOf(sprite))
         manager->setAnimationCompletedCallback(nullptr, eng::VoidHandler(nullptr));
 }

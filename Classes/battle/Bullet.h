@@ -10,6 +10,8 @@ class Monster;
 class Bullet : public eng::Node {
 public:
     static Bullet* create();
+    // Bullets alive in the process (tests and benchmarks look for leaks with it).
+    static int liveCount();
 
     // Sets the bullet up and starts it. `unused` is not read (callers pass 1); shooter and target may be
     // null and are not kept; `offset` raises the start point.
@@ -25,7 +27,7 @@ public:
     eng::RefPtr<eng::Node> sprite;
     bool isOver = false;
 
-    Bullet() = default;
+    Bullet();
 
 protected:
     ~Bullet() override;

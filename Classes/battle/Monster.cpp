@@ -6,11 +6,24 @@
 #include "battle/BattleTables.h"
 #include "engine/log.h"
 
+namespace {
+int g_live = 0;
+}
+
 Monster* Monster::create() {
     return eng::createNode<Monster>();
 }
 
+int Monster::liveCount() {
+    return g_live;
+}
+
+Monster::Monster() {
+    ++g_live;
+}
+
 Monster::~Monster() {
+    --g_live;
     // The body may outlive its unit for a moment (autorelease); it must not call back into a dead one.
     if (animManager)
         animManager->setAnimationCompletedCallback(nullptr, eng::VoidHandler(nullptr));

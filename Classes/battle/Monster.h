@@ -11,6 +11,8 @@
 class Monster : public eng::Sprite {
 public:
     static Monster* create();
+    // Units alive in the process (tests and benchmarks look for leaks with it).
+    static int liveCount();
 
     // Sets the unit up and loads its level-1 body, placed at `position` (map coordinates). The caller puts
     // the body into the unit batch and the unit into mon_Array.
@@ -49,7 +51,7 @@ public:
     int slowFrames = 0;
     int hurtFrames = 0;
 
-    Monster() = default;
+    Monster();
 
 protected:
     ~Monster() override;
