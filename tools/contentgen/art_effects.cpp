@@ -241,11 +241,11 @@ void rangeCircle(cairo_t* cr) {
 
 void livesIcon(cairo_t* cr) {
     // A heart on a little pole: the lives count is written across it.
-    roundedRectPath(cr, 52, 70, 8, 40, 3);
-    shade(cr, palette::brown, 70, 110);
-    heartPath(cr, 56, 54, 100);
-    shade(cr, palette::red, 8, 96);
-    gloss(cr, 22, 18, 30, 14, 0.5);
+    roundedRectPath(cr, 40, 66, 8, 34, 3);
+    shade(cr, palette::brown, 66, 100);
+    heartPath(cr, 44, 48, 84);
+    shade(cr, palette::red, 10, 84);
+    gloss(cr, 16, 18, 26, 12, 0.5);
 }
 
 void lifeBar(cairo_t* cr, double w, double h, Rgb fill, bool track) {
@@ -296,7 +296,7 @@ void addEffectFrames(std::vector<AtlasInput>& frames) {
     add(frames, "yingzi.png", 80, 80, [](cairo_t* cr) { shadow(cr); });
     add(frames, "jiahao.png", 80, 80, [](cairo_t* cr) { cursor(cr, 80); });
     add(frames, "gongjifanwei.png", 200, 200, [](cairo_t* cr) { rangeCircle(cr); });
-    add(frames, "jiemiantubiao3.png", 112, 112, [](cairo_t* cr) { livesIcon(cr); });
+    add(frames, "jiemiantubiao3.png", 88, 100, [](cairo_t* cr) { livesIcon(cr); });
     add(frames, "xue1.png", 56, 10, [](cairo_t* cr) { lifeBar(cr, 56, 10, palette::outline, true); });
     add(frames, "xue2.png", 56, 10, [](cairo_t* cr) { lifeBar(cr, 56, 10, palette::green, false); });
     add(frames, "xue3.png", 6, 10, [](cairo_t* cr) {

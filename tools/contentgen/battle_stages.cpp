@@ -69,9 +69,11 @@ MapLayout mapLayout(int map) {
     MapLayout m;
     m.map = map;
     int stage = stageForMap(map);
-    // Every picture ends well before its path's last waypoint (one and a half cells at least), so an enemy
-    // walks off the picture before it could reach that waypoint.
-    m.widthPx = stage < 16 ? 1120 : 960;
+    // Every picture ends a cell before its path's last waypoint centre, so an enemy walks off the picture
+    // before it could reach that waypoint, and wide enough that the lives icon (one cell left of that
+    // waypoint, 20 px further) stands fully on it. The last 40 px are outside the grid: nothing is built
+    // there.
+    m.widthPx = stage < 16 ? 1160 : 1000;
     m.cols = m.widthPx / kCellPx;
     m.cells.assign(static_cast<size_t>(kMapRows) * m.cols, Cell::Free);
     auto mark = [&](int col, int row, Cell c) {
