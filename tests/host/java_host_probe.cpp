@@ -2,13 +2,13 @@
 // game's screens make. Linked against the game library, so it sees the same singletons.
 #include <jni.h>
 
-#include "host/GameJni.h"
-#include "state/GameValue.h"
 #include "engine/audio_engine.h"
 #include "engine/director.h"
 #include "engine/jni_helper.h"
 #include "engine/log.h"
 #include "engine/settings_store.h"
+#include "host/GameJni.h"
+#include "state/GameValue.h"
 
 extern "C" {
 
