@@ -69,7 +69,7 @@ std::string changjing() {
       << "      " << button("press_sheng", "btn_up", 1, "[108, 0]") << "\n"
       << "    ]},\n"
       << "    {\"type\": \"Sprite\", \"member\": \"sp_teach\", \"frame\": \"teach_bg.png\", \"zOrder\": 5, "
-         "\"position\": [480, 170], \"children\": [\n"
+         "\"position\": [50, 26.5], \"positionType\": \"relative\", \"children\": [\n"
       << "      {\"type\": \"Label\", \"tag\": 0, \"text\": \"Tap a free cell beside the path to build a "
          "tower.\", "
          "\"fontSize\": 22, \"dimensions\": [290, 0], \"alignment\": \"center\", \"color\": [43, 35, 64], "
