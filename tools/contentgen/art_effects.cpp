@@ -126,9 +126,9 @@ void flake(cairo_t* cr, double s, Rgb tint) {
 void burstRing(cairo_t* cr, double s, Rgb inner, Rgb outer, int rays) {
     double c = s / 2;
     cairo_pattern_t* g = cairo_pattern_create_radial(c, c, 0, c, c, c);
-    cairo_pattern_add_color_stop_rgba(g, 0, inner.r, inner.g, inner.b, 0.9);
-    cairo_pattern_add_color_stop_rgba(g, 0.55, outer.r, outer.g, outer.b, 0.45);
-    cairo_pattern_add_color_stop_rgba(g, 0.9, outer.r, outer.g, outer.b, 0.7);
+    cairo_pattern_add_color_stop_rgba(g, 0, inner.r, inner.g, inner.b, 0.75);
+    cairo_pattern_add_color_stop_rgba(g, 0.55, outer.r, outer.g, outer.b, 0.3);
+    cairo_pattern_add_color_stop_rgba(g, 0.9, outer.r, outer.g, outer.b, 0.6);
     cairo_pattern_add_color_stop_rgba(g, 1, outer.r, outer.g, outer.b, 0);
     circlePath(cr, c, c, c - 1);
     cairo_set_source(cr, g);

@@ -39,8 +39,9 @@ std::string changjing() {
       << "  \"root\": {\"type\": \"Layer\", \"class\": \"GameLayer\", \"children\": [\n"
       // Replaced by the stage's background picture at setup.
       << "    {\"type\": \"Sprite\", \"member\": \"main\", \"frame\": \"hud_blank.png\", \"zOrder\": -1},\n"
+      // Everything at z 0 after the battlefield (z -1), so the outcome animation, added last, covers it all.
       // Money and wave counters: the battle writes its number labels beside the icons, in this parent.
-      << "    {\"type\": \"Node\", \"id\": \"hud_top\", \"zOrder\": 3, \"children\": [\n"
+      << "    {\"type\": \"Node\", \"id\": \"hud_top\", \"children\": [\n"
       << "      {\"type\": \"Sprite\", \"frame\": \"hud_pill.png\", \"position\": [140, 606]},\n"
       << "      {\"type\": \"Sprite\", \"frame\": \"hud_pill.png\", \"position\": [370, 606]},\n"
       << "      {\"type\": \"Sprite\", \"member\": \"sp_money\", \"frame\": \"hud_coin.png\", \"position\": "
@@ -48,13 +49,13 @@ std::string changjing() {
       << "      {\"type\": \"Sprite\", \"member\": \"sp_bo\", \"frame\": \"hud_wave.png\", \"position\": "
          "[466, 606]}\n"
       << "    ]},\n"
-      << "    {\"type\": \"Menu\", \"id\": \"hud_buttons\", \"zOrder\": 3, \"position\": [100, 100], "
+      << "    {\"type\": \"Menu\", \"id\": \"hud_buttons\", \"position\": [100, 100], "
          "\"positionType\": \"relative\", \"children\": [\n"
       << "      " << button("press_shang", "hud_shop", 0, "[-130, -36]") << ",\n"
       << "      " << button("press_sys", "hud_pause", 1, "[-48, -36]") << "\n"
       << "    ]},\n"
       // The build strip waits above the screen; the battle drops it over the chosen cell.
-      << "    {\"type\": \"Sprite\", \"member\": \"sp_lan\", \"frame\": \"hud_lan.png\", \"zOrder\": 4, "
+      << "    {\"type\": \"Sprite\", \"member\": \"sp_lan\", \"frame\": \"hud_lan.png\", "
          "\"position\": [480, 740], \"children\": [\n"
       << "      {\"type\": \"Menu\", \"member\": \"menu_lan\", \"position\": [0, 0], \"children\": [\n";
     for (int k = 0; k < 7; ++k) {
@@ -68,7 +69,7 @@ std::string changjing() {
       << "      " << button("press_chai", "btn_sell", 0, "[-108, 0]") << ",\n"
       << "      " << button("press_sheng", "btn_up", 1, "[108, 0]") << "\n"
       << "    ]},\n"
-      << "    {\"type\": \"Sprite\", \"member\": \"sp_teach\", \"frame\": \"teach_bg.png\", \"zOrder\": 5, "
+      << "    {\"type\": \"Sprite\", \"member\": \"sp_teach\", \"frame\": \"teach_bg.png\", "
          "\"position\": [50, 26.5], \"positionType\": \"relative\", \"children\": [\n"
       << "      {\"type\": \"Label\", \"tag\": 0, \"text\": \"Tap a free cell beside the path to build a "
          "tower.\", "
@@ -76,7 +77,7 @@ std::string changjing() {
          "\"position\": [165, 64], \"anchor\": [0.5, 0.5]}\n"
       << "    ]},\n"
       // The pause panel hangs 640 points above the screen's centre; the battle drops it by 640.
-      << "    {\"type\": \"Sprite\", \"member\": \"sys_bg\", \"frame\": \"sys_panel.png\", \"zOrder\": 6, "
+      << "    {\"type\": \"Sprite\", \"member\": \"sys_bg\", \"frame\": \"sys_panel.png\", "
          "\"position\": [50, 150], \"positionType\": \"relative\", \"children\": [\n"
       << "      {\"type\": \"Menu\", \"position\": [0, 0], \"children\": [\n"
       << "        " << button("press_sys_item", "sys_resume", 0, "[130, 260]") << ",\n"

@@ -209,7 +209,7 @@ CONTENT_RECIPE(battle_scenes) {
     ok = out.text("game/yangguanggongji.json",
                   effect("eff_sun.png", 0.5,
                          {track("", "scale", {{0, "0.3", "out"}, {0.5, "4"}}),
-                          track("", "opacity", {{0, "255"}, {0.3, "230"}, {0.5, "120"}})})) &&
+                          track("", "opacity", {{0, "230"}, {0.25, "200"}, {0.5, "70"}})})) &&
          ok;
     // The snow burst: 100 px at 1.4, a reach of 80 px around the enemy that was hit.
     ok = out.text("game/xuehuagongji.json", effect("eff_snow.png", 0.35,
