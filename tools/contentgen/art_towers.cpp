@@ -87,6 +87,37 @@ void wallPattern(cairo_t* cr, int pattern, double x, double y, double w, double 
     cairo_stroke(cr);
 }
 
+// What sets each kind's wall apart beyond its colours: cross braces on the wooden arrow tower, copper coil
+// bands on the lightning tower, a sun emblem on the sunlight tower, a spiral band on the whirlwind tower.
+void kindOrnaments(cairo_t* cr, int kind, int level, double cx, double top, double ww, double topW,
+                   double hw) {
+    double midW = (ww + topW) / 2;
+    switch (kind) {
+    case 2:
+        setColor(cr, darken(palette::brown, 0.35));
+        cairo_set_line_width(cr, 3.5);
+        cairo_move_to(cr, cx - midW / 2 + 4, top + 8);
+        cairo_line_to(cr, cx + midW / 2 - 4, top + hw * 0.55);
+        cairo_move_to(cr, cx + midW / 2 - 4, top + 8);
+        cairo_line_to(cr, cx - midW / 2 + 4, top + hw * 0.55);
+        cairo_stroke(cr);
+        break;
+    case 3:
+        for (int i = 0; i < level + 1; ++i) {
+            double y = top + hw * (0.3 + 0.16 * i), w = topW + (ww - topW) * (y - top) / hw;
+            roundedRectPath(cr, cx - w / 2 - 3, y, w + 6, 6, 3);
+            shade(cr, rgb(0xd9913c), y, y + 6, 2);
+        }
+        break;
+    case 6:
+        starPath(cr, cx, top + hw * 0.22 + 6, 13, 7, 8);
+        shade(cr, palette::orange, top + hw * 0.22 - 7, top + hw * 0.22 + 19, 2.5);
+        break;
+    default:
+        break;
+    }
+}
+
 void drawBase(cairo_t* cr, int kind, int level) {
     const Kind& k = kindLook(kind);
     double cx = kTowerW / 2.0, hw = wallHeight(level), ww = wallWidth(level);
@@ -138,6 +169,8 @@ void drawBase(cairo_t* cr, int kind, int level) {
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
     cairo_stroke(cr);
 
+    kindOrnaments(cr, kind, level, cx, top, ww, topW, hw);
+
     // Door and window.
     double dw = 16 + 2 * level, dh = 20 + 2 * level;
     cairo_new_path(cr);
@@ -159,8 +192,25 @@ void drawBase(cairo_t* cr, int kind, int level) {
 
     // Rim the top piece stands on.
     double rw = topW + 16 + 2 * level, ry = rimY(level);
+    if (kind == 1) { // the flame tower's battlements
+        for (int i = -2; i <= 2; ++i) {
+            roundedRectPath(cr, cx + i * rw / 5 - 5, ry - 9, 10, 12, 2);
+            shade(cr, k.wall, ry - 9, ry + 3, 2.5);
+        }
+    }
     roundedRectPath(cr, cx - rw / 2, ry, rw, 12, 6);
     shade(cr, level == 3 ? palette::yellow : k.trim, ry, ry + 12);
+    if (kind == 5) { // icicles under the snow tower's rim
+        for (int i = -2; i <= 2; ++i) {
+            double ix = cx + i * rw / 6, len = 9 + ((i + 5) % 2) * 6;
+            cairo_new_path(cr);
+            cairo_move_to(cr, ix - 4, ry + 11);
+            cairo_line_to(cr, ix + 4, ry + 11);
+            cairo_line_to(cr, ix, ry + 11 + len);
+            cairo_close_path(cr);
+            shade(cr, palette::white, ry + 11, ry + 11 + len, 2);
+        }
+    }
     if (level == 3) { // banners hanging from the rim
         for (int side : {-1, 1}) {
             double bx = cx + side * (rw / 2 - 8);
@@ -248,25 +298,30 @@ void crossbow(cairo_t* cr, double s, int level) {
 
 void coil(cairo_t* cr, double s, int level, bool lit) {
     // The emitter arm points 150 degrees clockwise from up: the battle turns it by the bearing minus 150.
-    double c = s / 2, a = (150 - 90) * M_PI / 180, len = s / 2 - 10;
+    double c = s / 2, a = (150 - 90) * M_PI / 180, len = s / 2 - 11;
     cairo_save(cr);
     cairo_translate(cr, c, c);
     cairo_rotate(cr, a);
     roundedRectPath(cr, 0, -5, len, 10, 4);
-    shade(cr, rgb(0xd9913c), -5, 5);
-    for (int i = 1; i <= 2; ++i) {
-        roundedRectPath(cr, len * 0.3 * i, -7, 5, 14, 2);
-        shade(cr, rgb(0xb06a2a), -7, 7, 2);
+    shade(cr, rgb(0x9aa3b5), -5, 5);
+    for (int i = 0; i < 3; ++i) {
+        roundedRectPath(cr, 6 + len * 0.22 * i, -8, 6, 16, 2.5);
+        shade(cr, rgb(0xd9913c), -8, 8, 2);
     }
-    Rgb orb = lit ? palette::white : rgb(0x9fe8ff);
-    if (lit) {
-        circlePath(cr, len, 0, 14);
-        setColor(cr, rgb(0x9fe8ff), 0.5);
-        cairo_fill(cr);
-    }
-    shadedCircle(cr, len, 0, 6 + level, orb);
+    circlePath(cr, len, 0, lit ? 11 + level : 8 + level);
+    setColor(cr, rgb(0x9fe8ff), lit ? 0.7 : 0.4);
+    cairo_fill(cr);
+    shadedCircle(cr, len, 0, 5 + level, lit ? palette::white : rgb(0x9fe8ff));
     cairo_restore(cr);
-    shadedCircle(cr, c, c, 11 + level, rgb(0x7a6a9e));
+    shadedCircle(cr, c, c, 10 + level, rgb(0x7a6a9e));
+    // A spark zigzag on the hub.
+    cairo_move_to(cr, c - 4, c - 6);
+    cairo_line_to(cr, c + 2, c - 1);
+    cairo_line_to(cr, c - 2, c + 1);
+    cairo_line_to(cr, c + 4, c + 6);
+    setColor(cr, palette::yellow);
+    cairo_set_line_width(cr, 2.5);
+    cairo_stroke(cr);
 }
 
 void vortex(cairo_t* cr, double s, int level) {
