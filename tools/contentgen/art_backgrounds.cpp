@@ -279,8 +279,12 @@ void sprinkle(cairo_t* cr, int set, double x, double y, Rng& rng) {
     }
 }
 
-std::unique_ptr<Canvas> background(int map) {
+// `widthPx` 0: the layout's own width.
+std::unique_ptr<Canvas> background(int map, int widthPx = 0) {
     MapLayout m = mapLayout(map);
+    if (widthPx > 0) {
+        m.widthPx = widthPx;
+    }
     int set = mapSetOfMap(map);
     const Theme& t = kThemes[set];
     auto c = std::make_unique<Canvas>(m.widthPx, kPictureH);
@@ -304,18 +308,29 @@ std::unique_ptr<Canvas> background(int map) {
 
 } // namespace
 
+// A tablet screen (1024 points wide) is wider than the narrow pictures of stages 16..23; their path ends
+// at column 13 (centre 1080), so up to 1032 px still lets an 80 px enemy leave the picture first.
+constexpr int kTabletNarrowWidth = 1032;
+constexpr int kNarrowMaps = 8; // maps 0..7 show stages 16..23
+
 CONTENT_RECIPE(battle_backgrounds) {
-    // Each worker draws and writes its own pictures; the folder exists before they start.
-    std::error_code ec;
-    std::filesystem::create_directories(out.pathFor("game/x").parent_path(), ec);
+    // Each worker draws and writes its own pictures; the folders exist before they start.
+    for (const char* folder : {kBaseFolder, "768X1024"}) {
+        std::error_code ec;
+        std::filesystem::create_directories(out.pathFor("game/x", folder).parent_path(), ec);
+    }
     constexpr int kWorkers = 8;
-    std::vector<char> written(kStageCount, 0);
+    constexpr int kJobs = kStageCount + kNarrowMaps;
+    std::vector<char> written(kJobs, 0);
     std::vector<std::thread> workers;
     for (int w = 0; w < kWorkers; ++w) {
         workers.emplace_back([w, &out, &written] {
-            for (int n = w; n < kStageCount; n += kWorkers) {
-                written[n] =
-                    out.picture("game/changjing (" + std::to_string(n + 1) + ").png", *background(n));
+            for (int job = w; job < kJobs; job += kWorkers) {
+                bool tablet = job >= kStageCount;
+                int n = tablet ? job - kStageCount : job;
+                std::string name = "game/changjing (" + std::to_string(n + 1) + ").png";
+                written[job] = tablet ? out.picture(name, *background(n, kTabletNarrowWidth), "768X1024")
+                                      : out.picture(name, *background(n));
             }
         });
     }

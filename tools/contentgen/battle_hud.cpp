@@ -41,22 +41,24 @@ std::string changjing() {
       << "    {\"type\": \"Sprite\", \"member\": \"main\", \"frame\": \"hud_blank.png\", \"zOrder\": -1},\n"
       // Everything at z 0 after the battlefield (z -1), so the outcome animation, added last, covers it all.
       // Money and wave counters: the battle writes its number labels beside the icons, in this parent.
-      << "    {\"type\": \"Node\", \"id\": \"hud_top\", \"children\": [\n"
-      << "      {\"type\": \"Sprite\", \"frame\": \"hud_pill.png\", \"position\": [140, 606]},\n"
-      << "      {\"type\": \"Sprite\", \"frame\": \"hud_pill.png\", \"position\": [370, 606]},\n"
+      << "    {\"type\": \"Node\", \"id\": \"hud_top\", \"position\": [0, 100], \"positionType\": "
+         "\"relative\", "
+         "\"children\": [\n"
+      << "      {\"type\": \"Sprite\", \"frame\": \"hud_pill.png\", \"position\": [140, -34]},\n"
+      << "      {\"type\": \"Sprite\", \"frame\": \"hud_pill.png\", \"position\": [370, -34]},\n"
       << "      {\"type\": \"Sprite\", \"member\": \"sp_money\", \"frame\": \"hud_coin.png\", \"position\": "
-         "[46, 606]},\n"
+         "[46, -34]},\n"
       << "      {\"type\": \"Sprite\", \"member\": \"sp_bo\", \"frame\": \"hud_wave.png\", \"position\": "
-         "[466, 606]}\n"
+         "[466, -34]}\n"
       << "    ]},\n"
       << "    {\"type\": \"Menu\", \"id\": \"hud_buttons\", \"position\": [100, 100], "
          "\"positionType\": \"relative\", \"children\": [\n"
       << "      " << button("press_shang", "hud_shop", 0, "[-130, -36]") << ",\n"
       << "      " << button("press_sys", "hud_pause", 1, "[-48, -36]") << "\n"
       << "    ]},\n"
-      // The build strip waits above the screen; the battle drops it over the chosen cell.
+      // The build strip waits above the screen (of any height); the battle drops it over the chosen cell.
       << "    {\"type\": \"Sprite\", \"member\": \"sp_lan\", \"frame\": \"hud_lan.png\", "
-         "\"position\": [480, 740], \"children\": [\n"
+         "\"position\": [50, 116], \"positionType\": \"relative\", \"children\": [\n"
       << "      {\"type\": \"Menu\", \"member\": \"menu_lan\", \"position\": [0, 0], \"children\": [\n";
     for (int k = 0; k < 7; ++k) {
         s << icon(k) << (k < 6 ? ",\n" : "\n");
@@ -76,7 +78,8 @@ std::string changjing() {
          "\"fontSize\": 22, \"dimensions\": [290, 0], \"alignment\": \"center\", \"color\": [43, 35, 64], "
          "\"position\": [165, 64], \"anchor\": [0.5, 0.5]}\n"
       << "    ]},\n"
-      // The pause panel hangs 640 points above the screen's centre; the battle drops it by 640.
+      // The pause panel hangs 640 points above its shown place (the centre of a 640-high screen); the battle
+      // drops it by 640.
       << "    {\"type\": \"Sprite\", \"member\": \"sys_bg\", \"frame\": \"sys_panel.png\", "
          "\"position\": [50, 150], \"positionType\": \"relative\", \"children\": [\n"
       << "      {\"type\": \"Menu\", \"position\": [0, 0], \"children\": [\n"
