@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "app/Game.h"
+#include "app/StateDump.h"
 #include "battle/BattleGlobals.h"
 #include "battle/BattleTables.h"
 #include "battle/Bullet.h"
@@ -10,6 +11,7 @@
 #include "battle_test_support.h"
 #include "engine/label_atlas.h"
 #include "engine/settings_store.h"
+#include "game/game_test_support.h"
 #include "state/GameValue.h"
 
 namespace {
@@ -173,6 +175,33 @@ TEST(BattleFlow, ThePausePanelFreezesTheBattleAndLeavingGoesToTheMenu) {
     tick(battle);
     EXPECT_FALSE(GameValue::shareGameValue()->leaveBattle);
     EXPECT_EQ(Game::peekGame()->curSceneId, 2);
+}
+
+TEST(BattleFlow, TheStateDumpHoldsTheGlobalsUnitsAndBullets) {
+    GameLayer* battle = battletest::startBattle(0);
+    ASSERT_NE(battle, nullptr);
+    battletest::placeTower(battle, 2, {440, 520});
+    ASSERT_GT(battletest::tickUntil(
+                  battle, [] { return !bullet_Array->empty(); }, 400),
+              0);
+    Json::Value dump = StateDump::collect();
+    ASSERT_TRUE(dump.isMember("battle"));
+    const Json::Value& b = dump["battle"];
+    EXPECT_EQ(b["tick"].asInt64(), battle->ticks());
+    forEachBattleGlobal([&](const char* name, const auto&) { EXPECT_TRUE(b.isMember(name)) << name; });
+    EXPECT_EQ(b["cur_bo"].asInt(), cur_bo);
+    EXPECT_EQ(b["mainPos"][1].asFloat(), battle->main->getPositionY());
+    ASSERT_EQ(b["units"].size(), mon_Array->size());
+    EXPECT_TRUE(b["units"][0]["isTower"].asBool()) << "array order";
+    for (const char* key :
+         {"mId", "kind", "isTower", "level", "hp", "maxHp", "attack", "range", "x", "y", "width", "height",
+          "pathIndex", "dir", "speed", "slowFrames", "state", "targetId"})
+        EXPECT_TRUE(b["units"][1].isMember(key)) << key;
+    ASSERT_EQ(b["bullets"].size(), bullet_Array->size());
+    EXPECT_EQ(b["bullets"][0]["type"].asInt(), 2);
+    EXPECT_EQ(b["bullets"][0]["damage"].asInt(), -10);
+    gametest::resetToStandIn();
+    EXPECT_FALSE(StateDump::collect()["battle"].isMember("units")) << "units only in a battle";
 }
 
 } // namespace
