@@ -496,7 +496,7 @@ void drawTowerIconTop(Canvas& c, int kind) {
     cairo_t* cr = c.cr();
     cairo_save(cr);
     cairo_scale(cr, c.width() / s, c.height() / s);
-    drawTop(cr, kind, 2, false);
+    drawTop(cr, kind, 2, true); // lit: the flame high, the orb and the sun glowing
     cairo_restore(cr);
 }
 
