@@ -177,6 +177,75 @@ bool reachedBase(float x, float pictureWidth, float bodyWidth) {
     return x > pictureWidth + bodyWidth / 2;
 }
 
+eng::Vec2 pointInMain(eng::Vec2 p, eng::Vec2 m, float mh, float ty) {
+    return {p.x - m.x, mh - m.y + p.y - ty};
+}
+
+eng::Vec2 pointInView(eng::Vec2 q, eng::Vec2 m, float mh, float ty) {
+    return {q.x + m.x, q.y + m.y - mh + ty};
+}
+
+eng::Vec2 correctPos(eng::Vec2 q) {
+    auto snap = [](float c) { return static_cast<float>(static_cast<int>(c) / kCell * kCell + kCell / 2); };
+    return {snap(q.x), snap(q.y)};
+}
+
+MapCell posInTiled(eng::Vec2 q) {
+    return {static_cast<int>(q.x) / kCell, 9 - static_cast<int>(q.y) / kCell};
+}
+
+bool isDrag(eng::Vec2 start, eng::Vec2 end) {
+    return static_cast<int>(start.distance(end)) > 10;
+}
+
+float stripX(float x, float w, float screenWidth) {
+    if (x > screenWidth - w / 2)
+        return screenWidth - w / 2;
+    if (x < w / 2)
+        return w / 2;
+    return x;
+}
+
+eng::Rect menuLayoutRect(eng::Vec2 m, float mh, float ty, float w, float h) {
+    return {181 - m.x, mh - m.y - ty + 73, w - 262, h - 146};
+}
+
+int menuLayout(eng::Vec2 q, const eng::Rect& r) {
+    if (r.containsPoint(q))
+        return 0;
+    if (q.x < r.minX() && q.y > r.maxY())
+        return 1;
+    if (q.x < r.minX())
+        return 2;
+    if (q.x > r.maxX() && q.y > r.maxY())
+        return 4;
+    if (q.x > r.maxX())
+        return 3;
+    return 0;
+}
+
+eng::Vec2 sellOffset(int layout) {
+    switch (layout) {
+    case 1:
+        return {0, -108};
+    case 2:
+        return {0, 108};
+    default:
+        return {-108, 0};
+    }
+}
+
+eng::Vec2 upgradeOffset(int layout) {
+    switch (layout) {
+    case 4:
+        return {0, -108};
+    case 3:
+        return {0, 108};
+    default:
+        return {108, 0};
+    }
+}
+
 bool inReach(eng::Vec2 tower, eng::Vec2 enemy, int range) {
     return tower.distance(enemy) < static_cast<float>(range);
 }

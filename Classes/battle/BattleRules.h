@@ -62,6 +62,28 @@ int directionTowards(eng::Vec2 next, eng::Vec2 position, int dir);
 // The enemy has walked off the picture's right edge.
 bool reachedBase(float x, float pictureWidth, float bodyWidth);
 
+// ---- touches on the map ----
+// A screen point in map coordinates, with the picture's top-left corner at mainPos, its height mainHeight,
+// the map at mapY inside it; and back.
+eng::Vec2 pointInMain(eng::Vec2 p, eng::Vec2 mainPos, float mainHeight, float mapY);
+eng::Vec2 pointInView(eng::Vec2 q, eng::Vec2 mainPos, float mainHeight, float mapY);
+// The centre of the cell under a map point (each coordinate truncated towards zero first).
+eng::Vec2 correctPos(eng::Vec2 q);
+// The tile (column, row from the top of ten rows) under a map point.
+MapCell posInTiled(eng::Vec2 q);
+// A touch that travelled more than 10 whole units is a drag.
+bool isDrag(eng::Vec2 start, eng::Vec2 end);
+// The build strip's x: centred on the cell, kept fully on a screen of width W.
+float stripX(float cellX, float stripWidth, float screenWidth);
+// The part of the map on screen, inset for the tower menu's buttons.
+eng::Rect menuLayoutRect(eng::Vec2 mainPos, float mainHeight, float mapY, float screenWidth,
+                         float screenHeight);
+// Which of the five tower-menu layouts a cell centre gets, and the offsets of its sell and upgrade
+// buttons from the cell centre.
+int menuLayout(eng::Vec2 q, const eng::Rect& r);
+eng::Vec2 sellOffset(int layout);
+eng::Vec2 upgradeOffset(int layout);
+
 // Straight-line distance strictly below the reach.
 bool inReach(eng::Vec2 tower, eng::Vec2 enemy, int range);
 // The 40 x 40 box of a flying bullet.

@@ -1,8 +1,10 @@
 // The battle screen (scene 5, "ccbi/changjing"): the stage's map with its units and bullets, the
 // head-up display bound from the scene file, and the 20-ticks-per-second battle clock. Its work is split
-// by concern: GameLayer.cpp (setup and labels), GameLayerHud.cpp (binding, build prices, buttons),
+// by concern: GameLayer.cpp (setup and labels), GameLayerHud.cpp (binding, build prices),
 // GameLayerTick.cpp (clock, waves, outcome), GameLayerMove.cpp (path movement), GameLayerFight.cpp
-// (targeting, firing, hits), GameLayerBuild.cpp (placing towers), GameLayerDump.cpp (the state dump).
+// (targeting, firing, hits), GameLayerTouch.cpp (touches, panning, the two popups), GameLayerTowers.cpp
+// (build, upgrade, sell, the shop), GameLayerPause.cpp (pause panel, back key, tutorial),
+// GameLayerDump.cpp (the state dump).
 #pragma once
 
 #include <memory>
@@ -20,6 +22,12 @@
 
 class Bullet;
 class Monster;
+
+// A tile column and row (from the top).
+struct MapCellPos {
+    int col;
+    int row;
+};
 
 namespace Json {
 class Value;
@@ -48,12 +56,28 @@ public:
     // ---- HUD (GameLayerHud.cpp) ----
     void init_icon_need_money();
     void update_Icon_Money();
+
+    // ---- touches, panning, popups (GameLayerTouch.cpp) ----
+    bool onTouchBegan(eng::Touch* touch) override;
+    void onTouchMoved(eng::Touch* touch) override;
+    void onTouchEnded(eng::Touch* touch) override;
+    void onTouchCancelled(eng::Touch* touch) override;
+    void limitMain();
+    eng::Vec2 getPointInMain(eng::Vec2 p) const;
+    eng::Vec2 getPointInView(eng::Vec2 q) const;
+    eng::Vec2 getCorrectPos(eng::Vec2 q) const;
+    MapCellPos getPosInTiled(eng::Vec2 q) const;
+
+    // ---- towers (GameLayerTowers.cpp) ----
     void pressIcon(eng::Ref* sender);
     void pressChai(eng::Ref* sender);
     void pressSheng(eng::Ref* sender);
     void pressShang(eng::Ref* sender);
+
+    // ---- pause panel, back key, tutorial (GameLayerPause.cpp) ----
     void pressSys(eng::Ref* sender);
     void pressSysItem(eng::Ref* sender);
+    void keyBackClicked() override;
 
     // ---- clock, waves, outcome (GameLayerTick.cpp) ----
     void updateFrame(float dt);
@@ -61,7 +85,6 @@ public:
     void runCCBI_GameEnd(const char* file);
     void afterGameEnd();
     void releaseGame(int sceneId);
-    void limitMain();
 
     // ---- movement and fighting (GameLayerMove.cpp, GameLayerFight.cpp) ----
     bool setMove(Monster* m);
@@ -77,7 +100,7 @@ public:
     void runCCBI_Hit(eng::Vec2 p, const char* file);
     void afterHit(eng::Ref* effect);
 
-    // ---- placing towers (GameLayerBuild.cpp) ----
+    // ---- placing towers (GameLayerTowers.cpp) ----
     // Builds a tower of `kind` on the path-table cell (col, row) as the build button would: refused with
     // a log line on a cell where nothing may be built, a cell with a tower, or too little money.
     bool buildAt(int kind, int col, int row);
@@ -118,6 +141,10 @@ private:
     void standInForMissingMembers();
     void buildTowerAtCursor(int kind);
     eng::Node* labelParent() const;
+    void openBuildStrip(eng::Vec2 q, eng::Vec2 v);
+    void openTowerMenu(Monster* tower, eng::Vec2 q);
+    void closePopups();
+    void hideTowerMenu();
 
     eng::RefPtr<eng::Sprite> boundMain_; // the scene file's placeholder, until setup replaces it
     eng::RefVector<Monster> units_;

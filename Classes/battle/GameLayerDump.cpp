@@ -72,6 +72,17 @@ Json::Value GameLayer::dumpState() const {
         out["mainPos"] = toJson(main->getPosition());
         out["mainSize"] = toJson(main->getContentSize());
     }
+    // The popups and panels a script looks for before it taps.
+    auto shown = [](const eng::Node* node) {
+        Json::Value out(Json::objectValue);
+        out["visible"] = node && node->isVisible();
+        out["pos"] = toJson(node ? node->getPosition() : eng::Vec2());
+        return out;
+    };
+    out["sp_lan"] = shown(sp_lan);
+    out["layer_sheng"] = shown(layer_sheng);
+    out["sys_bg"] = shown(sys_bg);
+    out["sp_teach"] = shown(sp_teach);
     Json::Value units(Json::arrayValue);
     for (const Monster* m : units_)
         units.append(unitJson(*m));

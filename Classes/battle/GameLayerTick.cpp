@@ -93,23 +93,6 @@ void GameLayer::addMonster() {
     layer_lifebar->addChild(bar, 0, enemy->mId);
 }
 
-void GameLayer::limitMain() {
-    if (!main)
-        return;
-    eng::Size win = eng::Director::instance().getWinSize();
-    eng::Vec2 p = main->getPosition();
-    eng::Size m = main->getContentSize();
-    if (p.x + m.width < win.width)
-        p.x = win.width - m.width;
-    else if (p.x > 0)
-        p.x = 0;
-    if (p.y < win.height)
-        p.y = win.height;
-    else if (p.y - m.height > 0)
-        p.y = m.height;
-    main->setPosition(p);
-}
-
 void GameLayer::runCCBI_GameEnd(const char* file) {
     isInGameEnd = true;
     eng::Node* end = readBattleScene(file);

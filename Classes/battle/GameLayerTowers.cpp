@@ -1,5 +1,7 @@
-// GameLayer: placing a tower on the chosen cell (the build icons, and scripted play).
+// GameLayer: the tower actions: building on the chosen cell (the build icons, and scripted play),
+// upgrading and selling the tower whose menu is open, and the upgrade shop.
 #include "app/Game.h"
+#include "app/SceneIds.h"
 #include "battle/BattleGlobals.h"
 #include "battle/BattleRules.h"
 #include "battle/GameLayer.h"
@@ -88,4 +90,62 @@ bool GameLayer::buildAt(int kind, int col, int row) {
         cursor->setPosition(centre);
     buildTowerAtCursor(kind);
     return true;
+}
+
+void GameLayer::pressIcon(eng::Ref* sender) {
+    if (inSys || isInGameEnd)
+        return;
+    // The strip's icons stay enabled while it slides away: a press then would build a second tower on
+    // the same cell, so only an open strip builds.
+    if (!isInLan) {
+        eng::log("GameLayer: a build icon pressed while the build strip is closed is ignored");
+        return;
+    }
+    auto* item = dynamic_cast<eng::Node*>(sender);
+    if (!item)
+        return;
+    buildTowerAtCursor(item->getTag());
+}
+
+void GameLayer::pressSheng(eng::Ref*) {
+    Monster* t = getMonsterById(cur_sel_monId);
+    if (!t || !t->isTower)
+        return;
+    GameValue* value = GameValue::shareGameValue();
+    if (t->level >= 3)
+        return;
+    int cost = rules::upgradePrice(t->price, t->level, value->openMagic[2]);
+    if (value->money < cost)
+        return;
+    runCCBI_Hit(t->body->getPosition() + eng::Vec2(0, -37), "game/siwangxiaoguo");
+    eng::Vec2 at = t->body->getPosition();
+    eng::Node* batch = unitBatch();
+    if (batch)
+        batch->removeChild(t->body, false);
+    t->level += 1;
+    t->resetValue(t->level);
+    t->body->setPosition(at);
+    if (batch)
+        batch->addChild(t->body);
+    value->money -= cost;
+    doValue(true, 103);
+    hideTowerMenu();
+}
+
+void GameLayer::pressChai(eng::Ref*) {
+    Monster* t = getMonsterById(cur_sel_monId);
+    if (!t || !t->isTower)
+        return;
+    GameValue* value = GameValue::shareGameValue();
+    value->money += rules::sellValue(t->price, t->level);
+    doValue(true, 103);
+    runCCBI_Hit(t->body->getPosition() + eng::Vec2(0, -37), "game/siwangxiaoguo");
+    removeMonster(t);
+    hideTowerMenu();
+}
+
+void GameLayer::pressShang(eng::Ref*) {
+    if (inSys || isInGameEnd)
+        return;
+    Game::shareGame()->runWithSceneId(SceneId::Shop, SceneSwitch::Push);
 }

@@ -11,6 +11,8 @@ list(APPEND GAME_SOURCES
   Classes/battle/GameLayerTick.cpp
   Classes/battle/GameLayerMove.cpp
   Classes/battle/GameLayerFight.cpp
-  Classes/battle/GameLayerBuild.cpp
+  Classes/battle/GameLayerTowers.cpp
+  Classes/battle/GameLayerTouch.cpp
+  Classes/battle/GameLayerPause.cpp
   Classes/battle/GameLayerDump.cpp
 )
