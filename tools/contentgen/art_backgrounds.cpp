@@ -127,6 +127,22 @@ void drawPath(cairo_t* cr, const Theme& t, const MapLayout& m, Rng& rng) {
     }
 }
 
+// Where the enemies come from: a dark cave mouth on the picture's left edge, over the path's first row.
+void entrance(cairo_t* cr, int set, const MapLayout& m) {
+    const Waypoint& first = stagePath(stageForMap(m.map)).front();
+    double cy = (kMapRows - 1 - first.row) * kCellPx + kCellPx / 2.0;
+    Rgb rim = set == 0 ? palette::white : set == 1 ? palette::stone : rgb(0x6f8fa6);
+    ellipsePath(cr, 0, cy, 30, 46);
+    shade(cr, rim, cy - 46, cy + 46, kOutline);
+    ellipsePath(cr, 0, cy + 4, 18, 34);
+    setColor(cr, set == 0 ? rgb(0x8e7fd0) : palette::outline, 0.9);
+    cairo_fill(cr);
+    for (int side : {-1, 1}) {
+        circlePath(cr, 16, cy + side * 30, 8);
+        shade(cr, darken(rim, 0.1), cy + side * 30 - 8, cy + side * 30 + 8, 2.5);
+    }
+}
+
 // Scenery pieces, each filling one cell whose top-left corner is (x, y).
 void tree(cairo_t* cr, double x, double y, Rng& rng) {
     groundShadow(cr, x + 40, y + 70, 26, 7);
@@ -293,6 +309,7 @@ std::unique_ptr<Canvas> background(int map, int widthPx = 0) {
     // The grid's top row meets the picture's top edge (the map hangs 32 px below the picture).
     ground(cr, t, m, rng);
     drawPath(cr, t, m, rng);
+    entrance(cr, set, m);
     for (int row = 0; row < kMapRows; ++row) {
         for (int col = 0; col < m.cols; ++col) {
             double x = col * kCellPx, y = row * kCellPx;
