@@ -274,7 +274,7 @@ void addHudFrames(std::vector<AtlasInput>& frames) {
     }
     add(frames, "hud_lan.png", 720, 150, [](cairo_t* cr) { panel(cr, 720, 150); });
     add(frames, "sys_panel.png", 420, 380, [](cairo_t* cr) { panel(cr, 420, 380); });
-    add(frames, "teach_bg.png", 330, 110, [](cairo_t* cr) { bubble(cr, 330, 110); });
+    add(frames, "teach_bg.png", 340, 130, [](cairo_t* cr) { bubble(cr, 340, 130); });
     for (int kind = 0; kind < 7; ++kind) {
         Canvas top(64, 64);
         drawTowerIconTop(top, kind);

@@ -75,8 +75,8 @@ std::string changjing() {
          "\"position\": [50, 26.5], \"positionType\": \"relative\", \"children\": [\n"
       << "      {\"type\": \"Label\", \"tag\": 0, \"text\": \"Tap a free cell beside the path to build a "
          "tower.\", "
-         "\"fontSize\": 22, \"dimensions\": [290, 0], \"alignment\": \"center\", \"color\": [43, 35, 64], "
-         "\"position\": [165, 64], \"anchor\": [0.5, 0.5]}\n"
+         "\"fontSize\": 21, \"dimensions\": [300, 0], \"alignment\": \"center\", \"color\": [43, 35, 64], "
+         "\"position\": [170, 76], \"anchor\": [0.5, 0.5]}\n"
       << "    ]},\n"
       // The pause panel hangs 640 points above its shown place (the centre of a 640-high screen); the battle
       // drops it by 640.
