@@ -204,4 +204,59 @@ TEST(BattleRules, Bearings) {
         EXPECT_NEAR(rules::bearing(c.dx, c.dy, c.kind), c.degrees, 0.01f) << c.dx << "," << c.dy;
 }
 
+TEST(BattleRules, CellsUnderTheFinger) {
+    struct Case {
+        eng::Vec2 q, centre;
+        int col, row;
+    } cases[] = {{{0, 0}, {40, 40}, 0, 9},
+                 {{79.9f, 80}, {40, 120}, 0, 8},
+                 {{445, 521}, {440, 520}, 5, 3},
+                 {{-5, 799}, {40, 760}, 0, 0},
+                 {{1119, 5}, {1080, 40}, 13, 9}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(rules::correctPos(c.q), c.centre) << c.q.x << "," << c.q.y;
+        MapCell tile = rules::posInTiled(c.q);
+        EXPECT_EQ(tile.col, c.col) << c.q.x;
+        EXPECT_EQ(tile.row, c.row) << c.q.y;
+    }
+    // The map hangs from the picture's top-left corner, 32 lower in it.
+    eng::Vec2 main(-100, 700);
+    eng::Vec2 q = rules::pointInMain({300, 200}, main, 768, -32);
+    EXPECT_EQ(q, eng::Vec2(400, 300));
+    EXPECT_EQ(rules::pointInView(q, main, 768, -32), eng::Vec2(300, 200));
+    struct Drag {
+        float distance;
+        bool drag;
+    } drags[] = {{0, false}, {10.9f, false}, {11, true}, {30, true}};
+    for (const Drag& d : drags)
+        EXPECT_EQ(rules::isDrag({100, 100}, {100 + d.distance, 100}), d.drag) << d.distance;
+    EXPECT_EQ(rules::stripX(10, 600, 960), 300);
+    EXPECT_EQ(rules::stripX(950, 600, 960), 660);
+    EXPECT_EQ(rules::stripX(480, 600, 960), 480);
+}
+
+TEST(BattleRules, TowerMenuLayouts) {
+    eng::Rect r = rules::menuLayoutRect({0, 640}, 768, -32, 960, 640);
+    EXPECT_EQ(r, eng::Rect(181, 233, 698, 494));
+    struct Case {
+        eng::Vec2 q;
+        int layout;
+        eng::Vec2 sell, upgrade;
+    } cases[] = {
+        {{440, 520}, 0, {-108, 0}, {108, 0}},
+        {{120, 760}, 1, {0, -108}, {108, 0}},
+        {{120, 520}, 2, {0, 108}, {108, 0}},
+        {{920, 760}, 4, {-108, 0}, {0, -108}},
+        {{920, 520}, 3, {-108, 0}, {0, 108}},
+        {{440, 760}, 0, {-108, 0}, {108, 0}}, // only above: none of them
+        {{181, 233}, 0, {-108, 0}, {108, 0}}, // on the edge counts as inside
+    };
+    for (const Case& c : cases) {
+        int layout = rules::menuLayout(c.q, r);
+        EXPECT_EQ(layout, c.layout) << c.q.x << "," << c.q.y;
+        EXPECT_EQ(rules::sellOffset(layout), c.sell) << layout;
+        EXPECT_EQ(rules::upgradeOffset(layout), c.upgrade) << layout;
+    }
+}
+
 } // namespace

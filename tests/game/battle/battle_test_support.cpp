@@ -11,6 +11,8 @@
 #include "engine/action_manager.h"
 #include "engine/autorelease_pool.h"
 #include "engine/director.h"
+#include "engine/host_platform.h"
+#include "engine/render_view.h"
 #include "engine/scene.h"
 #include "engine/slider.h"
 #include "game/game_test_support.h"
@@ -77,6 +79,27 @@ Monster* placeTower(GameLayer* battle, int kind, eng::Vec2 at) {
 
 void stopSpawning() {
     create_mon_frame_cur = -1000000;
+}
+
+void touch(eng::Vec2 from, eng::Vec2 to, int moves) {
+    eng::RenderView* view = eng::RenderView::shared();
+    auto px = [&](eng::Vec2 p) { return view->designToScreen(p); };
+    eng::Vec2 a = px(from);
+    eng::host::touchDown(0, a.x, a.y);
+    for (int i = 1; i <= moves; ++i) {
+        eng::Vec2 p = px(from + (to - from) * (static_cast<float>(i) / static_cast<float>(moves)));
+        eng::host::touchMove(0, p.x, p.y);
+    }
+    eng::Vec2 b = px(to);
+    eng::host::touchUp(0, b.x, b.y);
+}
+
+void tap(eng::Vec2 at) {
+    touch(at, at, 0);
+}
+
+eng::Vec2 onScreen(GameLayer* battle, eng::Vec2 q) {
+    return battle->getPointInView(q);
 }
 
 int enemyCount() {

@@ -41,6 +41,11 @@ Monster* addEnemy(GameLayer* battle, int kind, eng::Vec2 at, int hp, int speed =
 Monster* placeTower(GameLayer* battle, int kind, eng::Vec2 at);
 // No more spawns: for tests that set their own enemies.
 void stopSpawning();
+// A finger on the screen (design points): down at `from`, `moves` moves, up at `to`.
+void touch(eng::Vec2 from, eng::Vec2 to, int moves = 1);
+void tap(eng::Vec2 at);
+// Where a map point of the battle is on screen now.
+eng::Vec2 onScreen(GameLayer* battle, eng::Vec2 mapPoint);
 int enemyCount();
 int bulletCount(int type = -1);
 

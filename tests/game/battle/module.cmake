@@ -6,4 +6,5 @@ list(APPEND GAME_TEST_SOURCES
   tests/game/battle/battle_fight_test.cpp
   tests/game/battle/battle_full_test.cpp
   tests/game/battle/battle_content_test.cpp
+  tests/game/battle/battle_touch_test.cpp
 )
