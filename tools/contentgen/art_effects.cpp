@@ -226,16 +226,17 @@ void cursor(cairo_t* cr, double s) {
 }
 
 void rangeCircle(cairo_t* cr) {
-    // A reach of 100 at scale 1: the ring's outer edge is 100 px from the centre.
-    circlePath(cr, 100, 100, 98.5);
-    setColor(cr, palette::white, 0.18);
+    // A reach of 100 at scale 1: the ring's outer edge is 100 px from the centre. A dark rim under the white
+    // ring keeps it readable on the pale sky maps as well as on grass and sea.
+    circlePath(cr, 100, 100, 97.5);
+    setColor(cr, palette::white, 0.16);
     cairo_fill_preserve(cr);
-    setColor(cr, palette::white, 0.85);
-    cairo_set_line_width(cr, 3);
+    setColor(cr, palette::outline, 0.45);
+    cairo_set_line_width(cr, 5);
     cairo_stroke(cr);
-    circlePath(cr, 100, 100, 94);
-    setColor(cr, palette::outline, 0.25);
-    cairo_set_line_width(cr, 2);
+    circlePath(cr, 100, 100, 97.5);
+    setColor(cr, palette::white, 0.95);
+    cairo_set_line_width(cr, 2.5);
     cairo_stroke(cr);
 }
 
