@@ -18,6 +18,7 @@ typedef struct td_config {
     int has_seed;  /* 1: `seed` also replaces the battle's clock seed (--seed) */
     int has_stage; /* 1: start straight in the battle of global stage `stage` (--stage) */
     int stage;
+    const char* window_title; /* null = none */
 } td_config;
 
 /* Event types, as the platform numbers them. */

@@ -16,7 +16,7 @@
 namespace {
 void playSound(const char* file) {
     if (GameValue::shareGameValue()->soundOn)
-        eng::AudioEngine::shared().playEffect(file);
+        eng::AudioEngine::instance().playEffect(file);
 }
 } // namespace
 

@@ -83,7 +83,7 @@ void tick(GameLayer* battle) {
     battle->updateFrame(0.05f);
     g_tickAllocations += g_allocations.load(std::memory_order_relaxed) - before;
     eng::Director::instance().getActionManager().update(0.05f);
-    eng::AutoreleasePool::current().drain();
+    eng::AutoreleasePool::instance().drain();
 }
 
 // Units on a grid over the screen's part of the map: towers and standing enemies mixed.

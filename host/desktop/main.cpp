@@ -241,6 +241,7 @@ int main(int argc, char** argv) {
     config.has_seed = o.hasSeed ? 1 : 0;
     config.has_stage = o.stage >= 0 ? 1 : 0;
     config.stage = o.stage;
+    config.window_title = "Tower Defense";
     td_configure(&config);
     bool headless = o.headless;
 

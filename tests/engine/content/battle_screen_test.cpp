@@ -54,7 +54,7 @@ protected:
         root_ = reader.readNodeGraphFromFile("ccbi/changjing.json");
         screen_ = dynamic_cast<BattleScreen*>(root_.get());
     }
-    void TearDown() override { eng::AutoreleasePool::current().drain(); }
+    void TearDown() override { eng::AutoreleasePool::instance().drain(); }
 
     eng::NodeLoaderLibrary library_;
     eng::RefPtr<eng::Node> root_;

@@ -45,7 +45,7 @@ protected:
         gametest::startGame();
         eng::SpriteFrameCache::instance().addSpriteFramesWithFile("game/gameres0.plist", "game/gameres0.pvr");
     }
-    void TearDown() override { eng::AutoreleasePool::current().drain(); }
+    void TearDown() override { eng::AutoreleasePool::instance().drain(); }
 };
 
 TEST_F(BattleContent, EveryMapMarksItsDrawnPathAsUnbuildable) {

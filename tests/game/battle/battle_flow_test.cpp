@@ -156,7 +156,7 @@ TEST(BattleFlow, VictoryOpensTheNextStageAndIsSaved) {
                   0);
         EXPECT_EQ(value->curStage, c.curAfter) << c.stage;
         EXPECT_EQ(value->limitStage, c.limitAfter) << c.stage;
-        EXPECT_EQ(eng::SettingsStore::shared().getIntegerForKey("cur_limit_guan_0", -1), c.limitAfter);
+        EXPECT_EQ(eng::SettingsStore::instance().getIntegerForKey("cur_limit_guan_0", -1), c.limitAfter);
     }
 }
 

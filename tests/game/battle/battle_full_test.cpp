@@ -80,7 +80,7 @@ TEST(BattleFull, EveryStageEndsAndLeavesNothingBehind) {
             EXPECT_EQ(cur_bo, need_bo + 1) << stage;
         }
         gametest::resetToStandIn(); // the battle scene goes
-        eng::AutoreleasePool::current().drain();
+        eng::AutoreleasePool::instance().drain();
         EXPECT_EQ(Monster::liveCount(), 0) << "stage " << stage;
         EXPECT_EQ(Bullet::liveCount(), 0) << "stage " << stage;
         EXPECT_EQ(mon_Array, nullptr);

@@ -50,7 +50,7 @@ void tick(GameLayer* battle, int n) {
     for (int i = 0; i < n; ++i) {
         battle->updateFrame(0.05f);
         director.getActionManager().update(0.05f);
-        eng::AutoreleasePool::current().drain();
+        eng::AutoreleasePool::instance().drain();
     }
 }
 
@@ -82,7 +82,7 @@ void stopSpawning() {
 }
 
 void touch(eng::Vec2 from, eng::Vec2 to, int moves) {
-    eng::RenderView* view = eng::RenderView::shared();
+    eng::RenderView* view = eng::RenderView::instance();
     auto px = [&](eng::Vec2 p) { return view->designToScreen(p); };
     eng::Vec2 a = px(from);
     eng::host::touchDown(0, a.x, a.y);
