@@ -1,12 +1,18 @@
 // The battle's tick: units (half towers, half enemies that stand in reach with life to spare, so towers
 // fire all the time and bullets fly) at 10, 100 and 1,000 units, per tick and in heap allocations per
-// tick once the battle has settled; and one whole 20-wave battle (stage 23, a fixed tower plan)
-// simulated without drawing, in ticks per second.
+// tick once the battle has settled; one whole 20-wave battle (stage 23, a fixed tower plan)
+// simulated without drawing, in ticks per second; and the frame time of a busy battle scene drawn
+// through the software renderer at 960x640 (p50, p99) beside raw SDL drawing as many sprites.
 #include <benchmark/benchmark.h>
 
+#include <SDL.h>
+
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <new>
+#include <vector>
 
 #include "app/SceneIds.h"
 #include "app/SceneTable.h"
@@ -20,6 +26,7 @@
 #include "engine/director.h"
 #include "engine/file_utils.h"
 #include "engine/log.h"
+#include "engine/render_queue.h"
 #include "engine/render_view.h"
 #include "engine/scene.h"
 #include "state/GameValue.h"
@@ -141,5 +148,75 @@ void BM_WholeBattle(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(ticks), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_WholeBattle)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+double percentile(std::vector<double> v, double p) {
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    return v[std::min(v.size() - 1, static_cast<size_t>(p * static_cast<double>(v.size())))];
+}
+
+// Stage 0 at its busiest: towers beside the path, a wave of enemies walking it, bullets, the HUD.
+void BM_BattleFrame(benchmark::State& state) {
+    GameLayer* battle = startBattle(0, 100000);
+    const int cells[][2] = {{2, 6}, {5, 6}, {9, 6}, {11, 6}, {4, 4}, {7, 4}, {10, 4}, {5, 8}, {8, 8}, {2, 4}};
+    for (int i = 0; i < 10; ++i)
+        battle->buildAt(i % 7, cells[i][0], cells[i][1]);
+    // A dense wave along the drawn path, walking slowly and living on, so towers fire all the time.
+    create_mon_frame_cur = -1000000000;
+    for (int i = 0; i < 110; ++i) {
+        float t = static_cast<float>(i) * 26;
+        eng::Vec2 at = t < 1000 ? eng::Vec2(t, 600) : eng::Vec2(1000 - (t - 1000), 440);
+        Monster* m = Monster::create();
+        m->initValue(start_mId++, 7 + i % 4, false, at);
+        m->hp = m->maxHp = 1 << 30;
+        m->speed = 0;
+        mon_Array->pushBack(m);
+        battle->unitBatch()->addChild(m->body);
+    }
+    for (int i = 0; i < 200; ++i) {
+        tick(battle);
+        if (i % 3 == 0)
+            Java_com_kemo_cppbridge_GameRenderer_nativeRender(nullptr, nullptr);
+    }
+    size_t quads = eng::Director::instance().getRenderQueue().getQuads().size();
+    std::vector<double> ours, raw;
+    using Clock = std::chrono::steady_clock;
+    auto ms = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
+
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 960, 640, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+    std::vector<uint32_t> pixels(64 * 64, 0xC0FF8040u);
+    SDL_Texture* texture =
+        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, 64, 64);
+    SDL_UpdateTexture(texture, nullptr, pixels.data(), 64 * 4);
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    for (auto _ : state) {
+        auto t0 = Clock::now();
+        Java_com_kemo_cppbridge_GameRenderer_nativeRender(nullptr, nullptr);
+        auto t1 = Clock::now();
+        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+        SDL_RenderClear(renderer);
+        for (size_t i = 0; i < quads; ++i) {
+            SDL_FRect dst{static_cast<float>((i * 37) % 896), static_cast<float>((i * 53) % 576), 64, 64};
+            SDL_RenderCopyF(renderer, texture, nullptr, &dst);
+        }
+        SDL_RenderPresent(renderer);
+        auto t2 = Clock::now();
+        ours.push_back(ms(t1 - t0));
+        raw.push_back(ms(t2 - t1));
+    }
+    SDL_DestroyTexture(texture);
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(surface);
+    state.counters["quads"] = static_cast<double>(quads);
+    state.counters["units"] = static_cast<double>(mon_Array->size());
+    state.counters["game_p50_ms"] = percentile(ours, 0.5);
+    state.counters["game_p99_ms"] = percentile(ours, 0.99);
+    state.counters["sdl_p50_ms"] = percentile(raw, 0.5);
+    state.counters["sdl_p99_ms"] = percentile(raw, 0.99);
+    state.counters["p50_ratio"] = percentile(ours, 0.5) / std::max(1e-9, percentile(raw, 0.5));
+}
+BENCHMARK(BM_BattleFrame)->Unit(benchmark::kMillisecond)->Iterations(300);
 
 } // namespace
