@@ -305,6 +305,32 @@ TEST_F(BattleTouch, APushedScreenFreezesThePausedBattleUntilItIsPopped) {
     EXPECT_GT(battle->ticks(), ticks) << "the clock runs again (its paused branch)";
 }
 
+TEST_F(BattleTouch, UnderTheShopTheBattleHearsNoTouchAndItsClockStands) {
+    gametest::FakeScreen shop(11);
+    create_mon_frame_cur = 19;
+    gametest::frames(6);
+    ASSERT_EQ(battletest::enemyCount(), 1);
+    Monster* enemy = (*mon_Array)[0];
+    battle->pressShang(nullptr);
+    gametest::runSeconds(1.2f);
+    ASSERT_EQ(shop.builds(), 1);
+    long ticks = battle->ticks();
+    eng::Vec2 at = enemy->body->getPosition();
+    tapCell(kFree);
+    gametest::runSeconds(1);
+    EXPECT_FALSE(isInLan) << "no touches reach a covered battle";
+    EXPECT_EQ(battle->ticks(), ticks);
+    EXPECT_EQ(enemy->body->getPosition(), at);
+    Game::shareGame()->runWithSceneId(11, 2);
+    gametest::frames(6);
+    long more = battle->ticks() - ticks;
+    EXPECT_GE(more, 1);
+    EXPECT_EQ(enemy->body->getPosition(), at + eng::Vec2(6.0f * static_cast<float>(more), 0))
+        << "on where it stood";
+    tapCell(kFree);
+    EXPECT_TRUE(isInLan);
+}
+
 TEST_F(BattleTouch, TheTutorialOfTheFirstStage) {
     ASSERT_EQ(teach_state, 0);
     EXPECT_TRUE(battle->sp_teach->isVisible());
