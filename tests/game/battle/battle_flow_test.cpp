@@ -200,6 +200,23 @@ TEST(BattleFlow, TheStateDumpHoldsTheGlobalsUnitsAndBullets) {
     ASSERT_EQ(b["bullets"].size(), bullet_Array->size());
     EXPECT_EQ(b["bullets"][0]["type"].asInt(), 2);
     EXPECT_EQ(b["bullets"][0]["damage"].asInt(), -10);
+    // The buttons a script can tap: the pause button where it is drawn, the tower menu's not (hidden).
+    bool pause = false, sell = false;
+    for (const Json::Value& button : dump["buttons"]) {
+        if (button["handler"].asString() == "press_sys") {
+            pause = true;
+            const Json::Value& r = button["rect"];
+            EXPECT_GT(r[0].asFloat(), 800);
+            EXPECT_GT(r[1].asFloat(), 540);
+            EXPECT_GT(r[2].asFloat(), 20);
+            EXPECT_TRUE(button["enabled"].asBool());
+        }
+        sell = sell || button["handler"].asString() == "press_chai";
+    }
+    EXPECT_TRUE(pause);
+    EXPECT_FALSE(sell) << "the tower menu is hidden";
+    EXPECT_EQ(b["layer_sheng"]["visible"].asBool(), false);
+    EXPECT_EQ(b["isInLan"].asBool(), false);
     gametest::resetToStandIn();
     EXPECT_FALSE(StateDump::collect()["battle"].isMember("units")) << "units only in a battle";
 }
