@@ -305,6 +305,21 @@ TEST_F(BattleTouch, APushedScreenFreezesThePausedBattleUntilItIsPopped) {
     EXPECT_GT(battle->ticks(), ticks) << "the clock runs again (its paused branch)";
 }
 
+TEST_F(BattleTouch, AButtonOverTheMapTakesTheTouchAlone) {
+    eng::Node* pause = nullptr;
+    for (eng::Node* child : battle->getChildren())
+        if (auto* menu = dynamic_cast<eng::Menu*>(child); menu && menu != battle->layer_sheng.get())
+            if (eng::Node* item = menu->getChildByTag(1))
+                pause = item;
+    ASSERT_NE(pause, nullptr);
+    eng::Vec2 at = worldOf(pause);
+    MapCell under = rules::posInTiled(battle->getPointInMain(at));
+    ASSERT_FALSE(battle->isBlockedTile(under.col, under.row)) << "a buildable cell lies under the button";
+    tap(at);
+    EXPECT_TRUE(inSys);
+    EXPECT_FALSE(isInLan) << "the map did not hear the tap";
+}
+
 TEST_F(BattleTouch, UnderTheShopTheBattleHearsNoTouchAndItsClockStands) {
     gametest::FakeScreen shop(11);
     create_mon_frame_cur = 19;
