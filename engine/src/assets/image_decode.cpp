@@ -1,4 +1,5 @@
-// Picture bytes to straight-alpha RGBA8888: PNG and JPG through SDL_image, PVR through the PVR reader.
+// Picture bytes to straight-alpha RGBA8888: PNG and JPG (after their header walk) through SDL_image, PVR
+// through the PVR reader.
 #include <SDL.h>
 #include <SDL_image.h>
 
@@ -8,6 +9,7 @@
 
 #include "engine/log.h"
 #include "engine/texture_cache.h"
+#include "picture_header.h"
 
 #if __has_include("engine/pvr.h")
 #include "engine/pvr.h"
@@ -30,8 +32,14 @@ bool endsWith(const std::string& s, const char* tail) {
 
 bool decodeWithSdlImage(const std::string& name, const std::vector<uint8_t>& data, int& width, int& height,
                         std::vector<uint8_t>& rgba) {
+    // The header walk refuses lying chunks and oversized pictures before any decoder runs, and only the
+    // two formats the game uses reach SDL_image (its other loaders are not for outside bytes).
+    const std::optional<PictureHeader> header = readPictureHeader(data, name);
+    if (!header)
+        return false;
     SDL_RWops* rw = SDL_RWFromConstMem(data.data(), static_cast<int>(data.size()));
-    SDL_Surface* loaded = rw ? IMG_Load_RW(rw, 1) : nullptr;
+    const char* type = header->kind == PictureHeader::Kind::Png ? "PNG" : "JPG";
+    SDL_Surface* loaded = rw ? IMG_LoadTyped_RW(rw, 1, type) : nullptr;
     if (!loaded) {
         log("texture: picture \"%s\" could not be decoded: %s", name.c_str(), IMG_GetError());
         return false;
@@ -42,19 +50,26 @@ bool decodeWithSdlImage(const std::string& name, const std::vector<uint8_t>& dat
         log("texture: picture \"%s\" could not be converted to RGBA: %s", name.c_str(), SDL_GetError());
         return false;
     }
+    // The size is checked before a row is copied: an empty picture has no first row to index.
+    if (converted->w != header->width || converted->h != header->height) {
+        log("texture: picture \"%s\" decoded to %dx%d, not the %dx%d its header gives", name.c_str(),
+            converted->w, converted->h, header->width, header->height);
+        SDL_FreeSurface(converted);
+        return false;
+    }
     width = converted->w;
     height = converted->h;
     rgba.resize(static_cast<size_t>(width) * height * 4);
     SDL_LockSurface(converted);
     for (int y = 0; y < height; ++y) {
-        std::memcpy(&rgba[static_cast<size_t>(y) * width * 4],
+        std::memcpy(rgba.data() + static_cast<size_t>(y) * width * 4,
                     static_cast<const uint8_t*>(converted->pixels) +
                         static_cast<size_t>(y) * converted->pitch,
                     static_cast<size_t>(width) * 4);
     }
     SDL_UnlockSurface(converted);
     SDL_FreeSurface(converted);
-    return width > 0 && height > 0;
+    return true;
 }
 
 // Textures hold straight alpha everywhere (the software renderer has no premultiplied blend).
