@@ -71,6 +71,10 @@ bool createSurface(int widthPixels, int heightPixels) {
     if (!device) {
         g_config.headless = true;
         device = RenderDevice::createHeadless(widthPixels, heightPixels);
+        // SDL's event queue turns SIGINT and SIGTERM into a quit event; without a window nothing else
+        // starts it, and a headless run must stop cleanly on them too.
+        if (SDL_InitSubSystem(SDL_INIT_EVENTS) != 0)
+            log("host: no event queue, so SIGINT and SIGTERM end the run at once: %s", SDL_GetError());
     }
     Size pixels = device ? device->pixelSize() : Size(widthPixels, heightPixels);
     RenderView* view = RenderView::create(pixels);
@@ -189,9 +193,20 @@ Vec2 windowToPixels(int x, int y) {
 } // namespace
 
 bool pollEvent(Event& event) {
-    if (g_config.headless || !RenderView::shared() || !RenderView::shared()->getRenderDevice())
+    if (!RenderView::shared() || !RenderView::shared()->getRenderDevice())
         return false;
     SDL_Event e;
+    if (g_config.headless) {
+        // No window, so no input; only the quit a signal became.
+        while (SDL_PollEvent(&e)) {
+            if (e.type == SDL_QUIT) {
+                event = Event{};
+                event.type = Event::Type::Quit;
+                return true;
+            }
+        }
+        return false;
+    }
     while (SDL_PollEvent(&e)) {
         event = Event{};
         switch (e.type) {
