@@ -8,6 +8,7 @@ list(APPEND _sources
 list(APPEND ENGINE_TEST_SOURCES
   tests/engine/store/settings_text_test.cpp
   tests/engine/store/settings_store_test.cpp
+  tests/engine/store/settings_read_only_test.cpp
   tests/engine/store/notification_center_test.cpp
   tests/engine/store/language_test.cpp
 )
