@@ -6,7 +6,7 @@
 #include <string>
 
 #include "fuzz_support.h"
-#include "store/settings_text.h"
+#include "services/store/settings_text.h"
 
 namespace st = eng::settings_text;
 

@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "fuzz_support.h"
-#include "net/zip_extract.h"
+#include "services/net/zip_extract.h"
 
 namespace fs = std::filesystem;
 

@@ -9,7 +9,7 @@
 
 #include "engine/log.h"
 #include "engine/texture_cache.h"
-#include "picture_header.h"
+#include "assets/picture_header.h"
 
 #if __has_include("engine/pvr.h")
 #include "engine/pvr.h"

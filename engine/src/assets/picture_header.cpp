@@ -1,6 +1,6 @@
 // PNG chunks and JPEG segments walked by hand, before SDL_image sees the bytes: a chunk length that runs
 // past the end of the file makes the PNG decoder wait for bytes that never come.
-#include "picture_header.h"
+#include "assets/picture_header.h"
 
 #include <cstring>
 

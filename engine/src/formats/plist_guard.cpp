@@ -3,7 +3,7 @@
 // object table is walked from the top object with an explicit stack, each object's depth computed once,
 // so shared objects cost nothing extra to check and a cycle is caught; strings are read with their lengths.
 // libplist copies an object for every reference to it, so the walk also adds up the tree it would build.
-#include "plist_guard.h"
+#include "formats/plist_guard.h"
 
 #include <algorithm>
 #include <cstring>

@@ -10,7 +10,7 @@
 
 #include "engine/file_utils.h"
 #include "engine/log.h"
-#include "plist_guard.h"
+#include "formats/plist_guard.h"
 
 namespace eng {
 namespace {

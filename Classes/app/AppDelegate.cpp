@@ -1,0 +1,29 @@
+// AppDelegate: launch starts the game; background and foreground stop and restart the frames and the
+// music (only while the sound is on, so a muted game stays muted).
+#include "app/AppDelegate.h"
+
+#include "app/Game.h"
+#include "engine/audio_engine.h"
+#include "engine/director.h"
+#include "state/GameValue.h"
+
+AppDelegate::~AppDelegate() {
+    eng::AudioEngine::shared().end();
+}
+
+bool AppDelegate::applicationDidFinishLaunching() {
+    Game::shareGame();
+    return true;
+}
+
+void AppDelegate::applicationDidEnterBackground() {
+    eng::Director::instance().stopAnimation();
+    if (GameValue::shareGameValue()->soundOn)
+        eng::AudioEngine::shared().pauseBackgroundMusic();
+}
+
+void AppDelegate::applicationWillEnterForeground() {
+    eng::Director::instance().startAnimation();
+    if (GameValue::shareGameValue()->soundOn)
+        eng::AudioEngine::shared().resumeBackgroundMusic();
+}

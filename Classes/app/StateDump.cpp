@@ -1,0 +1,81 @@
+// StateDump: JsonCpp tree of the shell's state plus the registered sections.
+#include "app/StateDump.h"
+
+#include <json/writer.h>
+
+#include <array>
+#include <cstddef>
+#include <fstream>
+#include <map>
+
+#include "app/Game.h"
+#include "app/SceneTable.h"
+#include "battle/BattleGlobals.h"
+#include "engine/log.h"
+#include "state/GameValue.h"
+
+namespace {
+std::map<std::string, std::function<Json::Value()>>& sections() {
+    static std::map<std::string, std::function<Json::Value()>> table;
+    return table;
+}
+
+// Writes each visited field under its name in the code.
+struct JsonFieldWriter {
+    Json::Value& out;
+    void operator()(const char* name, int v) { out[name] = v; }
+    void operator()(const char* name, float v) { out[name] = v; }
+    void operator()(const char* name, bool v) { out[name] = v; }
+    void operator()(const char* name, const std::string& v) { out[name] = v; }
+    void operator()(const char* name, const eng::Vec2& v) {
+        Json::Value point(Json::arrayValue);
+        point.append(v.x);
+        point.append(v.y);
+        out[name] = point;
+    }
+    template <size_t N> void operator()(const char* name, const std::array<bool, N>& v) {
+        Json::Value items(Json::arrayValue);
+        for (bool item : v)
+            items.append(item);
+        out[name] = items;
+    }
+};
+} // namespace
+
+Json::Value StateDump::collect() {
+    Json::Value root(Json::objectValue);
+    // Read without shareGame(): a dump must never start the game.
+    root["curSceneId"] = Game::peekGame()->curSceneId;
+    root["screen"] = SceneTable::runningScreenClass();
+    GameValue::shareGameValue()->forEachField(JsonFieldWriter{root});
+    Json::Value battle(Json::objectValue);
+    forEachBattleGlobal(JsonFieldWriter{battle});
+    root["battle"] = battle;
+    for (const auto& [name, section] : sections())
+        root[name] = section();
+    return root;
+}
+
+bool StateDump::writeFile(const std::string& path) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (!out) {
+        eng::log("StateDump: cannot write \"%s\"", path.c_str());
+        return false;
+    }
+    Json::StreamWriterBuilder builder;
+    builder["indentation"] = "  ";
+    out << Json::writeString(builder, collect()) << "\n";
+    out.close();
+    if (!out) {
+        eng::log("StateDump: writing \"%s\" failed", path.c_str());
+        return false;
+    }
+    return true;
+}
+
+void StateDump::setSection(const std::string& name, std::function<Json::Value()> section) {
+    if (section)
+        sections()[name] = std::move(section);
+    else
+        sections().erase(name);
+}

@@ -1,0 +1,90 @@
+// GameJni: each call looks its host method up, and calls it when the host has it.
+#include "host/GameJni.h"
+
+#include <iconv.h>
+#include <jni.h>
+
+#include <string>
+
+#include "engine/jni_helper.h"
+#include "engine/log.h"
+#include "state/GameValue.h"
+
+namespace {
+GameJni g_gameJni;
+unsigned char g_firstUse = 1;
+
+// The host's own log expects this line in the GBK code page.
+std::string toGbk(const std::string& utf8) {
+    iconv_t cd = iconv_open("GBK", "UTF-8");
+    if (cd == reinterpret_cast<iconv_t>(-1))
+        return utf8;
+    std::string in = utf8;
+    std::string out(in.size() * 2 + 4, '\0');
+    char* inPtr = in.data();
+    size_t inLeft = in.size();
+    char* outPtr = out.data();
+    size_t outLeft = out.size();
+    size_t done = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
+    iconv_close(cd);
+    if (done == static_cast<size_t>(-1))
+        return utf8;
+    out.resize(out.size() - outLeft);
+    return out;
+}
+
+void callVoid(const char* method) {
+    eng::JniMethodInfo info;
+    if (!eng::JniHelper::getStaticMethodInfo(info, kHostClass, method, "()V"))
+        return;
+    info.env->CallStaticVoidMethod(info.classId, info.methodId);
+    eng::JniHelper::clearException(info.env);
+    info.env->DeleteLocalRef(info.classId);
+}
+
+void callWithString(eng::JniMethodInfo& info, const std::string& text) {
+    // No call without its argument: the host's methods take the text as given and never expect null.
+    if (jstring arg = eng::JniHelper::newString(info.env, text)) {
+        info.env->CallStaticVoidMethod(info.classId, info.methodId, arg);
+        eng::JniHelper::clearException(info.env);
+        info.env->DeleteLocalRef(arg);
+    }
+    info.env->DeleteLocalRef(info.classId);
+}
+} // namespace
+
+GameJni* GameJni::shareGameJni() {
+    if (g_firstUse) {
+        g_firstUse = 0;
+        g_gameJni.initValue();
+    }
+    return &g_gameJni;
+}
+
+void GameJni::initValue() {}
+
+void GameJni::exitGame() {
+    callVoid("exitGame");
+}
+
+void GameJni::setUM() {
+    callVoid("setUM");
+}
+
+void GameJni::moreGame() {
+    eng::JniMethodInfo info;
+    if (!eng::JniHelper::getStaticMethodInfo(info, kHostClass, "moreGame", "(Ljava/lang/String;)V"))
+        return;
+    callWithString(info, GameValue::shareGameValue()->url);
+}
+
+void GameJni::installApk(const char* path) {
+    eng::JniMethodInfo info;
+    if (!eng::JniHelper::getStaticMethodInfo(info, kHostClass, "installApk", "(Ljava/lang/String;)V")) {
+        static const std::string missing = "JNI:testII" + toGbk("函数不存在");
+        eng::log("%s", missing.c_str());
+        return;
+    }
+    eng::log("method is exit");
+    callWithString(info, path ? path : "");
+}

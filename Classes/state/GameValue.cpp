@@ -1,0 +1,66 @@
+// GameValue: defaults, the edition table and the saved progress in the settings store.
+#include "state/GameValue.h"
+
+#include <cstdio>
+
+#include "engine/log.h"
+#include "engine/settings_store.h"
+
+namespace {
+GameValue g_gameValue;
+unsigned char g_firstUse = 1;
+
+constexpr const char* kLimitKey = "cur_limit_guan_0";
+constexpr const char* kMoneyKey = "Money";
+constexpr const char* kTutorialKey = "haseShowJiaoXue";
+
+std::string magicKey(int i) {
+    char key[32];
+    std::snprintf(key, sizeof key, "isOpenMagic%d", i);
+    return key;
+}
+} // namespace
+
+// The distribution editions (docs/game-shell.md lists what each one is for).
+const char editionCodes[kEditionCount][kEditionCodeSize] = {
+    "std", "cn_store", "full", "lite", "logo", "promo", "intl", "tv", "tablet", "test",
+};
+
+GameValue* GameValue::shareGameValue() {
+    if (g_firstUse) {
+        g_firstUse = 0;
+        g_gameValue.initValue();
+    }
+    return &g_gameValue;
+}
+
+void GameValue::initValue() {
+#define GAME_VALUE_RESET_FIELD(type, name, value) name = value;
+#define GAME_VALUE_KEEP_FIELD(type, name)
+    GAME_VALUE_FIELDS(GAME_VALUE_RESET_FIELD, GAME_VALUE_KEEP_FIELD)
+#undef GAME_VALUE_RESET_FIELD
+#undef GAME_VALUE_KEEP_FIELD
+}
+
+void GameValue::loadGame() {
+    eng::SettingsStore& store = eng::SettingsStore::shared();
+    limitStage = store.getIntegerForKey(kLimitKey, 0);
+    money = store.getIntegerForKey(kMoneyKey, 0);
+    tutorialShown = store.getBoolForKey(kTutorialKey, false);
+    for (int i = 0; i < 4; ++i)
+        openMagic[i] = store.getBoolForKey(magicKey(i), false);
+}
+
+void GameValue::saveGame() {
+    eng::SettingsStore& store = eng::SettingsStore::shared();
+    // One transaction: a save that fails half way must not leave coins of one save and items of another.
+    bool saved = store.runTransaction([&] {
+        store.setIntegerForKey(kLimitKey, limitStage);
+        store.setIntegerForKey(kMoneyKey, money);
+        store.setBoolForKey(kTutorialKey, tutorialShown);
+        for (int i = 0; i < 4; ++i)
+            store.setBoolForKey(magicKey(i), openMagic[i]);
+    });
+    if (!saved)
+        eng::log("GameValue: saving the progress to %s failed", store.path().c_str());
+}
