@@ -10,6 +10,7 @@ if(TD_BUILD_TESTS)
   target_include_directories(host_tests PRIVATE host/desktop)
   target_link_libraries(host_tests PRIVATE PkgConfig::SDL2 GTest::gtest GTest::gtest_main)
   target_compile_definitions(host_tests PRIVATE TD_GAME_BINARY="$<TARGET_FILE:tower-defense>"
+    TD_FIXTURES_DIR="${CMAKE_SOURCE_DIR}/tests/fixtures"
     TD_RES_DIR="${CMAKE_BINARY_DIR}/res")
   add_dependencies(host_tests tower-defense)
   td_warnings(host_tests)

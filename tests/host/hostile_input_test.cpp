@@ -1,6 +1,7 @@
 // The host against hostile input: a command line read strictly (a clear message and exit status 2), script
 // frames capped so the host's frame arithmetic cannot overflow, a folder refused as a script, and a
-// headless run that SIGTERM or SIGINT stops cleanly, its dump and screenshot still written.
+// headless run that SIGTERM or SIGINT stops cleanly, its dump and screenshot still written, and a game
+// that goes on when one of its content files is hostile.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
@@ -172,6 +173,58 @@ TEST(HostileInput, SigtermAndSigintStopAHeadlessRunCleanly) {
         EXPECT_EQ(WEXITSTATUS(status), 0) << readAll(dir / "stderr.txt");
         EXPECT_NE(readAll(dump).find("curSceneId"), std::string::npos);
         EXPECT_GT(fs::file_size(shot), 0u);
+    }
+}
+
+std::string fixture(const std::string& name) {
+    return readAll(fs::path(TD_FIXTURES_DIR) / "hostile" / name);
+}
+
+std::string repeat(const std::string& s, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i)
+        out += s;
+    return out;
+}
+
+// The game (or the layer's demo, for the atlas list, tile map and batch picture it loads) started with one
+// content file replaced by a hostile one: the log names the file and the run goes on to its end, or the
+// demo stops at once as it does without its content. A hang would end at the timeout (status 124), a crash
+// or abort with a signal.
+TEST(HostileInput, TheGameGivenAHostileContentFileNamesItAndGoesOn) {
+    const struct {
+        const char* file; // under "640X960"
+        std::string bytes;
+        const char* mode;
+    } cases[] = {
+        {"option.plist", fixture("nul_string.plist"), ""},
+        {"option.plist", repeat("<array>", 200000) + repeat("</array>", 200000), ""},
+        {"logo.png", fixture("lying_chunk.png"), ""},
+        {"CloseNormal.png", fixture("huge.png"), ""},
+        {"demo/demo.plist", fixture("nul_key.plist"), "--demo"},
+        {"demo/demo_map.tmx",
+         R"(<map orientation="orthogonal" width="8" height="3" tilewidth="2147483647" tileheight="40">)"
+         R"(<tileset firstgid="1" source="demo_tiles.tsx"/></map>)",
+         "--demo"},
+        {"demo/demo.png", fixture("zero_width.png"), "--demo"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const fs::path res = tempDir() / "res";
+        fs::remove_all(res);
+        fs::copy(TD_RES_DIR, res, fs::copy_options::recursive);
+        std::ofstream(res / "640X960" / c.file, std::ios::binary | std::ios::trunc) << c.bytes;
+        const fs::path err = tempDir() / "stderr.txt";
+        const std::string command = "timeout 60 " + std::string(TD_GAME_BINARY) + " --headless --frames 60 " +
+                                    c.mode + " --res-dir " + res.string() + " --data-dir " +
+                                    (tempDir() / "data").string() + " >/dev/null 2>" + err.string();
+        const int status = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(status));
+        // The demo ends at once, with status 1, when its own content does not load; the game goes on.
+        EXPECT_EQ(WEXITSTATUS(status), *c.mode && std::string(c.file) != "demo/demo_map.tmx" ? 1 : 0)
+            << readAll(err);
+        const std::string log = readAll(err);
+        EXPECT_NE(log.find(fs::path(c.file).filename().string()), std::string::npos) << log;
     }
 }
 
