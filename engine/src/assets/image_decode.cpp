@@ -7,9 +7,9 @@
 #include <cctype>
 #include <cstring>
 
+#include "assets/picture_header.h"
 #include "engine/log.h"
 #include "engine/texture_cache.h"
-#include "assets/picture_header.h"
 
 #if __has_include("engine/pvr.h")
 #include "engine/pvr.h"
