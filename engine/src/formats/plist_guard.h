@@ -13,9 +13,9 @@ namespace eng {
 // Deeper than any content file nests by far, and shallow enough for libplist's recursion on any stack.
 // XML counts every element, leaves and <plist> included; binary counts containers.
 constexpr int kMaxPlistDepth = 256;
-// A binary list may name one object many times and libplist builds a copy for each; a million objects is
-// a hundred times the largest content list.
-constexpr uint64_t kMaxPlistNodes = 1'000'000;
+// A binary list may name one object many times and libplist builds a copy for each; 100,000 objects is
+// hundreds of times what the largest content list holds.
+constexpr uint64_t kMaxPlistNodes = 100'000;
 
 // Empty when the bytes may be handed to libplist; otherwise what is wrong, for the log line ("nests
 // deeper than 256 levels", "holds a NUL character in a string", ...).

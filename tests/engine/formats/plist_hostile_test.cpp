@@ -102,7 +102,7 @@ TEST_F(PlistHostileTest, RefusedWithOneLineNamingTheFile) {
                       [](uint32_t i) {
                           return i + 1 < 40 ? std::vector<uint32_t>{i + 1, i + 1} : std::vector<uint32_t>{};
                       }),
-         "more than 1000000 objects"},
+         "more than 100000 objects"},
         {"cycle.bplist", binaryArrays(3, [](uint32_t i) { return std::vector<uint32_t>{(i + 1) % 3}; }),
          "contains itself"},
     };
