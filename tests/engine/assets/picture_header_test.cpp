@@ -59,7 +59,7 @@ TEST_F(PictureHeaderTest, HostilePicturesAreRefusedWithOneLineAndAtOnce) {
         std::vector<uint8_t> bytes;
         const char* logged;
     } cases[] = {
-        // 43 bytes: a header, then a data chunk that claims 2 GB. The PNG decoder waited for ever.
+        // 43 bytes: a header, then a text chunk that claims 2 GB. The PNG decoder waited for ever.
         {"lying_chunk.png", fixture("lying_chunk.png"), "past the end of the file"},
         // A picture with no columns: the old decoder indexed its empty pixel buffer.
         {"zero_width.png", fixture("zero_width.png"), "is a PNG of 0x4"},
