@@ -61,7 +61,10 @@ TEST_F(PictureHeaderTest, HostilePicturesAreRefusedWithOneLineAndAtOnce) {
     } cases[] = {
         // 43 bytes: a header, then a text chunk that claims 2 GB. The PNG decoder waited for ever.
         {"lying_chunk.png", fixture("lying_chunk.png"), "past the end of the file"},
-        // A picture with no columns: the old decoder indexed its empty pixel buffer.
+        // A picture with no columns, which SDL_image's PCX loader hands back as a 0x4 surface: the old
+        // decoder indexed its empty pixel buffer. Only PNG and JPEG get through now, and their headers
+        // must give a size of at least 1x1.
+        {"zero_width.pcx", fixture("zero_width.pcx"), "neither a PNG nor a JPEG"},
         {"zero_width.png", fixture("zero_width.png"), "is a PNG of 0x4"},
         // 328 bytes that would decode to 16000x16000, 1 GB of pixels.
         {"huge.png", fixture("huge.png"), "is a PNG of 16000x16000"},
