@@ -37,9 +37,14 @@ bool decodeWithSdlImage(const std::string& name, const std::vector<uint8_t>& dat
     const std::optional<PictureHeader> header = readPictureHeader(data, name);
     if (!header)
         return false;
+    // The format's own loader: IMG_Load_RW (with or without a type) would still sniff the bytes and may
+    // pick another loader.
     SDL_RWops* rw = SDL_RWFromConstMem(data.data(), static_cast<int>(data.size()));
-    const char* type = header->kind == PictureHeader::Kind::Png ? "PNG" : "JPG";
-    SDL_Surface* loaded = rw ? IMG_LoadTyped_RW(rw, 1, type) : nullptr;
+    SDL_Surface* loaded = nullptr;
+    if (rw) {
+        loaded = header->kind == PictureHeader::Kind::Png ? IMG_LoadPNG_RW(rw) : IMG_LoadJPG_RW(rw);
+        SDL_RWclose(rw);
+    }
     if (!loaded) {
         log("texture: picture \"%s\" could not be decoded: %s", name.c_str(), IMG_GetError());
         return false;

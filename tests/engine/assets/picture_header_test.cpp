@@ -70,6 +70,10 @@ TEST_F(PictureHeaderTest, HostilePicturesAreRefusedWithOneLineAndAtOnce) {
         {"huge.png", fixture("huge.png"), "is a PNG of 16000x16000"},
         // Four bytes the fuzzer found: SDL_image's SVG loader leaked on them.
         {"svg_text.png", fixture("svg_text.png"), "neither a PNG nor a JPEG"},
+        // A JPEG start that SDL_image's own sniffing does not take for one, with "<svg" further on: asked
+        // for a JPEG, SDL_image still handed it to the SVG loader, which leaked. The JPEG loader itself
+        // refuses it.
+        {"jpeg_then_svg.jpg", fixture("jpeg_then_svg.jpg"), "could not be decoded"},
         {"truncated.png", truncated, "ends before its IEND chunk"},
         {"lying.jpg", jpegLying, "runs past the end of the file"},
         {"huge.jpg",
