@@ -6,9 +6,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <utility>
 
-#include "engine/director.h"
+#include "engine/context.h"
 #include "engine/log.h"
 #include "engine/texture_cache.h"
 
@@ -65,7 +66,7 @@ bool TileMap::init(const std::string& tmxName) {
         }
     }
 
-    float s = Director::instance().getContentScaleFactor();
+    float s = Context::instance().getContentScaleFactor();
     // In 64 bits: cells (up to 2^24) times tile pixels (up to 2^16) pass the range of int.
     setContentSize(Size(static_cast<float>(int64_t{map_.width} * map_.tileWidth) / s,
                         static_cast<float>(int64_t{map_.height} * map_.tileHeight) / s));
