@@ -61,7 +61,7 @@ std::vector<uint8_t> tinyPng(int w, int h) {
 }
 
 void endOfRun() {
-    eng::AutoreleasePool::current().drain();
+    eng::AutoreleasePool::instance().drain();
     eng::clearLogLines();
 }
 

@@ -30,10 +30,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::writeResource("map.tmx", data, size);
     if (eng::TileMap* map = eng::TileMap::create("map.tmx")) {
         const eng::Size cells = map->getMapSize();
-        for (const eng::TmxLayer& layer : map->mapData().layers) {
+        for (const eng::TmxLayer& layer : map->getMapData().layers) {
             if (eng::TileMapLayer* node = map->layerNamed(layer.name))
                 (void)node->getLayerSize();
-            (void)map->mapData().gidAt(layer.name, static_cast<int>(cells.width) - 1, 0);
+            (void)map->getMapData().gidAt(layer.name, static_cast<int>(cells.width) - 1, 0);
         }
     }
     fuzz::endOfRun();
