@@ -9,80 +9,18 @@
 #include <string>
 #include <thread>
 
+#include "command_line.h"
 #include "desktop_entries.h"
 #include "renderer_entries.h"
 #include "script.h"
 
 namespace {
 
-struct Options {
-    bool headless = false;
-    bool demo = false;
-    int width = 960, height = 640;
-    long frames = -1; // -1: until quit (window) or a default length (headless)
-    std::string script, screenshot, dataDir, resDir, lang, dumpState;
-    uint64_t seed = 0;
-    bool hasSeed = false;
-    int stage = -1;
-};
-
 void usage() {
     std::fprintf(stderr,
                  "usage: tower-defense [--headless] [--size WxH] [--frames N] [--script FILE]\n"
                  "                     [--screenshot FILE] [--seed N] [--data-dir DIR] [--res-dir DIR]\n"
                  "                     [--lang CODE] [--dump-state FILE] [--stage N] [--demo]\n");
-}
-
-bool parseOptions(int argc, char** argv, Options& o) {
-    for (int i = 1; i < argc; ++i) {
-        std::string a = argv[i];
-        auto value = [&](std::string& out) {
-            if (i + 1 >= argc)
-                return false;
-            out = argv[++i];
-            return true;
-        };
-        std::string v;
-        if (a == "--headless") {
-            o.headless = true;
-        } else if (a == "--demo") {
-            o.demo = true;
-        } else if (a == "--size" && value(v)) {
-            if (std::sscanf(v.c_str(), "%dx%d", &o.width, &o.height) != 2 || o.width <= 0 || o.height <= 0 ||
-                o.width > 8192 || o.height > 8192)
-                return false;
-        } else if (a == "--frames" && value(v)) {
-            char* end = nullptr;
-            o.frames = std::strtol(v.c_str(), &end, 10);
-            if (*end || o.frames < 0)
-                return false;
-        } else if (a == "--seed" && value(v)) {
-            char* end = nullptr;
-            o.seed = std::strtoull(v.c_str(), &end, 10);
-            if (*end || v.empty() || v[0] == '-')
-                return false;
-            o.hasSeed = true;
-        } else if (a == "--stage" && value(v)) {
-            char* end = nullptr;
-            long stage = std::strtol(v.c_str(), &end, 10);
-            if (*end || v.empty() || stage < 0 || stage > 23)
-                return false;
-            o.stage = static_cast<int>(stage);
-        } else if (a == "--script" && value(o.script)) {
-        } else if (a == "--screenshot" && value(o.screenshot)) {
-        } else if (a == "--data-dir" && value(o.dataDir)) {
-        } else if (a == "--res-dir" && value(o.resDir)) {
-        } else if (a == "--lang" && value(o.lang)) {
-        } else if (a == "--dump-state" && value(o.dumpState)) {
-        } else if (a == "--help" || a == "-h") {
-            usage();
-            std::exit(0);
-        } else {
-            std::fprintf(stderr, "tower-defense: bad option \"%s\"\n", a.c_str());
-            return false;
-        }
-    }
-    return true;
 }
 
 // One low-level input at a frame, expanded from the script.
@@ -205,9 +143,15 @@ bool probe(const ScriptStep& s) {
 
 int main(int argc, char** argv) {
     Options o;
-    if (!parseOptions(argc, argv, o)) {
+    std::string error;
+    if (!parseCommandLine(argc, argv, o, error)) {
+        std::fprintf(stderr, "tower-defense: %s\n", error.c_str());
         usage();
         return 2;
+    }
+    if (o.help) {
+        usage();
+        return 0;
     }
     std::vector<ScriptStep> steps;
     if (!o.script.empty()) {
@@ -263,8 +207,8 @@ int main(int argc, char** argv) {
     bool ok = true;
     size_t nextProbe = 0;
     for (long frame = 0; !quit && (frameLimit < 0 || frame < frameLimit); ++frame) {
-        if (!headless)
-            handleWindowEvents(quit);
+        // Headless runs read events too: SIGINT and SIGTERM arrive as a quit event.
+        handleWindowEvents(quit);
         while (!inputs.empty() && inputs.front().frame <= frame) {
             sendInput(inputs.front());
             inputs.pop_front();

@@ -8,6 +8,10 @@
 #include <string>
 #include <vector>
 
+// The last frame a step may name: far past any real run, and low enough that the host's frame arithmetic
+// (a drag's steps after its frame, the run's length after the last step) stays inside a long.
+constexpr long kMaxScriptFrame = 100'000'000;
+
 struct ScriptStep {
     enum class Kind { Tap, Drag, Back, Background, Foreground, Screenshot, Dump, Quit, Build };
     long frame = 0;
