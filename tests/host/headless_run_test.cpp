@@ -89,47 +89,76 @@ TEST(HeadlessRun, DemoScreenshotShowsItsLayersSpritesAndLabels) {
     EXPECT_GT(image.countNear(360, 12, 600, 20, {250, 250, 250}, 6), 1500);
 }
 
-std::string readAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
+std::string readFile(const fs::path& path) {
+    std::ifstream in(path);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+TEST(HeadlessRun, AScriptedBattleFromTheCommandLineRepeatsWithItsSeed) {
+    fs::path script = tempDir() / "battle.txt";
+    std::ofstream(script) << "10 build 2 5 6\n10 build 5 9 6\n10 build 2 -1 7\n300 dump "
+                          << (tempDir() / "mid.json").string() << "\n301 quit\n";
+    std::string dumps[2];
+    for (int run = 0; run < 2; ++run) {
+        fs::path data = tempDir() / ("battle-data-" + std::to_string(run));
+        fs::path dump = tempDir() / ("battle-" + std::to_string(run) + ".json");
+        ASSERT_EQ(runGame("--headless --stage 0 --seed 11 --data-dir " + data.string() + " --script " +
+                          script.string() + " --dump-state " + dump.string()),
+                  0);
+        dumps[run] = readFile(dump);
+    }
+    EXPECT_EQ(dumps[0], dumps[1]);
+    const std::string& d = dumps[0];
+    EXPECT_NE(d.find("\"screen\" : \"GameLayer\""), std::string::npos) << "straight into the battle";
+    EXPECT_NE(d.find("\"battle\""), std::string::npos);
+    // Two towers were built (the third cell is off the map) and they paid their price.
+    size_t towers = 0;
+    for (size_t at = d.find("\"isTower\" : true"); at != std::string::npos;
+         at = d.find("\"isTower\" : true", at + 1))
+        ++towers;
+    EXPECT_EQ(towers, 2u);
+    EXPECT_NE(readFile(tempDir() / "mid.json").find("\"tick\" : 100"), std::string::npos)
+        << "3 frames a tick";
 }
 
 // A run that draws only its screenshots and one that draws every frame take the same pictures and dumps:
 // the simulation, the animations and the frame count do not depend on drawing.
 TEST(HeadlessRun, DrawingOnlyTheAskedForFramesChangesNothing) {
-    const std::string files[] = {"splash.png", "early.json", "later.png",
-                                 "later.json", "end.png",    "end.json"};
+    const std::string files[] = {"early.png", "early.json", "later.png", "later.json", "end.png", "end.json"};
     auto run = [&](const std::string& name, const std::string& flags) {
         fs::path dir = tempDir() / name;
         fs::create_directories(dir);
         fs::path script = dir / "play.txt";
-        std::ofstream(script) << "5 screenshot " << (dir / files[0]).string() << "\n"
-                              << "20 dump " << (dir / files[1]).string() << "\n"
-                              << "30 tap 480 320\n"
-                              << "70 screenshot " << (dir / files[2]).string() << "\n"
-                              << "80 dump " << (dir / files[3]).string() << "\n"
-                              << "100 quit\n";
-        EXPECT_EQ(runGame("--headless --seed 3 " + flags + " --script " + script.string() + " --data-dir " +
-                          (dir / "data").string() + " --screenshot " + (dir / files[4]).string() +
-                          " --dump-state " + (dir / files[5]).string()),
+        // A battle: two towers built, enemies walking in, towers firing.
+        std::ofstream(script) << "10 build 2 5 6\n10 build 5 9 6\n"
+                              << "60 screenshot " << (dir / files[0]).string() << "\n"
+                              << "200 dump " << (dir / files[1]).string() << "\n"
+                              << "420 screenshot " << (dir / files[2]).string() << "\n"
+                              << "421 dump " << (dir / files[3]).string() << "\n"
+                              << "500 quit\n";
+        EXPECT_EQ(runGame("--headless --stage 0 --seed 11 " + flags + " --script " + script.string() +
+                          " --data-dir " + (dir / "data").string() + " --screenshot " +
+                          (dir / files[4]).string() + " --dump-state " + (dir / files[5]).string()),
                   0);
         return dir;
     };
     fs::path fast = run("fast", ""), full = run("full", "--draw-all");
     for (const std::string& file : files) {
         SCOPED_TRACE(file);
-        std::string a = readAll(fast / file), b = readAll(full / file);
+        std::string a = readFile(fast / file), b = readFile(full / file);
         EXPECT_FALSE(a.empty());
         EXPECT_TRUE(a == b);
     }
     // Pictures taken at different frames differ: the comparison above is not of blank pictures.
-    EXPECT_NE(readAll(fast / files[0]), readAll(fast / files[2]));
+    EXPECT_NE(readFile(fast / files[0]), readFile(fast / files[2]));
 }
 
 TEST(HeadlessRun, RefusesABadCommandLineOrScript) {
     EXPECT_EQ(runGame("--headless --size 0x0"), 2);
     EXPECT_EQ(runGame("--headless --frobnicate"), 2);
     EXPECT_EQ(runGame("--headless --renderer gpu"), 2);
+    EXPECT_EQ(runGame("--headless --stage 24"), 2);
+    EXPECT_EQ(runGame("--headless --seed x"), 2);
     fs::path script = tempDir() / "bad.txt";
     std::ofstream(script) << "10 tap 1\n";
     EXPECT_EQ(runGame("--headless --script " + script.string()), 2);

@@ -73,6 +73,10 @@ bool createSurface(int widthPixels, int heightPixels) {
     if (!device) {
         g_config.headless = true;
         device = RenderDevice::createHeadless(widthPixels, heightPixels, g_config.renderer);
+        // SDL's event queue turns SIGINT and SIGTERM into a quit event; without a window nothing else
+        // starts it, and a headless run must stop cleanly on them too.
+        if (SDL_InitSubSystem(SDL_INIT_EVENTS) != 0)
+            log("host: no event queue, so SIGINT and SIGTERM end the run at once: %s", SDL_GetError());
     }
     Director::instance().setDrawEveryFrame(!g_config.headless || g_config.drawEveryFrame);
     Size pixels = device ? device->getPixelSize() : Size(widthPixels, heightPixels);
