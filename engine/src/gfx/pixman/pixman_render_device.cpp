@@ -410,6 +410,9 @@ void PixmanRenderDevice::drawQuad(const Quad& quad, Picture& picture, pixman_op_
 
     bool tint = color.r != 255 || color.g != 255 || color.b != 255;
     pixman_image_t* mask = !tint && color.a != 255 ? alphaMask(color.a) : nullptr;
+    // An opaque picture at full opacity covers what is below: a plain copy of rows (maps, backgrounds).
+    if (op == PIXMAN_OP_OVER && picture.opaque && !tint && color.a == 255)
+        op = PIXMAN_OP_SRC;
     // A plain copy: same size, same way up, whole-pixel offset. pixman's fastest paths.
     auto is = [](double v, double want) { return std::fabs(v - want) < 1e-6; };
     bool copy = is(toTexels.a, 1) && is(toTexels.d, 1) && is(toTexels.b, 0) && is(toTexels.c, 0);
@@ -421,13 +424,14 @@ void PixmanRenderDevice::drawQuad(const Quad& quad, Picture& picture, pixman_op_
         return;
     }
     bool scaled = !is(std::fabs(toTexels.a), 1) || !is(std::fabs(toTexels.d), 1);
-    if (picture.smooth && scaled) {
+    if (picture.smooth && scaled && !(picture.opaque && !tint && color.a == 255)) {
         drawStretchedStraight(target_, stretched_, picture, toTexels, sx0, sy0, sw, sh, dx0, dy0, dx1 - dx0,
                               dy1 - dy0, color, op);
         return;
     }
-    // Flipped, or scaled with nearest filtering: the frame's texels through the mapping, edges clamped to
-    // the frame so neighbouring atlas frames never bleed in.
+    // Flipped, scaled with nearest filtering, or an opaque picture scaled plainly (straight and premultiplied
+    // filtering agree): the frame's texels through the mapping, edges clamped to the frame so neighbouring
+    // atlas frames never bleed in.
     pixman_image_t* source =
         tint ? tinted(picture, sx0, sy0, sw, sh, color)
              : pixman_image_create_bits(PIXMAN_a8b8g8r8, sw, sh,
@@ -436,7 +440,8 @@ void PixmanRenderDevice::drawQuad(const Quad& quad, Picture& picture, pixman_op_
     toView.tx -= sx0;
     toView.ty -= sy0;
     setTransform(source, toView);
-    pixman_image_set_filter(source, PIXMAN_FILTER_NEAREST, nullptr, 0);
+    pixman_image_set_filter(source, picture.smooth && scaled ? PIXMAN_FILTER_BILINEAR : PIXMAN_FILTER_NEAREST,
+                            nullptr, 0);
     pixman_image_set_repeat(source, PIXMAN_REPEAT_PAD);
     pixman_image_composite32(op, source, mask, target_, dx0, dy0, 0, 0, dx0, dy0, dx1 - dx0, dy1 - dy0);
     pixman_image_unref(source);
@@ -513,8 +518,10 @@ DeviceTexture* PixmanRenderDevice::createTexture(int width, int height, const ui
     picture->straight.resize(picture->bits.size());
     std::memcpy(picture->straight.data(), rgba, picture->straight.size() * 4);
     auto* out = reinterpret_cast<uint8_t*>(picture->bits.data());
+    picture->opaque = true;
     for (size_t i = 0; i < picture->bits.size() * 4; i += 4) {
         unsigned a = rgba[i + 3];
+        picture->opaque = picture->opaque && a == 255;
         out[i + 0] = static_cast<uint8_t>((rgba[i + 0] * a + 127) / 255);
         out[i + 1] = static_cast<uint8_t>((rgba[i + 1] * a + 127) / 255);
         out[i + 2] = static_cast<uint8_t>((rgba[i + 2] * a + 127) / 255);

@@ -43,6 +43,7 @@ public:
         std::vector<uint32_t> straight; // the picture as uploaded, for SDL-style stretching
         pixman_image_t* image = nullptr;
         bool smooth = true;
+        bool opaque = false; // every texel has alpha 255: filtering straight or premultiplied is the same
     };
 
 private:
