@@ -13,6 +13,12 @@
 namespace {
 GameJni g_gameJni;
 unsigned char g_firstUse = 1;
+HostStandIn* g_standIn = nullptr;
+
+// The stand-in when no Java machine is there to take the call.
+HostStandIn* standIn() {
+    return eng::JniHelper::getJavaVM() ? nullptr : g_standIn;
+}
 
 // The host's own log expects this line in the GBK code page.
 std::string toGbk(const std::string& utf8) {
@@ -63,7 +69,15 @@ GameJni* GameJni::shareGameJni() {
 
 void GameJni::initValue() {}
 
+void GameJni::setStandIn(HostStandIn* standIn) {
+    g_standIn = standIn;
+}
+
 void GameJni::exitGame() {
+    if (HostStandIn* s = standIn()) {
+        s->exitGame();
+        return;
+    }
     callVoid("exitGame");
 }
 
@@ -72,6 +86,10 @@ void GameJni::setUM() {
 }
 
 void GameJni::moreGame() {
+    if (HostStandIn* s = standIn()) {
+        s->moreGame(GameValue::shareGameValue()->url);
+        return;
+    }
     eng::JniMethodInfo info;
     if (!eng::JniHelper::getStaticMethodInfo(info, kHostClass, "moreGame", "(Ljava/lang/String;)V"))
         return;
@@ -79,6 +97,10 @@ void GameJni::moreGame() {
 }
 
 void GameJni::installApk(const char* path) {
+    if (HostStandIn* s = standIn()) {
+        s->installApk(path ? path : "");
+        return;
+    }
     eng::JniMethodInfo info;
     if (!eng::JniHelper::getStaticMethodInfo(info, kHostClass, "installApk", "(Ljava/lang/String;)V")) {
         static const std::string missing = "JNI:testII" + toGbk("函数不存在");

@@ -1,0 +1,146 @@
+// The upgrade shop: its panel with the description box and prices, the four item buttons (more start
+// coins, stronger shots, cheaper towers, more lives), the selection and bought marks, the coin icon, and
+// the digit strip of its money label.
+#include <cmath>
+
+#include "art_items.h"
+#include "art_screens.h"
+#include "canvas.h"
+#include "output.h"
+
+namespace cg {
+
+// Panel layout in design points, origin bottom-left (the scene file places the items at the same spots).
+constexpr double kPanelW = 760, kPanelH = 560;
+constexpr double kItemX0 = 130, kItemDX = 167, kItemY = 300;
+constexpr double kDescX = 104, kDescY = 41, kDescW = 559, kDescH = 123;
+
+CONTENT_RECIPE(shop_panel) {
+    Canvas c(static_cast<int>(kPanelW), static_cast<int>(kPanelH));
+    cairo_t* cr = c.cr();
+    drawPanel(cr, kPanelW, kPanelH);
+    // The description box (top-left origin here).
+    double top = kPanelH - (kDescY + kDescH) - 10;
+    roundedRectPath(cr, kDescX - 12, top, kDescW + 24, kDescH + 20, 14);
+    setColor(cr, rgb(0xf3e2b8));
+    cairo_fill_preserve(cr);
+    setColor(cr, darken(palette::brown, 0.3));
+    cairo_set_line_width(cr, 2.5);
+    cairo_stroke(cr);
+    // Under each item: its price, a coin and 500.
+    for (int i = 0; i < 4; ++i) {
+        double cx = kItemX0 + i * kItemDX, cy = kPanelH - (kItemY - 112);
+        roundedRectPath(cr, cx - 62, cy - 20, 124, 40, 18);
+        setColor(cr, darken(palette::brown, 0.15));
+        cairo_fill(cr);
+        cairo_save(cr);
+        cairo_translate(cr, cx - 56, cy - 16);
+        drawCoin(cr, 32);
+        cairo_restore(cr);
+        outlinedText(cr, "500", cx + 16, cy, 28, palette::yellow, 5);
+    }
+    return out.picture("ccbi/shop_panel.png", c);
+}
+
+static void itemIcon(cairo_t* cr, int item) {
+    switch (item) {
+    case 0: // a stack of coins: more coins at the start
+        for (int k = 2; k >= 0; --k) {
+            cairo_save(cr);
+            cairo_translate(cr, -34 + k * 10, -40 + k * 8);
+            drawCoin(cr, 62);
+            cairo_restore(cr);
+        }
+        break;
+    case 1: { // a sword: stronger shots
+        cairo_save(cr);
+        cairo_rotate(cr, -M_PI / 4);
+        roundedRectPath(cr, -9, -52, 18, 74, 6);
+        shade(cr, lighten(palette::stone, 0.4), -52, 22);
+        roundedRectPath(cr, -28, 20, 56, 12, 5);
+        shade(cr, palette::yellow, 20, 32);
+        roundedRectPath(cr, -7, 32, 14, 24, 4);
+        shade(cr, palette::brown, 32, 56);
+        cairo_restore(cr);
+        break;
+    }
+    case 2: // a price tag with -20%
+        cairo_new_path(cr);
+        cairo_move_to(cr, -48, -22);
+        cairo_line_to(cr, 26, -22);
+        cairo_line_to(cr, 52, 0);
+        cairo_line_to(cr, 26, 22);
+        cairo_line_to(cr, -48, 22);
+        cairo_close_path(cr);
+        shade(cr, palette::red, -22, 22);
+        circlePath(cr, 30, 0, 5);
+        setColor(cr, palette::outline);
+        cairo_fill(cr);
+        outlinedText(cr, "-20%", -10, 0, 26, palette::white, 5);
+        break;
+    default: // two hearts: more lives
+        cairo_save(cr);
+        cairo_translate(cr, -46, -40);
+        drawHeart(cr, 62);
+        cairo_restore(cr);
+        cairo_save(cr);
+        cairo_translate(cr, -14, -22);
+        drawHeart(cr, 62);
+        cairo_restore(cr);
+        break;
+    }
+}
+
+CONTENT_RECIPE(shop_ui) {
+    std::vector<AtlasInput> f;
+    const Rgb colours[] = {palette::yellow, palette::purple, palette::teal, palette::pink};
+    for (int item = 0; item < 4; ++item) {
+        for (bool pressed : {false, true}) {
+            f.push_back(screenFrame("shop_item" + std::to_string(item) + (pressed ? "_down.png" : ".png"),
+                                    150, 150, [&, item, pressed](cairo_t* cr) {
+                                        drawBlockButton(cr, 150, 150, colours[item], pressed,
+                                                        [item](cairo_t* c) { itemIcon(c, item); });
+                                    }));
+        }
+    }
+    f.push_back(screenFrame("shop_sel.png", 184, 184, [](cairo_t* cr) {
+        // A bright glow ring around the selected item.
+        for (int k = 0; k < 4; ++k) {
+            roundedRectPath(cr, 4 + k * 3, 4 + k * 3, 176 - k * 6, 176 - k * 6, 36 - k * 2);
+            setColor(cr, palette::yellow, 0.25 + k * 0.15);
+            cairo_set_line_width(cr, 8 - k);
+            cairo_stroke(cr);
+        }
+        roundedRectPath(cr, 14, 14, 156, 156, 30);
+        setColor(cr, palette::white);
+        cairo_set_line_width(cr, 4);
+        cairo_stroke(cr);
+    }));
+    f.push_back(screenFrame("shop_owned.png", 70, 70, [](cairo_t* cr) {
+        shadedCircle(cr, 35, 35, 30, palette::green);
+        cairo_translate(cr, 35, 35);
+        iconCheck(cr, 36);
+    }));
+    f.push_back(screenFrame("shop_coin.png", 60, 60, [](cairo_t* cr) { drawCoin(cr, 60); }));
+    for (bool pressed : {false, true}) {
+        f.push_back(
+            screenFrame(pressed ? "btn_close_down.png" : "btn_close.png", 90, 90, [pressed](cairo_t* cr) {
+                drawRoundButton(cr, 90, palette::red, pressed, [](cairo_t* c) { iconCross(c, 40); });
+            }));
+    }
+    Atlas atlas = packAtlas(f);
+    return atlas.sheet && writeAtlas(out, atlas, "ccbi/shop_ui", TextureFormat::Png);
+}
+
+CONTENT_RECIPE(shop_digits) {
+    // Cells of 35 x 46 from "/" on: "/0123456789".
+    constexpr int cellW = 35, cellH = 46;
+    const std::string chars = "/0123456789";
+    Canvas c(cellW * static_cast<int>(chars.size()), cellH);
+    for (size_t i = 0; i < chars.size(); ++i)
+        outlinedText(c.cr(), std::string(1, chars[i]), i * cellW + cellW / 2.0, cellH / 2.0, 38,
+                     palette::yellow, 7);
+    return out.picture("game/num.png", c);
+}
+
+} // namespace cg
