@@ -9,6 +9,7 @@
 #include "engine/file_utils.h"
 #include "engine/host_platform.h"
 #include "engine/render_view.h"
+#include "host/DesktopHost.h"
 
 extern "C" {
 
@@ -31,6 +32,8 @@ void td_configure(const td_config* config) {
     if (c.headless)
         setenv("SDL_AUDIODRIVER", "dummy", 0);
     eng::host::configure(c);
+    // Only the desktop host configures the game this way: it stands in for the phone host's bridge.
+    DesktopHost::install();
 }
 
 int td_poll_event(td_event* out) {

@@ -10,6 +10,7 @@
 
 #include "app/Game.h"
 #include "app/SceneTable.h"
+#include "app/ScreenDump.h"
 #include "battle/BattleGlobals.h"
 #include "engine/log.h"
 #include "state/GameValue.h"
@@ -51,6 +52,8 @@ Json::Value StateDump::collect() {
     Json::Value battle(Json::objectValue);
     forEachBattleGlobal(JsonFieldWriter{battle});
     root["battle"] = battle;
+    root["buttons"] = ScreenDump::buttons();
+    root["screenState"] = ScreenDump::screenState();
     for (const auto& [name, section] : sections())
         root[name] = section();
     return root;

@@ -27,12 +27,17 @@ public:
     bool isEnabled() const { return enabled_; }
     // The item's content rectangle in its parent's (the menu's) space.
     Rect rect() const { return boundingBox(); }
+    // The handler's name in the scene file the item came from ("" for items made in code), so scripts
+    // and state dumps can name buttons.
+    void setHandlerName(const std::string& name) { handlerName_ = name; }
+    const std::string& getHandlerName() const { return handlerName_; }
 
     MenuItem() = default; // public for createNode; use create()
 
 protected:
     Ref* target_ = nullptr;
     Handler handler_ = nullptr;
+    std::string handlerName_;
     bool enabled_ = true;
     bool selected_ = false;
 };

@@ -2,6 +2,8 @@
 // root) and handing the tree its animation manager.
 #include "engine/scene_reader.h"
 
+#include "engine/menu_item.h"
+
 #include <vector>
 
 #include "engine/animation_manager.h"
@@ -165,6 +167,8 @@ bool Builder::bind(Node* root, Ref* owner) {
         if (!loaders_[i]->assignHandler(nodes_[i], handlerTarget, h) &&
             !(kind && kind->assignHandler(nodes_[i], handlerTarget, h)))
             return fail(d, "a " + d.type + " takes no \"handler\"");
+        if (auto* item = dynamic_cast<MenuItem*>(nodes_[i]))
+            item->setHandlerName(d.handler);
     }
     return true;
 }
