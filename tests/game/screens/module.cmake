@@ -1,3 +1,6 @@
 list(APPEND GAME_TEST_SOURCES
   tests/game/screens/logo_test.cpp
+  tests/game/screens/screen_test_support.cpp
+  tests/game/screens/menu_layer_test.cpp
+  tests/game/screens/selection_test.cpp
 )
