@@ -3,4 +3,7 @@ list(APPEND GAME_TEST_SOURCES
   tests/game/screens/screen_test_support.cpp
   tests/game/screens/menu_layer_test.cpp
   tests/game/screens/selection_test.cpp
+  tests/game/screens/shop_test.cpp
+  tests/game/screens/dialogs_test.cpp
+  tests/game/screens/help_test.cpp
 )
