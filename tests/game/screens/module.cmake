@@ -6,4 +6,5 @@ list(APPEND GAME_TEST_SOURCES
   tests/game/screens/shop_test.cpp
   tests/game/screens/dialogs_test.cpp
   tests/game/screens/help_test.cpp
+  tests/game/screens/screens_look_test.cpp
 )
