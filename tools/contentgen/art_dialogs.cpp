@@ -123,38 +123,52 @@ CONTENT_RECIPE(tutorial_page) {
     // A grass field with a path across it.
     roundedRectPath(cr, ox + 90, 90, 780, 250, 20);
     shade(cr, rgb(0x8fd45e), 90, 340);
+    // The path, kept inside the field.
+    cairo_save(cr);
+    roundedRectPath(cr, ox + 90, 90, 780, 250, 20);
+    cairo_clip(cr);
     cairo_new_path(cr);
-    cairo_move_to(cr, ox + 90, 250);
-    cairo_curve_to(cr, ox + 300, 250, ox + 320, 170, ox + 480, 170);
-    cairo_curve_to(cr, ox + 640, 170, ox + 660, 250, ox + 870, 250);
+    cairo_move_to(cr, ox + 60, 200);
+    cairo_curve_to(cr, ox + 300, 200, ox + 320, 140, ox + 480, 140);
+    cairo_curve_to(cr, ox + 640, 140, ox + 660, 200, ox + 900, 200);
     setColor(cr, palette::outline);
     cairo_set_line_width(cr, 62);
     cairo_stroke_preserve(cr);
     setColor(cr, rgb(0xe8c98a));
     cairo_set_line_width(cr, 56);
     cairo_stroke(cr);
+    cairo_restore(cr);
+    roundedRectPath(cr, ox + 90, 90, 780, 250, 20);
+    setColor(cr, palette::outline);
+    cairo_set_line_width(cr, kOutline);
+    cairo_stroke(cr);
     // Enemies coming from the left; the direction they walk.
     for (int i = 0; i < 3; ++i) {
         cairo_save(cr);
-        cairo_translate(cr, ox + 110 + i * 80, 205 - i * 14);
-        drawEnemy(cr, 60, i == 1 ? palette::purple : palette::green, i % 3);
+        cairo_translate(cr, ox + 110 + i * 80, 160 - i * 14);
+        drawEnemy(cr, 56, i == 1 ? palette::purple : palette::green, i % 3);
         cairo_restore(cr);
     }
     cairo_save(cr);
-    cairo_translate(cr, ox + 420, 110);
-    drawArrow(cr, 110, 30);
+    cairo_translate(cr, ox + 430, 100);
+    drawArrow(cr, 100, 28);
     cairo_restore(cr);
-    // A free cell with a dashed frame, the finger tapping it, and the tower it becomes.
-    cairo_set_dash(cr, (const double[]){10, 6}, 2, 0);
-    roundedRectPath(cr, ox + 540, 260, 80, 80, 10);
+    // A free cell with a dashed frame and the finger tapping it; beside it the tower it becomes.
+    const double dash[] = {10, 6};
+    cairo_set_dash(cr, dash, 2, 0);
+    roundedRectPath(cr, ox + 470, 250, 76, 76, 10);
     setColor(cr, palette::white);
     cairo_set_line_width(cr, 4);
     cairo_stroke(cr);
     cairo_set_dash(cr, nullptr, 0, 0);
-    shadedCircle(cr, ox + 600, 330, 22, palette::pink);
+    shadedCircle(cr, ox + 530, 318, 20, palette::pink);
     cairo_save(cr);
-    cairo_translate(cr, ox + 680, 200);
-    drawTower(cr, 90, 120, palette::blue, 2);
+    cairo_translate(cr, ox + 600, 300);
+    drawArrow(cr, 70, 22);
+    cairo_restore(cr);
+    cairo_save(cr);
+    cairo_translate(cr, ox + 690, 240);
+    drawTower(cr, 70, 93, palette::blue, 2);
     cairo_restore(cr);
     // Rewards and stakes along the bottom: a coin for each enemy beaten, twenty lives.
     cairo_save(cr);
