@@ -11,46 +11,51 @@
 
 namespace cg {
 
-constexpr int kBgW = 1136, kBgH = 640;
-
-CONTENT_RECIPE(dialog_pictures) {
+static bool dialogBackgrounds(Output& out, int w, int h, const char* folder) {
     // Background: diagonal stripes in two soft blues.
-    Canvas bg(kBgW, kBgH);
+    Canvas bg(w, h);
     cairo_t* cr = bg.cr();
     setColor(cr, rgb(0x7cc3f0));
     cairo_paint(cr);
-    for (int x = -kBgH; x < kBgW; x += 80) {
-        cairo_move_to(cr, x, kBgH);
-        cairo_line_to(cr, x + 40, kBgH);
-        cairo_line_to(cr, x + 40 + kBgH, 0);
-        cairo_line_to(cr, x + kBgH, 0);
+    for (int x = -h; x < w; x += 80) {
+        cairo_move_to(cr, x, h);
+        cairo_line_to(cr, x + 40, h);
+        cairo_line_to(cr, x + 40 + h, 0);
+        cairo_line_to(cr, x + h, 0);
         cairo_close_path(cr);
     }
     setColor(cr, rgb(0x8fd0f5));
     cairo_fill(cr);
     // Help board: a dark slate with a wooden frame, so white text reads well.
-    Canvas board(kBgW, kBgH);
+    Canvas board(w, h);
     cr = board.cr();
     setColor(cr, palette::brown);
     cairo_paint(cr);
-    roundedRectPath(cr, 14, 14, kBgW - 28, kBgH - 28, 24);
+    roundedRectPath(cr, 14, 14, w - 28, h - 28, 24);
     setColor(cr, rgb(0x24405c));
     cairo_fill_preserve(cr);
     setColor(cr, palette::outline);
     cairo_set_line_width(cr, 6);
     cairo_stroke(cr);
-    roundedRectPath(cr, 24, 24, kBgW - 48, kBgH - 48, 18);
+    roundedRectPath(cr, 24, 24, w - 48, h - 48, 18);
     setColor(cr, lighten(rgb(0x24405c), 0.15));
     cairo_set_line_width(cr, 2);
     cairo_stroke(cr);
     // A line under the title band.
-    cairo_rectangle(cr, 100, 96, kBgW - 200, 3);
+    cairo_rectangle(cr, 100, 96, w - 200, 3);
     setColor(cr, palette::white, 0.3);
     cairo_fill(cr);
+    return out.picture("ccbi/bg_dialog.png", bg, folder) && out.picture("ccbi/bg_help.png", board, folder);
+}
+
+CONTENT_RECIPE(dialog_pictures) {
+    for (const BackgroundSize& size : kBackgroundSizes) {
+        if (!dialogBackgrounds(out, size.w, size.h, size.folder))
+            return false;
+    }
     Canvas panel(560, 420);
     drawPanel(panel.cr(), 560, 420);
-    return out.picture("ccbi/bg_dialog.png", bg) && out.picture("ccbi/bg_help.png", board) &&
-           out.picture("ccbi/dialog_panel.png", panel);
+    return out.picture("ccbi/dialog_panel.png", panel);
 }
 
 // A headline: an icon on a ribbon followed by a big question mark.
@@ -107,12 +112,14 @@ CONTENT_RECIPE(dialog_ui) {
 
 // The tutorial page: a path through a meadow, enemies walking it from the left, a finger tapping a free
 // cell beside it and the tower that appears there, the coins an enemy brings and the lives at stake.
-CONTENT_RECIPE(tutorial_page) {
-    Canvas c(kBgW, kBgH);
+static bool tutorialPage(Output& out, int w, int h, const char* folder) {
+    Canvas c(w, h);
     cairo_t* cr = c.cr();
     Land l = landColours(0);
-    drawLandscape(cr, kBgW, kBgH, l.sky, l.hillFar, l.hillNear);
-    double ox = (kBgW - 960) / 2.0; // the 960-wide middle holds everything that matters
+    drawLandscape(cr, w, h, l.sky, l.hillFar, l.hillNear);
+    // The 960 x 640 middle holds everything that matters.
+    double ox = (w - 960) / 2.0;
+    cairo_translate(cr, 0, (h - 640) / 2.0);
     // The board.
     roundedRectPath(cr, ox + 60, 60, 840, 420, 30);
     setColor(cr, palette::cream, 0.92);
@@ -181,7 +188,15 @@ CONTENT_RECIPE(tutorial_page) {
     drawHeart(cr, 70);
     cairo_restore(cr);
     outlinedText(cr, "20", ox + 540, 405, 54, palette::red, 10);
-    return out.picture("ccbi/jiaoxue_page.png", c);
+    return out.picture("ccbi/jiaoxue_page.png", c, folder);
+}
+
+CONTENT_RECIPE(tutorial_page) {
+    for (const BackgroundSize& size : kBackgroundSizes) {
+        if (!tutorialPage(out, size.w, size.h, size.folder))
+            return false;
+    }
+    return true;
 }
 
 } // namespace cg

@@ -10,16 +10,15 @@
 
 namespace cg {
 
-// Wide enough for the tall-phone design width; narrower screens show its middle.
-constexpr int kBgW = 1136, kBgH = 640;
-
 CONTENT_RECIPE(menu_backgrounds) {
-    for (int land = 0; land < 3; ++land) {
-        Canvas c(kBgW, kBgH);
-        Land l = landColours(land);
-        drawLandscape(c.cr(), kBgW, kBgH, l.sky, l.hillFar, l.hillNear);
-        if (!out.picture("ccbi/bg_land" + std::to_string(land) + ".png", c))
-            return false;
+    for (const BackgroundSize& size : kBackgroundSizes) {
+        for (int land = 0; land < 3; ++land) {
+            Canvas c(size.w, size.h);
+            Land l = landColours(land);
+            drawLandscape(c.cr(), size.w, size.h, l.sky, l.hillFar, l.hillNear);
+            if (!out.picture("ccbi/bg_land" + std::to_string(land) + ".png", c, size.folder))
+                return false;
+        }
     }
     return true;
 }

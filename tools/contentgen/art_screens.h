@@ -13,6 +13,14 @@
 
 namespace cg {
 
+// Full-screen pictures: wide enough for the tall phone's 1136 x 640 (narrower screens show the middle) in
+// the base set, and 1024 x 768 for tablets in their own folder.
+struct BackgroundSize {
+    int w, h;
+    const char* folder;
+};
+inline constexpr BackgroundSize kBackgroundSizes[] = {{1136, 640, "640X960"}, {1024, 768, "768X1024"}};
+
 // A frame of an atlas drawn by `draw` on a w x h canvas.
 AtlasInput screenFrame(const std::string& name, int w, int h, const std::function<void(cairo_t*)>& draw);
 
