@@ -32,4 +32,5 @@ list(APPEND ENGINE_TEST_SOURCES
   tests/engine/nodes/slider_test.cpp
   tests/engine/nodes/scroll_view_test.cpp
   tests/engine/nodes/image_controls_test.cpp
+  tests/engine/nodes/text_layout_test.cpp
 )
