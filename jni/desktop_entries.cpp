@@ -25,6 +25,8 @@ void td_configure(const td_config* config) {
         c.dataDir = config->data_dir;
     if (config->lang)
         c.language = config->lang;
+    if (config->window_title)
+        c.windowTitle = config->window_title;
     c.seed = config->seed;
     // The game draws its random numbers from the C library; a seed makes a scripted run repeatable.
     std::srand(static_cast<unsigned>(config->seed));
@@ -52,7 +54,7 @@ int td_screenshot(const char* path) {
 
 void td_design_to_screen(float x, float y, float* px, float* py) {
     eng::Vec2 p(x, y);
-    if (eng::RenderView* view = eng::RenderView::shared())
+    if (eng::RenderView* view = eng::RenderView::instance())
         p = view->designToScreen(p);
     *px = p.x;
     *py = p.y;
@@ -69,7 +71,7 @@ int td_is_headless(void) {
 int td_run_demo(int width, int height) {
     eng::host::createSurface(width, height);
     eng::Director& director = eng::Director::instance();
-    eng::RenderView::shared()->setDesignResolutionSize(960, 640, eng::ResolutionPolicy::ShowAll);
+    eng::RenderView::instance()->setDesignResolutionSize(960, 640, eng::ResolutionPolicy::ShowAll);
     eng::FileUtils::instance().setSearchPaths({"640X960"});
     eng::Scene* scene = eng::createDemoScene();
     if (!scene)

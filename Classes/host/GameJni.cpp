@@ -2,11 +2,11 @@
 #include "host/GameJni.h"
 
 #include <iconv.h>
-#include <jni.h>
 
+#include <cstddef>
 #include <string>
 
-#include "engine/jni_helper.h"
+#include "engine/host_call.h"
 #include "engine/log.h"
 #include "state/GameValue.h"
 
@@ -15,9 +15,9 @@ GameJni g_gameJni;
 unsigned char g_firstUse = 1;
 HostStandIn* g_standIn = nullptr;
 
-// The stand-in when no Java machine is there to take the call.
+// Set only by a host without a Java machine (the desktop host's start-up, tests).
 HostStandIn* standIn() {
-    return eng::JniHelper::getJavaVM() ? nullptr : g_standIn;
+    return g_standIn;
 }
 
 // The host's own log expects this line in the GBK code page.
@@ -39,23 +39,10 @@ std::string toGbk(const std::string& utf8) {
     return out;
 }
 
-void callVoid(const char* method) {
-    eng::JniMethodInfo info;
-    if (!eng::JniHelper::getStaticMethodInfo(info, kHostClass, method, "()V"))
-        return;
-    info.env->CallStaticVoidMethod(info.classId, info.methodId);
-    eng::JniHelper::clearException(info.env);
-    info.env->DeleteLocalRef(info.classId);
-}
+constexpr const char* kTextArgument = "(Ljava/lang/String;)V";
 
-void callWithString(eng::JniMethodInfo& info, const std::string& text) {
-    // No call without its argument: the host's methods take the text as given and never expect null.
-    if (jstring arg = eng::JniHelper::newString(info.env, text)) {
-        info.env->CallStaticVoidMethod(info.classId, info.methodId, arg);
-        eng::JniHelper::clearException(info.env);
-        info.env->DeleteLocalRef(arg);
-    }
-    info.env->DeleteLocalRef(info.classId);
+void callVoid(const char* method) {
+    eng::HostCall(kHostClass, method, "()V").call();
 }
 } // namespace
 
@@ -90,10 +77,7 @@ void GameJni::moreGame() {
         s->moreGame(GameValue::shareGameValue()->url);
         return;
     }
-    eng::JniMethodInfo info;
-    if (!eng::JniHelper::getStaticMethodInfo(info, kHostClass, "moreGame", "(Ljava/lang/String;)V"))
-        return;
-    callWithString(info, GameValue::shareGameValue()->url);
+    eng::HostCall(kHostClass, "moreGame", kTextArgument).call(GameValue::shareGameValue()->url);
 }
 
 void GameJni::installApk(const char* path) {
@@ -101,12 +85,12 @@ void GameJni::installApk(const char* path) {
         s->installApk(path ? path : "");
         return;
     }
-    eng::JniMethodInfo info;
-    if (!eng::JniHelper::getStaticMethodInfo(info, kHostClass, "installApk", "(Ljava/lang/String;)V")) {
+    eng::HostCall install(kHostClass, "installApk", kTextArgument);
+    if (!install.found()) {
         static const std::string missing = "JNI:testII" + toGbk("函数不存在");
         eng::log("%s", missing.c_str());
         return;
     }
     eng::log("method is exit");
-    callWithString(info, path ? path : "");
+    install.call(path ? path : "");
 }

@@ -6,8 +6,8 @@
 
 #include "engine/ref.h"
 
-// Takes the host's calls where no Java machine runs the game (the desktop host, tests). A phone host
-// keeps the real calls: the stand-in is asked only while no Java machine is known.
+// Takes the host's calls where no Java machine runs the game: the desktop host sets one at start-up (tests
+// set their own). A phone host never sets one, so it keeps the real calls.
 class HostStandIn {
 public:
     virtual ~HostStandIn() = default;

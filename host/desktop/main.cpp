@@ -214,6 +214,7 @@ int main(int argc, char** argv) {
     config.data_dir = o.dataDir.empty() ? nullptr : o.dataDir.c_str();
     config.lang = o.lang.empty() ? nullptr : o.lang.c_str();
     config.seed = o.seed;
+    config.window_title = "Tower Defense";
     td_configure(&config);
     bool headless = o.headless;
 

@@ -2,13 +2,13 @@
 // game's screens make. Linked against the game library, so it sees the same singletons.
 #include <jni.h>
 
-#include "host/GameJni.h"
-#include "state/GameValue.h"
 #include "engine/audio_engine.h"
 #include "engine/director.h"
 #include "engine/jni_helper.h"
 #include "engine/log.h"
 #include "engine/settings_store.h"
+#include "host/GameJni.h"
+#include "state/GameValue.h"
 
 extern "C" {
 
@@ -17,7 +17,7 @@ JNIEXPORT jboolean JNICALL Java_com_kemo_cppbridge_HostProbe_soundOn(JNIEnv*, jc
 }
 
 JNIEXPORT jboolean JNICALL Java_com_kemo_cppbridge_HostProbe_musicPaused(JNIEnv*, jclass) {
-    return eng::AudioEngine::shared().isBackgroundMusicPaused() ? JNI_TRUE : JNI_FALSE;
+    return eng::AudioEngine::instance().isBackgroundMusicPaused() ? JNI_TRUE : JNI_FALSE;
 }
 
 JNIEXPORT void JNICALL Java_com_kemo_cppbridge_HostProbe_saveMoney(JNIEnv*, jclass, jint money) {
@@ -57,7 +57,7 @@ JNIEXPORT void JNICALL Java_com_kemo_cppbridge_HostProbe_callSetUM(JNIEnv*, jcla
 // does, seen from the store's side.
 JNIEXPORT jbyteArray JNICALL Java_com_kemo_cppbridge_HostProbe_storedBytes(JNIEnv* env, jclass, jstring key) {
     std::string text =
-        eng::SettingsStore::shared().getStringForKey(eng::JniHelper::jstringToString(env, key));
+        eng::SettingsStore::instance().getStringForKey(eng::JniHelper::jstringToString(env, key));
     jbyteArray out = env->NewByteArray(static_cast<jsize>(text.size()));
     if (out)
         env->SetByteArrayRegion(out, 0, static_cast<jsize>(text.size()),
@@ -69,7 +69,7 @@ JNIEXPORT void JNICALL Java_com_kemo_cppbridge_HostProbe_storeBytes(JNIEnv* env,
                                                                     jbyteArray bytes) {
     std::string text(static_cast<size_t>(env->GetArrayLength(bytes)), '\0');
     env->GetByteArrayRegion(bytes, 0, static_cast<jsize>(text.size()), reinterpret_cast<jbyte*>(text.data()));
-    eng::SettingsStore::shared().setStringForKey(eng::JniHelper::jstringToString(env, key), text);
+    eng::SettingsStore::instance().setStringForKey(eng::JniHelper::jstringToString(env, key), text);
 }
 
 } // extern "C"
