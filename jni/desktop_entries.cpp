@@ -3,13 +3,13 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "app/HostRequests.h"
 #include "desktop_entries.h"
 #include "engine/demo_scene.h"
 #include "engine/director.h"
 #include "engine/file_utils.h"
 #include "engine/host_platform.h"
 #include "engine/render_view.h"
-#include "host/DesktopHost.h"
 
 extern "C" {
 
@@ -35,7 +35,7 @@ void td_configure(const td_config* config) {
         setenv("SDL_AUDIODRIVER", "dummy", 0);
     eng::host::configure(c);
     // Only the desktop host configures the game this way: it stands in for the phone host's bridge.
-    DesktopHost::install();
+    HostRequests::onDesktopHost();
 }
 
 int td_poll_event(td_event* out) {

@@ -27,7 +27,7 @@ void GameSetLayer::onNodeLoaded(eng::Node* root, eng::NodeLoader* loader) {
 }
 
 void GameSetLayer::ReSetSound(bool apply) {
-    eng::AudioEngine& audio = eng::AudioEngine::shared();
+    eng::AudioEngine& audio = eng::AudioEngine::instance();
     const bool on = GameValue::shareGameValue()->soundOn;
     if (anniu) {
         if (eng::Sprite* image =

@@ -24,15 +24,15 @@ protected:
     void SetUp() override {
         ScreenTest::SetUp();
         battle_ = std::make_unique<gametest::FakeScreen>(SceneId::Battle);
-        eng::AudioEngine& audio = eng::AudioEngine::shared();
+        eng::AudioEngine& audio = eng::AudioEngine::instance();
         audio.resumeAllEffects();
         if (!audio.isBackgroundMusicPlaying())
             audio.playBackgroundMusic("music/background.mp3", true);
     }
     void TearDown() override {
         battle_.reset();
-        eng::AudioEngine::shared().resumeBackgroundMusic();
-        eng::AudioEngine::shared().resumeAllEffects();
+        eng::AudioEngine::instance().resumeBackgroundMusic();
+        eng::AudioEngine::instance().resumeAllEffects();
         ScreenTest::TearDown();
     }
     static bool shows(eng::MenuItemImage* toggle, const char* frame) {
@@ -43,7 +43,7 @@ protected:
 };
 
 TEST_F(DialogTest, TheSoundToggleSwitchesAllSoundOffAndOnAgain) {
-    eng::AudioEngine& audio = eng::AudioEngine::shared();
+    eng::AudioEngine& audio = eng::AudioEngine::instance();
     ASSERT_TRUE(audio.isBackgroundMusicPlaying());
     show(SceneId::MainMenu, SceneSwitch::Replace);
     show(SceneId::SoundSettings, SceneSwitch::Push);
@@ -71,7 +71,7 @@ TEST_F(DialogTest, TheSoundToggleSwitchesAllSoundOffAndOnAgain) {
 }
 
 TEST_F(DialogTest, OpeningTheSoundSettingsWhileOffShowsOffAndTouchesNoSound) {
-    eng::AudioEngine& audio = eng::AudioEngine::shared();
+    eng::AudioEngine& audio = eng::AudioEngine::instance();
     values().soundOn = false;
     audio.pauseBackgroundMusic();
     show(SceneId::Battle, SceneSwitch::Replace);

@@ -41,7 +41,7 @@ protected:
         const std::string dir = gametest::makeTempDir();
         std::ofstream(dir + "string.plist") << R"(<?xml version="1.0" encoding="UTF-8"?>
 <plist version="1.0"><dict>)" << entries << "</dict></plist>\n";
-        savedPaths_ = eng::FileUtils::instance().searchPaths();
+        savedPaths_ = eng::FileUtils::instance().getSearchPaths();
         overridden_ = true;
         std::vector<std::string> paths{dir};
         paths.insert(paths.end(), savedPaths_.begin(), savedPaths_.end());
@@ -141,7 +141,7 @@ TEST_F(HelpTest, ALongTextScrollsFromItsFirstLineToItsLastAndStops) {
     EXPECT_EQ(view->getContentOffset().y, first);
     // Drag the text up with the mouse until it stops: its last line at the bottom of the box.
     for (int i = 0; i < 12; ++i) {
-        eng::RenderView* rv = eng::RenderView::shared();
+        eng::RenderView* rv = eng::RenderView::instance();
         eng::Vec2 a = rv->designToScreen(eng::Vec2(480, 150)), b = rv->designToScreen(eng::Vec2(480, 500));
         eng::host::touchDown(0, a.x, a.y);
         for (int k = 1; k <= 7; ++k)

@@ -66,7 +66,7 @@ void ScreenTest::SetUp() {
 
 void ScreenTest::TearDown() {
     eng::Director::instance().reset();
-    eng::AutoreleasePool::current().drain();
+    eng::AutoreleasePool::instance().drain();
     *GameValue::shareGameValue() = saved_;
     eng::setLanguageOverride("");
 }

@@ -68,7 +68,7 @@ TEST_F(ScreensLook, EveryScreenDrawsItsPicturesInEveryScript) {
         {"tutorial", SceneId::Tutorial, SceneSwitch::Replace, 300, 200, cream, false},
     };
     const char* dir = std::getenv("TD_SCREENSHOT_DIR");
-    eng::RenderDevice* device = eng::RenderView::shared()->getRenderDevice();
+    eng::RenderDevice* device = eng::RenderView::instance()->getRenderDevice();
     ASSERT_NE(device, nullptr);
     for (const char* lang : {"en", "zh", "ar"}) {
         eng::setLanguageOverride(lang);
@@ -81,7 +81,7 @@ TEST_F(ScreensLook, EveryScreenDrawsItsPicturesInEveryScript) {
             screentest::show(look.id, look.how);
             gametest::frames(1);
             std::vector<uint8_t> rgba = device->readPixels();
-            const eng::Size size = device->pixelSize();
+            const eng::Size size = device->getPixelSize();
             ASSERT_EQ(rgba.size(), static_cast<size_t>(size.width * size.height * 4));
             const Rgb c =
                 pixelAt(rgba, static_cast<int>(size.width), static_cast<int>(size.height), look.x, look.y);
