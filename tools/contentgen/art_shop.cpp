@@ -1,5 +1,5 @@
-// The upgrade shop: its panel with the description box and prices, the four item buttons (more start
-// coins, stronger shots, cheaper towers, more lives), the selection and bought marks, the coin icon, and
+// The upgrade shop: its panel with the description box and prices, the four item buttons (treasure chest,
+// sharp arrows, builder's discount, stone wall), the selection and bought marks, the coin icon, and
 // the digit strip of its money label.
 #include <cmath>
 
@@ -42,29 +42,65 @@ CONTENT_RECIPE(shop_panel) {
     return out.picture("ccbi/shop_panel.png", c);
 }
 
+static void treasureChest(cairo_t* cr) {
+    // Coins heaped on top, the chest below with a gold band and lock.
+    for (int k = 0; k < 3; ++k) {
+        cairo_save(cr);
+        cairo_translate(cr, -40 + k * 22, -52 + (k == 1 ? -8 : 0));
+        drawCoin(cr, 36);
+        cairo_restore(cr);
+    }
+    roundedRectPath(cr, -50, -28, 100, 30, 10);
+    shade(cr, lighten(palette::brown, 0.1), -28, 2);
+    roundedRectPath(cr, -50, 0, 100, 46, 6);
+    shade(cr, palette::brown, 0, 46);
+    cairo_rectangle(cr, -50, -4, 100, 10);
+    setColor(cr, palette::yellow);
+    cairo_fill_preserve(cr);
+    setColor(cr, palette::outline);
+    cairo_set_line_width(cr, 2.5);
+    cairo_stroke(cr);
+    roundedRectPath(cr, -10, -6, 20, 24, 4);
+    shade(cr, palette::yellow, -6, 18, 2.5);
+}
+
+static void sharpArrows(cairo_t* cr) {
+    for (int side : {-1, 1}) {
+        cairo_save(cr);
+        cairo_rotate(cr, side * M_PI / 4 - M_PI / 2);
+        cairo_translate(cr, -56, -12);
+        drawArrow(cr, 112, 24);
+        cairo_restore(cr);
+    }
+}
+
+static void stoneWall(cairo_t* cr) {
+    // Three courses of stones, offset like a real wall, with battlements on top.
+    for (int row = 0; row < 3; ++row) {
+        const double y = 14 - row * 22, off = row % 2 ? 14 : 0;
+        for (int k = -2; k <= 2; ++k) {
+            const double x = -56 + off + k * 28 + 56;
+            if (x - 13 < -56 || x + 13 > 56)
+                continue;
+            roundedRectPath(cr, x - 13, y, 26, 20, 5);
+            shade(cr, row == 1 ? lighten(palette::stone, 0.1) : palette::stone, y, y + 20, 2.5);
+        }
+    }
+    for (int k = -2; k <= 2; k += 2) {
+        roundedRectPath(cr, k * 22 - 11, -50, 22, 20, 4);
+        shade(cr, lighten(palette::stone, 0.15), -50, -30, 2.5);
+    }
+}
+
 static void itemIcon(cairo_t* cr, int item) {
     switch (item) {
-    case 0: // a stack of coins: more coins at the start
-        for (int k = 2; k >= 0; --k) {
-            cairo_save(cr);
-            cairo_translate(cr, -34 + k * 10, -40 + k * 8);
-            drawCoin(cr, 62);
-            cairo_restore(cr);
-        }
+    case 0: // more coins at the start
+        treasureChest(cr);
         break;
-    case 1: { // a sword: stronger shots
-        cairo_save(cr);
-        cairo_rotate(cr, -M_PI / 4);
-        roundedRectPath(cr, -9, -52, 18, 74, 6);
-        shade(cr, lighten(palette::stone, 0.4), -52, 22);
-        roundedRectPath(cr, -28, 20, 56, 12, 5);
-        shade(cr, palette::yellow, 20, 32);
-        roundedRectPath(cr, -7, 32, 14, 24, 4);
-        shade(cr, palette::brown, 32, 56);
-        cairo_restore(cr);
+    case 1: // stronger shots
+        sharpArrows(cr);
         break;
-    }
-    case 2: // a price tag with -20%
+    case 2: // a price tag with -20%: cheaper towers
         cairo_new_path(cr);
         cairo_move_to(cr, -48, -22);
         cairo_line_to(cr, 26, -22);
@@ -78,15 +114,8 @@ static void itemIcon(cairo_t* cr, int item) {
         cairo_fill(cr);
         outlinedText(cr, "-20%", -10, 0, 26, palette::white, 5);
         break;
-    default: // two hearts: more lives
-        cairo_save(cr);
-        cairo_translate(cr, -46, -40);
-        drawHeart(cr, 62);
-        cairo_restore(cr);
-        cairo_save(cr);
-        cairo_translate(cr, -14, -22);
-        drawHeart(cr, 62);
-        cairo_restore(cr);
+    default: // more lives
+        stoneWall(cr);
         break;
     }
 }
