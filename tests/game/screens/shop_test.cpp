@@ -73,6 +73,10 @@ TEST_F(ShopTest, OpensWithNothingSelectedAndTheOwnedItemsMarked) {
         EXPECT_EQ(boughtShown(shop, t), t == 1) << t;
         EXPECT_EQ(shop->getState(t), t == 1 ? 2 : 0) << t;
     }
+    // The marks follow the items on their own, every 0.05 s.
+    values().openMagic[3] = true;
+    gametest::frames(6);
+    EXPECT_TRUE(boughtShown(shop, 3));
 }
 
 TEST_F(ShopTest, TheFirstPressSelectsAndTheSecondBuysWithExactlyTheMoney) {
