@@ -1,12 +1,10 @@
-// GameJiaoXueLayer: a page seen before asks for the battle on the next frame rather than while the
-// dispatcher is still building it, so the dispatcher shows the page first and the battle replaces it:
-// the battle is the scene left on screen.
+// GameJiaoXueLayer: a page seen before asks for the battle once it runs rather than while the dispatcher
+// is still building it, so the dispatcher shows the page first and the battle replaces it: the battle is
+// the scene left on screen. A page built and dropped never runs and asks for nothing.
 #include "screens/GameJiaoXueLayer.h"
 
 #include "app/Game.h"
 #include "app/SceneIds.h"
-#include "engine/director.h"
-#include "engine/scheduler.h"
 #include "state/GameValue.h"
 
 GameJiaoXueLayer* GameJiaoXueLayer::create() {
@@ -25,16 +23,13 @@ eng::Handler GameJiaoXueLayer::onResolveHandler(eng::Ref* target, const std::str
 void GameJiaoXueLayer::onNodeLoaded(eng::Node* root, eng::NodeLoader* loader) {
     GameValue* value = GameValue::shareGameValue();
     if (value->tutorialShown) {
-        // On the director's scheduler: the page is not running yet (it is still being built and then
-        // fades in), and a node's own callbacks wait until it runs.
-        eng::Director::instance().getScheduler().schedule(this, eng::handler(&GameJiaoXueLayer::skipToBattle),
-                                                          0, 0);
+        // The page is not running yet: the call comes once it does, on a later frame than this build.
+        scheduleOnce(&GameJiaoXueLayer::skipToBattle, 0);
     }
     value->tutorialShown = true;
 }
 
 void GameJiaoXueLayer::skipToBattle(float dt) {
-    eng::Director::instance().getScheduler().unschedule(this, eng::handler(&GameJiaoXueLayer::skipToBattle));
     Game::shareGame()->runWithSceneId(SceneId::Battle, SceneSwitch::Replace);
 }
 

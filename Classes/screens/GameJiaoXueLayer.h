@@ -22,7 +22,7 @@ public:
     void pressJiaoxue(eng::Ref* sender);
 
 private:
-    // The battle request of a page seen before, one frame after the page was built.
+    // The battle request of a page seen before, once the page runs (never inside its own build).
     void skipToBattle(float dt);
 };
 
