@@ -101,6 +101,30 @@ TEST_F(HelpTest, TextsFollowTheLanguageAndTheEdition) {
     }
 }
 
+TEST_F(HelpTest, EachEditionsAboutTextNamesItsEdition) {
+    struct Case {
+        const char* lang;
+        const char* edition;
+        const char* lastLine;
+    };
+    const Case cases[] = {{"en", "full", "Full edition"},
+                          {"de", "tv", "TV-Ausgabe"},
+                          {"zh", "cn_store", "中国应用商店版"},
+                          {"ar", "tablet", "إصدار الأجهزة اللوحية"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.edition);
+        eng::setLanguageOverride(c.lang);
+        values().edition = editionRow(c.edition);
+        GameHelpLayer* page = open(SceneId::About);
+        ASSERT_NE(page, nullptr);
+        ASSERT_NE(page->getBody(), nullptr);
+        const std::string body = page->getBody()->getLabel()->getString();
+        const std::string ending = std::string("\n") + c.lastLine;
+        ASSERT_GE(body.size(), ending.size());
+        EXPECT_EQ(body.substr(body.size() - ending.size()), ending);
+    }
+}
+
 TEST_F(HelpTest, TheAboutTextIsTheEditionsOwn) {
     useStrings(entry("about_title", "About") + entry("about_std", "standard text") +
                entry("about_full", "full text") + entry("about_test", "none"));
