@@ -2,6 +2,7 @@
 #include "screens/ScreenList.h"
 
 #include "app/SceneIds.h"
+#include "battle/GameLayer.h"
 #include "screens/ExitLayer.h"
 #include "screens/GameHelpLayer.h"
 #include "screens/GameJiaoXueLayer.h"
@@ -26,6 +27,7 @@ const ScreenEntry kScreens[] = {
     {SceneId::ExitBattle, &ExitLayerLoader::loader},
     {SceneId::Shop, &GameShopLayerLoader::loader},
     {SceneId::Tutorial, &GameJiaoXueLayerLoader::loader},
+    {SceneId::Battle, &GameLayerLoader::loader},
 };
 } // namespace
 

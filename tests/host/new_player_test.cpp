@@ -1,5 +1,6 @@
 // A new player's first minutes, played through the desktop host from an empty data folder with taps only:
-// every button is found in the state dump's list of buttons and tapped in the middle of its rectangle.
+// every button is found in the state dump's list of buttons and tapped in the middle of its rectangle,
+// from the logo through the main menu, the help page and the selections to the first battle.
 // Each look at the state replays the taps so far in a fresh run, so every run is a whole, repeatable game.
 #include <gtest/gtest.h>
 #include <json/json.h>
@@ -79,7 +80,7 @@ private:
     int runs_ = 0;
 };
 
-TEST(NewPlayer, MenusToTheFirstBattleAndARestartKeepsTheProgress) {
+TEST(NewPlayer, TapsThroughTheMenusToTheFirstBattle) {
     const fs::path dir = fs::temp_directory_path() / ("td-new-player-" + std::to_string(getpid()));
     fs::remove_all(dir);
     NewPlayer player(dir);
@@ -123,17 +124,12 @@ TEST(NewPlayer, MenusToTheFirstBattleAndARestartKeepsTheProgress) {
     for (int i = 0; i < 8; ++i)
         expected.append(i == 0);
     EXPECT_EQ(s["screenState"]["stages"], expected);
-    s = player.state(dir / "kept");
+    // The battle of stage 1 is on screen (its win and the saved progress: the battle's own play test).
+    s = player.state();
+    EXPECT_EQ(s["screen"].asString(), "GameLayer");
     EXPECT_EQ(s["curSceneId"].asInt(), 5);
     EXPECT_EQ(s["curStage"].asInt(), 0);
-
-    // A restart with the same data folder: the saved progress is still there.
-    NewPlayer again(dir / "again");
-    again.tapAt(480, 320, kFade + 30);
-    Json::Value restarted = again.state(dir / "kept");
-    EXPECT_EQ(restarted["screen"].asString(), "MainMenuLayer");
-    for (const char* key : {"money", "limitStage", "openMagic", "tutorialShown"})
-        EXPECT_EQ(restarted[key], s[key]) << key;
+    EXPECT_EQ(s["life"].asInt(), 20);
     fs::remove_all(dir);
 }
 

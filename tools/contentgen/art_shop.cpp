@@ -1,6 +1,6 @@
 // The upgrade shop: its panel with the description box and prices, the four item buttons (treasure chest,
-// sharp arrows, builder's discount, stone wall), the selection and bought marks, the coin icon, and
-// the digit strip of its money label.
+// sharp arrows, builder's discount, stone wall), the selection and bought marks, and the coin icon (its
+// money label uses the battle's digit strip "game/num.png").
 #include <cmath>
 
 #include "art_items.h"
@@ -159,17 +159,6 @@ CONTENT_RECIPE(shop_ui) {
     }
     Atlas atlas = packAtlas(f);
     return atlas.sheet && writeAtlas(out, atlas, "ccbi/shop_ui", TextureFormat::Png);
-}
-
-CONTENT_RECIPE(shop_digits) {
-    // Cells of 35 x 46 from "/" on: "/0123456789".
-    constexpr int cellW = 35, cellH = 46;
-    const std::string chars = "/0123456789";
-    Canvas c(cellW * static_cast<int>(chars.size()), cellH);
-    for (size_t i = 0; i < chars.size(); ++i)
-        outlinedText(c.cr(), std::string(1, chars[i]), i * cellW + cellW / 2.0, cellH / 2.0, 38,
-                     palette::yellow, 7);
-    return out.picture("game/num.png", c);
 }
 
 } // namespace cg

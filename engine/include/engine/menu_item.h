@@ -27,8 +27,7 @@ public:
     bool isEnabled() const { return enabled_; }
     // The item's content rectangle in its parent's (the menu's) space.
     Rect rect() const { return boundingBox(); }
-    // The handler's name in the scene file the item came from ("" for items made in code), so scripts
-    // and state dumps can name buttons.
+    // The handler name a scene file gave the item ("" for none), for scripts and state dumps.
     void setHandlerName(const std::string& name) { handlerName_ = name; }
     const std::string& getHandlerName() const { return handlerName_; }
 
@@ -37,9 +36,9 @@ public:
 protected:
     Ref* target_ = nullptr;
     Handler handler_ = nullptr;
-    std::string handlerName_;
     bool enabled_ = true;
     bool selected_ = false;
+    std::string handlerName_;
 };
 
 class MenuItemSprite : public MenuItem {

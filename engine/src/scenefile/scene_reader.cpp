@@ -158,6 +158,8 @@ bool Builder::bind(Node* root, Ref* owner) {
         }
         if (d.handler.empty())
             continue;
+        if (auto* item = dynamic_cast<MenuItem*>(nodes_[i]))
+            item->setHandlerName(d.handler);
         Handler h = resolver ? resolver->onResolveHandler(handlerTarget, d.handler) : nullptr;
         if (!h) {
             log("SceneReader: %s: handler \"%s\" resolves to none", file_.c_str(), d.handler.c_str());
@@ -167,8 +169,6 @@ bool Builder::bind(Node* root, Ref* owner) {
         if (!loaders_[i]->assignHandler(nodes_[i], handlerTarget, h) &&
             !(kind && kind->assignHandler(nodes_[i], handlerTarget, h)))
             return fail(d, "a " + d.type + " takes no \"handler\"");
-        if (auto* item = dynamic_cast<MenuItem*>(nodes_[i]))
-            item->setHandlerName(d.handler);
     }
     return true;
 }
