@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "app/Game.h"
+#include "app/HostRequests.h"
 #include "battle/BattleRandom.h"
 #include "desktop_entries.h"
 #include "engine/demo_scene.h"
@@ -43,6 +44,8 @@ void td_configure(const td_config* config) {
     if (c.headless)
         setenv("SDL_AUDIODRIVER", "dummy", 0);
     eng::host::configure(c);
+    // Only the desktop host configures the game this way: it stands in for the phone host's bridge.
+    HostRequests::onDesktopHost();
 }
 
 int td_poll_event(td_event* out) {
