@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "GameValue.h"
-#include "MoreGame.h"
+#include "promo/MoreGame.h"
 #include "SceneTable.h"
 #include "engine/audio_engine.h"
 #include "engine/director.h"

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "GameValue.h"
-#include "MoreGame.h"
+#include "promo/MoreGame.h"
 #include "engine/audio_engine.h"
 #include "engine/director.h"
 #include "engine/jni_helper.h"

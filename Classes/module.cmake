@@ -4,7 +4,6 @@ list(APPEND GAME_SOURCES
   Classes/GameJni.cpp
   Classes/GameLogo.cpp
   Classes/GameValue.cpp
-  Classes/MoreGame.cpp
   Classes/SceneTable.cpp
   Classes/StateDump.cpp
 )
@@ -19,3 +18,5 @@ list(APPEND GAME_TEST_SOURCES
   tests/game/startup_test.cpp
   tests/game/content_walk_test.cpp
 )
+include(Classes/promo/module.cmake)
+include(Classes/widgets/module.cmake)

@@ -1,0 +1,4 @@
+# Widgets the screens share.
+list(APPEND GAME_SOURCES
+  Classes/widgets/XJScrollLabel.cpp
+)
