@@ -1,22 +1,8 @@
-list(APPEND GAME_SOURCES
-  Classes/AppDelegate.cpp
-  Classes/Game.cpp
-  Classes/GameJni.cpp
-  Classes/GameLogo.cpp
-  Classes/GameValue.cpp
-  Classes/SceneTable.cpp
-  Classes/StateDump.cpp
-)
-list(APPEND GAME_TEST_SOURCES
-  tests/game/game_test_support.cpp
-  tests/game/design_resolution_test.cpp
-  tests/game/dispatcher_test.cpp
-  tests/game/logo_test.cpp
-  tests/game/options_test.cpp
-  tests/game/save_test.cpp
-  tests/game/shell_test.cpp
-  tests/game/startup_test.cpp
-  tests/game/content_walk_test.cpp
-)
-include(Classes/promo/module.cmake)
-include(Classes/widgets/module.cmake)
+# The game by kind; each folder lists its own sources (GAME_SOURCES) and tests/game/<folder>/ its tests
+# (GAME_TEST_SOURCES). Includes carry the folder: #include "battle/Monster.h".
+set(GAME_FOLDERS app state screens battle promo widgets host)
+foreach(folder ${GAME_FOLDERS})
+  include(Classes/${folder}/module.cmake OPTIONAL)
+  include(tests/game/${folder}/module.cmake OPTIONAL)
+endforeach()
+list(APPEND GAME_TEST_SOURCES tests/game/game_test_support.cpp)

@@ -1,33 +1,33 @@
 // The natives of the host's bridge class (static methods, so the second argument is the class): thin
-// forwards to GameJni.
+// forwards to HostRequests.
 #include <jni.h>
 
 #include <string>
 
-#include "GameJni.h"
+#include "app/HostRequests.h"
 #include "engine/jni_helper.h"
 
 extern "C" {
 
 JNIEXPORT void JNICALL Java_com_kemo_cppbridge_cppbridge_gameOver(JNIEnv*, jclass) {
-    GameJni::onGameOver();
+    HostRequests::onGameOver();
 }
 
 JNIEXPORT void JNICALL Java_com_kemo_cppbridge_cppbridge_doMusic(JNIEnv*, jclass, jint on) {
-    GameJni::onDoMusic(on);
+    HostRequests::onDoMusic(on);
 }
 
 JNIEXPORT void JNICALL Java_com_kemo_cppbridge_cppbridge_requestURL(JNIEnv*, jclass) {
-    GameJni::onRequestUrl();
+    HostRequests::onRequestUrl();
 }
 
 JNIEXPORT jstring JNICALL Java_com_kemo_cppbridge_cppbridge_getValue(JNIEnv* env, jclass, jstring key) {
-    return eng::JniHelper::newString(env, GameJni::onGetValue(eng::JniHelper::jstringToString(env, key)));
+    return eng::JniHelper::newString(env, HostRequests::onGetValue(eng::JniHelper::jstringToString(env, key)));
 }
 
 JNIEXPORT void JNICALL Java_com_kemo_cppbridge_cppbridge_setValue(JNIEnv* env, jclass, jstring key,
                                                                   jstring value) {
-    GameJni::onSetValue(eng::JniHelper::jstringToString(env, key),
+    HostRequests::onSetValue(eng::JniHelper::jstringToString(env, key),
                         eng::JniHelper::jstringToString(env, value));
 }
 

@@ -2,7 +2,7 @@
 // pause and resume. Thin: they convert arguments and forward to the host platform and the game.
 #include <jni.h>
 
-#include "AppDelegate.h"
+#include "app/AppDelegate.h"
 #include "engine/host_platform.h"
 #include "engine/jni_helper.h"
 #include "engine/notification_center.h"

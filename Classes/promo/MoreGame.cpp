@@ -9,8 +9,6 @@
 #include <cstdio>
 #include <vector>
 
-#include "GameJni.h"
-#include "GameValue.h"
 #include "engine/director.h"
 #include "engine/file_utils.h"
 #include "engine/http_client.h"
@@ -25,9 +23,11 @@
 #include "engine/scene_reader.h"
 #include "engine/settings_store.h"
 #include "engine/sprite_frame_cache.h"
+#include "host/GameJni.h"
 #include "promo/GameInfo.h"
 #include "promo/PromoSettings.h"
 #include "promo/TuiJianLayer.h"
+#include "state/GameValue.h"
 
 namespace {
 

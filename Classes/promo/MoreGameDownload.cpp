@@ -10,11 +10,11 @@
 #include <cstdio>
 #include <cstring>
 
-#include "GameJni.h"
 #include "engine/director.h"
 #include "engine/log.h"
 #include "engine/notification_center.h"
 #include "engine/scheduler.h"
+#include "host/GameJni.h"
 #include "promo/MoreGame.h"
 
 namespace {

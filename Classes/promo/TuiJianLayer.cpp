@@ -4,7 +4,6 @@
 
 #include <cstdio>
 
-#include "GameValue.h"
 #include "engine/action_ease.h"
 #include "engine/action_instant.h"
 #include "engine/action_interval.h"
@@ -17,6 +16,7 @@
 #include "engine/plist.h"
 #include "promo/GameInfo.h"
 #include "promo/MoreGame.h"
+#include "state/GameValue.h"
 #include "widgets/XJScrollLabel.h"
 
 int showTuiJianId = 0;

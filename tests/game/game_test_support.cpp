@@ -1,13 +1,12 @@
 // The helpers of game_test_support.h.
-#include "game_test_support.h"
+#include "game/game_test_support.h"
 
 #include <jni.h>
 #include <stdlib.h>
 
 #include <filesystem>
 
-#include "Game.h"
-#include "GameValue.h"
+#include "app/Game.h"
 #include "engine/director.h"
 #include "engine/file_utils.h"
 #include "engine/host_platform.h"
@@ -16,6 +15,7 @@
 #include "engine/render_view.h"
 #include "engine/scene.h"
 #include "engine/settings_store.h"
+#include "state/GameValue.h"
 
 extern "C" JNIEXPORT void JNICALL Java_com_kemo_cppbridge_GameRenderer_nativeInit(JNIEnv*, jobject, jint,
                                                                                   jint);

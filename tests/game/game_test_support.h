@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "SceneTable.h"
+#include "app/SceneTable.h"
 
 class Game;
 class GameValue;

@@ -2,8 +2,8 @@
 // game's screens make. Linked against the game library, so it sees the same singletons.
 #include <jni.h>
 
-#include "GameJni.h"
-#include "GameValue.h"
+#include "host/GameJni.h"
+#include "state/GameValue.h"
 #include "engine/audio_engine.h"
 #include "engine/director.h"
 #include "engine/jni_helper.h"

@@ -1,15 +1,18 @@
 // StateDump: JsonCpp tree of the shell's state plus the registered sections.
-#include "StateDump.h"
+#include "app/StateDump.h"
 
 #include <json/writer.h>
 
+#include <array>
+#include <cstddef>
 #include <fstream>
 #include <map>
 
-#include "Game.h"
-#include "GameValue.h"
-#include "SceneTable.h"
+#include "app/Game.h"
+#include "app/SceneTable.h"
+#include "battle/BattleGlobals.h"
 #include "engine/log.h"
+#include "state/GameValue.h"
 
 namespace {
 std::map<std::string, std::function<Json::Value()>>& sections() {
@@ -17,35 +20,26 @@ std::map<std::string, std::function<Json::Value()>>& sections() {
     return table;
 }
 
-// Each field under its name in the code.
-Json::Value gameValueJson(const GameValue& v) {
-    Json::Value out(Json::objectValue);
-    out["curStage"] = v.curStage;
-    out["limitStage"] = v.limitStage;
-    out["musicVolume"] = v.musicVolume;
-    out["soundOn"] = v.soundOn;
-    out["effectVolume"] = v.effectVolume;
-    out["effectOn"] = v.effectOn;
-    out["leaveBattle"] = v.leaveBattle;
-    out["resolutionKind"] = v.resolutionKind;
-    out["money"] = v.money;
-    out["moneyChanged"] = v.moneyChanged;
-    Json::Value magic(Json::arrayValue);
-    for (bool item : v.openMagic)
-        magic.append(item);
-    out["openMagic"] = magic;
-    out["curMode"] = v.curMode;
-    out["logoList"] = v.logoList;
-    out["openAll"] = v.openAll;
-    out["tutorialShown"] = v.tutorialShown;
-    out["usePng"] = v.usePng;
-    out["edition"] = v.edition;
-    out["gameId"] = v.gameId;
-    out["titleImage"] = v.titleImage;
-    out["url"] = v.url;
-    out["life"] = v.life;
-    return out;
-}
+// Writes each visited field under its name in the code.
+struct JsonFieldWriter {
+    Json::Value& out;
+    void operator()(const char* name, int v) { out[name] = v; }
+    void operator()(const char* name, float v) { out[name] = v; }
+    void operator()(const char* name, bool v) { out[name] = v; }
+    void operator()(const char* name, const std::string& v) { out[name] = v; }
+    void operator()(const char* name, const eng::Vec2& v) {
+        Json::Value point(Json::arrayValue);
+        point.append(v.x);
+        point.append(v.y);
+        out[name] = point;
+    }
+    template <size_t N> void operator()(const char* name, const std::array<bool, N>& v) {
+        Json::Value items(Json::arrayValue);
+        for (bool item : v)
+            items.append(item);
+        out[name] = items;
+    }
+};
 } // namespace
 
 Json::Value StateDump::collect() {
@@ -53,9 +47,10 @@ Json::Value StateDump::collect() {
     // Read without shareGame(): a dump must never start the game.
     root["curSceneId"] = Game::peekGame()->curSceneId;
     root["screen"] = SceneTable::runningScreenClass();
-    Json::Value values = gameValueJson(*GameValue::shareGameValue());
-    for (const std::string& name : values.getMemberNames())
-        root[name] = values[name];
+    GameValue::shareGameValue()->forEachField(JsonFieldWriter{root});
+    Json::Value battle(Json::objectValue);
+    forEachBattleGlobal(JsonFieldWriter{battle});
+    root["battle"] = battle;
     for (const auto& [name, section] : sections())
         root[name] = section();
     return root;

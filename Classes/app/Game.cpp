@@ -1,13 +1,13 @@
 // Game: the singleton, the start-up sequence, the options file, the string resources and the scene
 // dispatcher (the table of screens lives in SceneTable).
-#include "Game.h"
+#include "app/Game.h"
+
+#include "app/SceneIds.h"
 
 #include <cstdlib>
 #include <cstring>
 
-#include "GameValue.h"
-#include "promo/MoreGame.h"
-#include "SceneTable.h"
+#include "app/SceneTable.h"
 #include "engine/audio_engine.h"
 #include "engine/director.h"
 #include "engine/file_utils.h"
@@ -16,6 +16,8 @@
 #include "engine/plist.h"
 #include "engine/render_view.h"
 #include "engine/transition.h"
+#include "promo/MoreGame.h"
+#include "state/GameValue.h"
 
 eng::Director* pDirector = nullptr;
 
@@ -107,7 +109,7 @@ void Game::init() {
         audio.pauseBackgroundMusic();
 
     value->loadGame();
-    runWithSceneId(curSceneId, 0);
+    runWithSceneId(curSceneId, SceneSwitch::Replace);
 }
 
 void Game::initOption() {
@@ -120,11 +122,11 @@ void Game::initOption() {
 
     std::string start = optionText(options, "start_secene");
     if (start == "logo")
-        curSceneId = 0;
+        curSceneId = SceneId::Logo;
     else if (start == "mainmenu")
-        curSceneId = 2;
+        curSceneId = SceneId::MainMenu;
     else
-        curSceneId = 5;
+        curSceneId = SceneId::Battle;
 
     value->gameId = optionInt(options, "gameid");
     value->titleImage = optionText(options, "title");
@@ -160,7 +162,7 @@ std::string Game::getStringFromRes(const char* key) {
 void Game::runWithSceneId(int id, int how) {
     curSceneId = id;
     eng::Director& director = pDirector ? *pDirector : eng::Director::instance();
-    if (how == 2) {
+    if (how == SceneSwitch::Pop) {
         director.popScene();
         return;
     }
@@ -173,8 +175,8 @@ void Game::runWithSceneId(int id, int how) {
         director.runWithScene(scene);
         return;
     }
-    if (how == 0)
+    if (how == SceneSwitch::Replace)
         director.replaceScene(eng::TransitionFade::create(kFadeSeconds, scene));
-    else if (how == 1)
+    else if (how == SceneSwitch::Push)
         director.pushScene(eng::TransitionFade::create(kFadeSeconds, scene));
 }

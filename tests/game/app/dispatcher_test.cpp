@@ -1,14 +1,14 @@
 // The scene dispatcher: the id table, the three ways of showing, the fade, and the stage-list file.
 #include <gtest/gtest.h>
 
-#include "Game.h"
-#include "GameValue.h"
-#include "SceneTable.h"
+#include "app/Game.h"
+#include "app/SceneTable.h"
 #include "engine/director.h"
 #include "engine/log.h"
 #include "engine/scene.h"
 #include "engine/transition.h"
-#include "game_test_support.h"
+#include "game/game_test_support.h"
+#include "state/GameValue.h"
 
 namespace {
 

@@ -17,8 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "GameValue.h"
-#include "SceneTable.h"
+#include "app/SceneTable.h"
 #include "engine/audio_engine.h"
 #include "engine/autorelease_pool.h"
 #include "engine/file_utils.h"
@@ -32,7 +31,8 @@
 #include "engine/sprite_frame_cache.h"
 #include "engine/texture_cache.h"
 #include "engine/tile_map.h"
-#include "game_test_support.h"
+#include "game/game_test_support.h"
+#include "state/GameValue.h"
 
 namespace fs = std::filesystem;
 

@@ -4,10 +4,10 @@
 #include <cstring>
 #include <fstream>
 
-#include "Game.h"
-#include "GameValue.h"
+#include "app/Game.h"
 #include "engine/file_utils.h"
-#include "game_test_support.h"
+#include "game/game_test_support.h"
+#include "state/GameValue.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
 // The start-up's choice of design resolution, policy and resource folders from the frame size.
 #include <gtest/gtest.h>
 
-#include "Game.h"
-#include "GameValue.h"
+#include "app/Game.h"
 #include "engine/file_utils.h"
 #include "engine/host_platform.h"
 #include "engine/render_view.h"
-#include "game_test_support.h"
+#include "game/game_test_support.h"
+#include "state/GameValue.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // GameValue: defaults, the edition table and the saved progress in the settings store.
-#include "GameValue.h"
+#include "state/GameValue.h"
 
 #include <cstdio>
 
@@ -35,20 +35,11 @@ GameValue* GameValue::shareGameValue() {
 }
 
 void GameValue::initValue() {
-    curStage = 0;
-    limitStage = 0;
-    musicVolume = 0.5f;
-    effectVolume = 0.5f;
-    soundOn = true;
-    effectOn = true;
-    leaveBattle = false;
-    resolutionKind = 0;
-    money = 0;
-    moneyChanged = false;
-    curMode = 0;
-    tutorialShown = false;
-    for (bool& item : openMagic)
-        item = false;
+#define GAME_VALUE_RESET_FIELD(type, name, value) name = value;
+#define GAME_VALUE_KEEP_FIELD(type, name)
+    GAME_VALUE_FIELDS(GAME_VALUE_RESET_FIELD, GAME_VALUE_KEEP_FIELD)
+#undef GAME_VALUE_RESET_FIELD
+#undef GAME_VALUE_KEEP_FIELD
 }
 
 void GameValue::loadGame() {

@@ -1,11 +1,11 @@
 // AppDelegate: launch starts the game; background and foreground stop and restart the frames and the
 // music (only while the sound is on, so a muted game stays muted).
-#include "AppDelegate.h"
+#include "app/AppDelegate.h"
 
-#include "Game.h"
-#include "GameValue.h"
+#include "app/Game.h"
 #include "engine/audio_engine.h"
 #include "engine/director.h"
+#include "state/GameValue.h"
 
 AppDelegate::~AppDelegate() {
     eng::AudioEngine::shared().end();

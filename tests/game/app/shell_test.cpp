@@ -5,9 +5,8 @@
 
 #include <fstream>
 
-#include "Game.h"
-#include "GameJni.h"
-#include "GameValue.h"
+#include "app/Game.h"
+#include "app/HostRequests.h"
 #include "desktop_entries.h"
 #include "engine/audio_engine.h"
 #include "engine/director.h"
@@ -18,7 +17,9 @@
 #include "engine/log.h"
 #include "engine/plist.h"
 #include "engine/scene.h"
-#include "game_test_support.h"
+#include "game/game_test_support.h"
+#include "host/GameJni.h"
+#include "state/GameValue.h"
 
 namespace {
 
@@ -104,15 +105,15 @@ TEST_F(Lifecycle, WithSoundOffTheMusicIsLeftAlone) {
 }
 
 TEST_F(Lifecycle, TheHostsMusicSwitch) {
-    GameJni::onDoMusic(0);
+    HostRequests::onDoMusic(0);
     EXPECT_FALSE(value->soundOn);
     EXPECT_FALSE(value->effectOn);
     EXPECT_TRUE(audio.isBackgroundMusicPaused());
-    GameJni::onDoMusic(1);
+    HostRequests::onDoMusic(1);
     EXPECT_TRUE(value->soundOn);
     EXPECT_TRUE(value->effectOn);
     EXPECT_TRUE(audio.isBackgroundMusicPaused()) << "switching on does not resume";
-    GameJni::onDoMusic(2);
+    HostRequests::onDoMusic(2);
     EXPECT_FALSE(value->soundOn);
 }
 
@@ -166,12 +167,12 @@ TEST(HostBridge, TextConversionKeepsEveryCharacterAndReplacesWhatIsNotUtf8) {
 
 TEST(HostBridge, ValuesGoThroughTheSettingsStore) {
     gametest::prepareFolders();
-    EXPECT_EQ(GameJni::onGetValue("host_never_set"), "");
-    GameJni::onSetValue("host_key", "text with spaces");
-    EXPECT_EQ(GameJni::onGetValue("host_key"), "text with spaces");
+    EXPECT_EQ(HostRequests::onGetValue("host_never_set"), "");
+    HostRequests::onSetValue("host_key", "text with spaces");
+    EXPECT_EQ(HostRequests::onGetValue("host_key"), "text with spaces");
     GameValue::shareGameValue()->money = 321;
     GameValue::shareGameValue()->saveGame();
-    EXPECT_EQ(GameJni::onGetValue("Money"), "321");
+    EXPECT_EQ(HostRequests::onGetValue("Money"), "321");
 }
 
 TEST(StateDumpFile, HoldsTheSceneTheScreenAndEveryValue) {

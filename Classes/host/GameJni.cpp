@@ -1,18 +1,14 @@
 // GameJni: each call looks its host method up, and calls it when the host has it.
-#include "GameJni.h"
+#include "host/GameJni.h"
 
 #include <iconv.h>
 #include <jni.h>
 
 #include <string>
 
-#include "GameValue.h"
-#include "promo/MoreGame.h"
-#include "engine/audio_engine.h"
-#include "engine/director.h"
 #include "engine/jni_helper.h"
 #include "engine/log.h"
-#include "engine/settings_store.h"
+#include "state/GameValue.h"
 
 namespace {
 GameJni g_gameJni;
@@ -91,28 +87,4 @@ void GameJni::installApk(const char* path) {
     }
     eng::log("method is exit");
     callWithString(info, path ? path : "");
-}
-
-void GameJni::onGameOver() {
-    eng::Director::instance().end();
-}
-
-void GameJni::onDoMusic(int on) {
-    GameValue* value = GameValue::shareGameValue();
-    value->soundOn = on == 1;
-    value->effectOn = on == 1;
-    if (!value->soundOn)
-        eng::AudioEngine::shared().pauseBackgroundMusic();
-}
-
-void GameJni::onRequestUrl() {
-    MoreGame::shareMoreGame()->requestUrl();
-}
-
-std::string GameJni::onGetValue(const std::string& key) {
-    return eng::SettingsStore::shared().getStringForKey(key, "");
-}
-
-void GameJni::onSetValue(const std::string& key, const std::string& value) {
-    eng::SettingsStore::shared().setStringForKey(key, value);
 }

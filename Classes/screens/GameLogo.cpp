@@ -1,11 +1,11 @@
 // GameLogo: the splash's sequence of logos and its way out.
-#include "GameLogo.h"
+#include "screens/GameLogo.h"
 
 #include <string>
 #include <vector>
 
-#include "Game.h"
-#include "GameValue.h"
+#include "app/Game.h"
+#include "app/SceneIds.h"
 #include "engine/action_instant.h"
 #include "engine/action_interval.h"
 #include "engine/director.h"
@@ -15,6 +15,7 @@
 #include "engine/scene.h"
 #include "engine/sprite.h"
 #include "engine/texture_cache.h"
+#include "state/GameValue.h"
 
 namespace {
 std::vector<std::string> logoArray;
@@ -119,7 +120,7 @@ void GameLogo::gotoMainMenu() {
     if (eng::Node* sprite = getChildByTag(logoTag))
         sprite->stopAllActions();
     setTouchEnabled(false);
-    Game::shareGame()->runWithSceneId(2, 0);
+    Game::shareGame()->runWithSceneId(SceneId::MainMenu, SceneSwitch::Replace);
 }
 
 void GameLogo::menuCloseCallback(eng::Ref*) {

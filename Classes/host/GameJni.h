@@ -19,18 +19,6 @@ public:
     void installApk(const char* path);
     // The promotion settings of this game were stored.
     void setUM();
-
-    // What the host's natives ask of the game.
-    // Ends the application.
-    static void onGameOver();
-    // 1 switches the sound on, anything else off; off pauses the music, on leaves it paused until the
-    // next return to the foreground or the sound settings.
-    static void onDoMusic(int on);
-    // Asks the promotion controller for the promotion settings.
-    static void onRequestUrl();
-    // The settings store's text under `key`, "" when none.
-    static std::string onGetValue(const std::string& key);
-    static void onSetValue(const std::string& key, const std::string& value);
 };
 
 // The host's bridge class.

@@ -4,14 +4,14 @@
 
 #include <jni.h>
 
-#include "Game.h"
-#include "GameValue.h"
+#include "app/Game.h"
 #include "engine/application.h"
 #include "engine/audio_engine.h"
 #include "engine/director.h"
 #include "engine/file_utils.h"
 #include "engine/notification_center.h"
-#include "game_test_support.h"
+#include "game/game_test_support.h"
+#include "state/GameValue.h"
 
 extern "C" JNIEXPORT void JNICALL Java_com_kemo_cppbridge_GameRenderer_nativeInit(JNIEnv*, jobject, jint,
                                                                                   jint);

@@ -1,15 +1,15 @@
 // The logo splash: its pictures in order, a touch to skip, the close button, and "none".
 #include <gtest/gtest.h>
 
-#include "Game.h"
-#include "GameLogo.h"
-#include "GameValue.h"
+#include "app/Game.h"
 #include "engine/director.h"
 #include "engine/scene.h"
 #include "engine/sprite.h"
 #include "engine/texture_cache.h"
 #include "engine/transition.h"
-#include "game_test_support.h"
+#include "game/game_test_support.h"
+#include "screens/GameLogo.h"
+#include "state/GameValue.h"
 
 namespace {
 

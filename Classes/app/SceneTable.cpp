@@ -1,17 +1,19 @@
 // SceneTable: the fixed table of scene ids and the builders the screens register.
-#include "SceneTable.h"
+#include "app/SceneTable.h"
+
+#include "app/SceneIds.h"
 
 #include <cstdio>
 #include <map>
 
-#include "GameLogo.h"
-#include "GameValue.h"
 #include "engine/director.h"
 #include "engine/log.h"
 #include "engine/node_loader.h"
 #include "engine/node_loader_library.h"
 #include "engine/scene.h"
 #include "engine/scene_reader.h"
+#include "screens/ScreenList.h"
+#include "state/GameValue.h"
 
 namespace {
 
@@ -23,20 +25,19 @@ struct Screen {
 
 // Ids 1 and 12 to 14 (and every id not listed) build nothing.
 constexpr Screen kScreens[] = {
-    {0, "GameLogo", ""},
-    {2, "MainMenuLayer", "ccbi/fengmian"},
-    {3, "ModeLayer", "ccbi/changjingxuanze"},
-    {4, "StageLayer", "ccbi/guanka"},
-    {5, "GameLayer", "ccbi/changjing"},
-    {6, "SetLayer", "ccbi/shengyinshezhi"},
-    {7, "HelpAboutLayer", "ccbi/bangzhu"},
-    {8, "HelpAboutLayer", "ccbi/bangzhu"},
-    {9, "ExitLayer", "ccbi/tuichu"},
-    {10, "ExitLayer", "ccbi/tuichu"},
-    {11, "GameShopLayer", "ccbi/shangdianjiemian"},
-    {15, "JiaoXueLayer", "ccbi/jiaoxue"},
+    {SceneId::Logo, "GameLogo", ""},
+    {SceneId::MainMenu, "MainMenuLayer", "ccbi/fengmian"},
+    {SceneId::ModeSelect, "ModeLayer", "ccbi/changjingxuanze"},
+    {SceneId::StageSelect, "StageLayer", "ccbi/guanka"},
+    {SceneId::Battle, "GameLayer", "ccbi/changjing"},
+    {SceneId::SoundSettings, "SetLayer", "ccbi/shengyinshezhi"},
+    {SceneId::Help, "HelpAboutLayer", "ccbi/bangzhu"},
+    {SceneId::About, "HelpAboutLayer", "ccbi/bangzhu"},
+    {SceneId::ExitGame, "ExitLayer", "ccbi/tuichu"},
+    {SceneId::ExitBattle, "ExitLayer", "ccbi/tuichu"},
+    {SceneId::Shop, "GameShopLayer", "ccbi/shangdianjiemian"},
+    {SceneId::Tutorial, "JiaoXueLayer", "ccbi/jiaoxue"},
 };
-constexpr int kStageListId = 4;
 
 const Screen* findScreen(int id) {
     for (const Screen& s : kScreens)
@@ -45,9 +46,30 @@ const Screen* findScreen(int id) {
     return nullptr;
 }
 
+SceneBuilder loaderBuilder(const char* className, ScreenLoaderFactory factory) {
+    return [className, factory](const std::string& file) {
+        return SceneTable::readScreen(className, file, factory());
+    };
+}
+
+std::map<int, SceneBuilder> builtInBuilders() {
+    std::map<int, SceneBuilder> table;
+    for (const ScreenEntry& entry : screenList()) {
+        const Screen* screen = findScreen(entry.id);
+        if (!screen) {
+            eng::log("SceneTable: scene %d takes no screen", entry.id);
+        } else if (entry.loader) {
+            table[entry.id] = loaderBuilder(screen->className, entry.loader);
+        } else if (entry.buildInCode) {
+            auto build = entry.buildInCode;
+            table[entry.id] = [build](const std::string&) { return build(); };
+        }
+    }
+    return table;
+}
+
 std::map<int, SceneBuilder>& builders() {
-    // Built on first use: screens register from their own static initialisers.
-    static std::map<int, SceneBuilder> table{{0, [](const std::string&) { return GameLogo::scene(); }}};
+    static std::map<int, SceneBuilder> table = builtInBuilders();
     return table;
 }
 
@@ -61,17 +83,6 @@ private:
 };
 
 } // namespace
-
-bool SceneTable::registerScreenLoader(int id, ScreenLoaderFactory factory) {
-    const Screen* screen = findScreen(id);
-    if (!screen || !factory) {
-        eng::log("SceneTable: scene %d takes no screen loader", id);
-        return false;
-    }
-    const char* name = screen->className;
-    builders()[id] = [name, factory](const std::string& file) { return readScreen(name, file, factory()); };
-    return true;
-}
 
 SceneBuilder SceneTable::setBuilder(int id, SceneBuilder builder) {
     SceneBuilder previous;
@@ -94,7 +105,7 @@ std::string SceneTable::sceneFile(int id) {
     const Screen* screen = findScreen(id);
     if (!screen)
         return {};
-    if (id != kStageListId)
+    if (id != SceneId::StageSelect)
         return screen->file;
     // The map sets are numbered the other way round from their stage-list files.
     int m = GameValue::shareGameValue()->curMode;

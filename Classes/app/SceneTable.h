@@ -1,7 +1,5 @@
 // The scene-id table of the dispatcher: which screen class (by its registered name) and which scene file
-// each id builds, and the builder registered for it. A screen joins the game with one registration in its
-// own source:
-//     static const bool kRegistered = SceneTable::registerScreenLoader(2, &MenuLayerLoader::loader);
+// each id builds, and the builder of each id, taken from the list of screens (screens/ScreenList.cpp).
 #pragma once
 
 #include <functional>
@@ -20,8 +18,6 @@ using ScreenLoaderFactory = std::unique_ptr<eng::NodeLoader> (*)();
 
 class SceneTable {
 public:
-    // The dispatcher reads the id's scene file with this loader registered under the id's class name.
-    static bool registerScreenLoader(int id, ScreenLoaderFactory factory);
     // Replaces the builder of an id (an empty one removes it) and returns the one it replaced.
     static SceneBuilder setBuilder(int id, SceneBuilder builder);
 

@@ -2,9 +2,9 @@
 // closed and reopened store (a restart).
 #include <gtest/gtest.h>
 
-#include "GameValue.h"
 #include "engine/settings_store.h"
-#include "game_test_support.h"
+#include "game/game_test_support.h"
+#include "state/GameValue.h"
 
 namespace {
 

@@ -1,0 +1,4 @@
+list(APPEND GAME_SOURCES
+  Classes/screens/GameLogo.cpp
+  Classes/screens/ScreenList.cpp
+)

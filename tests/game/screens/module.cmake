@@ -1,0 +1,3 @@
+list(APPEND GAME_TEST_SOURCES
+  tests/game/screens/logo_test.cpp
+)
