@@ -9,6 +9,7 @@
 #include "engine/file_utils.h"
 #include "engine/host_platform.h"
 #include "engine/render_view.h"
+#include "promo/MoreGame.h"
 
 extern "C" {
 
@@ -31,6 +32,8 @@ void td_configure(const td_config* config) {
     if (c.headless)
         setenv("SDL_AUDIODRIVER", "dummy", 0);
     eng::host::configure(c);
+    if (config->promo_url)
+        MoreGame::setServerUrl(config->promo_url);
 }
 
 int td_poll_event(td_event* out) {

@@ -41,6 +41,9 @@ bool g_optionRead = false;
 
 std::function<std::time_t()> g_clock;
 
+// The recommendation screen's scene file.
+constexpr const char* kTuiJianFile = "tuijian.json";
+
 // The updater is made once (on first use) and kept for the process, like the singleton itself.
 eng::RefPtr<eng::AssetUpdater>& assetsManager() {
     static eng::RefPtr<eng::AssetUpdater> updater;
@@ -267,7 +270,7 @@ void MoreGame::showTuiJian() {
     eng::NodeLoaderLibrary library;
     library.registerLoader("TuiJianLayer", TuiJianLayerLoader::loader());
     eng::SceneReader reader(library);
-    eng::Node* node = reader.readNodeGraphFromFile("tuijian");
+    eng::Node* node = reader.readNodeGraphFromFile(kTuiJianFile);
     if (!node || !running) {
         eng::log("MoreGame: the recommendation screen could not be opened");
         busy = false;

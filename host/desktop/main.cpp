@@ -20,7 +20,7 @@ struct Options {
     bool demo = false;
     int width = 960, height = 640;
     long frames = -1; // -1: until quit (window) or a default length (headless)
-    std::string script, screenshot, dataDir, resDir, lang, dumpState;
+    std::string script, screenshot, dataDir, resDir, lang, dumpState, promoUrl;
     uint64_t seed = 0;
 };
 
@@ -28,7 +28,7 @@ void usage() {
     std::fprintf(stderr,
                  "usage: tower-defense [--headless] [--size WxH] [--frames N] [--script FILE]\n"
                  "                     [--screenshot FILE] [--seed N] [--data-dir DIR] [--res-dir DIR]\n"
-                 "                     [--lang CODE] [--dump-state FILE] [--demo]\n");
+                 "                     [--lang CODE] [--dump-state FILE] [--promo-url URL] [--demo]\n");
 }
 
 bool parseOptions(int argc, char** argv, Options& o) {
@@ -62,6 +62,7 @@ bool parseOptions(int argc, char** argv, Options& o) {
         } else if (a == "--res-dir" && value(o.resDir)) {
         } else if (a == "--lang" && value(o.lang)) {
         } else if (a == "--dump-state" && value(o.dumpState)) {
+        } else if (a == "--promo-url" && value(o.promoUrl)) {
         } else if (a == "--help" || a == "-h") {
             usage();
             std::exit(0);
@@ -214,6 +215,7 @@ int main(int argc, char** argv) {
     config.data_dir = o.dataDir.empty() ? nullptr : o.dataDir.c_str();
     config.lang = o.lang.empty() ? nullptr : o.lang.c_str();
     config.seed = o.seed;
+    config.promo_url = o.promoUrl.empty() ? nullptr : o.promoUrl.c_str();
     td_configure(&config);
     bool headless = o.headless;
 
