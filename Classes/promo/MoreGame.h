@@ -19,11 +19,11 @@
 #include "engine/node.h"
 #include "engine/ref_ptr.h"
 #include "engine/ref_vector.h"
+#include "promo/GameInfo.h"
 
 namespace eng {
 class Scene;
 }
-class GameInfo;
 
 class MoreGame : public eng::Node, public eng::AssetUpdaterDelegate {
 public:

@@ -31,15 +31,16 @@ bool settingText(const Json::Value& value, std::string& out) {
         out = value.asString();
         return true;
     }
-    if (value.isInt64()) {
-        out = std::to_string(value.asInt64());
+    // By the written form: JsonCpp also calls a real such as 5.0 an integer.
+    if (value.type() == Json::intValue) {
+        out = std::to_string(value.asLargestInt());
         return true;
     }
-    if (value.isUInt64()) {
-        out = std::to_string(value.asUInt64());
+    if (value.type() == Json::uintValue) {
+        out = std::to_string(value.asLargestUInt());
         return true;
     }
-    // Reals (also 5.0), null, arrays and objects.
+    // Reals, null, arrays and objects.
     return false;
 }
 
