@@ -42,7 +42,7 @@ bool g_optionRead = false;
 std::function<std::time_t()> g_clock;
 
 // The recommendation screen's scene file.
-constexpr const char* kTuiJianFile = "tuijian.json";
+constexpr const char* kTuiJianFile = "tuijian";
 
 // The updater is made once (on first use) and kept for the process, like the singleton itself.
 eng::RefPtr<eng::AssetUpdater>& assetsManager() {

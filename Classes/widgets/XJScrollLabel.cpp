@@ -1,4 +1,5 @@
-// XJScrollLabel: the label wrapped to the view's width, hanging from the top-left of the scrolled content.
+// XJScrollLabel: the text hangs from the top-left corner of the scroll view's content, so a text taller
+// than the view starts with its first line at the top and drags down to its last line.
 #include "widgets/XJScrollLabel.h"
 
 XJScrollLabel* XJScrollLabel::create(const std::string& text, const std::string& fontName, float fontSize,
@@ -12,29 +13,31 @@ bool XJScrollLabel::init(const std::string& text, const std::string& fontName, f
                          const eng::Size& viewSize) {
     if (scrollView || label)
         return false;
-    eng::Label* text_ = eng::Label::create(text, fontName, fontSize, eng::Size(viewSize.width, 0), alignment);
-    if (!text_)
+    if (!eng::Node::init())
         return false;
-    const eng::Size textSize = text_->getContentSize();
-    eng::ScrollView* view = eng::ScrollView::create(viewSize, nullptr);
-    if (!view)
+    // Width fixed to the view, height following the text.
+    eng::Label* textLabel =
+        eng::Label::create(text, fontName, fontSize, eng::Size(viewSize.width, 0), alignment);
+    eng::ScrollView* view = eng::ScrollView::create(viewSize);
+    if (!textLabel || !view)
         return false;
-    view->setDelegate(this);
-    view->setDirection(eng::ScrollView::Direction::Vertical);
-    if (textSize.height > viewSize.height) {
-        view->setContainerSize(textSize);
-        view->setContentOffset(eng::Vec2(0, viewSize.height - textSize.height));
-    } else {
-        view->setContainerSize(viewSize);
-    }
-    const eng::Size content = view->getContainer()->getContentSize();
-    view->getContainer()->addChild(text_);
-    text_->setAnchorPoint(eng::Vec2(0, 1));
-    text_->setPosition(eng::Vec2(0, content.height));
-    text_->setColor(colour);
-    addChild(view);
+    label = textLabel;
     scrollView = view;
-    label = text_;
+    const eng::Size textSize = label->getContentSize();
+    scrollView->setDelegate(this);
+    scrollView->setDirection(eng::ScrollView::Direction::Vertical);
+    eng::Size content = viewSize;
+    if (textSize.height > viewSize.height)
+        content = textSize;
+    scrollView->setContainerSize(content);
+    // The first line at the top of the view (the scroll view clamps the offset to its bounds).
+    scrollView->setContentOffset(eng::Vec2(0, viewSize.height - content.height));
+    label->setAnchorPoint(eng::Vec2(0, 1));
+    label->setPosition(eng::Vec2(0, content.height));
+    label->setColor(colour);
+    scrollView->getContainer()->addChild(label);
+    addChild(scrollView);
+    setContentSize(viewSize);
     return true;
 }
 

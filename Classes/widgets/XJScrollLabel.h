@@ -1,5 +1,5 @@
-// A block of wrapped text in a fixed-size view that can be dragged vertically when the text is taller
-// than the view. The widget's origin is the view's bottom-left corner.
+// A fixed-size box of wrapped text that the player drags vertically when the text is taller than the box:
+// the help and about pages, the shop's item descriptions and the recommended game's introduction.
 #pragma once
 
 #include <string>
@@ -12,22 +12,24 @@
 
 class XJScrollLabel : public eng::Node, public eng::ScrollViewDelegate {
 public:
+    // The widget's origin is the bottom-left corner of the view; null when init fails.
     static XJScrollLabel* create(const std::string& text, const std::string& fontName, float fontSize,
                                  const eng::Color3B& colour, eng::TextAlignment alignment,
                                  const eng::Size& viewSize);
-    // Fails on a widget that already holds its view or its label.
+    // Fails on a widget that is already built (it stays as it was).
     bool init(const std::string& text, const std::string& fontName, float fontSize,
               const eng::Color3B& colour, eng::TextAlignment alignment, const eng::Size& viewSize);
     using eng::Node::init;
 
-    // The touch priority of the view (lower first; over a layer that swallows at -128, use less).
+    // Touch priority of the scroll view (lower is served first); callers use -200 to drag over menus.
     void setPriority(int priority);
 
-    eng::ScrollView* getScrollView() const { return scrollView.get(); }
-    eng::Label* getLabel() const { return label.get(); }
+    void scrollViewDidScroll(eng::ScrollView* view) override {}
 
+    eng::ScrollView* getScrollView() const { return scrollView; }
+    eng::Label* getLabel() const { return label; }
+
+private:
     eng::RefPtr<eng::ScrollView> scrollView;
     eng::RefPtr<eng::Label> label;
-
-    XJScrollLabel() = default;
 };

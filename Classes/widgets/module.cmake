@@ -1,4 +1,3 @@
-# Widgets the screens share.
 list(APPEND GAME_SOURCES
   Classes/widgets/XJScrollLabel.cpp
 )

@@ -1,9 +1,14 @@
-list(APPEND _sources
-  engine/src/formats/plist_reader.cpp
-  engine/src/formats/plist_geometry.cpp
-  engine/src/formats/pvr_reader.cpp
-  engine/src/formats/tmx_data.cpp
-  engine/src/formats/tmx_reader.cpp
+# formats: bytes in, data out (property lists, PVR textures, TMX maps).
+td_engine_module(formats
+  USES base math
+  LIBS PkgConfig::PLIST PkgConfig::PUGIXML ZLIB::ZLIB
+  HEADERS plist.h pvr.h tmx.h
+  SOURCES
+    formats/plist_reader.cpp
+    formats/plist_geometry.cpp
+    formats/pvr_reader.cpp
+    formats/tmx_data.cpp
+    formats/tmx_reader.cpp
 )
 list(APPEND ENGINE_TEST_SOURCES
   tests/engine/formats/value_test.cpp

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <filesystem>
 #include <map>
 #include <mutex>
 #include <sstream>
@@ -441,7 +442,10 @@ std::shared_ptr<const SceneDocument> parseDocument(const std::string& text, cons
 }
 
 std::shared_ptr<const SceneDocument> loadDocument(const std::string& name) {
-    const std::string path = FileUtils::instance().fullPathForFilename(name);
+    std::string path = FileUtils::instance().fullPathForFilename(name);
+    // Screens name their files without the extension the reader adds ("ccbi/fengmian").
+    if (path.empty() && std::filesystem::path(name).extension().empty())
+        path = FileUtils::instance().fullPathForFilename(name + ".json");
     if (path.empty()) {
         log("SceneReader: %s: no such scene file", name.c_str());
         return nullptr;

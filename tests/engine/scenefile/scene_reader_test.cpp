@@ -177,6 +177,22 @@ TEST_F(SceneReaderTest, EachFileIsParsedOnceAndBuildsFreshTrees) {
     EXPECT_EQ(SceneReader::cachedFileCount(), 0u);
 }
 
+TEST_F(SceneReaderTest, ANameWithoutExtensionFindsItsJsonFile) {
+    SceneReader::purgeCache();
+    SceneReader reader(library_);
+    const std::string full = fixture("screen.json");
+    RefPtr<Node> bare = reader.readNodeGraphFromFile(full.substr(0, full.size() - 5));
+    ASSERT_TRUE(bare);
+    EXPECT_NE(bare->getChildByTag(7), nullptr);
+    // Both names reach the same kept document.
+    RefPtr<Node> named = reader.readNodeGraphFromFile(full);
+    EXPECT_EQ(SceneReader::cachedFileCount(), 1u);
+    // Only a name with no extension at all gets one added.
+    setLogEcho(false);
+    EXPECT_EQ(reader.readNodeGraphFromFile(fixture("screen.txt")), nullptr);
+    SceneReader::purgeCache();
+}
+
 TEST_F(SceneReaderTest, TreesAndTheirManagersAreFreed) {
     AutoreleasePool::current().drain();
     const int64_t before = Ref::liveObjects();

@@ -1,0 +1,133 @@
+// System-font labels: the text is rendered white by SDL_ttf into straight-alpha RGBA, laid into a box as
+// wide as the label's dimensions (so alignment is within that width), and shown as the sprite's picture.
+#include "engine/label.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "engine/director.h"
+#include "engine/log.h"
+#include "nodes/font_library.h"
+
+namespace eng {
+
+Label::Label() = default;
+
+Label* Label::create(const std::string& text, const std::string& fontFamily, float fontSize,
+                     const Size& dimensions, TextAlignment hAlign) {
+    return createNode<Label>(text, fontFamily, fontSize, dimensions, hAlign);
+}
+
+bool Label::init(const std::string& text, const std::string& fontFamily, float fontSize,
+                 const Size& dimensions, TextAlignment hAlign) {
+    text_ = text;
+    family_ = fontFamily;
+    fontSize_ = fontSize > 0 ? fontSize : 12;
+    dimensions_ = dimensions;
+    align_ = hAlign;
+    render();
+    return true;
+}
+
+void Label::setString(const std::string& text) {
+    if (text == text_)
+        return;
+    text_ = text;
+    render();
+}
+
+void Label::setFontName(const std::string& family) {
+    if (family == family_)
+        return;
+    family_ = family;
+    render();
+}
+
+void Label::setFontSize(float size) {
+    if (size <= 0 || size == fontSize_)
+        return;
+    fontSize_ = size;
+    render();
+}
+
+void Label::setDimensions(const Size& dimensions) {
+    if (dimensions == dimensions_)
+        return;
+    dimensions_ = dimensions;
+    render();
+}
+
+void Label::setHorizontalAlignment(TextAlignment align) {
+    if (align == align_)
+        return;
+    align_ = align;
+    render();
+}
+
+void Label::render() {
+    ++renders_;
+    float scale = Director::instance().getContentScaleFactor();
+    auto boxW = static_cast<int>(std::lround(dimensions_.width * scale));
+    auto boxH = static_cast<int>(std::lround(dimensions_.height * scale));
+    if (text_.empty()) {
+        frame_.reset();
+        setContentSize(dimensions_);
+        return;
+    }
+    int pixelSize = std::max(1, static_cast<int>(std::lround(fontSize_ * scale)));
+    fonts::FontFile file = fonts::match(family_);
+    TTF_Font* font = fonts::open(file, pixelSize);
+    bool hasCjk = false;
+    if (font && !fonts::coversCjk(font, text_, hasCjk) && hasCjk) {
+        fonts::FontFile cjk = fonts::matchCjk();
+        if (TTF_Font* cjkFont = fonts::open(cjk, pixelSize)) {
+            font = cjkFont;
+            file = cjk;
+        }
+    }
+    if (!font) {
+        log("label: no font to draw \"%s\" in family \"%s\"", text_.c_str(), family_.c_str());
+        frame_.reset();
+        return;
+    }
+    usedFontFile_ = file.path;
+    TTF_SetFontWrappedAlign(font, align_ == TextAlignment::Center  ? TTF_WRAPPED_ALIGN_CENTER
+                                  : align_ == TextAlignment::Right ? TTF_WRAPPED_ALIGN_RIGHT
+                                                                   : TTF_WRAPPED_ALIGN_LEFT);
+    SDL_Surface* drawn = TTF_RenderUTF8_Blended_Wrapped(font, text_.c_str(), SDL_Color{255, 255, 255, 255},
+                                                        static_cast<Uint32>(std::max(0, boxW)));
+    SDL_Surface* rgbaSurface = drawn ? SDL_ConvertSurfaceFormat(drawn, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
+    if (drawn)
+        SDL_FreeSurface(drawn);
+    if (!rgbaSurface) {
+        log("label: \"%s\" could not be rendered: %s", text_.c_str(), TTF_GetError());
+        frame_.reset();
+        return;
+    }
+    int w = std::max(boxW, rgbaSurface->w), h = std::max(boxH, rgbaSurface->h);
+    int x0 = align_ == TextAlignment::Center  ? (w - rgbaSurface->w) / 2
+             : align_ == TextAlignment::Right ? w - rgbaSurface->w
+                                              : 0;
+    std::vector<uint8_t> pixels(static_cast<size_t>(w) * h * 4, 0);
+    SDL_LockSurface(rgbaSurface);
+    for (int y = 0; y < rgbaSurface->h; ++y) {
+        std::memcpy(&pixels[(static_cast<size_t>(y) * w + x0) * 4],
+                    static_cast<const uint8_t*>(rgbaSurface->pixels) +
+                        static_cast<size_t>(y) * rgbaSurface->pitch,
+                    static_cast<size_t>(rgbaSurface->w) * 4);
+    }
+    SDL_UnlockSurface(rgbaSurface);
+    SDL_FreeSurface(rgbaSurface);
+    if (texture_) {
+        texture_->updatePixels(w, h, std::move(pixels));
+    } else {
+        texture_ = Texture2D::createWithPixels(w, h, std::move(pixels));
+    }
+    if (texture_)
+        setSpriteFrame(SpriteFrame::createWithTexture(texture_.get()));
+}
+
+} // namespace eng

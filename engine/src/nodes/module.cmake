@@ -1,0 +1,34 @@
+# nodes: what screens are built of (sprites, batches, labels, tile maps, layers, menus, slider, scroll
+# and table views).
+td_engine_module(nodes
+  USES base math formats core gfx assets
+  LIBS PkgConfig::SDL2_CORE PkgConfig::SDL2_TTF PkgConfig::FONTCONFIG
+  HEADERS
+    sprite.h sprite_batch_node.h label.h label_atlas.h tile_map.h tile_map_layer.h layer.h layer_color.h
+    menu.h menu_item.h slider.h scroll_view.h table_view.h
+  SOURCES
+    nodes/sprite.cpp
+    nodes/sprite_batch_node.cpp
+    nodes/layer.cpp
+    nodes/layer_color.cpp
+    nodes/font_library.cpp
+    nodes/label.cpp
+    nodes/label_atlas.cpp
+    nodes/tile_map_layer.cpp
+    nodes/tile_map.cpp
+    nodes/menu.cpp
+    nodes/menu_item.cpp
+    nodes/image_controls.cpp
+    nodes/slider.cpp
+    nodes/scroll_view.cpp
+    nodes/table_view.cpp
+)
+list(APPEND ENGINE_TEST_SOURCES
+  tests/engine/nodes/sprite_test.cpp
+  tests/engine/nodes/tile_map_test.cpp
+  tests/engine/nodes/layer_test.cpp
+  tests/engine/nodes/menu_test.cpp
+  tests/engine/nodes/slider_test.cpp
+  tests/engine/nodes/scroll_view_test.cpp
+  tests/engine/nodes/image_controls_test.cpp
+)

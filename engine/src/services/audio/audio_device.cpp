@@ -1,0 +1,139 @@
+// SDL_mixer behind the audio engine.
+#include "services/audio/audio_device.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <cmath>
+
+#include "engine/log.h"
+
+namespace eng {
+namespace {
+
+constexpr int kChannels = 32;
+
+int mixerVolume(float volume) {
+    return static_cast<int>(std::lround(volume * MIX_MAX_VOLUME));
+}
+
+} // namespace
+
+std::unique_ptr<AudioDevice> AudioDevice::open(std::string& whyNot) {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        whyNot = SDL_GetError();
+        return nullptr;
+    }
+    // Formats the build lacks are simply not decodable later; WAV needs no decoder library.
+    Mix_Init(MIX_INIT_MP3 | MIX_INIT_OGG);
+    if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+        whyNot = Mix_GetError();
+        Mix_Quit();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return nullptr;
+    }
+    Mix_AllocateChannels(kChannels);
+    return std::unique_ptr<AudioDevice>(new AudioDevice());
+}
+
+AudioDevice::~AudioDevice() {
+    Mix_HaltMusic();
+    Mix_HaltChannel(-1);
+    for (auto& [file, music] : music_)
+        Mix_FreeMusic(music);
+    for (auto& [file, chunk] : effects_)
+        Mix_FreeChunk(chunk);
+    Mix_CloseAudio();
+    Mix_Quit();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+bool AudioDevice::loadMusic(const std::string& file) {
+    if (music_.count(file))
+        return true;
+    Mix_Music* music = Mix_LoadMUS(file.c_str());
+    if (!music) {
+        log("audio: cannot decode music %s: %s", file.c_str(), Mix_GetError());
+        return false;
+    }
+    music_[file] = music;
+    return true;
+}
+
+bool AudioDevice::playMusic(const std::string& file, bool loop) {
+    if (!loadMusic(file))
+        return false;
+    if (Mix_PlayMusic(music_[file], loop ? -1 : 1) != 0) {
+        log("audio: cannot play music %s: %s", file.c_str(), Mix_GetError());
+        return false;
+    }
+    return true;
+}
+
+void AudioDevice::stopMusic() {
+    Mix_HaltMusic();
+}
+
+void AudioDevice::pauseMusic() {
+    Mix_PauseMusic();
+}
+
+void AudioDevice::resumeMusic() {
+    Mix_ResumeMusic();
+}
+
+bool AudioDevice::musicPlaying() const {
+    return Mix_PlayingMusic() != 0;
+}
+
+void AudioDevice::setMusicVolume(float volume) {
+    Mix_VolumeMusic(mixerVolume(volume));
+}
+
+bool AudioDevice::loadEffect(const std::string& file) {
+    if (effects_.count(file))
+        return true;
+    Mix_Chunk* chunk = Mix_LoadWAV(file.c_str());
+    if (!chunk) {
+        log("audio: cannot decode effect %s: %s", file.c_str(), Mix_GetError());
+        return false;
+    }
+    effects_[file] = chunk;
+    return true;
+}
+
+void AudioDevice::unloadEffect(const std::string& file) {
+    auto it = effects_.find(file);
+    if (it == effects_.end())
+        return;
+    Mix_FreeChunk(it->second); // halts the channels still playing it first
+    effects_.erase(it);
+}
+
+bool AudioDevice::playEffect(const std::string& file, bool loop) {
+    if (!loadEffect(file))
+        return false;
+    if (Mix_PlayChannel(-1, effects_[file], loop ? -1 : 0) < 0) {
+        log("audio: cannot play effect %s: %s", file.c_str(), Mix_GetError());
+        return false;
+    }
+    return true;
+}
+
+void AudioDevice::pauseEffects() {
+    Mix_Pause(-1);
+}
+
+void AudioDevice::resumeEffects() {
+    Mix_Resume(-1);
+}
+
+void AudioDevice::stopEffects() {
+    Mix_HaltChannel(-1);
+}
+
+void AudioDevice::setEffectsVolume(float volume) {
+    Mix_Volume(-1, mixerVolume(volume));
+}
+
+} // namespace eng

@@ -1,0 +1,170 @@
+// The audio engine's state, kept the same with or without a device; the device only follows it.
+#include "engine/audio_engine.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "engine/file_utils.h"
+#include "engine/log.h"
+#include "services/audio/audio_device.h"
+
+namespace eng {
+
+AudioEngine& AudioEngine::shared() {
+    // Never destroyed: closing the device at exit would race SDL's own shutdown; the host calls end().
+    static AudioEngine* engine = new AudioEngine();
+    return *engine;
+}
+
+AudioEngine::AudioEngine() = default;
+
+AudioEngine::~AudioEngine() = default;
+
+bool AudioEngine::start() {
+    if (started_)
+        return device_ != nullptr;
+    started_ = true;
+    std::string whyNot;
+    const char* setting = std::getenv("TD_AUDIO");
+    if (setting && std::strcmp(setting, "off") == 0)
+        whyNot = "TD_AUDIO=off";
+    else
+        device_ = AudioDevice::open(whyNot);
+    if (!device_) {
+        log("audio: no device, running silent: %s", whyNot.c_str());
+        return false;
+    }
+    device_->setMusicVolume(musicVolume_);
+    device_->setEffectsVolume(effectsVolume_);
+    return true;
+}
+
+bool AudioEngine::isSilent() {
+    return !start();
+}
+
+std::string AudioEngine::resolve(const std::string& path, const char* what) const {
+    std::string full = path.empty() ? "" : FileUtils::instance().fullPathForFilename(path);
+    if (full.empty())
+        log("audio: %s file not found: '%s'", what, path.c_str());
+    return full;
+}
+
+bool AudioEngine::preloadBackgroundMusic(const std::string& path) {
+    start();
+    const std::string file = resolve(path, "music");
+    if (file.empty() || (device_ && !device_->loadMusic(file)))
+        return false;
+    return true;
+}
+
+bool AudioEngine::playBackgroundMusic(const std::string& path, bool loop) {
+    start();
+    const std::string file = resolve(path, "music");
+    if (file.empty() || (device_ && !device_->playMusic(file, loop)))
+        return false;
+    currentMusic_ = path;
+    musicState_ = MusicState::Playing;
+    return true;
+}
+
+void AudioEngine::stopBackgroundMusic() {
+    if (device_)
+        device_->stopMusic();
+    musicState_ = MusicState::Stopped;
+    currentMusic_.clear();
+}
+
+void AudioEngine::pauseBackgroundMusic() {
+    if (musicState_ != MusicState::Playing)
+        return;
+    if (device_)
+        device_->pauseMusic();
+    musicState_ = MusicState::Paused;
+}
+
+void AudioEngine::resumeBackgroundMusic() {
+    if (musicState_ != MusicState::Paused)
+        return;
+    if (device_)
+        device_->resumeMusic();
+    musicState_ = MusicState::Playing;
+}
+
+bool AudioEngine::isBackgroundMusicPlaying() const {
+    // With a device a tune played once ends by itself; silent music never ends.
+    return musicState_ == MusicState::Playing && (!device_ || device_->musicPlaying());
+}
+
+void AudioEngine::setBackgroundMusicVolume(float volume) {
+    musicVolume_ = std::isnan(volume) ? 0.0f : std::clamp(volume, 0.0f, 1.0f);
+    if (device_)
+        device_->setMusicVolume(musicVolume_);
+}
+
+bool AudioEngine::preloadEffect(const std::string& path) {
+    start();
+    const std::string file = resolve(path, "effect");
+    if (file.empty() || (device_ && !device_->loadEffect(file)))
+        return false;
+    preloadedEffects_.insert(file);
+    return true;
+}
+
+void AudioEngine::unloadEffect(const std::string& path) {
+    const std::string file = FileUtils::instance().fullPathForFilename(path);
+    if (device_)
+        device_->unloadEffect(file);
+    preloadedEffects_.erase(file);
+}
+
+int AudioEngine::playEffect(const std::string& path, bool loop) {
+    start();
+    const std::string file = resolve(path, "effect");
+    if (file.empty() || (device_ && !device_->playEffect(file, loop)))
+        return -1;
+    preloadedEffects_.insert(file); // played effects stay decoded, as preloaded ones do
+    return ++effectsPlayed_;
+}
+
+void AudioEngine::pauseAllEffects() {
+    if (device_)
+        device_->pauseEffects();
+    effectsPaused_ = true;
+}
+
+void AudioEngine::resumeAllEffects() {
+    if (device_)
+        device_->resumeEffects();
+    effectsPaused_ = false;
+}
+
+void AudioEngine::stopAllEffects() {
+    if (device_)
+        device_->stopEffects();
+    effectsPaused_ = false;
+}
+
+void AudioEngine::setEffectsVolume(float volume) {
+    effectsVolume_ = std::isnan(volume) ? 0.0f : std::clamp(volume, 0.0f, 1.0f);
+    if (device_)
+        device_->setEffectsVolume(effectsVolume_);
+}
+
+bool AudioEngine::isEffectPreloaded(const std::string& path) const {
+    return preloadedEffects_.count(FileUtils::instance().fullPathForFilename(path)) > 0;
+}
+
+void AudioEngine::end() {
+    device_.reset();
+    started_ = false;
+    musicState_ = MusicState::Stopped;
+    currentMusic_.clear();
+    effectsPaused_ = false;
+    effectsPlayed_ = 0;
+    preloadedEffects_.clear();
+}
+
+} // namespace eng

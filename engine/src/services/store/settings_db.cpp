@@ -1,0 +1,244 @@
+// Opening, checking and talking to the settings file through SQLite's C API.
+#include "services/store/settings_db.h"
+
+#include <sqlite3.h>
+
+#include <filesystem>
+#include <system_error>
+
+#include "engine/log.h"
+
+namespace eng {
+namespace {
+
+bool damaged(int rc) {
+    const int primary = rc & 0xff;
+    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+}
+
+// Runs a statement that returns nothing of interest; `rc` is the first failing code.
+int run(sqlite3* db, const char* sql, int& rc) {
+    sqlite3_stmt* stmt = nullptr;
+    rc = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
+    if (rc == SQLITE_OK) {
+        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        }
+        if (rc == SQLITE_DONE)
+            rc = SQLITE_OK;
+    }
+    sqlite3_finalize(stmt);
+    return rc;
+}
+
+// First column of the first row of a one-row pragma, "" when there is none.
+int firstText(sqlite3* db, const char* sql, std::string& out) {
+    sqlite3_stmt* stmt = nullptr;
+    int rc = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_step(stmt);
+        if (rc == SQLITE_ROW) {
+            const unsigned char* text = sqlite3_column_text(stmt, 0);
+            out = text ? reinterpret_cast<const char*>(text) : "";
+            rc = SQLITE_OK;
+        } else if (rc == SQLITE_DONE) {
+            out.clear();
+            rc = SQLITE_OK;
+        }
+    }
+    sqlite3_finalize(stmt);
+    return rc;
+}
+
+} // namespace
+
+bool SettingsDb::open(const std::string& path) {
+    close();
+    if (path.empty()) {
+        log("settings: no file name given for the store");
+        return false;
+    }
+    std::string why;
+    Outcome outcome = tryOpen(path, why);
+    if (outcome == Outcome::Unusable) {
+        close();
+        std::string aside;
+        if (!moveAside(path, aside))
+            return false;
+        log("settings: %s is not a usable store (%s); moved it to %s and started a fresh one", path.c_str(),
+            why.c_str(), aside.c_str());
+        outcome = tryOpen(path, why);
+    }
+    if (outcome != Outcome::Ok) {
+        close();
+        log("settings: cannot open %s: %s", path.c_str(), why.c_str());
+        return false;
+    }
+    path_ = path;
+    return true;
+}
+
+SettingsDb::Outcome SettingsDb::tryOpen(const std::string& path, std::string& why) {
+    int rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    auto failed = [&](int code) {
+        why = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(code);
+        return damaged(code) ? Outcome::Unusable : Outcome::Failed;
+    };
+    if (rc != SQLITE_OK)
+        return failed(rc);
+    sqlite3_extended_result_codes(db_, 1);
+    sqlite3_busy_timeout(db_, 2000);
+
+    // Write-ahead logging: a commit appends to the log and never rewrites the main file in place, so a kill
+    // at any moment leaves the last commit or the one before. synchronous=FULL syncs the log on every
+    // commit; NORMAL would only sync at checkpoints, which survives a killed process but may drop the last
+    // commits on power loss, and "on disk before the set returns" must hold then too.
+    std::string mode;
+    if ((rc = firstText(db_, "PRAGMA journal_mode=WAL", mode)) != SQLITE_OK)
+        return failed(rc);
+    if (mode != "wal") {
+        why = "write-ahead log refused (journal mode '" + mode + "')";
+        return Outcome::Failed;
+    }
+    if (run(db_, "PRAGMA synchronous=FULL", rc) != SQLITE_OK)
+        return failed(rc);
+
+    std::string check;
+    if ((rc = firstText(db_, "PRAGMA quick_check", check)) != SQLITE_OK)
+        return failed(rc);
+    if (check != "ok") {
+        why = "consistency check failed: " + check;
+        return Outcome::Unusable;
+    }
+    if (run(db_,
+            "CREATE TABLE IF NOT EXISTS settings(key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL) "
+            "WITHOUT ROWID",
+            rc) != SQLITE_OK)
+        return failed(rc);
+
+    struct Prepared {
+        sqlite3_stmt** stmt;
+        const char* sql;
+    } const statements[] = {
+        {&get_, "SELECT value FROM settings WHERE key = ?1"},
+        {&put_, "INSERT OR REPLACE INTO settings(key, value) VALUES(?1, ?2)"},
+        {&remove_, "DELETE FROM settings WHERE key = ?1"},
+        {&begin_, "BEGIN IMMEDIATE"},
+        {&commit_, "COMMIT"},
+        {&rollback_, "ROLLBACK"},
+    };
+    for (const Prepared& p : statements) {
+        rc = sqlite3_prepare_v3(db_, p.sql, -1, SQLITE_PREPARE_PERSISTENT, p.stmt, nullptr);
+        if (rc != SQLITE_OK) {
+            // A "settings" table of another shape: the file is not ours to use.
+            why = sqlite3_errmsg(db_);
+            return (rc & 0xff) == SQLITE_ERROR || damaged(rc) ? Outcome::Unusable : Outcome::Failed;
+        }
+    }
+    return Outcome::Ok;
+}
+
+bool SettingsDb::moveAside(const std::string& path, std::string& aside) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    for (int n = 1; n < 10000; ++n) {
+        aside = path + ".corrupt-" + std::to_string(n);
+        if (fs::exists(aside, ec) || fs::exists(aside + "-wal", ec))
+            continue;
+        fs::rename(path, aside, ec);
+        if (ec) {
+            log("settings: %s is damaged and cannot be moved aside: %s", path.c_str(), ec.message().c_str());
+            return false;
+        }
+        // The log belongs to the damaged file; replaying it onto a fresh store would be wrong.
+        if (fs::exists(path + "-wal", ec))
+            fs::rename(path + "-wal", aside + "-wal", ec);
+        fs::remove(path + "-shm", ec);
+        return true;
+    }
+    log("settings: %s is damaged and too many damaged copies are already kept beside it", path.c_str());
+    return false;
+}
+
+void SettingsDb::close() {
+    for (sqlite3_stmt** stmt : {&get_, &put_, &remove_, &begin_, &commit_, &rollback_}) {
+        sqlite3_finalize(*stmt);
+        *stmt = nullptr;
+    }
+    if (db_)
+        sqlite3_close_v2(db_);
+    db_ = nullptr;
+    path_.clear();
+}
+
+bool SettingsDb::stepDone(sqlite3_stmt* stmt, const std::string& what) {
+    const int rc = sqlite3_step(stmt);
+    const std::string why = rc == SQLITE_DONE ? "" : sqlite3_errmsg(db_);
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
+    if (rc == SQLITE_DONE)
+        return true;
+    log("settings: %s in %s failed: %s", what.c_str(), path_.c_str(), why.c_str());
+    return false;
+}
+
+SettingsDb::Read SettingsDb::get(const std::string& key, std::string& value) {
+    if (!db_)
+        return Read::Failed;
+    sqlite3_bind_text(get_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+    const int rc = sqlite3_step(get_);
+    Read result = Read::Absent;
+    if (rc == SQLITE_ROW) {
+        const auto* text = static_cast<const char*>(sqlite3_column_blob(get_, 0));
+        value.assign(text ? text : "", static_cast<size_t>(sqlite3_column_bytes(get_, 0)));
+        result = Read::Found;
+    } else if (rc != SQLITE_DONE) {
+        log("settings: reading '%s' from %s failed: %s", key.c_str(), path_.c_str(), sqlite3_errstr(rc));
+        result = Read::Failed;
+    }
+    sqlite3_reset(get_);
+    sqlite3_clear_bindings(get_);
+    return result;
+}
+
+bool SettingsDb::put(const std::string& key, const std::string& value) {
+    if (!db_)
+        return false;
+    sqlite3_bind_text(put_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+    sqlite3_bind_text(put_, 2, value.data(), static_cast<int>(value.size()), SQLITE_STATIC);
+    return stepDone(put_, "writing '" + key + "'");
+}
+
+bool SettingsDb::remove(const std::string& key) {
+    if (!db_)
+        return false;
+    sqlite3_bind_text(remove_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+    return stepDone(remove_, "removing '" + key + "'");
+}
+
+bool SettingsDb::begin() {
+    return db_ && stepDone(begin_, "starting a group of sets");
+}
+
+bool SettingsDb::commit() {
+    return db_ && stepDone(commit_, "committing a group of sets");
+}
+
+void SettingsDb::rollback() {
+    // After some failures SQLite has already rolled back; only undo a transaction still open.
+    if (db_ && !sqlite3_get_autocommit(db_))
+        stepDone(rollback_, "rolling back a group of sets");
+}
+
+bool SettingsDb::integrityOk() {
+    if (!db_)
+        return false;
+    std::string result;
+    const int rc = firstText(db_, "PRAGMA integrity_check", result);
+    if (rc == SQLITE_OK && result == "ok")
+        return true;
+    log("settings: integrity check of %s failed: %s", path_.c_str(),
+        rc == SQLITE_OK ? result.c_str() : sqlite3_errstr(rc));
+    return false;
+}
+
+} // namespace eng

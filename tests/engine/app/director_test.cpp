@@ -1,0 +1,188 @@
+// The director: running, replacing, pushing and popping scenes (their life-cycle calls and lifetimes),
+// covered scenes held still, ending, stopped animation, and the frame's drawing.
+#include <gtest/gtest.h>
+
+#include "engine/app/sched_test_support.h"
+#include "engine/autorelease_pool.h"
+#include "engine/director.h"
+#include "engine/log.h"
+#include "engine/render_device.h"
+#include "engine/render_queue.h"
+#include "engine/render_view.h"
+#include "engine/scheduler.h"
+
+namespace eng {
+namespace {
+
+using test::LifeScene;
+using Journal = std::vector<std::string>;
+
+class DirectorTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        RenderView::destroyShared();
+        director.reset();
+        AutoreleasePool::current().drain();
+    }
+    void TearDown() override {
+        director.reset();
+        AutoreleasePool::current().drain();
+        RenderView::destroyShared();
+    }
+    void frames(int n, float dt = 1.0f / 60) {
+        for (int i = 0; i < n; ++i)
+            director.mainLoop(dt);
+    }
+    Director& director = Director::instance();
+    Journal journal;
+};
+
+TEST_F(DirectorTest, RunWithSceneRunsItAtOnce) {
+    LifeScene* a = LifeScene::make(&journal, "a");
+    director.runWithScene(a);
+    EXPECT_EQ(director.getRunningScene(), a);
+    EXPECT_TRUE(a->isRunning());
+    EXPECT_EQ(journal, (Journal{"a:enter", "a:enterDone"}));
+    EXPECT_EQ(director.getWinSize(), Size(960, 640)) << "no view: the default design size";
+    EXPECT_EQ(director.getVisibleOrigin(), Vec2(0, 0));
+}
+
+TEST_F(DirectorTest, ReplaceExitsCleansAndReleasesTheOldScene) {
+    director.runWithScene(LifeScene::make(&journal, "a"));
+    frames(1); // the pool lets go of a: the director alone keeps it
+    LifeScene* b = LifeScene::make(&journal, "b");
+    director.replaceScene(b);
+    EXPECT_NE(director.getRunningScene(), b) << "the switch happens in the frame";
+    journal.clear();
+    frames(1);
+    EXPECT_EQ(director.getRunningScene(), b);
+    EXPECT_EQ(journal,
+              (Journal{"a:exitStart", "a:exit", "a:cleanup", "a:destroyed", "b:enter", "b:enterDone"}));
+    EXPECT_EQ(director.sceneStackDepth(), 1u);
+}
+
+TEST_F(DirectorTest, PushKeepsTheCoveredSceneAliveAndStillUntilPopped) {
+    LifeScene* a = LifeScene::make(&journal, "a");
+    director.runWithScene(a);
+    a->startClocks();
+    frames(6);
+    EXPECT_EQ(a->ticks, 6);
+    float x = a->getPositionX();
+    EXPECT_GT(x, 0);
+
+    LifeScene* b = LifeScene::make(&journal, "b");
+    director.pushScene(b);
+    journal.clear();
+    frames(1);
+    EXPECT_EQ(journal, (Journal{"a:exitStart", "a:exit", "b:enter", "b:enterDone"}));
+    EXPECT_EQ(director.sceneStackDepth(), 2u);
+    int ticks = a->ticks;
+    frames(30);
+    EXPECT_FALSE(a->isRunning());
+    EXPECT_GE(a->referenceCount(), 1u) << "the stack keeps it";
+    EXPECT_EQ(a->ticks, ticks) << "its callback does not run while covered";
+    EXPECT_NEAR(a->getPositionX(), x + 100 * (1.0f / 60) / 10, 1e-3f)
+        << "its move advanced in the push frame only, not while covered";
+
+    journal.clear();
+    director.popScene();
+    frames(1);
+    EXPECT_EQ(journal,
+              (Journal{"b:exitStart", "b:exit", "b:cleanup", "b:destroyed", "a:enter", "a:enterDone"}));
+    EXPECT_EQ(director.getRunningScene(), a);
+    ticks = a->ticks;
+    float before = a->getPositionX();
+    frames(3);
+    EXPECT_EQ(a->ticks, ticks + 3) << "resumed";
+    EXPECT_GT(a->getPositionX(), before);
+}
+
+TEST_F(DirectorTest, PoppingTheLastSceneEnds) {
+    LifeScene* a = LifeScene::make(&journal, "a");
+    director.runWithScene(a);
+    a->startClocks();
+    director.popScene();
+    EXPECT_TRUE(director.hasEnded());
+    int ticks = a->ticks;
+    frames(3);
+    EXPECT_EQ(a->ticks, ticks) << "nothing runs once ended";
+    clearLogLines();
+    director.reset();
+    EXPECT_FALSE(director.hasEnded());
+    director.popScene();
+    EXPECT_TRUE(logContains("Director::popScene"));
+}
+
+TEST_F(DirectorTest, EndStopsAfterTheCurrentFrame) {
+    LifeScene* a = LifeScene::make(&journal, "a");
+    director.runWithScene(a);
+    a->startClocks();
+    frames(2);
+    director.end();
+    EXPECT_TRUE(director.hasEnded());
+    frames(5);
+    EXPECT_EQ(a->ticks, 2);
+}
+
+TEST_F(DirectorTest, StoppedAnimationOnlyDrainsThePool) {
+    LifeScene* a = LifeScene::make(&journal, "a");
+    director.runWithScene(a);
+    a->startClocks();
+    director.stopAnimation();
+    EXPECT_FALSE(director.isAnimating());
+    int64_t live = Ref::liveObjects();
+    Node::create();
+    frames(3);
+    EXPECT_EQ(a->ticks, 0);
+    EXPECT_EQ(Ref::liveObjects(), live) << "released objects still go";
+    EXPECT_EQ(director.getTotalFrames(), 0u);
+    director.startAnimation();
+    frames(1);
+    EXPECT_EQ(a->ticks, 1);
+}
+
+TEST_F(DirectorTest, TheFrameDrawsTheRunningSceneThroughTheView) {
+    LifeScene* a = LifeScene::make(&journal, "a");
+    a->mark = 77;
+    director.runWithScene(a);
+    frames(1);
+    ASSERT_EQ(director.getRenderQueue().quads().size(), 1u) << "drawn into the queue even with no view";
+    EXPECT_EQ(director.getRenderQueue().quads()[0].bl.color.r, 77);
+
+    RenderView* view = RenderView::create(Size(480, 320));
+    view->setRenderDevice(RenderDevice::createNull(480, 320));
+    EXPECT_EQ(director.getView(), view);
+    view->setDesignResolutionSize(960, 640, ResolutionPolicy::ShowAll);
+    EXPECT_EQ(director.getWinSize(), Size(960, 640));
+    frames(1);
+    EXPECT_EQ(view->getRenderDevice()->lastDrawCalls(), 1) << "the queue went to the device";
+    RenderView::destroyShared();
+    EXPECT_EQ(director.getView(), nullptr);
+}
+
+TEST_F(DirectorTest, ResetExitsEveryScene) {
+    LifeScene* a = LifeScene::make(&journal, "a");
+    director.runWithScene(a);
+    a->startClocks();
+    director.pushScene(LifeScene::make(&journal, "b"));
+    frames(1);
+    journal.clear();
+    director.reset();
+    EXPECT_EQ(director.getRunningScene(), nullptr);
+    EXPECT_EQ(director.sceneStackDepth(), 0u);
+    EXPECT_EQ(journal,
+              (Journal{"b:exitStart", "b:exit", "b:cleanup", "a:cleanup", "a:destroyed", "b:destroyed"}));
+}
+
+TEST_F(DirectorTest, NullScenesAreRefused) {
+    clearLogLines();
+    director.runWithScene(nullptr);
+    director.replaceScene(nullptr);
+    director.pushScene(nullptr);
+    EXPECT_EQ(director.getRunningScene(), nullptr);
+    EXPECT_TRUE(logContains("Director::runWithScene"));
+    EXPECT_TRUE(logContains("Director::pushScene"));
+}
+
+} // namespace
+} // namespace eng

@@ -1,0 +1,146 @@
+// The action manager: stepping through the director, pausing, tags, and callbacks that pull the ground
+// from under the pass (removing the node, stopping actions, starting new ones). Run under ASan.
+#include <gtest/gtest.h>
+
+#include "engine/action_instant.h"
+#include "engine/action_interval.h"
+#include "engine/action_manager.h"
+#include "engine/autorelease_pool.h"
+#include "engine/core/action_test_support.h"
+#include "engine/director.h"
+#include "engine/log.h"
+
+namespace eng {
+namespace {
+
+using test::Probe;
+
+class Counted : public Node {
+public:
+    ~Counted() override { ++destroyed; }
+    static inline int destroyed = 0;
+};
+
+class ActionManagerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Director::instance().reset();
+        AutoreleasePool::current().drain();
+        Counted::destroyed = 0;
+    }
+    void TearDown() override {
+        manager().removeAllActions();
+        AutoreleasePool::current().drain();
+    }
+    static ActionManager& manager() { return Director::instance().getActionManager(); }
+    // A node that counts as on screen, so what runs on it (and on children added later) is not paused.
+    static Node* running() {
+        Node* node = Node::create();
+        node->onEnter();
+        return node;
+    }
+    static void frame(float dt) {
+        manager().update(dt);
+        AutoreleasePool::current().drain();
+    }
+};
+
+TEST_F(ActionManagerTest, KeepsTheTargetAliveOnlyWhileItRunsActions) {
+    Counted* node = createNode<Counted>();
+    manager().addAction(MoveBy::create(0.5f, {10, 0}), node, false);
+    AutoreleasePool::current().drain(); // only the manager keeps it now
+    EXPECT_EQ(Counted::destroyed, 0);
+    EXPECT_EQ(manager().numberOfRunningActionsInTarget(node), 1u);
+    frame(0.3f);
+    EXPECT_NEAR(node->getPositionX(), 6, 1e-4f);
+    frame(0.3f);
+    EXPECT_EQ(Counted::destroyed, 1) << "done: the manager lets go of its target";
+}
+
+TEST_F(ActionManagerTest, PausedTargetsHoldTheirActions) {
+    RefPtr<Node> node = Node::create();
+    RefPtr<Action> move = MoveBy::create(1, {100, 0});
+    manager().addAction(move.get(), node.get(), true);
+    frame(0.5f);
+    EXPECT_EQ(node->getPositionX(), 0);
+    manager().resumeTarget(node.get());
+    frame(0.25f);
+    EXPECT_NEAR(node->getPositionX(), 25, 1e-4f);
+    manager().pauseTarget(node.get());
+    EXPECT_TRUE(manager().isTargetPaused(node.get()));
+    frame(0.25f);
+    EXPECT_NEAR(node->getPositionX(), 25, 1e-4f);
+    manager().removeAction(move.get());
+    EXPECT_EQ(move->getTarget(), nullptr) << "a removed action lets go of its target";
+}
+
+TEST_F(ActionManagerTest, TagsFindAndRemoveActions) {
+    RefPtr<Node> node = Node::create();
+    auto* a = MoveBy::create(1, {1, 0});
+    auto* b = RotateBy::create(1, 90);
+    a->setTag(7);
+    b->setTag(8);
+    manager().addAction(a, node.get(), false);
+    manager().addAction(b, node.get(), false);
+    EXPECT_EQ(manager().getActionByTag(8, node.get()), b);
+    EXPECT_EQ(manager().getActionByTag(9, node.get()), nullptr);
+    manager().removeActionByTag(7, node.get());
+    EXPECT_EQ(manager().numberOfRunningActionsInTarget(node.get()), 1u);
+    EXPECT_EQ(manager().getActionByTag(7, node.get()), nullptr);
+    clearLogLines();
+    manager().addAction(nullptr, node.get(), false);
+    EXPECT_TRUE(logContains("ActionManager::addAction"));
+}
+
+TEST_F(ActionManagerTest, ACallbackMayRemoveItsOwnNodeMidSequence) {
+    RefPtr<Node> parent = running();
+    Counted* child = createNode<Counted>();
+    parent->addChild(child);
+    int after = 0;
+    child->runAction(Sequence::create({MoveBy::create(0.1f, {5, 0}), RemoveSelf::create(),
+                                       CallFunc::create([&] { ++after; }), DelayTime::create(1),
+                                       CallFunc::create([&] { after += 100; })}));
+    child->runAction(RotateBy::create(2, 90));
+    AutoreleasePool::current().drain();
+    frame(0.2f);
+    EXPECT_EQ(parent->getChildrenCount(), 0u);
+    EXPECT_EQ(Counted::destroyed, 1) << "removed with cleanup: its actions stop and it goes";
+    EXPECT_LE(after, 1) << "nothing later in the stopped sequence runs";
+    frame(2);
+    EXPECT_LE(after, 1);
+}
+
+TEST_F(ActionManagerTest, ACallbackMayStopActionsOrStartNewOnesOnItsNode) {
+    RefPtr<Node> node = running();
+    RefPtr<Probe> later = Probe::create(1);
+    RefPtr<Probe> fresh = Probe::create(1);
+    node->runAction(CallFunc::create([&] {
+        node->stopAllActions();
+        node->runAction(fresh.get());
+    }));
+    node->runAction(later.get());
+    frame(0.25f);
+    EXPECT_TRUE(later->seen.empty()) << "stopped before its turn in the pass";
+    EXPECT_EQ(later->getTarget(), nullptr);
+    EXPECT_TRUE(fresh->seen.empty()) << "an action started during the pass first steps next frame";
+    frame(0.25f);
+    ASSERT_EQ(fresh->seen.size(), 1u);
+    EXPECT_FLOAT_EQ(fresh->seen[0], 0.25f);
+    EXPECT_EQ(manager().numberOfRunningActionsInTarget(node.get()), 1u);
+}
+
+TEST_F(ActionManagerTest, ANodeReleasedDuringThePassIsNotSteppedAgain) {
+    RefPtr<Node> holder = running();
+    Counted* victim = createNode<Counted>();
+    holder->addChild(victim);
+    RefPtr<Probe> probe = Probe::create(1);
+    holder->runAction(CallFunc::create([&] { holder->removeAllChildren(); }));
+    victim->runAction(probe.get());
+    AutoreleasePool::current().drain();
+    frame(0.25f);
+    EXPECT_TRUE(probe->seen.empty());
+    EXPECT_EQ(Counted::destroyed, 1);
+}
+
+} // namespace
+} // namespace eng

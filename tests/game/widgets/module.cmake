@@ -1,0 +1,3 @@
+list(APPEND GAME_TEST_SOURCES
+  tests/game/widgets/xj_scroll_label_test.cpp
+)
