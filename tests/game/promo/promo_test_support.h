@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/net/local_server.h"
+#include "engine/services/local_server.h"
 #include "engine/notification_center.h"
 
 namespace eng {
