@@ -73,7 +73,14 @@ public:
 
     // ---- the package download (MoreGameDownload.cpp) ----
     void downLoadFile(const std::string& url, const std::string& fileName, const std::string& expectedSize);
-    static int downFile(MoreGame* self);
+    // What the worker needs, copied on the main thread before it starts, so nothing the main thread
+    // changes later (a new press makes the storage folder again) is read while it runs.
+    struct DownloadJob {
+        std::string folder, path, url, size;
+        long connectTimeout, lowSpeedTime, lowSpeedLimit;
+    };
+    // The worker: fetches the job and stores its result in self->downState as its last action.
+    static int downFile(MoreGame* self, DownloadJob job);
     std::string getFullPath(const std::string& name) const;
     static size_t write_bytes(char* data, size_t size, size_t count, void* sink);
     static int downloadProgressFunc(void* clientData, curl_off_t totalDown, curl_off_t nowDown,

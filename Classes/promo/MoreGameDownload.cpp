@@ -2,8 +2,8 @@
 // into the storage folder and checks its length against the length the list announced; the per-frame pump
 // on the main thread then hands a complete package to the host and tells the screen how it went.
 //
-// The worker only reads what the main thread wrote before starting it (URL, name, size) and writes only
-// its transfer handle and, as its very last action, downState.
+// The worker works on its own copy of the job and writes only its transfer handle and, as its very last
+// action, downState.
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -150,7 +150,9 @@ void MoreGame::downLoadFile(const std::string& url, const std::string& fileName,
 
 void MoreGame::startWorker() {
     eng::log("create thread...");
-    downThread = std::thread([this] { downFile(this); });
+    DownloadJob job{storagePath,        getFullPath(downName), downUrl,          downSize,
+                    downConnectTimeout, downLowSpeedTime,      downLowSpeedLimit};
+    downThread = std::thread([this, job = std::move(job)] { downFile(this, job); });
 }
 
 size_t MoreGame::write_bytes(char* data, size_t size, size_t count, void* sinkPtr) {
@@ -180,11 +182,11 @@ int MoreGame::downloadProgressFunc(void* clientData, curl_off_t totalDown, curl_
     return 0;
 }
 
-int MoreGame::downFile(MoreGame* self) {
+int MoreGame::downFile(MoreGame* self, DownloadJob job) {
     eng::log("downFile...");
     eng::log("in while...");
-    eng::log("createDownloadedDir...%s", self->storagePath.c_str());
-    const std::string path = self->getFullPath(self->downName);
+    eng::log("createDownloadedDir...%s", job.folder.c_str());
+    const std::string& path = job.path;
     eng::log("%s", path.c_str());
 
     bool ok = false;
@@ -199,10 +201,10 @@ int MoreGame::downFile(MoreGame* self) {
             eng::log("can not init curl");
             std::fclose(file);
         } else {
-            Sink sink{file, announcedLimit(self->downSize)};
+            Sink sink{file, announcedLimit(job.size)};
             int lastPercent = -1;
             CURL* curl = self->curlHandle;
-            curl_easy_setopt(curl, CURLOPT_URL, self->downUrl.c_str());
+            curl_easy_setopt(curl, CURLOPT_URL, job.url.c_str());
             curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
             curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &MoreGame::write_bytes);
             curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
@@ -211,9 +213,9 @@ int MoreGame::downFile(MoreGame* self) {
             curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &lastPercent);
             // No signals from a worker thread; a dead server ends the transfer instead of hanging it.
             curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-            curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, self->downConnectTimeout);
-            curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, self->downLowSpeedLimit);
-            curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, self->downLowSpeedTime);
+            curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, job.connectTimeout);
+            curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, job.lowSpeedLimit);
+            curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, job.lowSpeedTime);
             const CURLcode result = curl_easy_perform(curl);
             curl_easy_cleanup(curl);
             self->curlHandle = nullptr;
@@ -227,8 +229,8 @@ int MoreGame::downFile(MoreGame* self) {
                 std::fseek(file, 0, SEEK_END);
                 const std::string measured = lengthText(std::ftell(file));
                 const bool closed = std::fclose(file) == 0;
-                eng::log("filelen = %s  download filelen = %s", self->downSize.c_str(), measured.c_str());
-                if (closed && measured == self->downSize)
+                eng::log("filelen = %s  download filelen = %s", job.size.c_str(), measured.c_str());
+                if (closed && measured == job.size)
                     ok = true;
                 else
                     eng::log("download file not equals");
