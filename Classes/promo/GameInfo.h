@@ -19,5 +19,8 @@ public:
     std::string url;     // where the package is downloaded from
     std::string apkname; // the package's file name in the storage folder
 
+    // Longer introductions are cut (at a character boundary) with a log line.
+    static constexpr size_t kMaxIntroductionBytes = 4096;
+
     GameInfo() = default;
 };

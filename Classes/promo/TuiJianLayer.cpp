@@ -183,7 +183,12 @@ void TuiJianLayer::initGames() {
     tipsDownload = text("tips_download");
     tipsFailed = text("tips_faild");
     const eng::Value* countValue = list.find("count");
-    const int count = countValue ? countValue->asInt() : 0;
+    int count = countValue ? countValue->asInt() : 0;
+    // The list may come from the icon package: it cannot hold more games than it has entries.
+    if (count > static_cast<int>(list.size())) {
+        eng::log("TuiJianLayer: moregame.plist announces %d games but has %zu entries", count, list.size());
+        count = static_cast<int>(list.size());
+    }
     const int ownId = GameValue::shareGameValue()->gameId;
     for (int i = 0; i < count; ++i) {
         char key[32];

@@ -45,6 +45,17 @@ public:
 
 class RecommendationScreen : public PromoTest {
 protected:
+    // Puts a "moregame.plist" with this text first in the search paths, as an icon package would.
+    void useList(const std::string& plist) {
+        const std::string folder = gametest::makeTempDir();
+        FILE* f = std::fopen((folder + "moregame.plist").c_str(), "w");
+        ASSERT_NE(f, nullptr);
+        std::fputs(plist.c_str(), f);
+        std::fclose(f);
+        std::vector<std::string> paths = eng::FileUtils::instance().searchPaths();
+        paths.insert(paths.begin(), folder);
+        eng::FileUtils::instance().setSearchPaths(paths);
+    }
     void SetUp() override {
         PromoTest::SetUp();
         MoreGame::setClock([this] { return now; });
@@ -219,20 +230,10 @@ TEST_F(RecommendationScreen, ADownloadHidesItsButtonUntilTheResult) {
 }
 
 TEST_F(RecommendationScreen, AnEmptyListShowsNoIntroductionAndNoDownload) {
-    // A list of only this game's own entry, first in the search paths.
-    const std::string folder = gametest::makeTempDir();
-    {
-        FILE* f = std::fopen((folder + "moregame.plist").c_str(), "w");
-        ASSERT_NE(f, nullptr);
-        std::fputs(R"(<?xml version="1.0" encoding="UTF-8"?><plist version="1.0"><dict>
+    // A list of only this game's own entry, and a hole where a second one is announced.
+    useList(R"(<?xml version="1.0" encoding="UTF-8"?><plist version="1.0"><dict>
 <key>count</key><integer>2</integer><key>game0</key><dict><key>gameid</key><integer>1</integer></dict>
-</dict></plist>)",
-                   f);
-        std::fclose(f);
-    }
-    std::vector<std::string> paths = eng::FileUtils::instance().searchPaths();
-    paths.insert(paths.begin(), folder);
-    eng::FileUtils::instance().setSearchPaths(paths);
+<key>game5</key><dict><key>gameid</key><integer>5</integer></dict></dict></plist>)");
     TuiJianLayer* screen = open();
     ASSERT_NE(screen, nullptr);
     EXPECT_TRUE(more->gameList.empty());
@@ -240,6 +241,22 @@ TEST_F(RecommendationScreen, AnEmptyListShowsNoIntroductionAndNoDownload) {
     EXPECT_EQ(intro(screen), nullptr);
     EXPECT_FALSE(at(screen, 0, 2)->isVisible());
     EXPECT_EQ(table(screen)->visibleCellCount(), 0u);
+    close(screen);
+}
+
+TEST_F(RecommendationScreen, AHostileListIsCutDownToWhatItHolds) {
+    const std::string longText(100000, 'w');
+    useList(R"(<?xml version="1.0" encoding="UTF-8"?><plist version="1.0"><dict>
+<key>count</key><integer>2000000000</integer><key>game0</key><dict><key>gameid</key><integer>-3</integer>
+<key>introl</key><string>)" +
+            longText + R"(</string><key>apkname</key><string>../../x.apk</string></dict>
+</dict></plist>)");
+    TuiJianLayer* screen = open();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_TRUE(eng::logContains("announces 2000000000 games but has 2 entries"));
+    ASSERT_EQ(more->gameList.size(), 1u);
+    EXPECT_EQ(more->gameList.at(0)->introl.size(), GameInfo::kMaxIntroductionBytes);
+    EXPECT_TRUE(eng::logContains("is 100000 bytes long"));
     close(screen);
 }
 
