@@ -44,10 +44,11 @@ std::function<std::time_t()> g_clock;
 // The recommendation screen's scene file.
 constexpr const char* kTuiJianFile = "tuijian";
 
-// The updater is made once (on first use) and kept for the process, like the singleton itself.
+// The updater is made on first use and kept for the process, like the singleton itself: never released
+// during static destruction, when the scheduler it leaves may be gone.
 eng::RefPtr<eng::AssetUpdater>& assetsManager() {
-    static eng::RefPtr<eng::AssetUpdater> updater;
-    return updater;
+    static auto* updater = new eng::RefPtr<eng::AssetUpdater>();
+    return *updater;
 }
 
 std::string withoutTrailingSlash(std::string url) {
