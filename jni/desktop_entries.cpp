@@ -9,7 +9,6 @@
 #include "engine/file_utils.h"
 #include "engine/host_platform.h"
 #include "engine/render_view.h"
-#include "promo/MoreGame.h"
 
 extern "C" {
 
@@ -25,6 +24,8 @@ void td_configure(const td_config* config) {
         c.dataDir = config->data_dir;
     if (config->lang)
         c.language = config->lang;
+    if (config->window_title)
+        c.windowTitle = config->window_title;
     c.seed = config->seed;
     // The game draws its random numbers from the C library; a seed makes a scripted run repeatable.
     std::srand(static_cast<unsigned>(config->seed));
@@ -32,8 +33,9 @@ void td_configure(const td_config* config) {
     if (c.headless)
         setenv("SDL_AUDIODRIVER", "dummy", 0);
     eng::host::configure(c);
+    // Read by the promotion when it first needs its server, like the other folders' variables.
     if (config->promo_url)
-        MoreGame::setServerUrl(config->promo_url);
+        setenv("TD_PROMO_URL", config->promo_url, 1);
 }
 
 int td_poll_event(td_event* out) {
@@ -52,7 +54,7 @@ int td_screenshot(const char* path) {
 
 void td_design_to_screen(float x, float y, float* px, float* py) {
     eng::Vec2 p(x, y);
-    if (eng::RenderView* view = eng::RenderView::shared())
+    if (eng::RenderView* view = eng::RenderView::instance())
         p = view->designToScreen(p);
     *px = p.x;
     *py = p.y;
@@ -69,7 +71,7 @@ int td_is_headless(void) {
 int td_run_demo(int width, int height) {
     eng::host::createSurface(width, height);
     eng::Director& director = eng::Director::instance();
-    eng::RenderView::shared()->setDesignResolutionSize(960, 640, eng::ResolutionPolicy::ShowAll);
+    eng::RenderView::instance()->setDesignResolutionSize(960, 640, eng::ResolutionPolicy::ShowAll);
     eng::FileUtils::instance().setSearchPaths({"640X960"});
     eng::Scene* scene = eng::createDemoScene();
     if (!scene)

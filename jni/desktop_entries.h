@@ -15,6 +15,7 @@ typedef struct td_config {
     const char* data_dir;
     const char* lang;
     uint64_t seed;
+    const char* window_title; /* null = none */
     const char* promo_url; /* the promotion server; null = the options file's */
 } td_config;
 

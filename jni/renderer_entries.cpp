@@ -24,7 +24,7 @@ JNIEXPORT void JNICALL Java_com_kemo_cppbridge_GameRenderer_nativeInit(JNIEnv*, 
     }
     // The surface was recreated (back from the background): graphics again, no second start-up.
     eng::host::reloadGraphics();
-    eng::NotificationCenter::shared().postNotification("event_come_to_foreground");
+    eng::NotificationCenter::instance().postNotification("event_come_to_foreground");
 }
 
 JNIEXPORT void JNICALL Java_com_kemo_cppbridge_GameRenderer_nativeRender(JNIEnv*, jobject) {

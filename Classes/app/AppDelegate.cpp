@@ -8,7 +8,7 @@
 #include "state/GameValue.h"
 
 AppDelegate::~AppDelegate() {
-    eng::AudioEngine::shared().end();
+    eng::AudioEngine::instance().end();
 }
 
 bool AppDelegate::applicationDidFinishLaunching() {
@@ -19,11 +19,11 @@ bool AppDelegate::applicationDidFinishLaunching() {
 void AppDelegate::applicationDidEnterBackground() {
     eng::Director::instance().stopAnimation();
     if (GameValue::shareGameValue()->soundOn)
-        eng::AudioEngine::shared().pauseBackgroundMusic();
+        eng::AudioEngine::instance().pauseBackgroundMusic();
 }
 
 void AppDelegate::applicationWillEnterForeground() {
     eng::Director::instance().startAnimation();
     if (GameValue::shareGameValue()->soundOn)
-        eng::AudioEngine::shared().resumeBackgroundMusic();
+        eng::AudioEngine::instance().resumeBackgroundMusic();
 }

@@ -4,6 +4,7 @@
 
 #include "app/SceneIds.h"
 
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 
@@ -87,7 +88,7 @@ void Game::applyDesignResolution(eng::RenderView* view) {
 
 void Game::init() {
     pDirector = &eng::Director::instance();
-    eng::RenderView* view = eng::RenderView::shared();
+    eng::RenderView* view = eng::RenderView::instance();
     if (!view) {
         eng::log("Game: no rendering view at start-up, the host made no surface");
         return;
@@ -98,7 +99,7 @@ void Game::init() {
     initOption();
     GameValue* value = GameValue::shareGameValue();
 
-    eng::AudioEngine& audio = eng::AudioEngine::shared();
+    eng::AudioEngine& audio = eng::AudioEngine::instance();
     audio.preloadBackgroundMusic(kBackgroundMusic);
     for (const char* effect : kStartEffects)
         audio.preloadEffect(effect);

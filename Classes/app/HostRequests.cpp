@@ -16,7 +16,7 @@ void HostRequests::onDoMusic(int on) {
     value->soundOn = on == 1;
     value->effectOn = on == 1;
     if (!value->soundOn)
-        eng::AudioEngine::shared().pauseBackgroundMusic();
+        eng::AudioEngine::instance().pauseBackgroundMusic();
 }
 
 void HostRequests::onRequestUrl() {
@@ -24,9 +24,9 @@ void HostRequests::onRequestUrl() {
 }
 
 std::string HostRequests::onGetValue(const std::string& key) {
-    return eng::SettingsStore::shared().getStringForKey(key, "");
+    return eng::SettingsStore::instance().getStringForKey(key, "");
 }
 
 void HostRequests::onSetValue(const std::string& key, const std::string& value) {
-    eng::SettingsStore::shared().setStringForKey(key, value);
+    eng::SettingsStore::instance().setStringForKey(key, value);
 }

@@ -73,15 +73,6 @@ std::map<int, SceneBuilder>& builders() {
     return table;
 }
 
-// Keeps the loader library of a screen as long as its scene, in case a loader is asked again later.
-class LibraryHolder : public eng::Ref {
-public:
-    explicit LibraryHolder(std::unique_ptr<eng::NodeLoaderLibrary> library) : library_(std::move(library)) {}
-
-private:
-    std::unique_ptr<eng::NodeLoaderLibrary> library_;
-};
-
 } // namespace
 
 SceneBuilder SceneTable::setBuilder(int id, SceneBuilder builder) {
@@ -137,17 +128,7 @@ eng::Scene* SceneTable::readScreen(const char* className, const std::string& fil
                                    std::unique_ptr<eng::NodeLoader> loader) {
     auto library = std::make_unique<eng::NodeLoaderLibrary>(true);
     library->registerLoader(className, std::move(loader));
-    eng::Scene* scene = nullptr;
-    {
-        eng::SceneReader reader(*library);
-        scene = reader.createSceneWithNodeGraphFromFile(file);
-    }
-    if (!scene)
-        return nullptr;
-    auto* holder = new LibraryHolder(std::move(library));
-    scene->setUserObject(holder);
-    holder->release();
-    return scene;
+    return eng::SceneReader::createSceneKeepingLibrary(std::move(library), file);
 }
 
 std::string SceneTable::runningScreenClass() {

@@ -2,11 +2,11 @@
 #include "host/GameJni.h"
 
 #include <iconv.h>
-#include <jni.h>
 
+#include <cstddef>
 #include <string>
 
-#include "engine/jni_helper.h"
+#include "engine/host_call.h"
 #include "engine/log.h"
 #include "state/GameValue.h"
 
@@ -33,23 +33,10 @@ std::string toGbk(const std::string& utf8) {
     return out;
 }
 
-void callVoid(const char* method) {
-    eng::JniMethodInfo info;
-    if (!eng::JniHelper::getStaticMethodInfo(info, kHostClass, method, "()V"))
-        return;
-    info.env->CallStaticVoidMethod(info.classId, info.methodId);
-    eng::JniHelper::clearException(info.env);
-    info.env->DeleteLocalRef(info.classId);
-}
+constexpr const char* kTextArgument = "(Ljava/lang/String;)V";
 
-void callWithString(eng::JniMethodInfo& info, const std::string& text) {
-    // No call without its argument: the host's methods take the text as given and never expect null.
-    if (jstring arg = eng::JniHelper::newString(info.env, text)) {
-        info.env->CallStaticVoidMethod(info.classId, info.methodId, arg);
-        eng::JniHelper::clearException(info.env);
-        info.env->DeleteLocalRef(arg);
-    }
-    info.env->DeleteLocalRef(info.classId);
+void callVoid(const char* method) {
+    eng::HostCall(kHostClass, method, "()V").call();
 }
 } // namespace
 
@@ -72,19 +59,16 @@ void GameJni::setUM() {
 }
 
 void GameJni::moreGame() {
-    eng::JniMethodInfo info;
-    if (!eng::JniHelper::getStaticMethodInfo(info, kHostClass, "moreGame", "(Ljava/lang/String;)V"))
-        return;
-    callWithString(info, GameValue::shareGameValue()->url);
+    eng::HostCall(kHostClass, "moreGame", kTextArgument).call(GameValue::shareGameValue()->url);
 }
 
 void GameJni::installApk(const char* path) {
-    eng::JniMethodInfo info;
-    if (!eng::JniHelper::getStaticMethodInfo(info, kHostClass, "installApk", "(Ljava/lang/String;)V")) {
+    eng::HostCall install(kHostClass, "installApk", kTextArgument);
+    if (!install.found()) {
         static const std::string missing = "JNI:testII" + toGbk("函数不存在");
         eng::log("%s", missing.c_str());
         return;
     }
     eng::log("method is exit");
-    callWithString(info, path ? path : "");
+    install.call(path ? path : "");
 }

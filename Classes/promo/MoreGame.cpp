@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #include "engine/director.h"
@@ -80,6 +81,11 @@ std::string MoreGame::serverUrl() {
         return g_serverUrlOverride;
     if (!g_optionRead) {
         g_optionRead = true;
+        // The desktop host's --promo-url.
+        if (const char* env = std::getenv("TD_PROMO_URL"); env && *env) {
+            g_optionServerUrl = withoutTrailingSlash(env);
+            return g_optionServerUrl;
+        }
         eng::ValueMap options = eng::readPlistDictionary("option.plist");
         if (const eng::Value* url = options.find("promo_url"))
             g_optionServerUrl = withoutTrailingSlash(url->asString());
@@ -116,7 +122,7 @@ void MoreGame::requestUrl(const std::string& url) {
     // The document is small; anything large is not a settings document.
     request->setMaxResponseSize(1 << 20);
     request->setResponseCallback(this, eng::handler(&MoreGame::onHttpRequestCompleted));
-    eng::HttpClient::shared().send(request);
+    eng::HttpClient::instance().send(request);
 }
 
 void MoreGame::onHttpRequestCompleted(eng::Ref* sender) {
@@ -136,7 +142,7 @@ void MoreGame::onHttpRequestCompleted(eng::Ref* sender) {
         return;
     }
     const int gameId = GameValue::shareGameValue()->gameId;
-    eng::SettingsStore& store = eng::SettingsStore::shared();
+    eng::SettingsStore& store = eng::SettingsStore::instance();
     for (const promo::Setting& setting : promo::readGameSettings(response->getBodyText(), gameId)) {
         store.setStringForKey(setting.key, setting.value);
         eng::log("key:%s,value:%s", setting.key.c_str(), setting.value.c_str());
@@ -147,7 +153,7 @@ void MoreGame::onHttpRequestCompleted(eng::Ref* sender) {
 }
 
 void MoreGame::reInitValue() {
-    showMore = eng::SettingsStore::shared().getStringForKey("ol_showMore", "false") != "false";
+    showMore = eng::SettingsStore::instance().getStringForKey("ol_showMore", "false") != "false";
 }
 
 void MoreGame::addMoreBut(eng::Scene* scene) {
@@ -183,7 +189,7 @@ void MoreGame::PressMore(eng::Ref*) {
 void MoreGame::createDownloadedDir() {
     eng::log("in createDownloadedDir");
     eng::log("in createDownloadedDir%s", storagePath.c_str());
-    storagePath = eng::FileUtils::instance().writablePath();
+    storagePath = eng::FileUtils::instance().getWritablePath();
     eng::log("in createDownloadedDir%s", storagePath.c_str());
     storagePath += "moreGame";
     eng::log("in createDownloadedDir%s", storagePath.c_str());
@@ -258,7 +264,7 @@ void MoreGame::onSuccess() {
 void MoreGame::finishDownLoad() {
     // Once at the front, however often the screen is opened.
     eng::FileUtils& files = eng::FileUtils::instance();
-    std::vector<std::string> paths = files.searchPaths();
+    std::vector<std::string> paths = files.getSearchPaths();
     const std::string folder = packagePath() + "/";
     std::erase_if(paths, [&](const std::string& p) { return p == folder || p == packagePath(); });
     paths.insert(paths.begin(), folder);
@@ -298,7 +304,7 @@ void MoreGame::setClock(std::function<std::time_t()> clock) {
 
 void MoreGame::saveAndloadTime(bool save) {
     if (save)
-        eng::SettingsStore::shared().setStringForKey("lasttime", lastTime);
+        eng::SettingsStore::instance().setStringForKey("lasttime", lastTime);
     else
-        lastTime = eng::SettingsStore::shared().getStringForKey("lasttime", "none");
+        lastTime = eng::SettingsStore::instance().getStringForKey("lasttime", "none");
 }

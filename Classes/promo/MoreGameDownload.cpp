@@ -78,9 +78,9 @@ void MoreGame::Helper::update(float) {
     }
     game->downState.store(0, std::memory_order_release);
     if (state == 1)
-        eng::NotificationCenter::shared().postNotification("downbut", successMarker());
+        eng::NotificationCenter::instance().postNotification("downbut", successMarker());
     else
-        eng::NotificationCenter::shared().postNotification("downbut");
+        eng::NotificationCenter::instance().postNotification("downbut");
 }
 
 bool MoreGame::isPlainFileName(const std::string& name) {

@@ -39,7 +39,7 @@ TuiJianLayer* TuiJianLayer::create() {
 }
 
 TuiJianLayer::~TuiJianLayer() {
-    eng::NotificationCenter::shared().removeAllObservers(this);
+    eng::NotificationCenter::instance().removeAllObservers(this);
     MoreGame::shareMoreGame()->busy = false;
 }
 
@@ -137,7 +137,7 @@ void TuiJianLayer::startDownload(eng::Ref* sender) {
         return;
     if (eng::Node* menu = static_cast<eng::Node*>(sender)->getParent())
         menu->setVisible(false);
-    eng::NotificationCenter::shared().addObserver(this, eng::handler(&TuiJianLayer::setDownLoadVisible),
+    eng::NotificationCenter::instance().addObserver(this, eng::handler(&TuiJianLayer::setDownLoadVisible),
                                                   "downbut");
     GameInfo* info = more->gameList.at(static_cast<size_t>(gameSel));
     more->downLoadFile(info->url, info->apkname, info->size);

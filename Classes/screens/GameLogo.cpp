@@ -1,6 +1,7 @@
 // GameLogo: the splash's sequence of logos and its way out.
 #include "screens/GameLogo.h"
 
+#include <cstddef>
 #include <string>
 #include <vector>
 

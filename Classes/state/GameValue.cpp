@@ -43,7 +43,7 @@ void GameValue::initValue() {
 }
 
 void GameValue::loadGame() {
-    eng::SettingsStore& store = eng::SettingsStore::shared();
+    eng::SettingsStore& store = eng::SettingsStore::instance();
     limitStage = store.getIntegerForKey(kLimitKey, 0);
     money = store.getIntegerForKey(kMoneyKey, 0);
     tutorialShown = store.getBoolForKey(kTutorialKey, false);
@@ -52,7 +52,7 @@ void GameValue::loadGame() {
 }
 
 void GameValue::saveGame() {
-    eng::SettingsStore& store = eng::SettingsStore::shared();
+    eng::SettingsStore& store = eng::SettingsStore::instance();
     // One transaction: a save that fails half way must not leave coins of one save and items of another.
     bool saved = store.runTransaction([&] {
         store.setIntegerForKey(kLimitKey, limitStage);
@@ -62,5 +62,5 @@ void GameValue::saveGame() {
             store.setBoolForKey(magicKey(i), openMagic[i]);
     });
     if (!saved)
-        eng::log("GameValue: saving the progress to %s failed", store.path().c_str());
+        eng::log("GameValue: saving the progress to %s failed", store.getPath().c_str());
 }

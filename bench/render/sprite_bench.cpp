@@ -98,7 +98,7 @@ Stats ours(int n, int frames) {
         batch->addChild(sprite);
         sprites.push_back(sprite);
     }
-    AutoreleasePool::current().drain();
+    AutoreleasePool::instance().drain();
     RenderQueue queue;
     AffineTransform toPixels{1, 0, 0, -1, 0, kH};
     return timeFrames(frames, [&] {

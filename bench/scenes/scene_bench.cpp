@@ -34,7 +34,7 @@ void buildBody(eng::SceneReader& reader) {
     }
     body->cleanup(); // its autoPlay action would otherwise keep it
     benchmark::DoNotOptimize(body);
-    eng::AutoreleasePool::current().drain();
+    eng::AutoreleasePool::instance().drain();
 }
 
 void BM_UnitBodyFirstRead(benchmark::State& state) {

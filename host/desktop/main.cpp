@@ -216,6 +216,7 @@ int main(int argc, char** argv) {
     config.lang = o.lang.empty() ? nullptr : o.lang.c_str();
     config.seed = o.seed;
     config.promo_url = o.promoUrl.empty() ? nullptr : o.promoUrl.c_str();
+    config.window_title = "Tower Defense";
     td_configure(&config);
     bool headless = o.headless;
 

@@ -92,7 +92,7 @@ eng::Scene* resetToStandIn() {
     startGame();
     eng::Director& director = eng::Director::instance();
     director.reset();
-    director.setView(eng::RenderView::shared());
+    director.setView(eng::RenderView::instance());
     eng::Scene* scene = makeStandInScene();
     director.runWithScene(scene);
     frames(1);
@@ -100,7 +100,7 @@ eng::Scene* resetToStandIn() {
 }
 
 void tap(float x, float y) {
-    eng::Vec2 p = eng::RenderView::shared()->designToScreen(eng::Vec2(x, y));
+    eng::Vec2 p = eng::RenderView::instance()->designToScreen(eng::Vec2(x, y));
     eng::host::touchDown(0, p.x, p.y);
     eng::host::touchUp(0, p.x, p.y);
 }

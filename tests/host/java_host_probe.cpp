@@ -18,7 +18,7 @@ JNIEXPORT jboolean JNICALL Java_com_kemo_cppbridge_HostProbe_soundOn(JNIEnv*, jc
 }
 
 JNIEXPORT jboolean JNICALL Java_com_kemo_cppbridge_HostProbe_musicPaused(JNIEnv*, jclass) {
-    return eng::AudioEngine::shared().isBackgroundMusicPaused() ? JNI_TRUE : JNI_FALSE;
+    return eng::AudioEngine::instance().isBackgroundMusicPaused() ? JNI_TRUE : JNI_FALSE;
 }
 
 JNIEXPORT void JNICALL Java_com_kemo_cppbridge_HostProbe_saveMoney(JNIEnv*, jclass, jint money) {
@@ -58,7 +58,7 @@ JNIEXPORT void JNICALL Java_com_kemo_cppbridge_HostProbe_callSetUM(JNIEnv*, jcla
 // does, seen from the store's side.
 JNIEXPORT jbyteArray JNICALL Java_com_kemo_cppbridge_HostProbe_storedBytes(JNIEnv* env, jclass, jstring key) {
     std::string text =
-        eng::SettingsStore::shared().getStringForKey(eng::JniHelper::jstringToString(env, key));
+        eng::SettingsStore::instance().getStringForKey(eng::JniHelper::jstringToString(env, key));
     jbyteArray out = env->NewByteArray(static_cast<jsize>(text.size()));
     if (out)
         env->SetByteArrayRegion(out, 0, static_cast<jsize>(text.size()),
@@ -70,7 +70,7 @@ JNIEXPORT void JNICALL Java_com_kemo_cppbridge_HostProbe_storeBytes(JNIEnv* env,
                                                                     jbyteArray bytes) {
     std::string text(static_cast<size_t>(env->GetArrayLength(bytes)), '\0');
     env->GetByteArrayRegion(bytes, 0, static_cast<jsize>(text.size()), reinterpret_cast<jbyte*>(text.data()));
-    eng::SettingsStore::shared().setStringForKey(eng::JniHelper::jstringToString(env, key), text);
+    eng::SettingsStore::instance().setStringForKey(eng::JniHelper::jstringToString(env, key), text);
 }
 
 JNIEXPORT void JNICALL Java_com_kemo_cppbridge_HostProbe_setPromoUrl(JNIEnv* env, jclass, jstring url) {

@@ -1,4 +1,4 @@
-// Actions: timed changes of a node (move, fade, ...) run by the director's action manager. An action is
+// Actions: timed changes of a node (move, fade, ...) run by the context's action manager. An action is
 // started on a target, stepped by the frame's dt, and stopped when done or removed. It keeps a plain
 // pointer to its target: the action manager keeps the target alive while it runs the action.
 #pragma once

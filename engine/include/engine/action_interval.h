@@ -3,6 +3,7 @@
 // composite, and every action applies its end value (update(1)) exactly once.
 #pragma once
 
+#include <cstddef>
 #include <initializer_list>
 #include <vector>
 

@@ -1,4 +1,4 @@
-// Runs the actions of every node: one per director. While a node has actions it is kept alive; the
+// Runs the actions of every node: one, held by the context. While a node has actions it is kept alive; the
 // actions are stepped from a snapshot, so an action's callback may remove its node, stop actions or run
 // new ones on the same node (new ones first step in the next frame).
 #pragma once

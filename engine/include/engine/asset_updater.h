@@ -41,7 +41,7 @@ public:
 
     // Not retained: the delegate must outlive the updater or set a null delegate before it goes.
     void setDelegate(AssetUpdaterDelegate* delegate) { delegate_ = delegate; }
-    // Where the installed version is recorded; SettingsStore::shared() unless set.
+    // Where the installed version is recorded; SettingsStore::instance() unless set.
     void setSettingsStore(SettingsStore* store) { store_ = store; }
     // After a successful update, put the storage folder first in FileUtils' search paths.
     void setAddsSearchPath(bool adds) { addsSearchPath_ = adds; }

@@ -14,7 +14,7 @@ class AudioDevice;
 
 class AudioEngine {
 public:
-    static AudioEngine& shared();
+    static AudioEngine& instance();
 
     // Preloading only saves the loading time of the first play. False (one log line) when the file is
     // missing or cannot be decoded.
@@ -27,7 +27,7 @@ public:
     bool isBackgroundMusicPlaying() const;
     bool isBackgroundMusicPaused() const { return musicState_ == MusicState::Paused; }
     // The name given to the last playBackgroundMusic() that succeeded, "" after stop.
-    const std::string& currentMusic() const { return currentMusic_; }
+    const std::string& getCurrentMusic() const { return currentMusic_; }
     void setBackgroundMusicVolume(float volume); // clamped to 0..1
     float getBackgroundMusicVolume() const { return musicVolume_; }
 
@@ -47,7 +47,7 @@ public:
 
     // State the game's tests look at.
     bool isSilent();
-    int effectsPlayed() const { return effectsPlayed_; }
+    int getEffectsPlayed() const { return effectsPlayed_; }
     bool isEffectPreloaded(const std::string& path) const;
     bool areEffectsPaused() const { return effectsPaused_; }
 

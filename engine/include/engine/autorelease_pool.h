@@ -2,6 +2,7 @@
 // frame, after input, callbacks, actions and drawing).
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 namespace eng {
@@ -10,7 +11,7 @@ class Ref;
 
 class AutoreleasePool {
 public:
-    static AutoreleasePool& current();
+    static AutoreleasePool& instance();
 
     void add(Ref* object);
     // Releases every object added so far; objects autoreleased during the drain go to the next one.

@@ -3,6 +3,7 @@
 // to the screen.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -36,7 +37,7 @@ public:
     void end();
     bool hasEnded() const { return ended_; }
     Scene* getRunningScene() const { return running_.get(); }
-    size_t sceneStackDepth() const { return stack_.size(); }
+    size_t getSceneStackDepth() const { return stack_.size(); }
     // True while a scene transition runs (or is about to start).
     bool isInTransition() const;
     // Whether the scene being switched away from is cleaned up (replace, pop) or kept (push).
@@ -57,8 +58,10 @@ public:
     // ---- display ----
     // The rendering view: the drawing surface, its frame size and the design resolution. Null until the
     // host's surface is ready.
-    void setView(RenderView* view) { view_ = view; }
+    void setView(RenderView* view);
     RenderView* getView() const { return view_; }
+    // Passes the view's design size and device on to the context; the view calls it when they change.
+    void updateFromView();
     // The design size (what screens lay themselves out in); 960x640 before a view is set.
     Size getWinSize() const;
     // The part of the design area that is on screen, and its bottom-left corner.
@@ -66,12 +69,13 @@ public:
     Vec2 getVisibleOrigin() const;
     // Pixels of resource per design point (chosen with the resource folder).
     // Always positive: anything else reads as 1, so pictures never divide by zero.
-    void setContentScaleFactor(float scale) { contentScale_ = scale > 0 ? scale : 1; }
-    float getContentScaleFactor() const { return contentScale_; }
+    void setContentScaleFactor(float scale);
+    float getContentScaleFactor() const;
 
-    Scheduler& getScheduler() { return *scheduler_; }
-    ActionManager& getActionManager() { return *actionManager_; }
-    TouchDispatcher& getTouchDispatcher() { return *touchDispatcher_; }
+    // Held by the context (engine/context.h), which is what the layers below reach.
+    Scheduler& getScheduler();
+    ActionManager& getActionManager();
+    TouchDispatcher& getTouchDispatcher();
     RenderQueue& getRenderQueue() { return *queue_; }
 
     // Back to a fresh director (no scenes, nothing scheduled): for tests and a restart of the host.
@@ -95,11 +99,7 @@ private:
     uint64_t totalFrames_ = 0;
     Color4B clearColor_{0, 0, 0, 255};
 
-    float contentScale_ = 1;
     RenderView* view_ = nullptr;
-    std::unique_ptr<Scheduler> scheduler_;
-    std::unique_ptr<ActionManager> actionManager_;
-    std::unique_ptr<TouchDispatcher> touchDispatcher_;
     std::unique_ptr<RenderQueue> queue_;
 };
 

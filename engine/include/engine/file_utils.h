@@ -16,11 +16,11 @@ public:
     // The folder that holds the resource folders ("640X960", ...). Defaults to $TD_RES_DIR, else "res"
     // beside the running program's folder. An empty root restores the default.
     void setResourceRoot(const std::string& root);
-    const std::string& resourceRoot() const { return resourceRoot_; }
+    const std::string& getResourceRoot() const { return resourceRoot_; }
 
     // Folders searched in order; relative ones are under the resource root. The root itself is searched last.
     void setSearchPaths(const std::vector<std::string>& paths);
-    const std::vector<std::string>& searchPaths() const { return searchPaths_; }
+    const std::vector<std::string>& getSearchPaths() const { return searchPaths_; }
 
     // Absolute or "./"-relative names are taken as they are. Returns "" when no folder holds the file.
     std::string fullPathForFilename(const std::string& name) const;
@@ -32,7 +32,7 @@ public:
     // Writable folder, with a trailing '/'. Defaults to $TD_DATA_DIR, else $XDG_DATA_HOME/tower-defense,
     // else ~/.local/share/tower-defense. Created on first use. An empty path restores the default.
     void setWritablePath(const std::string& path);
-    std::string writablePath() const;
+    std::string getWritablePath() const;
 
 private:
     std::string resourceRoot_;

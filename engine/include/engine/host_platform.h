@@ -15,6 +15,7 @@ struct Config {
     std::string resourceRoot;      // empty: the default (see FileUtils)
     std::string dataDir;           // empty: the default writable folder
     std::string language;          // "--lang" code; empty: from the locale
+    std::string windowTitle;       // the window's caption, named by the host
     uint64_t seed = 0;
 };
 

@@ -1,7 +1,7 @@
 // Asynchronous HTTP for the game (settings documents, promotion data): requests run on the client's own
 // worker threads and every response is delivered on the main loop, never on a worker. Finished responses
 // wait in a queue until dispatchResponses() runs; while requests are outstanding the client schedules
-// that call every frame on the director's scheduler, so game code only sends and waits for its callback.
+// that call every frame on the context's scheduler, so game code only sends and waits for its callback.
 // send(), cancelAllForTarget(), dispatchResponses() and shutdown() belong to the main thread.
 #pragma once
 
@@ -25,7 +25,7 @@ namespace eng {
 class HttpClient {
 public:
     // The game's client (4 worker threads).
-    static HttpClient& shared();
+    static HttpClient& instance();
 
     explicit HttpClient(int workerThreads = 4);
     ~HttpClient(); // shutdown()
@@ -44,9 +44,9 @@ public:
     // delivered. Callbacks may send or cancel requests; a nested call does nothing.
     int dispatchResponses();
     // Sent and not yet delivered or cancelled.
-    size_t outstandingCount() const { return outstanding_.size(); }
+    size_t getOutstandingCount() const { return outstanding_.size(); }
     // Finished and waiting for dispatchResponses() (safe from any thread).
-    size_t readyCount() const;
+    size_t getReadyCount() const;
 
     // Stops transfers in flight, joins the worker threads and drops outstanding requests without calling
     // them. A later send() starts the workers again.

@@ -34,7 +34,7 @@ public:
     // The font file the text was last drawn with (tests check the CJK choice).
     const std::string& getUsedFontFile() const { return usedFontFile_; }
     // How many times the text was rendered (each render makes a new picture).
-    int renderCount() const { return renders_; }
+    int getRenderCount() const { return renders_; }
 
     Label(); // public for createNode; use create()
 

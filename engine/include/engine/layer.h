@@ -3,12 +3,13 @@
 // covered by a pushed scene hears nothing until it runs again.
 #pragma once
 
+#include "engine/back_key_handler.h"
 #include "engine/node.h"
 #include "engine/touch.h"
 
 namespace eng {
 
-class Layer : public Node, public TouchDelegate {
+class Layer : public Node, public TouchDelegate, public BackKeyHandler {
 public:
     static Layer* create();
     bool init() override;
@@ -27,9 +28,10 @@ public:
     void unregisterWithTouchDispatcher();
 
     void setKeypadEnabled(bool enabled);
-    bool isKeypadEnabled() const { return keypadEnabled_; }
+    bool isKeypadEnabled() const override { return keypadEnabled_; }
     // The back key, when this is the newest keypad-enabled layer of the running scene.
-    virtual void keyBackClicked() {}
+    void keyBackClicked() override {}
+    Node* getBackKeyOwner() override { return this; }
 
     void onEnter() override;
     void onExit() override;

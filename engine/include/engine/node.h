@@ -3,6 +3,7 @@
 // notifications, and the node's running actions and scheduled callbacks.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -115,6 +116,9 @@ public:
     virtual void onExit();
     // Stops actions and callbacks of this node and its children.
     virtual void cleanup();
+    // Leaving the running tree, always in this order: onExitTransitionDidStart, onExit, then cleanup when
+    // asked. Removing a running child and the director's scene switches go through here.
+    void exitRunning(bool cleanup);
     bool isRunning() const { return running_; }
 
     // ---- actions ----

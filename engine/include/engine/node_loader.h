@@ -37,9 +37,9 @@ public:
     // One log line about a wrong property; returns false so loaders can `return props.fail(...)`.
     bool fail(std::string_view key, std::string_view why) const;
 
-    const std::string& file() const { return file_; }
+    const std::string& getFile() const { return file_; }
     // The parent's content size (the design size for the root): what relative values are fractions of.
-    const Size& parentSize() const { return parentSize_; }
+    const Size& getParentSize() const { return parentSize_; }
     // The node's "id", "name" or kind, for log lines.
     std::string describeNode() const;
 

@@ -21,7 +21,7 @@ namespace eng {
 
 class NotificationCenter {
 public:
-    static NotificationCenter& shared();
+    static NotificationCenter& instance();
 
     // A second registration with the same target, handler and name is ignored.
     void addObserver(Ref* target, Handler handler, const std::string& name, Ref* object = nullptr);
@@ -31,7 +31,7 @@ public:
     void postNotification(const std::string& name);
     void postNotification(const std::string& name, Ref* object);
 
-    size_t observerCount() const { return observers_.size(); }
+    size_t getObserverCount() const { return observers_.size(); }
 
 private:
     struct Observer {

@@ -19,6 +19,13 @@ public:
     template <typename U> RefPtr(const RefPtr<U>& o) : RefPtr(o.get()) {} // NOLINT
     ~RefPtr() { reset(); }
 
+    // Takes over the reference a fresh `new` holds, without retaining again.
+    static RefPtr adopt(T* p) {
+        RefPtr r;
+        r.p_ = p;
+        return r;
+    }
+
     RefPtr& operator=(T* p) {
         if (p != p_) {
             if (p)
@@ -54,5 +61,10 @@ public:
 private:
     T* p_ = nullptr;
 };
+
+// A new T held by the returned pointer alone (no autorelease).
+template <typename T, typename... Args> RefPtr<T> makeRef(Args&&... args) {
+    return RefPtr<T>::adopt(new T(std::forward<Args>(args)...));
+}
 
 } // namespace eng

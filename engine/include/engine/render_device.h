@@ -16,6 +16,11 @@ namespace eng {
 
 class RenderQueue;
 
+// A picture uploaded to one device. Each device derives its own kind; others only pass the pointer back.
+struct DeviceTexture {
+    virtual ~DeviceTexture() = default;
+};
+
 class RenderDevice {
 public:
     // Software rendering into an off-screen RGBA surface; needs no video subsystem. Null on failure.
@@ -29,7 +34,7 @@ public:
     RenderDevice(const RenderDevice&) = delete;
     RenderDevice& operator=(const RenderDevice&) = delete;
 
-    virtual Size pixelSize() const = 0;
+    virtual Size getPixelSize() const = 0;
     virtual void beginFrame(const Color4B& clear) = 0;
     // Draws the queue's quads; designToPixels maps world points to pixels (y down).
     virtual void submit(const RenderQueue& queue, const AffineTransform& designToPixels) = 0;
@@ -39,17 +44,17 @@ public:
     // PNG of readPixels(); false (and one log line) on failure.
     bool saveScreenshot(const std::string& path);
     // Draw calls of the last submit (the null device counts the calls it would have made).
-    int lastDrawCalls() const { return drawCalls_; }
+    int getLastDrawCalls() const { return drawCalls_; }
     // The host's window (an SDL_Window) for event polling; null for off-screen devices.
-    virtual void* nativeWindow() const { return nullptr; }
+    virtual void* getNativeWindow() const { return nullptr; }
 
     // ---- textures (used by Texture2D) ----
-    // Uploads straight-alpha RGBA pixels; returns an opaque handle owned by the device, or null.
-    virtual void* createTexture(int width, int height, const uint8_t* rgba) = 0;
-    virtual void destroyTexture(void* handle) = 0;
-    virtual void setTextureSmooth(void* handle, bool smooth) = 0;
+    // Uploads straight-alpha RGBA pixels; the texture is the device's until destroyTexture. Null on failure.
+    virtual DeviceTexture* createTexture(int width, int height, const uint8_t* rgba) = 0;
+    virtual void destroyTexture(DeviceTexture* texture) = 0;
+    virtual void setTextureSmooth(DeviceTexture* texture, bool smooth) = 0;
     // Distinguishes devices over the process's life (a new device may reuse a freed address).
-    uint64_t serial() const { return serial_; }
+    uint64_t getSerial() const { return serial_; }
 
 protected:
     RenderDevice();

@@ -2,6 +2,7 @@
 // each run of quads that share a texture and a blend mode in one call.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -31,7 +32,7 @@ public:
         Texture2D* texture; // null = untextured (solid colour)
         BlendMode blend;
         uint32_t firstQuad, quadCount;
-        int32_t clip = -1; // index into clipRects(), -1 = not clipped
+        int32_t clip = -1; // index into getClipRects(), -1 = not clipped
     };
 
     // Appends to the current run when texture and blend match, else starts a new run.
@@ -42,10 +43,10 @@ public:
     void popClip();
     void clear();
 
-    const std::vector<Quad>& quads() const { return quads_; }
-    const std::vector<Run>& runs() const { return runs_; }
+    const std::vector<Quad>& getQuads() const { return quads_; }
+    const std::vector<Run>& getRuns() const { return runs_; }
     // Clip rectangles in world points (already intersected with the enclosing clips).
-    const std::vector<Rect>& clipRects() const { return clipRects_; }
+    const std::vector<Rect>& getClipRects() const { return clipRects_; }
 
 private:
     std::vector<Quad> quads_;

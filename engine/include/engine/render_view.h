@@ -19,11 +19,11 @@ enum class ResolutionPolicy {
 class RenderView {
 public:
     // The process's view; created by the host platform when the surface is ready, null before.
-    static RenderView* shared();
+    static RenderView* instance();
     // Makes the process's view (replacing and deleting an earlier one) and gives it to the director.
     static RenderView* create(const Size& framePixels);
     // Deletes the process's view (the director is left without one): host shutdown and tests.
-    static void destroyShared();
+    static void destroyInstance();
 
     void setFrameSize(const Size& pixels);
     const Size& getFrameSize() const { return frameSize_; }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
 
 #include "engine/ref_ptr.h"
@@ -27,6 +28,10 @@ public:
     Node* readNodeGraphFromFile(const std::string& name, Ref* owner = nullptr);
     // The root inside a new Scene (autoreleased); null as above.
     Scene* createSceneWithNodeGraphFromFile(const std::string& name, Ref* owner = nullptr);
+    // The same, read through `library`, which the scene then keeps for as long as it lives (a screen's
+    // own loaders, in case one is asked again later). Null as above; the library goes with the failure.
+    static Scene* createSceneKeepingLibrary(std::unique_ptr<NodeLoaderLibrary> library,
+                                            const std::string& name, Ref* owner = nullptr);
 
     // The animation manager of the last file read (null before a successful read).
     AnimationManager* getAnimationManager() const { return animationManager_.get(); }

@@ -38,7 +38,7 @@ public:
     // catches up a whole half-second hitch at the battle's 0.05 s tick, with a little room.
     static constexpr int kDefaultMaxCatchUp = 12;
     void setMaxCatchUp(int runs) { maxCatchUp_ = runs < 1 ? 1 : runs; }
-    int maxCatchUp() const { return maxCatchUp_; }
+    int getMaxCatchUp() const { return maxCatchUp_; }
     // Multiplies every dt (0 freezes time: nothing runs).
     void setTimeScale(float scale) { timeScale_ = scale < 0 ? 0 : scale; }
     float getTimeScale() const { return timeScale_; }

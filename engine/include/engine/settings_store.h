@@ -14,9 +14,9 @@ class SettingsDb;
 
 class SettingsStore {
 public:
-    // The game's store: opens writablePath() + "settings.db" on first use unless open() was called first
+    // The game's store: opens getWritablePath() + "settings.db" on first use unless open() was called first
     // (and again on the first use after a close()).
-    static SettingsStore& shared();
+    static SettingsStore& instance();
 
     SettingsStore();
     ~SettingsStore();
@@ -29,7 +29,7 @@ public:
     bool open(const std::string& path);
     void close();
     bool isOpen() const;
-    const std::string& path() const { return path_; }
+    const std::string& getPath() const { return path_; }
 
     // Reads return `def` when the key is absent or its text does not read as the asked type.
     std::string getStringForKey(const std::string& key, const std::string& def = "");

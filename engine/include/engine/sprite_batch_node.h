@@ -2,6 +2,7 @@
 // not sprites of its texture are refused (one log line), so the batch cannot silently split.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "engine/node.h"

@@ -1,6 +1,7 @@
 // Named sprite frames, loaded from frame-list property lists ("frames" + "metadata" with the atlas name).
 #pragma once
 
+#include <cstddef>
 #include <map>
 #include <string>
 
@@ -25,7 +26,7 @@ public:
     bool hasSpriteFrame(const std::string& name) const { return frames_.count(name) != 0; }
     void removeSpriteFrameByName(const std::string& name) { frames_.erase(name); }
     void removeSpriteFrames();
-    size_t count() const { return frames_.size(); }
+    size_t getCount() const { return frames_.size(); }
 
 private:
     bool addFrames(const std::string& plistName, const std::string* textureName);

@@ -56,7 +56,7 @@ public:
     TableViewCell* dequeueCell();
     // The cell showing idx, or null when it is not in view.
     TableViewCell* cellAtIndex(size_t idx) const;
-    size_t visibleCellCount() const { return used_.size(); }
+    size_t getVisibleCellCount() const { return used_.size(); }
 
     void onTouchEnded(Touch* touch) override;
 

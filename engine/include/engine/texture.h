@@ -11,6 +11,7 @@
 namespace eng {
 
 class RenderDevice;
+struct DeviceTexture;
 
 class Texture2D : public Ref {
 public:
@@ -19,22 +20,22 @@ public:
 
     int getPixelsWide() const { return width_; }
     int getPixelsHigh() const { return height_; }
-    // Size in points: pixels / the director's content scale factor.
+    // Size in points: pixels / the context's content scale factor.
     Size getContentSize() const;
     // Pixels are kept with straight alpha (premultiplied sources are converted on load), so this is false
     // unless the picture is flagged otherwise.
-    bool premultipliedAlpha() const { return premultiplied_; }
+    bool hasPremultipliedAlpha() const { return premultiplied_; }
     void setPremultipliedAlpha(bool premultiplied) { premultiplied_ = premultiplied; }
     // Linear filtering (smooth when scaled) / nearest filtering (crisp pixels).
     void setAntiAliasTexParameters();
     void setAliasTexParameters();
     bool isSmooth() const { return smooth_; }
-    const std::vector<uint8_t>& pixels() const { return pixels_; }
+    const std::vector<uint8_t>& getPixels() const { return pixels_; }
     // Replaces the picture (labels re-rendering their text); the device copy is refreshed on next use.
     bool updatePixels(int width, int height, std::vector<uint8_t> rgba);
 
     // The device texture for `device`, uploaded on first use; null when the upload fails.
-    void* handleFor(RenderDevice* device);
+    DeviceTexture* handleFor(RenderDevice* device);
     // Drops the device copy; it is uploaded again on next use.
     void releaseDeviceCopy();
     // Called by a device before it goes away: every texture frees the copy it held there.
@@ -49,7 +50,7 @@ private:
     std::vector<uint8_t> pixels_;
     bool premultiplied_ = false;
     bool smooth_ = true;
-    void* handle_ = nullptr;
+    DeviceTexture* handle_ = nullptr;
     RenderDevice* device_ = nullptr;
     uint64_t deviceSerial_ = 0;
     bool uploadFailed_ = false;

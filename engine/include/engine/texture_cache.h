@@ -2,6 +2,7 @@
 // when the drawing surface is recreated.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -29,7 +30,7 @@ public:
     void removeAllTextures();
     // Uploads every cached picture to the current device (after the surface was recreated).
     void reloadAllTextures();
-    size_t count() const { return textures_.size(); }
+    size_t getCount() const { return textures_.size(); }
 
 private:
     std::string keyFor(const std::string& name) const;

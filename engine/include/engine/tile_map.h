@@ -26,7 +26,7 @@ public:
     TileMapLayer* layerNamed(const std::string& name) const;
     const TmxObjectGroup* objectGroupNamed(const std::string& name) const { return map_.objectGroup(name); }
     const ValueMap& getProperties() const { return map_.properties; }
-    const TmxMap& mapData() const { return map_; }
+    const TmxMap& getMapData() const { return map_; }
 
     TileMap(); // public for createNode; use create()
     bool init(const std::string& tmxName);

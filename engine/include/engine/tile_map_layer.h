@@ -3,6 +3,7 @@
 // transforms them, so a still map costs one pass over its quads per frame.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -45,7 +46,7 @@ public:
     // The picture of the tileset of the layer's first tile (the map's first tileset for an empty layer).
     Texture2D* getTexture() const;
     // Quads of the current grid (empty cells and cells without a picture make none).
-    size_t quadCount() const;
+    size_t getQuadCount() const;
 
     void draw(RenderQueue& queue, const AffineTransform& toWorld) override;
 

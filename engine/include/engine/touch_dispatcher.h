@@ -5,9 +5,10 @@
 // Handlers are tried by priority (lower first), equal priorities in registration order. A handler
 // claims the touch by returning true from onTouchBegan; the moves and the end then go to the claimers
 // only. A claimer that swallows keeps the touch from the handlers after it. A handler with an owner node
-// only hears touches while that owner is running in the director's running scene.
+// only hears touches while that owner is running in the running scene.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -17,7 +18,7 @@
 
 namespace eng {
 
-class Layer;
+class BackKeyHandler;
 class Node;
 class Touch;
 class TouchDelegate;
@@ -42,7 +43,7 @@ public:
     void removeAllDelegates();
     void setPriority(TouchDelegate* delegate, int priority);
     bool hasDelegate(const TouchDelegate* delegate) const;
-    size_t delegateCount() const;
+    size_t getDelegateCount() const;
 
     // While disabled every touch is dropped (and a touch in progress is cancelled).
     void setDispatchEvents(bool enabled);
@@ -53,13 +54,14 @@ public:
     void dispatchEnded(int id, const Vec2& designPoint);
     void dispatchCancelled(int id, const Vec2& designPoint);
     // The touch in progress (null when no finger is down).
-    Touch* currentTouch() const { return touch_.get(); }
+    Touch* getCurrentTouch() const { return touch_.get(); }
 
     // ---- back key ----
-    // Layers register while running with the keypad enabled (Layer does it itself).
-    void addBackKeyHandler(Layer* layer);
-    void removeBackKeyHandler(Layer* layer);
-    // Calls keyBackClicked() of the most recently registered eligible layer; false when none took it.
+    // Handlers register while running with the keypad enabled (Layer does it itself); the handler's
+    // owner node is retained while it is registered.
+    void addBackKeyHandler(BackKeyHandler* handler);
+    void removeBackKeyHandler(BackKeyHandler* handler);
+    // Calls keyBackClicked() of the most recently registered eligible handler; false when none took it.
     bool dispatchBackKey();
 
     // Drops every handler and the touch in progress (director reset).
@@ -67,6 +69,7 @@ public:
 
 private:
     struct Entry;
+    struct BackKeyEntry;
     enum class Phase { Moved, Ended, Cancelled };
 
     void finishTouch(Phase phase, int id, const Vec2& designPoint);
@@ -75,7 +78,7 @@ private:
 
     std::vector<std::shared_ptr<Entry>> entries_;  // by priority, then registration order
     std::vector<std::shared_ptr<Entry>> claimers_; // claimers of the touch in progress, in call order
-    std::vector<RefPtr<Layer>> backKeyLayers_;     // oldest first
+    std::vector<BackKeyEntry> backKeys_;           // oldest first
     RefPtr<Touch> touch_;
     uint64_t nextOrder_ = 0;
     bool enabled_ = true;

@@ -2,6 +2,7 @@
 // real, boolean). Dictionaries keep their keys in document order.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -48,7 +49,7 @@ public:
     Value& operator=(Value&&) noexcept = default;
     ~Value();
 
-    Type type() const { return type_; }
+    Type getType() const { return type_; }
     bool isNone() const { return type_ == Type::None; }
     bool isString() const { return type_ == Type::String; }
     bool isVector() const { return type_ == Type::Vector; }

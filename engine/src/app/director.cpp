@@ -5,6 +5,7 @@
 
 #include "engine/action_manager.h"
 #include "engine/autorelease_pool.h"
+#include "engine/context.h"
 #include "engine/log.h"
 #include "engine/render_device.h"
 #include "engine/render_queue.h"
@@ -26,9 +27,9 @@ Director& Director::instance() {
     return *director;
 }
 
-Director::Director()
-    : scheduler_(std::make_unique<Scheduler>()), actionManager_(std::make_unique<ActionManager>()),
-      touchDispatcher_(std::make_unique<TouchDispatcher>()), queue_(std::make_unique<RenderQueue>()) {}
+Director::Director() : queue_(std::make_unique<RenderQueue>()) {
+    updateFromView();
+}
 
 Director::~Director() = default;
 
@@ -110,20 +111,16 @@ void Director::setNextScene() {
     bool alreadyEntered = oldTransition && oldTransition->getInScene() == incoming.get();
 
     if (old && !incomingIsTransition) {
-        old->onExitTransitionDidStart();
-        old->onExit();
-        if (sendCleanupToScene_)
-            old->cleanup();
+        old->exitRunning(sendCleanupToScene_);
         // A transition cut short by another scene: the scene it was bringing in goes too.
         if (oldTransition && !alreadyEntered) {
             if (Scene* abandoned = oldTransition->getInScene(); abandoned && abandoned->isRunning()) {
-                abandoned->onExitTransitionDidStart();
-                abandoned->onExit();
-                abandoned->cleanup();
+                abandoned->exitRunning(true);
             }
         }
     }
     running_ = incoming;
+    Context::instance().setRunningScene(running_.get());
     old.reset(); // a replaced scene goes before the next one enters
     if (!alreadyEntered) {
         running_->onEnter();
@@ -135,7 +132,7 @@ void Director::setNextScene() {
 
 void Director::mainLoop(float dt) {
     if (!animating_ || ended_) {
-        AutoreleasePool::current().drain();
+        AutoreleasePool::instance().drain();
         return;
     }
     if (!std::isfinite(dt) || dt < 0) {
@@ -143,13 +140,14 @@ void Director::mainLoop(float dt) {
         dt = 0;
     }
     lastDt_ = dt;
-    scheduler_->update(dt);
-    actionManager_->update(dt * scheduler_->getTimeScale());
+    Scheduler& scheduler = getScheduler();
+    scheduler.update(dt);
+    getActionManager().update(dt * scheduler.getTimeScale());
     if (next_)
         setNextScene();
     drawScene();
     ++totalFrames_;
-    AutoreleasePool::current().drain();
+    AutoreleasePool::instance().drain();
 }
 
 void Director::drawScene() {
@@ -164,6 +162,39 @@ void Director::drawScene() {
 }
 
 // ---- display ----
+
+void Director::setView(RenderView* view) {
+    view_ = view;
+    updateFromView();
+}
+
+void Director::updateFromView() {
+    Context& context = Context::instance();
+    context.setWinSize(getWinSize());
+    // Without a view of its own the director still draws nothing, but textures reload onto the shared one.
+    RenderView* view = view_ ? view_ : RenderView::instance();
+    context.setRenderDevice(view ? view->getRenderDevice() : nullptr);
+}
+
+void Director::setContentScaleFactor(float scale) {
+    Context::instance().setContentScaleFactor(scale);
+}
+
+float Director::getContentScaleFactor() const {
+    return Context::instance().getContentScaleFactor();
+}
+
+Scheduler& Director::getScheduler() {
+    return Context::instance().getScheduler();
+}
+
+ActionManager& Director::getActionManager() {
+    return Context::instance().getActionManager();
+}
+
+TouchDispatcher& Director::getTouchDispatcher() {
+    return Context::instance().getTouchDispatcher();
+}
 
 Size Director::getWinSize() const {
     return view_ ? view_->getDesignResolutionSize() : kDefaultDesignSize;
@@ -181,16 +212,13 @@ Vec2 Director::getVisibleOrigin() const {
 
 void Director::reset() {
     RefPtr<Scene> running = std::move(running_);
+    Context::instance().setRunningScene(nullptr);
     next_.reset();
     if (running) {
-        running->onExitTransitionDidStart();
-        running->onExit();
-        running->cleanup();
+        running->exitRunning(true);
         if (auto* t = dynamic_cast<TransitionScene*>(running.get())) {
             if (Scene* in = t->getInScene(); in && in->isRunning()) {
-                in->onExitTransitionDidStart();
-                in->onExit();
-                in->cleanup();
+                in->exitRunning(true);
             }
         }
     }
@@ -203,11 +231,12 @@ void Director::reset() {
     }
     stack.clear();
     running.reset();
-    scheduler_->unscheduleAll();
-    scheduler_->setTimeScale(1);
-    scheduler_->setMaxCatchUp(Scheduler::kDefaultMaxCatchUp);
-    actionManager_->removeAllActions();
-    touchDispatcher_->reset();
+    Scheduler& scheduler = getScheduler();
+    scheduler.unscheduleAll();
+    scheduler.setTimeScale(1);
+    scheduler.setMaxCatchUp(Scheduler::kDefaultMaxCatchUp);
+    getActionManager().removeAllActions();
+    getTouchDispatcher().reset();
     queue_->clear();
     sendCleanupToScene_ = false;
     ended_ = false;
@@ -216,7 +245,7 @@ void Director::reset() {
     lastDt_ = 0;
     totalFrames_ = 0;
     clearColor_ = Color4B{0, 0, 0, 255};
-    contentScale_ = 1;
+    setContentScaleFactor(1);
 }
 
 } // namespace eng

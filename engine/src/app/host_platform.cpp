@@ -29,7 +29,7 @@ uint64_t g_lastCounter = 0;
 constexpr float kMaxWindowStep = 0.25f;
 
 Vec2 toDesign(float x, float y) {
-    RenderView* view = RenderView::shared();
+    RenderView* view = RenderView::instance();
     return view ? view->screenToDesign(Vec2(x, y)) : Vec2(x, y);
 }
 
@@ -55,7 +55,7 @@ const Config& config() {
 }
 
 bool createSurface(int widthPixels, int heightPixels) {
-    if (RenderView::shared())
+    if (RenderView::instance())
         return false;
     if (widthPixels <= 0 || heightPixels <= 0) {
         log("host: surface size %dx%d is not usable, using 960x640", widthPixels, heightPixels);
@@ -64,7 +64,7 @@ bool createSurface(int widthPixels, int heightPixels) {
     }
     std::unique_ptr<RenderDevice> device;
     if (!g_config.headless) {
-        device = RenderDevice::createWindowed(widthPixels, heightPixels, "Tower Defense");
+        device = RenderDevice::createWindowed(widthPixels, heightPixels, g_config.windowTitle.c_str());
         if (!device)
             log("host: no window could be opened, running headless");
     }
@@ -72,7 +72,7 @@ bool createSurface(int widthPixels, int heightPixels) {
         g_config.headless = true;
         device = RenderDevice::createHeadless(widthPixels, heightPixels);
     }
-    Size pixels = device ? device->pixelSize() : Size(widthPixels, heightPixels);
+    Size pixels = device ? device->getPixelSize() : Size(widthPixels, heightPixels);
     RenderView* view = RenderView::create(pixels);
     view->setRenderDevice(std::move(device));
     TextureCache::instance().reloadAllTextures();
@@ -81,7 +81,7 @@ bool createSurface(int widthPixels, int heightPixels) {
 }
 
 bool hasSurface() {
-    return RenderView::shared() != nullptr;
+    return RenderView::instance() != nullptr;
 }
 
 void reloadGraphics() {
@@ -101,7 +101,7 @@ void drawFrame() {
         return;
     if (!director.isAnimating()) {
         // Stopped (the application is in the background): nothing moves, but released objects still go.
-        AutoreleasePool::current().drain();
+        AutoreleasePool::instance().drain();
         return;
     }
     director.mainLoop(dt);
@@ -109,7 +109,7 @@ void drawFrame() {
 }
 
 void present() {
-    RenderView* view = RenderView::shared();
+    RenderView* view = RenderView::instance();
     if (view && view->getRenderDevice())
         view->getRenderDevice()->present();
 }
@@ -165,7 +165,7 @@ bool hasEnded() {
 }
 
 bool saveScreenshot(const std::string& path) {
-    RenderView* view = RenderView::shared();
+    RenderView* view = RenderView::instance();
     if (!view || !view->getRenderDevice()) {
         log("host: no surface to take the screenshot \"%s\" from", path.c_str());
         return false;
@@ -173,95 +173,9 @@ bool saveScreenshot(const std::string& path) {
     return view->getRenderDevice()->saveScreenshot(path);
 }
 
-namespace {
-// Mouse positions come in window units; on a high-density screen the surface has more pixels than that.
-Vec2 windowToPixels(int x, int y) {
-    RenderView* view = RenderView::shared();
-    SDL_Window* window = static_cast<SDL_Window*>(view->getRenderDevice()->nativeWindow());
-    int w = 0, h = 0;
-    if (window)
-        SDL_GetWindowSize(window, &w, &h);
-    Size frame = view->getFrameSize();
-    float sx = w > 0 ? frame.width / static_cast<float>(w) : 1;
-    float sy = h > 0 ? frame.height / static_cast<float>(h) : 1;
-    return {static_cast<float>(x) * sx, static_cast<float>(y) * sy};
-}
-} // namespace
-
-bool pollEvent(Event& event) {
-    if (g_config.headless || !RenderView::shared() || !RenderView::shared()->getRenderDevice())
-        return false;
-    SDL_Event e;
-    while (SDL_PollEvent(&e)) {
-        event = Event{};
-        switch (e.type) {
-        case SDL_QUIT:
-            event.type = Event::Type::Quit;
-            return true;
-        case SDL_MOUSEBUTTONDOWN:
-        case SDL_MOUSEBUTTONUP: {
-            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT)
-                break;
-            event.type = e.type == SDL_MOUSEBUTTONDOWN ? Event::Type::TouchDown : Event::Type::TouchUp;
-            Vec2 p = windowToPixels(e.button.x, e.button.y);
-            event.x = p.x;
-            event.y = p.y;
-            return true;
-        }
-        case SDL_MOUSEMOTION: {
-            if (e.motion.which == SDL_TOUCH_MOUSEID || !(e.motion.state & SDL_BUTTON_LMASK))
-                break;
-            event.type = Event::Type::TouchMove;
-            Vec2 p = windowToPixels(e.motion.x, e.motion.y);
-            event.x = p.x;
-            event.y = p.y;
-            return true;
-        }
-        case SDL_FINGERDOWN:
-        case SDL_FINGERUP:
-        case SDL_FINGERMOTION: {
-            Size frame = RenderView::shared()->getFrameSize();
-            event.type = e.type == SDL_FINGERDOWN ? Event::Type::TouchDown
-                         : e.type == SDL_FINGERUP ? Event::Type::TouchUp
-                                                  : Event::Type::TouchMove;
-            event.x = e.tfinger.x * frame.width;
-            event.y = e.tfinger.y * frame.height;
-            return true;
-        }
-        case SDL_KEYDOWN:
-            if (e.key.repeat)
-                break;
-            if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_BACKSPACE ||
-                e.key.keysym.sym == SDLK_AC_BACK) {
-                event.type = Event::Type::Back;
-                return true;
-            }
-            break;
-        case SDL_WINDOWEVENT:
-            if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
-                event.type = Event::Type::Background;
-                return true;
-            }
-            if (e.window.event == SDL_WINDOWEVENT_RESTORED) {
-                event.type = Event::Type::Foreground;
-                return true;
-            }
-            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-                RenderView* view = RenderView::shared();
-                if (view->getRenderDevice())
-                    view->setFrameSize(view->getRenderDevice()->pixelSize());
-            }
-            break;
-        default:
-            break;
-        }
-    }
-    return false;
-}
-
 void shutdown() {
     // Transfers stop before the scenes that wait for them go.
-    HttpClient::shared().shutdown();
+    HttpClient::instance().shutdown();
     Director::instance().reset();
     deleteApplication();
 }

@@ -1,6 +1,8 @@
 // The host-call facility over JNI.
 #include "engine/jni_helper.h"
 
+#include <cstddef>
+
 #include <jni.h>
 
 #include "engine/log.h"

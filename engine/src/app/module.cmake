@@ -3,14 +3,17 @@
 td_engine_module(app
   USES base math formats core gfx assets nodes scenefile services
   LIBS PkgConfig::SDL2_CORE
-  HEADERS director.h render_view.h transition.h application.h host_platform.h jni_helper.h demo_scene.h
+  HEADERS director.h render_view.h transition.h application.h host_platform.h jni_helper.h host_call.h
+    demo_scene.h
   SOURCES
     app/director.cpp
     app/render_view.cpp
     app/transition.cpp
     app/application.cpp
     app/host_platform.cpp
+    app/window_events.cpp
     app/jni_helper.cpp
+    app/host_call.cpp
     app/demo_scene.cpp
 )
 target_include_directories(eng_app PRIVATE ${JNI_INCLUDE_DIRS})
@@ -19,4 +22,5 @@ list(APPEND ENGINE_TEST_SOURCES
   tests/engine/app/transition_test.cpp
   tests/engine/app/render_view_test.cpp
   tests/engine/app/headless_frame_test.cpp
+  tests/engine/app/host_call_test.cpp
 )

@@ -14,18 +14,18 @@ namespace {
 RenderView* g_shared = nullptr;
 } // namespace
 
-RenderView* RenderView::shared() {
+RenderView* RenderView::instance() {
     return g_shared;
 }
 
 RenderView* RenderView::create(const Size& framePixels) {
-    destroyShared();
+    destroyInstance();
     g_shared = new RenderView(framePixels);
     Director::instance().setView(g_shared);
     return g_shared;
 }
 
-void RenderView::destroyShared() {
+void RenderView::destroyInstance() {
     RenderView* old = g_shared;
     g_shared = nullptr;
     delete old;
@@ -42,12 +42,17 @@ RenderView::RenderView(const Size& frame) {
 }
 
 RenderView::~RenderView() {
+    if (g_shared == this)
+        g_shared = nullptr;
     if (Director::instance().getView() == this)
         Director::instance().setView(nullptr);
+    else
+        Director::instance().updateFromView();
 }
 
 void RenderView::setRenderDevice(std::unique_ptr<RenderDevice> device) {
     device_ = std::move(device);
+    Director::instance().updateFromView();
 }
 
 void RenderView::setFrameSize(const Size& pixels) {
@@ -69,6 +74,7 @@ void RenderView::setDesignResolutionSize(float width, float height, ResolutionPo
     designSize_ = Size(width, height);
     policy_ = policy;
     updateScale();
+    Director::instance().updateFromView();
 }
 
 void RenderView::updateScale() {

@@ -121,11 +121,8 @@ bool TransitionFade::init(float duration, Scene* scene, const Color3B& color) {
 void TransitionFade::onEnter() {
     TransitionScene::onEnter();
     in_->setVisible(false);
-    if (!curtain_) {
-        Node* curtain = new Curtain();
-        curtain_ = curtain;
-        curtain->release();
-    }
+    if (!curtain_)
+        curtain_ = RefPtr<Node>::adopt(new Curtain());
     curtain_->setContentSize(getContentSize());
     curtain_->setColor(color_);
     curtain_->setOpacity(0);

@@ -1,12 +1,12 @@
 // Sprite frames: a texture region with its trim, in pixels, read back in points on request.
 #include "engine/sprite_frame.h"
 
-#include "engine/director.h"
+#include "engine/context.h"
 
 namespace eng {
 namespace {
 float scale() {
-    return Director::instance().getContentScaleFactor();
+    return Context::instance().getContentScaleFactor();
 }
 } // namespace
 

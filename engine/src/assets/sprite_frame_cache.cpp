@@ -3,6 +3,7 @@
 // list leaves the cache as it was.
 #include "engine/sprite_frame_cache.h"
 
+#include <cstddef>
 #include <utility>
 #include <vector>
 

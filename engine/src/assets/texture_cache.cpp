@@ -4,11 +4,10 @@
 
 #include <vector>
 
-#include "engine/director.h"
+#include "engine/context.h"
 #include "engine/file_utils.h"
 #include "engine/log.h"
 #include "engine/render_device.h"
-#include "engine/render_view.h"
 
 namespace eng {
 
@@ -88,10 +87,7 @@ void TextureCache::removeAllTextures() {
 }
 
 void TextureCache::reloadAllTextures() {
-    RenderView* view = Director::instance().getView();
-    if (!view)
-        view = RenderView::shared();
-    RenderDevice* device = view ? view->getRenderDevice() : nullptr;
+    RenderDevice* device = Context::instance().getRenderDevice();
     for (auto& [key, texture] : textures_) {
         texture->releaseDeviceCopy();
         if (device)

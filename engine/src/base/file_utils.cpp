@@ -1,6 +1,7 @@
 // Resolving content names through the search folders, whole-file reads, and the writable folder.
 #include "engine/file_utils.h"
 
+#include <cstddef>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -138,7 +139,7 @@ void FileUtils::setWritablePath(const std::string& path) {
     writablePath_ = path.empty() ? std::string() : withTrailingSlash(path);
 }
 
-std::string FileUtils::writablePath() const {
+std::string FileUtils::getWritablePath() const {
     const std::string dir = writablePath_.empty() ? withTrailingSlash(defaultWritablePath()) : writablePath_;
     std::error_code ec;
     if (!fs::is_directory(dir, ec)) {

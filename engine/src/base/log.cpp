@@ -2,6 +2,7 @@
 #include "engine/log.h"
 
 #include <cstdarg>
+#include <cstddef>
 #include <cstdio>
 #include <deque>
 #include <mutex>

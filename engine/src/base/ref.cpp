@@ -30,7 +30,7 @@ void Ref::release() {
 }
 
 Ref* Ref::autorelease() {
-    AutoreleasePool::current().add(this);
+    AutoreleasePool::instance().add(this);
     return this;
 }
 
@@ -38,7 +38,7 @@ int64_t Ref::liveObjects() {
     return g_liveObjects;
 }
 
-AutoreleasePool& AutoreleasePool::current() {
+AutoreleasePool& AutoreleasePool::instance() {
     // Never destroyed: objects still waiting at exit stay reachable, and no release runs during static
     // destruction, when the director and caches they may call may already be gone.
     static AutoreleasePool* pool = new AutoreleasePool;

@@ -2,6 +2,7 @@
 // (update(t)), so they also work inside eases and each other; parts that end inside one update still get
 // their end value, and the time past a part's end goes to the next part.
 #include <algorithm>
+#include <cstddef>
 
 #include "engine/action_interval.h"
 #include "engine/log.h"

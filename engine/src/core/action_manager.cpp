@@ -4,6 +4,7 @@
 #include "engine/action_manager.h"
 
 #include <algorithm>
+#include <cstddef>
 
 #include "engine/action.h"
 #include "engine/log.h"

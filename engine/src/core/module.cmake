@@ -2,9 +2,10 @@
 td_engine_module(core
   USES base math
   HEADERS
-    node.h scene.h scheduler.h action.h action_interval.h action_instant.h action_ease.h
-    action_manager.h touch.h touch_dispatcher.h
+    context.h node.h scene.h scheduler.h action.h action_interval.h action_instant.h action_ease.h
+    action_manager.h touch.h touch_dispatcher.h back_key_handler.h
   SOURCES
+    core/context.cpp
     core/node.cpp
     core/node_timing.cpp
     core/scene.cpp

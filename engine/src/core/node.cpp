@@ -4,12 +4,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <numbers>
 #include <typeinfo>
 
 #include "engine/action_manager.h"
-#include "engine/director.h"
+#include "engine/context.h"
 #include "engine/log.h"
 #include "engine/scene.h"
 #include "engine/scheduler.h"
@@ -26,9 +27,9 @@ Node::Node() = default;
 Node::~Node() {
     // Anything still scheduled or running must not call back into a dead node.
     if (everScheduled_)
-        Director::instance().getScheduler().unscheduleAllForTarget(this);
+        Context::instance().getScheduler().unscheduleAllForTarget(this);
     if (everRanActions_)
-        Director::instance().getActionManager().removeAllActionsFromTarget(this);
+        Context::instance().getActionManager().removeAllActionsFromTarget(this);
     for (Node* child : children_)
         child->parent_ = nullptr;
 }
@@ -86,11 +87,9 @@ void Node::removeChild(Node* child, bool cleanup) {
     if (!child || child->parent_ != this)
         return;
     RefPtr<Node> keep(child);
-    if (running_) {
-        child->onExitTransitionDidStart();
-        child->onExit();
-    }
-    if (cleanup)
+    if (running_)
+        child->exitRunning(cleanup);
+    else if (cleanup)
         child->cleanup();
     child->parent_ = nullptr;
     children_.eraseObject(child);
@@ -108,11 +107,9 @@ void Node::removeAllChildrenWithCleanup(bool cleanup) {
     RefVector<Node> old;
     old.swap(children_);
     for (Node* child : old) {
-        if (running_) {
-            child->onExitTransitionDidStart();
-            child->onExit();
-        }
-        if (cleanup)
+        if (running_)
+            child->exitRunning(cleanup);
+        else if (cleanup)
             child->cleanup();
         child->parent_ = nullptr;
     }
@@ -335,6 +332,13 @@ void Node::cleanup() {
     RefVector<Node> snapshot = children_;
     for (Node* child : snapshot)
         child->cleanup();
+}
+
+void Node::exitRunning(bool cleanup) {
+    onExitTransitionDidStart();
+    onExit();
+    if (cleanup)
+        this->cleanup();
 }
 
 // ---- drawing ----

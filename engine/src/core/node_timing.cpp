@@ -1,11 +1,13 @@
 // Node: its running actions and scheduled callbacks, kept by the director's action manager and
 // scheduler with the node as their target.
 #include "engine/action.h"
+
 #include "engine/action_manager.h"
-#include "engine/director.h"
+#include "engine/context.h"
 #include "engine/log.h"
 #include "engine/node.h"
 #include "engine/scheduler.h"
+#include <cstddef>
 
 namespace eng {
 
@@ -17,66 +19,66 @@ Action* Node::runAction(Action* action) {
         return nullptr;
     }
     everRanActions_ = true;
-    Director::instance().getActionManager().addAction(action, this, !running_);
+    Context::instance().getActionManager().addAction(action, this, !running_);
     return action;
 }
 
 void Node::stopAllActions() {
     if (everRanActions_)
-        Director::instance().getActionManager().removeAllActionsFromTarget(this);
+        Context::instance().getActionManager().removeAllActionsFromTarget(this);
 }
 void Node::stopAction(Action* action) {
     if (everRanActions_ && action)
-        Director::instance().getActionManager().removeAction(action);
+        Context::instance().getActionManager().removeAction(action);
 }
 void Node::stopActionByTag(int tag) {
     if (everRanActions_)
-        Director::instance().getActionManager().removeActionByTag(tag, this);
+        Context::instance().getActionManager().removeActionByTag(tag, this);
 }
 Action* Node::getActionByTag(int tag) const {
     if (!everRanActions_)
         return nullptr;
-    return Director::instance().getActionManager().getActionByTag(tag, this);
+    return Context::instance().getActionManager().getActionByTag(tag, this);
 }
 size_t Node::numberOfRunningActions() const {
     if (!everRanActions_)
         return 0;
-    return Director::instance().getActionManager().numberOfRunningActionsInTarget(this);
+    return Context::instance().getActionManager().numberOfRunningActionsInTarget(this);
 }
 
 // ---- scheduled callbacks ----
 
 void Node::schedule(UpdateHandler handler, float interval, unsigned repeat, float delay) {
     everScheduled_ = true;
-    Director::instance().getScheduler().schedule(this, handler, interval, repeat, delay, !running_);
+    Context::instance().getScheduler().schedule(this, handler, interval, repeat, delay, !running_);
 }
 void Node::unschedule(UpdateHandler handler) {
     if (everScheduled_)
-        Director::instance().getScheduler().unschedule(this, handler);
+        Context::instance().getScheduler().unschedule(this, handler);
 }
 void Node::unscheduleAllSelectors() {
     if (everScheduled_)
-        Director::instance().getScheduler().unscheduleAllForTarget(this);
+        Context::instance().getScheduler().unscheduleAllForTarget(this);
 }
 void Node::scheduleUpdate() {
     everScheduled_ = true;
-    Director::instance().getScheduler().scheduleUpdate(this, 0, !running_);
+    Context::instance().getScheduler().scheduleUpdate(this, 0, !running_);
 }
 void Node::unscheduleUpdate() {
     if (everScheduled_)
-        Director::instance().getScheduler().unscheduleUpdate(this);
+        Context::instance().getScheduler().unscheduleUpdate(this);
 }
 void Node::pauseSchedulerAndActions() {
     if (everScheduled_)
-        Director::instance().getScheduler().pauseTarget(this);
+        Context::instance().getScheduler().pauseTarget(this);
     if (everRanActions_)
-        Director::instance().getActionManager().pauseTarget(this);
+        Context::instance().getActionManager().pauseTarget(this);
 }
 void Node::resumeSchedulerAndActions() {
     if (everScheduled_)
-        Director::instance().getScheduler().resumeTarget(this);
+        Context::instance().getScheduler().resumeTarget(this);
     if (everRanActions_)
-        Director::instance().getActionManager().resumeTarget(this);
+        Context::instance().getActionManager().resumeTarget(this);
 }
 
 } // namespace eng

@@ -1,7 +1,7 @@
 // Scene: a root node the size of the design area, placed by its bottom-left corner.
 #include "engine/scene.h"
 
-#include "engine/director.h"
+#include "engine/context.h"
 
 namespace eng {
 
@@ -15,7 +15,7 @@ Scene* Scene::create() {
 }
 
 bool Scene::init() {
-    setContentSize(Director::instance().getWinSize());
+    setContentSize(Context::instance().getWinSize());
     return true;
 }
 

@@ -2,9 +2,10 @@
 #include "engine/touch_dispatcher.h"
 
 #include <algorithm>
+#include <cstddef>
 
-#include "engine/director.h"
-#include "engine/layer.h"
+#include "engine/back_key_handler.h"
+#include "engine/context.h"
 #include "engine/log.h"
 #include "engine/node.h"
 #include "engine/scene.h"
@@ -21,6 +22,11 @@ struct TouchDispatcher::Entry {
     bool removed = false; // set when unregistered, so a dispatch holding a snapshot skips it
 };
 
+struct TouchDispatcher::BackKeyEntry {
+    BackKeyHandler* handler;
+    RefPtr<Node> owner;
+};
+
 TouchDispatcher::TouchDispatcher() = default;
 
 TouchDispatcher::~TouchDispatcher() {
@@ -33,10 +39,10 @@ void TouchDispatcher::reset() {
     // Releasing owners may destroy nodes: move everything out first so re-entry sees a clean state.
     auto entries = std::move(entries_);
     auto claimers = std::move(claimers_);
-    auto layers = std::move(backKeyLayers_);
+    auto backKeys = std::move(backKeys_);
     entries_.clear();
     claimers_.clear();
-    backKeyLayers_.clear();
+    backKeys_.clear();
     touch_.reset();
 }
 
@@ -100,7 +106,7 @@ bool TouchDispatcher::hasDelegate(const TouchDelegate* delegate) const {
                        [&](const auto& e) { return e->delegate == delegate; });
 }
 
-size_t TouchDispatcher::delegateCount() const {
+size_t TouchDispatcher::getDelegateCount() const {
     return entries_.size();
 }
 
@@ -115,7 +121,7 @@ bool TouchDispatcher::eligible(const Node* owner) {
         return true;
     if (!owner->isRunning())
         return false;
-    Scene* running = Director::instance().getRunningScene();
+    Scene* running = Context::instance().getRunningScene();
     return running && owner->getScene() == running;
 }
 
@@ -128,9 +134,7 @@ void TouchDispatcher::dispatchBegan(int id, const Vec2& designPoint) {
         // The same finger down again means the host lost its end: close the old touch first.
         finishTouch(Phase::Cancelled, id, touch_->getLocation());
     }
-    Touch* fresh = new Touch(id, designPoint);
-    touch_ = fresh;
-    fresh->release();
+    touch_ = makeRef<Touch>(id, designPoint);
     RefPtr<Touch> touch = touch_;
     claimers_.clear();
     auto snapshot = entries_;
@@ -195,29 +199,30 @@ void TouchDispatcher::finishTouch(Phase phase, int id, const Vec2& designPoint) 
 
 // ---- back key ----
 
-void TouchDispatcher::addBackKeyHandler(Layer* layer) {
-    if (!layer) {
-        log("TouchDispatcher::addBackKeyHandler: null layer ignored");
+void TouchDispatcher::addBackKeyHandler(BackKeyHandler* handler) {
+    if (!handler) {
+        log("TouchDispatcher::addBackKeyHandler: null handler ignored");
         return;
     }
-    removeBackKeyHandler(layer);
-    backKeyLayers_.push_back(RefPtr<Layer>(layer));
+    removeBackKeyHandler(handler);
+    backKeys_.push_back(BackKeyEntry{handler, RefPtr<Node>(handler->getBackKeyOwner())});
 }
 
-void TouchDispatcher::removeBackKeyHandler(Layer* layer) {
-    auto it = std::find(backKeyLayers_.begin(), backKeyLayers_.end(), layer);
-    if (it == backKeyLayers_.end())
+void TouchDispatcher::removeBackKeyHandler(BackKeyHandler* handler) {
+    auto it = std::find_if(backKeys_.begin(), backKeys_.end(),
+                           [&](const BackKeyEntry& e) { return e.handler == handler; });
+    if (it == backKeys_.end())
         return;
-    RefPtr<Layer> keep = *it; // released after the list is consistent
-    backKeyLayers_.erase(it);
+    RefPtr<Node> keep = it->owner; // released after the list is consistent
+    backKeys_.erase(it);
 }
 
 bool TouchDispatcher::dispatchBackKey() {
-    for (auto it = backKeyLayers_.rbegin(); it != backKeyLayers_.rend(); ++it) {
-        if (!(*it)->isKeypadEnabled() || !eligible(it->get()))
+    for (auto it = backKeys_.rbegin(); it != backKeys_.rend(); ++it) {
+        if (!it->handler->isKeypadEnabled() || !eligible(it->owner.get()))
             continue;
-        RefPtr<Layer> layer = *it;
-        layer->keyBackClicked();
+        RefPtr<Node> keep = it->owner;
+        it->handler->keyBackClicked();
         return true;
     }
     return false;

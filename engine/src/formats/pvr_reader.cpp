@@ -2,6 +2,7 @@
 // since texture files come from the network as well as from the package.
 #include "engine/pvr.h"
 
+#include <cstddef>
 #include <cstring>
 
 #include "engine/log.h"

@@ -6,6 +6,7 @@
 
 #include <cctype>
 #include <charconv>
+#include <cstddef>
 #include <limits>
 
 namespace eng::tmx {

@@ -2,6 +2,7 @@
 // reason for the caller's log line.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>

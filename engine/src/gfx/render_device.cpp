@@ -6,6 +6,7 @@
 #include <SDL_image.h>
 
 #include <atomic>
+#include <cstddef>
 
 #include "engine/log.h"
 #include "engine/texture.h"
@@ -20,7 +21,7 @@ RenderDevice::RenderDevice() : serial_(g_nextSerial++) {}
 RenderDevice::~RenderDevice() = default;
 
 bool RenderDevice::saveScreenshot(const std::string& path) {
-    Size size = pixelSize();
+    Size size = getPixelSize();
     std::vector<uint8_t> rgba = readPixels();
     int w = static_cast<int>(size.width), h = static_cast<int>(size.height);
     if (rgba.size() != static_cast<size_t>(w) * h * 4 || w <= 0 || h <= 0) {

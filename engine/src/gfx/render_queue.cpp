@@ -3,6 +3,7 @@
 #include "engine/render_queue.h"
 
 #include <algorithm>
+#include <cstddef>
 
 namespace eng {
 

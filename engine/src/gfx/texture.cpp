@@ -2,9 +2,10 @@
 // that goes away can take its copies back first.
 #include "engine/texture.h"
 
+#include <cstddef>
 #include <unordered_set>
 
-#include "engine/director.h"
+#include "engine/context.h"
 #include "engine/log.h"
 #include "engine/render_device.h"
 
@@ -35,7 +36,7 @@ Texture2D::~Texture2D() {
 }
 
 Size Texture2D::getContentSize() const {
-    float scale = Director::instance().getContentScaleFactor();
+    float scale = Context::instance().getContentScaleFactor();
     return Size(static_cast<float>(width_) / scale, static_cast<float>(height_) / scale);
 }
 
@@ -64,17 +65,17 @@ bool Texture2D::updatePixels(int width, int height, std::vector<uint8_t> rgba) {
     return true;
 }
 
-void* Texture2D::handleFor(RenderDevice* device) {
+DeviceTexture* Texture2D::handleFor(RenderDevice* device) {
     if (!device)
         return nullptr;
-    if (handle_ && device_ == device && deviceSerial_ == device->serial())
+    if (handle_ && device_ == device && deviceSerial_ == device->getSerial())
         return handle_;
     if (handle_)
         releaseDeviceCopy();
-    if (uploadFailed_ && device_ == device && deviceSerial_ == device->serial())
+    if (uploadFailed_ && device_ == device && deviceSerial_ == device->getSerial())
         return nullptr;
     device_ = device;
-    deviceSerial_ = device->serial();
+    deviceSerial_ = device->getSerial();
     handle_ = device->createTexture(width_, height_, pixels_.data());
     uploadFailed_ = handle_ == nullptr;
     if (handle_)

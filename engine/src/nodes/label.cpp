@@ -6,9 +6,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 
-#include "engine/director.h"
+#include "engine/context.h"
 #include "engine/log.h"
 #include "nodes/font_library.h"
 
@@ -69,7 +70,7 @@ void Label::setHorizontalAlignment(TextAlignment align) {
 
 void Label::render() {
     ++renders_;
-    float scale = Director::instance().getContentScaleFactor();
+    float scale = Context::instance().getContentScaleFactor();
     auto boxW = static_cast<int>(std::lround(dimensions_.width * scale));
     auto boxH = static_cast<int>(std::lround(dimensions_.height * scale));
     if (text_.empty()) {

@@ -1,7 +1,9 @@
 // Strip labels: the cell layout is computed when the text changes; a frame only transforms the corners.
 #include "engine/label_atlas.h"
 
-#include "engine/director.h"
+#include <cstddef>
+
+#include "engine/context.h"
 #include "engine/log.h"
 #include "engine/texture_cache.h"
 
@@ -47,7 +49,7 @@ void LabelAtlas::setString(const std::string& text) {
 }
 
 void LabelAtlas::updateCells() {
-    float scale = Director::instance().getContentScaleFactor();
+    float scale = Context::instance().getContentScaleFactor();
     float cw = static_cast<float>(cellW_) / scale, ch = static_cast<float>(cellH_) / scale;
     auto W = static_cast<float>(texture_->getPixelsWide()), H = static_cast<float>(texture_->getPixelsHigh());
     layout_.clear();
@@ -66,7 +68,7 @@ void LabelAtlas::updateCells() {
 void LabelAtlas::draw(RenderQueue& queue, const AffineTransform& toWorld) {
     if (layout_.empty() || displayedOpacity_ == 0)
         return;
-    float scale = Director::instance().getContentScaleFactor();
+    float scale = Context::instance().getContentScaleFactor();
     float cw = static_cast<float>(cellW_) / scale, ch = static_cast<float>(cellH_) / scale;
     Color4B c{displayedColor_.r, displayedColor_.g, displayedColor_.b, displayedOpacity_};
     scratch_.resize(layout_.size());

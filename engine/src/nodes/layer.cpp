@@ -1,7 +1,7 @@
 // Layer: registration with the touch dispatcher and the back key follows the running state.
 #include "engine/layer.h"
 
-#include "engine/director.h"
+#include "engine/context.h"
 #include "engine/touch_dispatcher.h"
 
 namespace eng {
@@ -19,7 +19,7 @@ Layer* Layer::create() {
 }
 
 bool Layer::init() {
-    setContentSize(Director::instance().getWinSize());
+    setContentSize(Context::instance().getWinSize());
     return true;
 }
 
@@ -40,7 +40,7 @@ void Layer::setTouchPriority(int priority) {
     if (priority == touchPriority_)
         return;
     touchPriority_ = priority;
-    TouchDispatcher& dispatcher = Director::instance().getTouchDispatcher();
+    TouchDispatcher& dispatcher = Context::instance().getTouchDispatcher();
     if (dispatcher.hasDelegate(this))
         dispatcher.setPriority(this, priority);
 }
@@ -54,12 +54,12 @@ void Layer::setSwallowsTouches(bool swallows) {
 }
 
 void Layer::registerWithTouchDispatcher() {
-    Director::instance().getTouchDispatcher().addTargetedDelegate(this, touchPriority_, swallowsTouches_,
-                                                                  this);
+    Context::instance().getTouchDispatcher().addTargetedDelegate(this, touchPriority_, swallowsTouches_,
+                                                                 this);
 }
 
 void Layer::unregisterWithTouchDispatcher() {
-    Director::instance().getTouchDispatcher().removeDelegate(this);
+    Context::instance().getTouchDispatcher().removeDelegate(this);
 }
 
 void Layer::setKeypadEnabled(bool enabled) {
@@ -68,7 +68,7 @@ void Layer::setKeypadEnabled(bool enabled) {
     keypadEnabled_ = enabled;
     if (!running_)
         return;
-    TouchDispatcher& dispatcher = Director::instance().getTouchDispatcher();
+    TouchDispatcher& dispatcher = Context::instance().getTouchDispatcher();
     if (enabled) {
         dispatcher.addBackKeyHandler(this);
     } else {
@@ -81,12 +81,12 @@ void Layer::onEnter() {
     if (touchEnabled_)
         registerWithTouchDispatcher();
     if (keypadEnabled_)
-        Director::instance().getTouchDispatcher().addBackKeyHandler(this);
+        Context::instance().getTouchDispatcher().addBackKeyHandler(this);
     Node::onEnter();
 }
 
 void Layer::onExit() {
-    TouchDispatcher& dispatcher = Director::instance().getTouchDispatcher();
+    TouchDispatcher& dispatcher = Context::instance().getTouchDispatcher();
     RefPtr<Layer> keep(this); // unregistering drops the dispatcher's reference
     dispatcher.removeDelegate(this);
     dispatcher.removeBackKeyHandler(this);

@@ -1,7 +1,7 @@
 // A solid colour layer: one untextured quad over its content size.
 #include "engine/layer_color.h"
 
-#include "engine/director.h"
+#include "engine/context.h"
 #include "engine/render_queue.h"
 
 namespace eng {
@@ -17,7 +17,7 @@ LayerColor* LayerColor::create(const Color4B& color, float width, float height) 
 }
 
 bool LayerColor::init(const Color4B& color) {
-    Size win = Director::instance().getWinSize();
+    Size win = Context::instance().getWinSize();
     return init(color, win.width, win.height);
 }
 

@@ -18,7 +18,7 @@ td_engine_module(nodes
     nodes/tile_map.cpp
     nodes/menu.cpp
     nodes/menu_item.cpp
-    nodes/image_controls.cpp
+    nodes/menu_item_image.cpp
     nodes/slider.cpp
     nodes/scroll_view.cpp
     nodes/table_view.cpp

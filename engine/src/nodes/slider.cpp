@@ -3,11 +3,39 @@
 
 #include <algorithm>
 
+#include "engine/file_utils.h"
 #include "engine/log.h"
+#include "engine/sprite.h"
 #include "engine/touch.h"
 #include "engine/touch_dispatcher.h"
 
 namespace eng {
+
+namespace {
+// A picture file when one exists under that name, else a sprite frame; empty names give null quietly.
+Node* spriteNamed(const std::string& name) {
+    if (name.empty())
+        return nullptr;
+    if (FileUtils::instance().isFileExist(name))
+        return Sprite::create(name);
+    return Sprite::createWithSpriteFrameName(name);
+}
+
+} // namespace
+
+// Built from picture files or sprite frame names.
+Slider* Slider::create(const std::string& trackName, const std::string& progressName,
+                       const std::string& thumbName) {
+    Node* track = spriteNamed(trackName);
+    Node* progress = spriteNamed(progressName);
+    if (!track || !progress) {
+        // A named picture or frame that failed was logged where it failed.
+        if (trackName.empty() || progressName.empty())
+            log("Slider: a track and a progress bar must be named");
+        return nullptr;
+    }
+    return createWithNodes(track, progress, spriteNamed(thumbName));
+}
 
 Slider* Slider::createWithNodes(Node* track, Node* progress, Node* thumb) {
     return createNode<Slider>(track, progress, thumb);

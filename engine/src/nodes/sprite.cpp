@@ -5,7 +5,7 @@
 
 #include <utility>
 
-#include "engine/director.h"
+#include "engine/context.h"
 #include "engine/log.h"
 #include "engine/sprite_frame_cache.h"
 #include "engine/texture_cache.h"
@@ -13,7 +13,7 @@
 namespace eng {
 namespace {
 float contentScale() {
-    return Director::instance().getContentScaleFactor();
+    return Context::instance().getContentScaleFactor();
 }
 } // namespace
 
@@ -70,7 +70,7 @@ void Sprite::setSpriteFrame(SpriteFrame* frame) {
     // not keep the premultiplied blend); additive and opaque are the game's own choice and stay.
     Texture2D* texture = frame->getTexture();
     if (texture && (blend_ == BlendMode::Alpha || blend_ == BlendMode::Premultiplied))
-        blend_ = texture->premultipliedAlpha() ? BlendMode::Premultiplied : BlendMode::Alpha;
+        blend_ = texture->hasPremultipliedAlpha() ? BlendMode::Premultiplied : BlendMode::Alpha;
     setContentSize(frame->getOriginalSize());
     updateLocalQuad();
 }

@@ -2,6 +2,8 @@
 // because they share the texture and are visited one after another.
 #include "engine/sprite_batch_node.h"
 
+#include <cstddef>
+
 #include "engine/log.h"
 #include "engine/sprite.h"
 #include "engine/texture_cache.h"

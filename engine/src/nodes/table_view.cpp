@@ -2,6 +2,7 @@
 #include "engine/table_view.h"
 
 #include <cmath>
+#include <cstddef>
 
 #include "engine/log.h"
 #include "engine/touch.h"

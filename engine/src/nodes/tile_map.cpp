@@ -6,9 +6,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <utility>
 
-#include "engine/director.h"
+#include "engine/context.h"
 #include "engine/log.h"
 #include "engine/texture_cache.h"
 
@@ -65,7 +66,7 @@ bool TileMap::init(const std::string& tmxName) {
         }
     }
 
-    float s = Director::instance().getContentScaleFactor();
+    float s = Context::instance().getContentScaleFactor();
     setContentSize(Size(static_cast<float>(map_.width * map_.tileWidth) / s,
                         static_cast<float>(map_.height * map_.tileHeight) / s));
     std::shared_ptr<const TileMapTilesets> shared = tilesets;

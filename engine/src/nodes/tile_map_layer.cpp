@@ -4,16 +4,17 @@
 #include "engine/tile_map_layer.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <utility>
 
-#include "engine/director.h"
+#include "engine/context.h"
 #include "engine/log.h"
 
 namespace eng {
 namespace {
 
 float contentScale() {
-    return Director::instance().getContentScaleFactor();
+    return Context::instance().getContentScaleFactor();
 }
 
 // The flip bits as the reader keeps them: shifted down by 29.
@@ -129,7 +130,7 @@ Texture2D* TileMapLayer::getTexture() const {
     return tilesets_->empty() ? nullptr : tilesets_->front().texture.get();
 }
 
-size_t TileMapLayer::quadCount() const {
+size_t TileMapLayer::getQuadCount() const {
     if (dirty_)
         rebuild();
     return local_.size();
@@ -207,7 +208,7 @@ void TileMapLayer::draw(RenderQueue& queue, const AffineTransform& toWorld) {
     }
     for (const Run& run : runs_) {
         Texture2D* texture = run.texture;
-        BlendMode blend = texture->premultipliedAlpha() ? BlendMode::Premultiplied : BlendMode::Alpha;
+        BlendMode blend = texture->hasPremultipliedAlpha() ? BlendMode::Premultiplied : BlendMode::Alpha;
         queue.addQuads(texture, blend, scratch_.data() + run.first, run.count);
     }
 }

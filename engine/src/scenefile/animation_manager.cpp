@@ -4,8 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 
-#include "engine/director.h"
+#include "engine/context.h"
 #include "engine/log.h"
 #include "engine/node.h"
 #include "scenefile/scene_building.h"
@@ -149,7 +150,7 @@ void AnimationManager::applyAt(float time) {
         case TrackProperty::Position:
             if (document_->nodes[track.node].relativePosition) {
                 const Size parent = node->getParent() ? node->getParent()->getContentSize()
-                                                      : Director::instance().getWinSize();
+                                                      : Context::instance().getWinSize();
                 node->setPosition(v[0] * parent.width / 100, v[1] * parent.height / 100);
             } else {
                 node->setPosition(v[0], v[1]);

@@ -13,6 +13,14 @@
 namespace eng::scenefile {
 namespace {
 
+// The handler of a node that takes a target and handler itself (menu items, sliders); false for another.
+template <typename T> bool setTargetOf(Node* node, Ref* target, Handler handler) {
+    auto* taker = dynamic_cast<T*>(node);
+    if (taker)
+        taker->setTarget(target, handler);
+    return taker != nullptr;
+}
+
 class NodeKind : public KindLoader<Node> {
 public:
     NodeKind() : KindLoader("Node") {}
@@ -63,10 +71,7 @@ public:
                                        "disabledFrame", "enabled"}) {}
 
     bool assignHandler(Node* node, Ref* target, Handler handler) override {
-        auto* item = dynamic_cast<MenuItem*>(node);
-        if (item)
-            item->setTarget(target, handler);
-        return item != nullptr;
+        return setTargetOf<MenuItem>(node, target, handler);
     }
 
 protected:
@@ -101,10 +106,7 @@ public:
                      {"track", "progress", "thumb", "minimumValue", "maximumValue", "value", "enabled"}) {}
 
     bool assignHandler(Node* node, Ref* target, Handler handler) override {
-        auto* slider = dynamic_cast<Slider*>(node);
-        if (slider)
-            slider->setTarget(target, handler);
-        return slider != nullptr;
+        return setTargetOf<Slider>(node, target, handler);
     }
 
 protected:

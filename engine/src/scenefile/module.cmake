@@ -6,6 +6,7 @@ td_engine_module(scenefile
   SOURCES
     scenefile/scene_easing.cpp
     scenefile/scene_document.cpp
+    scenefile/scene_sequences.cpp
     scenefile/node_properties.cpp
     scenefile/node_loader_library.cpp
     scenefile/input_kinds.cpp

@@ -1,5 +1,6 @@
 // Loaders of the standard kinds drawn by the rendering part: LayerColor, Sprite, SpriteBatchNode, Label,
 // LabelAtlas; frame lists and sprite frames for the reader and the animation tracks.
+#include <cstddef>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -199,7 +200,7 @@ bool loadAtlases(const std::vector<std::string>& atlases, const std::string& fil
     static std::set<std::string> loaded;
     {
         std::lock_guard lock(mutex);
-        if (SpriteFrameCache::instance().count() == 0)
+        if (SpriteFrameCache::instance().getCount() == 0)
             loaded.clear(); // the cache was emptied
     }
     for (const std::string& atlas : atlases) {

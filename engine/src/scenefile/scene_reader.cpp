@@ -2,10 +2,11 @@
 // root) and handing the tree its animation manager.
 #include "engine/scene_reader.h"
 
+#include <cstddef>
 #include <vector>
 
 #include "engine/animation_manager.h"
-#include "engine/director.h"
+#include "engine/context.h"
 #include "engine/log.h"
 #include "engine/node_loader_library.h"
 #include "engine/scene.h"
@@ -182,14 +183,13 @@ Node* SceneReader::readNodeGraphFromFile(const std::string& name, Ref* owner) {
         return nullptr;
 
     Builder builder(*doc, library_, name);
-    Node* root = builder.build(0, Director::instance().getWinSize());
+    Node* root = builder.build(0, Context::instance().getWinSize());
     if (!root || !builder.bind(root, owner))
         return nullptr;
 
-    auto* manager = new AnimationManager(doc, root, builder.nodes());
+    auto manager = makeRef<AnimationManager>(doc, root, builder.nodes());
     root->setUserObject(manager);
     animationManager_ = manager;
-    manager->release();
     if (!doc->autoPlay.empty())
         manager->runAnimationsForSequenceNamed(doc->autoPlay);
 
@@ -201,16 +201,43 @@ Node* SceneReader::readNodeGraphFromFile(const std::string& name, Ref* owner) {
     return root;
 }
 
-Scene* SceneReader::createSceneWithNodeGraphFromFile(const std::string& name, Ref* owner) {
-    Node* root = readNodeGraphFromFile(name, owner);
+namespace {
+// A scene that keeps the loader library its tree was read with.
+class LibraryScene : public Scene {
+public:
+    void keep(std::unique_ptr<NodeLoaderLibrary> library) { library_ = std::move(library); }
+
+private:
+    std::unique_ptr<NodeLoaderLibrary> library_;
+};
+
+template <typename S> S* sceneAround(Node* root, const std::string& name) {
     if (!root)
         return nullptr;
-    Scene* scene = Scene::create();
+    S* scene = createNode<S>();
     if (!scene) {
         log("SceneReader: %s: the scene could not be made", name.c_str());
         return nullptr;
     }
     scene->addChild(root);
+    return scene;
+}
+} // namespace
+
+Scene* SceneReader::createSceneWithNodeGraphFromFile(const std::string& name, Ref* owner) {
+    return sceneAround<Scene>(readNodeGraphFromFile(name, owner), name);
+}
+
+Scene* SceneReader::createSceneKeepingLibrary(std::unique_ptr<NodeLoaderLibrary> library,
+                                              const std::string& name, Ref* owner) {
+    if (!library) {
+        log("SceneReader: %s: no loader library given", name.c_str());
+        return nullptr;
+    }
+    LibraryScene* scene =
+        sceneAround<LibraryScene>(SceneReader(*library).readNodeGraphFromFile(name, owner), name);
+    if (scene)
+        scene->keep(std::move(library));
     return scene;
 }
 

@@ -5,7 +5,7 @@
 
 namespace eng {
 
-NotificationCenter& NotificationCenter::shared() {
+NotificationCenter& NotificationCenter::instance() {
     static NotificationCenter* center = new NotificationCenter(); // outlives every target's destructor
     return *center;
 }

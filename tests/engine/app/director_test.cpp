@@ -4,6 +4,7 @@
 
 #include "engine/app/sched_test_support.h"
 #include "engine/autorelease_pool.h"
+#include "engine/context.h"
 #include "engine/director.h"
 #include "engine/log.h"
 #include "engine/render_device.h"
@@ -20,14 +21,14 @@ using Journal = std::vector<std::string>;
 class DirectorTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        RenderView::destroyShared();
+        RenderView::destroyInstance();
         director.reset();
-        AutoreleasePool::current().drain();
+        AutoreleasePool::instance().drain();
     }
     void TearDown() override {
         director.reset();
-        AutoreleasePool::current().drain();
-        RenderView::destroyShared();
+        AutoreleasePool::instance().drain();
+        RenderView::destroyInstance();
     }
     void frames(int n, float dt = 1.0f / 60) {
         for (int i = 0; i < n; ++i)
@@ -58,7 +59,7 @@ TEST_F(DirectorTest, ReplaceExitsCleansAndReleasesTheOldScene) {
     EXPECT_EQ(director.getRunningScene(), b);
     EXPECT_EQ(journal,
               (Journal{"a:exitStart", "a:exit", "a:cleanup", "a:destroyed", "b:enter", "b:enterDone"}));
-    EXPECT_EQ(director.sceneStackDepth(), 1u);
+    EXPECT_EQ(director.getSceneStackDepth(), 1u);
 }
 
 TEST_F(DirectorTest, PushKeepsTheCoveredSceneAliveAndStillUntilPopped) {
@@ -75,7 +76,7 @@ TEST_F(DirectorTest, PushKeepsTheCoveredSceneAliveAndStillUntilPopped) {
     journal.clear();
     frames(1);
     EXPECT_EQ(journal, (Journal{"a:exitStart", "a:exit", "b:enter", "b:enterDone"}));
-    EXPECT_EQ(director.sceneStackDepth(), 2u);
+    EXPECT_EQ(director.getSceneStackDepth(), 2u);
     int ticks = a->ticks;
     frames(30);
     EXPECT_FALSE(a->isRunning());
@@ -146,8 +147,8 @@ TEST_F(DirectorTest, TheFrameDrawsTheRunningSceneThroughTheView) {
     a->mark = 77;
     director.runWithScene(a);
     frames(1);
-    ASSERT_EQ(director.getRenderQueue().quads().size(), 1u) << "drawn into the queue even with no view";
-    EXPECT_EQ(director.getRenderQueue().quads()[0].bl.color.r, 77);
+    ASSERT_EQ(director.getRenderQueue().getQuads().size(), 1u) << "drawn into the queue even with no view";
+    EXPECT_EQ(director.getRenderQueue().getQuads()[0].bl.color.r, 77);
 
     RenderView* view = RenderView::create(Size(480, 320));
     view->setRenderDevice(RenderDevice::createNull(480, 320));
@@ -155,8 +156,8 @@ TEST_F(DirectorTest, TheFrameDrawsTheRunningSceneThroughTheView) {
     view->setDesignResolutionSize(960, 640, ResolutionPolicy::ShowAll);
     EXPECT_EQ(director.getWinSize(), Size(960, 640));
     frames(1);
-    EXPECT_EQ(view->getRenderDevice()->lastDrawCalls(), 1) << "the queue went to the device";
-    RenderView::destroyShared();
+    EXPECT_EQ(view->getRenderDevice()->getLastDrawCalls(), 1) << "the queue went to the device";
+    RenderView::destroyInstance();
     EXPECT_EQ(director.getView(), nullptr);
 }
 
@@ -169,7 +170,7 @@ TEST_F(DirectorTest, ResetExitsEveryScene) {
     journal.clear();
     director.reset();
     EXPECT_EQ(director.getRunningScene(), nullptr);
-    EXPECT_EQ(director.sceneStackDepth(), 0u);
+    EXPECT_EQ(director.getSceneStackDepth(), 0u);
     EXPECT_EQ(journal,
               (Journal{"b:exitStart", "b:exit", "b:cleanup", "a:cleanup", "a:destroyed", "b:destroyed"}));
 }
@@ -182,6 +183,50 @@ TEST_F(DirectorTest, NullScenesAreRefused) {
     EXPECT_EQ(director.getRunningScene(), nullptr);
     EXPECT_TRUE(logContains("Director::runWithScene"));
     EXPECT_TRUE(logContains("Director::pushScene"));
+}
+
+// What the layers below reach instead of the director: the context follows the view, the scenes and
+// the content scale, and a reset puts it back.
+TEST_F(DirectorTest, TheContextFollowsTheViewScenesAndScale) {
+    Context& context = Context::instance();
+    EXPECT_EQ(context.getWinSize(), Size(960, 640));
+    EXPECT_EQ(context.getRenderDevice(), nullptr);
+
+    RenderView* view = RenderView::create(Size(1136, 640));
+    EXPECT_EQ(context.getWinSize(), Size(1136, 640));
+    view->setDesignResolutionSize(960, 640, ResolutionPolicy::NoBorder);
+    EXPECT_EQ(context.getWinSize(), Size(960, 640));
+    EXPECT_EQ(context.getWinSize(), director.getWinSize());
+    view->setRenderDevice(RenderDevice::createNull(1136, 640));
+    EXPECT_EQ(context.getRenderDevice(), view->getRenderDevice());
+
+    director.setContentScaleFactor(2);
+    EXPECT_EQ(context.getContentScaleFactor(), 2);
+    director.setContentScaleFactor(0);
+    EXPECT_EQ(context.getContentScaleFactor(), 1);
+    director.setContentScaleFactor(2);
+
+    EXPECT_EQ(&context.getScheduler(), &director.getScheduler());
+    EXPECT_EQ(&context.getActionManager(), &director.getActionManager());
+    EXPECT_EQ(&context.getTouchDispatcher(), &director.getTouchDispatcher());
+
+    auto* first = LifeScene::make(&journal, "first");
+    director.runWithScene(first);
+    EXPECT_EQ(context.getRunningScene(), first);
+    auto* second = LifeScene::make(&journal, "second");
+    director.pushScene(second);
+    frames(1);
+    EXPECT_EQ(context.getRunningScene(), second);
+    director.popScene();
+    frames(1);
+    EXPECT_EQ(context.getRunningScene(), first);
+
+    director.reset();
+    EXPECT_EQ(context.getRunningScene(), nullptr);
+    EXPECT_EQ(context.getContentScaleFactor(), 1);
+    RenderView::destroyInstance();
+    EXPECT_EQ(context.getRenderDevice(), nullptr);
+    EXPECT_EQ(context.getWinSize(), Size(960, 640));
 }
 
 } // namespace

@@ -32,14 +32,14 @@ protected:
     void TearDown() override {
         root->release();
         TextureCache::instance().removeAllTextures();
-        AutoreleasePool::current().drain();
+        AutoreleasePool::instance().drain();
     }
     std::vector<uint8_t> draw(Color4B clear = {0, 0, 0, 255}) {
         RenderQueue queue;
         root->visit(queue, AffineTransform::identity());
         device->beginFrame(clear);
         device->submit(queue, test::flipY(kH));
-        drawCalls = device->lastDrawCalls();
+        drawCalls = device->getLastDrawCalls();
         return device->readPixels();
     }
     // Pixel at design point (x, y), y up.
@@ -105,7 +105,7 @@ TEST_F(HeadlessFrame, LayerSpritesTintAndOpacity) {
     Texture2D* back = TextureCache::instance().addImage(shot);
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(back->getPixelsWide(), kW);
-    EXPECT_EQ(back->pixels(), px);
+    EXPECT_EQ(back->getPixels(), px);
 }
 
 TEST_F(HeadlessFrame, RotatedSpritesAfterAxisAlignedOnesKeepTheirColour) {
@@ -212,12 +212,12 @@ TEST(Label, WrapsWithinItsWidthAndRendersOnlyOnChange) {
     EXPECT_GT(line->getContentSize().width, 120);
     EXPECT_EQ(wrapped->getContentSize().width, 120);
     EXPECT_GE(wrapped->getContentSize().height, 3 * line->getContentSize().height);
-    int renders = wrapped->renderCount();
+    int renders = wrapped->getRenderCount();
     wrapped->setString(text);
     wrapped->setColor(Color3B{1, 2, 3});
-    EXPECT_EQ(wrapped->renderCount(), renders);
+    EXPECT_EQ(wrapped->getRenderCount(), renders);
     wrapped->setString("short");
-    EXPECT_EQ(wrapped->renderCount(), renders + 1);
+    EXPECT_EQ(wrapped->getRenderCount(), renders + 1);
     EXPECT_EQ(wrapped->getContentSize().width, 120);
 }
 

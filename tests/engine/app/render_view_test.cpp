@@ -10,7 +10,7 @@ namespace {
 
 class RenderViewTest : public ::testing::Test {
 protected:
-    void TearDown() override { RenderView::destroyShared(); }
+    void TearDown() override { RenderView::destroyInstance(); }
 };
 
 TEST_F(RenderViewTest, PoliciesScaleCropAndCentre) {
@@ -131,7 +131,7 @@ TEST_F(RenderViewTest, ANewFrameSizeRescalesAndBadSizesAreRefused) {
     EXPECT_EQ(view->getFrameSize(), Size(1920, 960));
 
     RenderView* replacement = RenderView::create({100, 100});
-    EXPECT_EQ(RenderView::shared(), replacement);
+    EXPECT_EQ(RenderView::instance(), replacement);
     EXPECT_EQ(Director::instance().getView(), replacement);
 }
 

@@ -21,9 +21,9 @@ using Journal = std::vector<std::string>;
 class TransitionTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        RenderView::destroyShared();
+        RenderView::destroyInstance();
         director.reset();
-        AutoreleasePool::current().drain();
+        AutoreleasePool::instance().drain();
         a = LifeScene::make(&journal, "a");
         a->mark = 10;
         director.runWithScene(a);
@@ -32,20 +32,20 @@ protected:
     }
     void TearDown() override {
         director.reset();
-        AutoreleasePool::current().drain();
+        AutoreleasePool::instance().drain();
     }
     void frames(int n, float dt = 0.05f) {
         for (int i = 0; i < n; ++i)
             director.mainLoop(dt);
     }
     bool drew(uint8_t mark) const {
-        const auto& quads = director.getRenderQueue().quads();
+        const auto& quads = director.getRenderQueue().getQuads();
         return std::any_of(quads.begin(), quads.end(),
                            [&](const Quad& q) { return q.bl.color.r == mark && q.bl.color.a == 255; });
     }
     // The curtain is the last quad of the frame; its alpha, or -1 when it was not drawn.
     int curtainAlpha() const {
-        const auto& quads = director.getRenderQueue().quads();
+        const auto& quads = director.getRenderQueue().getQuads();
         if (quads.empty() || quads.back().tr.position != Vec2(960, 640))
             return -1;
         return quads.back().bl.color.a;
@@ -100,7 +100,7 @@ TEST_F(TransitionTest, FadeReplacesThroughBlackOnTime) {
     EXPECT_EQ(std::count(journal.begin(), journal.end(), "b:enterDone"), 1);
     EXPECT_TRUE(journaled("a:cleanup"));
     EXPECT_TRUE(journaled("a:destroyed"));
-    EXPECT_EQ(director.sceneStackDepth(), 1u);
+    EXPECT_EQ(director.getSceneStackDepth(), 1u);
     frames(1);
     EXPECT_TRUE(drew(20));
     EXPECT_EQ(curtainAlpha(), -1) << "no curtain once done";
@@ -111,7 +111,7 @@ TEST_F(TransitionTest, PushWithAFadeThenPopWithout) {
     director.pushScene(TransitionFade::create(0.5f, b));
     frames(12); // 0.6 s
     ASSERT_EQ(director.getRunningScene(), b);
-    EXPECT_EQ(director.sceneStackDepth(), 2u);
+    EXPECT_EQ(director.getSceneStackDepth(), 2u);
     EXPECT_FALSE(a->isRunning());
     EXPECT_FALSE(journaled("a:cleanup")) << "a pushed-over scene is kept for the pop";
     EXPECT_FALSE(journaled("a:destroyed"));

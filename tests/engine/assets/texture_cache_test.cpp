@@ -32,7 +32,7 @@ protected:
     void TearDown() override {
         TextureCache::instance().removeAllTextures();
         SpriteFrameCache::instance().removeSpriteFrames();
-        AutoreleasePool::current().drain();
+        AutoreleasePool::instance().drain();
         setLogEcho(true);
     }
 };
@@ -46,12 +46,12 @@ TEST_F(TextureCacheTest, DecodesOnceAndHitsAfterwards) {
     EXPECT_EQ(t->getPixelsWide(), 6);
     EXPECT_EQ(t->getPixelsHigh(), 3);
     // Top row first, straight alpha.
-    EXPECT_EQ(t->pixels()[(1 * 6 + 2) * 4 + 0], 80);
-    EXPECT_EQ(t->pixels()[(1 * 6 + 2) * 4 + 1], 80);
-    EXPECT_EQ(t->pixels()[3], 200);
+    EXPECT_EQ(t->getPixels()[(1 * 6 + 2) * 4 + 0], 80);
+    EXPECT_EQ(t->getPixels()[(1 * 6 + 2) * 4 + 1], 80);
+    EXPECT_EQ(t->getPixels()[3], 200);
     EXPECT_EQ(TextureCache::instance().addImage(path), t);
     EXPECT_EQ(TextureCache::instance().textureForKey(path), t);
-    EXPECT_EQ(TextureCache::instance().count(), 1u);
+    EXPECT_EQ(TextureCache::instance().getCount(), 1u);
     TextureCache::instance().removeTexture(t);
     EXPECT_EQ(TextureCache::instance().textureForKey(path), nullptr);
 }
@@ -67,7 +67,7 @@ TEST_F(TextureCacheTest, BadPicturesLogOnceNamingTheFile) {
         EXPECT_EQ(linesMentioning(path), 1) << path;
         EXPECT_EQ(Sprite::create(path), nullptr);
     }
-    EXPECT_EQ(TextureCache::instance().count(), 0u);
+    EXPECT_EQ(TextureCache::instance().getCount(), 0u);
     clearLogLines();
     EXPECT_EQ(Texture2D::createWithPixels(2, 2, std::vector<uint8_t>(3)), nullptr);
     EXPECT_EQ(logLines().size(), 1u);
@@ -86,7 +86,7 @@ TEST_F(TextureCacheTest, ReuploadsToANewDevice) {
     EXPECT_NE(t->handleFor(second.get()), nullptr);
     EXPECT_EQ(second->liveTextures(), 1);
     TextureCache::instance().removeAllTextures();
-    AutoreleasePool::current().drain(); // the last reference: the copy goes with it
+    AutoreleasePool::instance().drain(); // the last reference: the copy goes with it
     EXPECT_EQ(second->liveTextures(), 0);
 }
 
@@ -149,7 +149,7 @@ TEST_F(TextureCacheTest, BadFrameListsAddNothingAndLogOnce) {
         EXPECT_FALSE(SpriteFrameCache::instance().addSpriteFramesWithFile(c.path)) << c.path;
         EXPECT_GE(linesMentioning(c.named), 1) << c.path;
         EXPECT_EQ(logLines().size(), 1u) << c.path;
-        EXPECT_EQ(SpriteFrameCache::instance().count(), 0u) << c.path;
+        EXPECT_EQ(SpriteFrameCache::instance().getCount(), 0u) << c.path;
     }
 }
 

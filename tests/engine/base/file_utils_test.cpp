@@ -46,8 +46,8 @@ protected:
         root_ = fs::temp_directory_path() / ("file_utils_test_" + std::to_string(getpid()));
         fs::remove_all(root_);
         FileUtils& fu = FileUtils::instance();
-        savedRoot_ = fu.resourceRoot();
-        savedPaths_ = fu.searchPaths();
+        savedRoot_ = fu.getResourceRoot();
+        savedPaths_ = fu.getSearchPaths();
         // root/hd/a.txt, root/sd/a.txt + root/sd/b.txt, root/c.txt and root/a.txt
         writeFile(root_ / "hd" / "a.txt", "hd-a");
         writeFile(root_ / "sd" / "a.txt", "sd-a");
@@ -126,11 +126,11 @@ TEST_F(FileUtilsTest, ResourceRootDefaultsToEnvironmentThenBesideTheProgram) {
     EnvGuard res("TD_RES_DIR");
     res.set("/some/res/dir");
     fu.setResourceRoot("");
-    EXPECT_EQ(fu.resourceRoot(), "/some/res/dir");
+    EXPECT_EQ(fu.getResourceRoot(), "/some/res/dir");
     res.unset();
     fu.setResourceRoot("");
     const fs::path exe = fs::read_symlink("/proc/self/exe");
-    EXPECT_EQ(fu.resourceRoot(), (exe.parent_path().parent_path() / "res").string());
+    EXPECT_EQ(fu.getResourceRoot(), (exe.parent_path().parent_path() / "res").string());
 }
 
 TEST_F(FileUtilsTest, WritablePathDefaultsAndIsCreatedWithItsParents) {
@@ -139,22 +139,22 @@ TEST_F(FileUtilsTest, WritablePathDefaultsAndIsCreatedWithItsParents) {
     fu.setWritablePath("");
 
     data.set((root_ / "data" / "deep").string());
-    EXPECT_EQ(fu.writablePath(), (root_ / "data" / "deep").string() + "/");
+    EXPECT_EQ(fu.getWritablePath(), (root_ / "data" / "deep").string() + "/");
     EXPECT_TRUE(fs::is_directory(root_ / "data" / "deep"));
 
     data.unset();
     xdg.set((root_ / "xdg").string());
-    EXPECT_EQ(fu.writablePath(), (root_ / "xdg" / "tower-defense").string() + "/");
+    EXPECT_EQ(fu.getWritablePath(), (root_ / "xdg" / "tower-defense").string() + "/");
     EXPECT_TRUE(fs::is_directory(root_ / "xdg" / "tower-defense"));
 
     xdg.unset();
     home.set((root_ / "home").string());
-    EXPECT_EQ(fu.writablePath(), (root_ / "home" / ".local" / "share" / "tower-defense").string() + "/");
+    EXPECT_EQ(fu.getWritablePath(), (root_ / "home" / ".local" / "share" / "tower-defense").string() + "/");
     EXPECT_TRUE(fs::is_directory(root_ / "home" / ".local" / "share" / "tower-defense"));
 
     // An explicit folder wins and gets its trailing slash.
     fu.setWritablePath((root_ / "explicit" / "saves").string());
-    EXPECT_EQ(fu.writablePath(), (root_ / "explicit" / "saves").string() + "/");
+    EXPECT_EQ(fu.getWritablePath(), (root_ / "explicit" / "saves").string() + "/");
     EXPECT_TRUE(fs::is_directory(root_ / "explicit" / "saves"));
 }
 

@@ -26,14 +26,14 @@ private:
 };
 
 TEST(RefCounting, HandlesAndVectorsKeepWhatTheyHold) {
-    AutoreleasePool::current().drain();
+    AutoreleasePool::instance().drain();
     int destroyed = 0;
     Probe* p = autoreleased(new Probe(&destroyed));
     RefPtr<Probe> handle(p);
     RefVector<Probe> list;
     list.pushBack(p);
     EXPECT_EQ(p->referenceCount(), 3u);
-    AutoreleasePool::current().drain();
+    AutoreleasePool::instance().drain();
     EXPECT_EQ(destroyed, 0);
     handle.reset();
     EXPECT_EQ(destroyed, 0);
@@ -47,7 +47,7 @@ TEST(RefCounting, HandlesAndVectorsKeepWhatTheyHold) {
 TEST(RefCounting, RebindingAHandleToItsOwnObjectKeepsIt) {
     int destroyed = 0;
     RefPtr<Probe> handle(autoreleased(new Probe(&destroyed)));
-    AutoreleasePool::current().drain();
+    AutoreleasePool::instance().drain();
     handle = handle.get();
     RefPtr<Probe> other = handle;
     handle = std::move(other);
@@ -56,15 +56,31 @@ TEST(RefCounting, RebindingAHandleToItsOwnObjectKeepsIt) {
 }
 
 TEST(AutoreleasePool, ObjectsAutoreleasedDuringADrainWaitForTheNextOne) {
-    AutoreleasePool::current().drain();
+    AutoreleasePool::instance().drain();
     int destroyed = 0;
     auto* second = new Probe(&destroyed);
     autoreleased(new Probe(&destroyed, second));
-    AutoreleasePool::current().drain();
+    AutoreleasePool::instance().drain();
     EXPECT_EQ(destroyed, 1);
-    EXPECT_TRUE(AutoreleasePool::current().contains(second));
-    AutoreleasePool::current().drain();
+    EXPECT_TRUE(AutoreleasePool::instance().contains(second));
+    AutoreleasePool::instance().drain();
     EXPECT_EQ(destroyed, 2);
+}
+
+TEST(RefCounting, AdoptAndMakeRefTakeTheFreshReferenceWithoutAnother) {
+    AutoreleasePool::instance().drain();
+    int destroyed = 0;
+    {
+        RefPtr<Probe> adopted = RefPtr<Probe>::adopt(new Probe(&destroyed));
+        EXPECT_EQ(adopted->referenceCount(), 1u);
+        RefPtr<Probe> made = makeRef<Probe>(&destroyed);
+        EXPECT_EQ(made->referenceCount(), 1u);
+        EXPECT_FALSE(AutoreleasePool::instance().contains(made.get()));
+        RefPtr<Probe> copy = made;
+        EXPECT_EQ(made->referenceCount(), 2u);
+    }
+    EXPECT_EQ(destroyed, 2);
+    EXPECT_FALSE(RefPtr<Probe>::adopt(nullptr));
 }
 
 } // namespace

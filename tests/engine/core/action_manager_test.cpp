@@ -25,12 +25,12 @@ class ActionManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Director::instance().reset();
-        AutoreleasePool::current().drain();
+        AutoreleasePool::instance().drain();
         Counted::destroyed = 0;
     }
     void TearDown() override {
         manager().removeAllActions();
-        AutoreleasePool::current().drain();
+        AutoreleasePool::instance().drain();
     }
     static ActionManager& manager() { return Director::instance().getActionManager(); }
     // A node that counts as on screen, so what runs on it (and on children added later) is not paused.
@@ -41,14 +41,14 @@ protected:
     }
     static void frame(float dt) {
         manager().update(dt);
-        AutoreleasePool::current().drain();
+        AutoreleasePool::instance().drain();
     }
 };
 
 TEST_F(ActionManagerTest, KeepsTheTargetAliveOnlyWhileItRunsActions) {
     Counted* node = createNode<Counted>();
     manager().addAction(MoveBy::create(0.5f, {10, 0}), node, false);
-    AutoreleasePool::current().drain(); // only the manager keeps it now
+    AutoreleasePool::instance().drain(); // only the manager keeps it now
     EXPECT_EQ(Counted::destroyed, 0);
     EXPECT_EQ(manager().numberOfRunningActionsInTarget(node), 1u);
     frame(0.3f);
@@ -101,7 +101,7 @@ TEST_F(ActionManagerTest, ACallbackMayRemoveItsOwnNodeMidSequence) {
                                        CallFunc::create([&] { ++after; }), DelayTime::create(1),
                                        CallFunc::create([&] { after += 100; })}));
     child->runAction(RotateBy::create(2, 90));
-    AutoreleasePool::current().drain();
+    AutoreleasePool::instance().drain();
     frame(0.2f);
     EXPECT_EQ(parent->getChildrenCount(), 0u);
     EXPECT_EQ(Counted::destroyed, 1) << "removed with cleanup: its actions stop and it goes";
@@ -136,7 +136,7 @@ TEST_F(ActionManagerTest, ANodeReleasedDuringThePassIsNotSteppedAgain) {
     RefPtr<Probe> probe = Probe::create(1);
     holder->runAction(CallFunc::create([&] { holder->removeAllChildren(); }));
     victim->runAction(probe.get());
-    AutoreleasePool::current().drain();
+    AutoreleasePool::instance().drain();
     frame(0.25f);
     EXPECT_TRUE(probe->seen.empty());
     EXPECT_EQ(Counted::destroyed, 1);

@@ -17,7 +17,7 @@ class ActionTiming : public ::testing::Test {
 protected:
     void TearDown() override {
         node.reset();
-        AutoreleasePool::current().drain();
+        AutoreleasePool::instance().drain();
     }
     RefPtr<Node> node = Node::create();
 };

@@ -25,7 +25,7 @@ protected:
     }
     void TearDown() override {
         node.reset();
-        AutoreleasePool::current().drain();
+        AutoreleasePool::instance().drain();
     }
     // Starts the action on the node and applies progress t.
     void at(Action* action, float t) {

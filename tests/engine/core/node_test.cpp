@@ -200,19 +200,19 @@ TEST(NodeLifecycle, ANodeRemovingItselfWhileEnteringIsSafe) {
     scene->onEnter();
     EXPECT_EQ(scene->getChildrenCount(), 2u);
     EXPECT_EQ(scene->getChildByTag(1), nullptr);
-    AutoreleasePool::current().drain();
+    AutoreleasePool::instance().drain();
     scene->onExit();
 }
 
 TEST(NodeLifetime, PoolFreesUnkeptNodesAndParentsKeepChildren) {
-    AutoreleasePool::current().drain();
+    AutoreleasePool::instance().drain();
     int64_t before = Ref::liveObjects();
     RefPtr<Node> kept = Node::create();
     Node* child = Node::create();
     kept->addChild(child);
     Node::create(); // nobody keeps it
     EXPECT_EQ(Ref::liveObjects(), before + 3);
-    AutoreleasePool::current().drain();
+    AutoreleasePool::instance().drain();
     EXPECT_EQ(Ref::liveObjects(), before + 2);
     EXPECT_EQ(child->referenceCount(), 1u);
     kept->removeAllChildren();

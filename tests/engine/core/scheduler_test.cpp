@@ -31,10 +31,7 @@ public:
 };
 
 RefPtr<Ticker> makeTicker() {
-    auto* t = new Ticker();
-    RefPtr<Ticker> p(t);
-    t->release();
-    return p;
+    return makeRef<Ticker>();
 }
 
 void frames(Scheduler& s, int n, float dt) {
@@ -69,7 +66,7 @@ TEST(Scheduler, ALateFrameCatchesUpAndALongStallIsCapped) {
 
     t->runs = 0;
     s.update(10);
-    EXPECT_EQ(t->runs, s.maxCatchUp()) << "a stall runs at most the cap";
+    EXPECT_EQ(t->runs, s.getMaxCatchUp()) << "a stall runs at most the cap";
     t->runs = 0;
     frames(s, 60, 1.0f / 60);
     EXPECT_GE(t->runs, 19);
@@ -214,7 +211,7 @@ protected:
     }
     void TearDown() override {
         Director::instance().reset();
-        AutoreleasePool::current().drain();
+        AutoreleasePool::instance().drain();
     }
     Scheduler& s = Director::instance().getScheduler();
 };
@@ -253,7 +250,7 @@ TEST_F(SchedulerNodes, ANodeReleasedInsideItsOwnUpdateIsSafe) {
     next->scheduleUpdate();
     s.resumeTarget(keep.get());
     s.resumeTarget(next.get());
-    AutoreleasePool::current().drain();
+    AutoreleasePool::instance().drain();
     s.update(0.1f);
     EXPECT_EQ(Updater::destroyed, 2);
     EXPECT_EQ(nextRuns, 0);

@@ -62,7 +62,7 @@ TEST(TouchDispatcher, PriorityThenRegistrationOrder) {
     d.addTargetedDelegate(&first, 0, false, nullptr);
     d.dispatchBegan(0, {1, 1});
     EXPECT_EQ(j, (Journal{"menu:began", "late:began", "first:began", "second:began"}));
-    EXPECT_EQ(d.delegateCount(), 4u);
+    EXPECT_EQ(d.getDelegateCount(), 4u);
 }
 
 TEST(TouchDispatcher, MovesAndEndGoToClaimersOnly) {
@@ -74,7 +74,7 @@ TEST(TouchDispatcher, MovesAndEndGoToClaimersOnly) {
     d.addTargetedDelegate(&alsoClaims, 2, false, nullptr);
     tap(d);
     EXPECT_EQ(j, (Journal{"a:began", "b:began", "c:began", "a:moved", "c:moved", "a:ended", "c:ended"}));
-    EXPECT_EQ(d.currentTouch(), nullptr);
+    EXPECT_EQ(d.getCurrentTouch(), nullptr);
     // Without a touch down, moves and ends are dropped.
     j.clear();
     d.dispatchMoved(0, {1, 1});
@@ -106,11 +106,11 @@ TEST(TouchDispatcher, SingleTouchIgnoresASecondFinger) {
     d.dispatchBegan(1, {50, 50});
     d.dispatchMoved(1, {60, 60});
     d.dispatchEnded(1, {60, 60});
-    EXPECT_EQ(d.currentTouch()->getId(), 0);
+    EXPECT_EQ(d.getCurrentTouch()->getId(), 0);
     d.dispatchMoved(0, {5, 7});
-    EXPECT_EQ(d.currentTouch()->getLocation(), Vec2(5, 7));
-    EXPECT_EQ(d.currentTouch()->getDelta(), Vec2(4, 6));
-    EXPECT_EQ(d.currentTouch()->getStartLocation(), Vec2(1, 1));
+    EXPECT_EQ(d.getCurrentTouch()->getLocation(), Vec2(5, 7));
+    EXPECT_EQ(d.getCurrentTouch()->getDelta(), Vec2(4, 6));
+    EXPECT_EQ(d.getCurrentTouch()->getStartLocation(), Vec2(1, 1));
     d.dispatchEnded(0, {5, 7});
     EXPECT_EQ(j, (Journal{"r:began", "r:moved", "r:ended"}));
     // The same finger down again without an end: the old touch is cancelled first.
@@ -191,7 +191,7 @@ TEST(TouchDispatcher, HandlerEndingTheTouchFromInside) {
     a.onEnded = [&] { d.removeAllDelegates(); };
     tap(d);
     EXPECT_EQ(j, (Journal{"a:began", "b:began", "a:moved", "b:moved", "a:ended"}));
-    EXPECT_EQ(d.delegateCount(), 0u);
+    EXPECT_EQ(d.getDelegateCount(), 0u);
 }
 
 TEST(TouchDispatcher, NullHandlerIsRefusedWithALogLine) {
@@ -199,7 +199,7 @@ TEST(TouchDispatcher, NullHandlerIsRefusedWithALogLine) {
     clearLogLines();
     d.addTargetedDelegate(nullptr, 0, false, nullptr);
     EXPECT_TRUE(logContains("TouchDispatcher::addTargetedDelegate: null handler"));
-    EXPECT_EQ(d.delegateCount(), 0u);
+    EXPECT_EQ(d.getDelegateCount(), 0u);
     d.removeDelegate(nullptr); // harmless
 }
 

@@ -57,9 +57,9 @@ void expectFrameDocument(const Value& doc) {
     EXPECT_FALSE(frames.find("tower_a.png")->asMap().find("rotated")->asBool());
 
     const ValueMap& meta = top.find("metadata")->asMap();
-    EXPECT_EQ(meta.find("format")->type(), Value::Type::Integer);
+    EXPECT_EQ(meta.find("format")->getType(), Value::Type::Integer);
     EXPECT_EQ(meta.find("format")->asInt(), 2);
-    EXPECT_EQ(meta.find("scale")->type(), Value::Type::Real);
+    EXPECT_EQ(meta.find("scale")->getType(), Value::Type::Real);
     EXPECT_DOUBLE_EQ(meta.find("scale")->asDouble(), 0.5);
     EXPECT_EQ(meta.find("textureFileName")->asString(), "towers & walls.png");
     EXPECT_EQ(meta.find("negative")->asInt(), -7);

@@ -179,8 +179,8 @@ TEST(Tmx, OutsideTheGridAndUnknownLayersHaveNoTile) {
 
 TEST(Tmx, ExternalTilesetIsReadBesideTheMap) {
     FileUtils& fu = FileUtils::instance();
-    const std::string savedRoot = fu.resourceRoot();
-    const auto savedPaths = fu.searchPaths();
+    const std::string savedRoot = fu.getResourceRoot();
+    const auto savedPaths = fu.getSearchPaths();
     fu.setResourceRoot(TD_FIXTURES_DIR "/formats");
     fu.setSearchPaths({});
     clearLogLines();
@@ -212,7 +212,7 @@ TEST(Tmx, ExternalTilesetIsReadBesideTheMap) {
     EXPECT_EQ(props.tileCount, 8);
 
     const ValueMap& p = map->properties;
-    EXPECT_EQ(p.find("waves")->type(), Value::Type::Integer);
+    EXPECT_EQ(p.find("waves")->getType(), Value::Type::Integer);
     EXPECT_EQ(p.find("waves")->asInt(), 12);
     EXPECT_DOUBLE_EQ(p.find("speed")->asDouble(), 1.5);
     EXPECT_EQ(p.find("title")->asString(), "Meadow");

@@ -24,17 +24,17 @@ TEST(RenderQueue, MergesOnlyConsecutiveQuadsOfSameTextureAndBlend) {
     q.addQuad(b, BlendMode::Additive, quad); // texture change splits
     q.addQuad(nullptr, BlendMode::Additive, quad);
     q.addQuad(a, BlendMode::Alpha, quad); // back to the first kind: a new run, order is kept
-    ASSERT_EQ(q.runs().size(), 5u);
-    EXPECT_EQ(q.runs()[0].quadCount, 2u);
-    EXPECT_EQ(q.runs()[4].firstQuad, 5u);
-    EXPECT_EQ(q.quads().size(), 6u);
+    ASSERT_EQ(q.getRuns().size(), 5u);
+    EXPECT_EQ(q.getRuns()[0].quadCount, 2u);
+    EXPECT_EQ(q.getRuns()[4].firstQuad, 5u);
+    EXPECT_EQ(q.getQuads().size(), 6u);
 
     auto device = RenderDevice::createNull(10, 10);
     device->submit(q, AffineTransform::identity());
-    EXPECT_EQ(device->lastDrawCalls(), 5);
+    EXPECT_EQ(device->getLastDrawCalls(), 5);
     q.clear();
-    EXPECT_TRUE(q.runs().empty());
-    EXPECT_TRUE(q.quads().empty());
+    EXPECT_TRUE(q.getRuns().empty());
+    EXPECT_TRUE(q.getQuads().empty());
 }
 
 TEST(RenderQueue, ClipsSplitRunsAndNestByIntersection) {
@@ -50,11 +50,11 @@ TEST(RenderQueue, ClipsSplitRunsAndNestByIntersection) {
     q.addQuad(a, BlendMode::Alpha, quad);
     q.popClip();
     q.addQuad(a, BlendMode::Alpha, quad);
-    ASSERT_EQ(q.runs().size(), 5u);
-    EXPECT_EQ(q.runs()[0].clip, -1);
-    EXPECT_EQ(q.clipRects()[q.runs()[2].clip], Rect(50, 0, 50, 20));
-    EXPECT_EQ(q.runs()[1].clip, q.runs()[3].clip);
-    EXPECT_EQ(q.runs()[4].clip, -1);
+    ASSERT_EQ(q.getRuns().size(), 5u);
+    EXPECT_EQ(q.getRuns()[0].clip, -1);
+    EXPECT_EQ(q.getClipRects()[q.getRuns()[2].clip], Rect(50, 0, 50, 20));
+    EXPECT_EQ(q.getRuns()[1].clip, q.getRuns()[3].clip);
+    EXPECT_EQ(q.getRuns()[4].clip, -1);
 
     // A clip that leaves nothing drops the quads inside it, whichever side is empty.
     struct Empty {
@@ -69,11 +69,11 @@ TEST(RenderQueue, ClipsSplitRunsAndNestByIntersection) {
     };
     for (const Empty& e : empties) {
         SCOPED_TRACE(e.name);
-        size_t before = q.quads().size();
+        size_t before = q.getQuads().size();
         q.pushClip(e.outer);
         q.pushClip(e.inner);
         q.addQuad(a, BlendMode::Alpha, quad);
-        EXPECT_EQ(q.quads().size(), before);
+        EXPECT_EQ(q.getQuads().size(), before);
         q.popClip();
         q.popClip();
     }

@@ -24,7 +24,7 @@ protected:
         for (const char* name : {"ctl_normal", "ctl_pressed", "ctl_track", "ctl_bar"}) {
             SpriteFrameCache::instance().removeSpriteFrameByName(name);
         }
-        AutoreleasePool::current().drain();
+        AutoreleasePool::instance().drain();
     }
     static void addFrame(const std::string& name, int w, int h) {
         Texture2D* texture = Texture2D::createWithPixels(w, h, std::vector<uint8_t>(size_t(w) * h * 4, 255));

@@ -66,7 +66,7 @@ protected:
     void TearDown() override {
         scene.reset();
         Director::instance().reset();
-        AutoreleasePool::current().drain();
+        AutoreleasePool::instance().drain();
     }
     static void frame() { Director::instance().mainLoop(1.0f / 60); }
     static TouchDispatcher& dispatcher() { return Director::instance().getTouchDispatcher(); }

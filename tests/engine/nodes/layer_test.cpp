@@ -114,7 +114,7 @@ TEST_F(LayerTest, LayerRemovingItselfInsideItsCalls) {
     RecordingLayer* next = RecordingLayer::create("next", &journal, true);
     scene->addChild(onBegan);
     scene->addChild(next);
-    AutoreleasePool::current().drain();
+    AutoreleasePool::instance().drain();
     tap({5, 5});
     EXPECT_EQ(journal, (Journal{"began:began", "next:began", "next:ended"}));
 
@@ -123,7 +123,7 @@ TEST_F(LayerTest, LayerRemovingItselfInsideItsCalls) {
     tap({5, 5});
     EXPECT_EQ(journal, (Journal{"next:began", "next:ended"}));
     EXPECT_EQ(scene->getChildrenCount(), 0u);
-    EXPECT_EQ(dispatcher().delegateCount(), 0u);
+    EXPECT_EQ(dispatcher().getDelegateCount(), 0u);
 }
 
 TEST_F(LayerTest, ReplacingTheSceneInsideATouch) {

@@ -27,8 +27,7 @@ protected:
     void SetUp() override {
         InputTest::SetUp();
         ASSERT_FALSE(HasFatalFailure());
-        target = new Target();
-        target->release(); // the RefPtr holds the only reference
+        target = makeRef<Target>(); // the RefPtr holds the only reference
         // A 100x40 item centred at (200, 100): it spans x 150..250, y 80..120 on screen.
         item = MenuItemSprite::create(box(100, 40), box(100, 40), box(100, 40), target.get(),
                                       handler(&Target::pressed));
@@ -137,10 +136,10 @@ TEST_F(MenuTest, TopmostOverlappingItemWins) {
 
 TEST_F(MenuTest, HandlerRemovingTheMenuOrReplacingTheScene) {
     target->then = [this] { menu->removeFromParent(); };
-    AutoreleasePool::current().drain(); // only the tree holds the menu and the item now
+    AutoreleasePool::instance().drain(); // only the tree holds the menu and the item now
     tap({200, 100});
     EXPECT_EQ(target->tags, std::vector<int>{7});
-    EXPECT_EQ(dispatcher().delegateCount(), 0u);
+    EXPECT_EQ(dispatcher().getDelegateCount(), 0u);
     target->then = nullptr;
 
     // The item removed from the menu while it is pressed: the rest of the touch is dropped.
@@ -161,7 +160,7 @@ TEST_F(MenuTest, HandlerRemovingTheMenuOrReplacingTheScene) {
     other->addChild(rebuilt);
     dispatcher().dispatchBegan(0, {5, 5});
     ASSERT_EQ(other->getSelectedItem(), rebuilt);
-    AutoreleasePool::current().drain(); // only the menu holds the item now
+    AutoreleasePool::instance().drain(); // only the menu holds the item now
     other->removeAllChildren();
     EXPECT_EQ(other->getSelectedItem(), nullptr);
     dispatcher().dispatchEnded(0, {5, 5});
@@ -203,7 +202,7 @@ TEST(MenuItemSpriteCreate, NeedsANormalImage) {
     item->selected(); // no selected image: the normal one stays
     EXPECT_EQ(item->getShownImage(), item->getNormalImage());
     EXPECT_TRUE(item->getNormalImage()->isVisible());
-    AutoreleasePool::current().drain();
+    AutoreleasePool::instance().drain();
 }
 
 } // namespace

@@ -34,7 +34,7 @@ TEST(ScrollViewOffsets, BoundedByTheContent) {
     EXPECT_EQ(view->getContentOffset(), Vec2(0, 0));
     view->setContentOffset(Vec2(-500, 20));
     EXPECT_EQ(view->getContentOffset(), Vec2(-250, 0));
-    AutoreleasePool::current().drain();
+    AutoreleasePool::instance().drain();
 }
 
 TEST(ScrollViewDraw, ClipsTheContainerToTheView) {
@@ -42,9 +42,9 @@ TEST(ScrollViewDraw, ClipsTheContainerToTheView) {
     view->setPosition(Vec2(30, 40));
     RenderQueue queue;
     view->visit(queue, AffineTransform::identity());
-    ASSERT_EQ(queue.clipRects().size(), 1u);
-    EXPECT_EQ(queue.clipRects()[0], Rect(30, 40, 100, 200));
-    AutoreleasePool::current().drain();
+    ASSERT_EQ(queue.getClipRects().size(), 1u);
+    EXPECT_EQ(queue.getClipRects()[0], Rect(30, 40, 100, 200));
+    AutoreleasePool::instance().drain();
 }
 
 using ScrollViewTouch = InputTest;
@@ -98,13 +98,13 @@ TEST_F(TableViewTest, ShowsTheVisibleCellsAndReusesTheOthers) {
     TableView* table = TableView::create(&cells, Size(120, 40)); // 2.4 cells wide: 0, 1, 2 show
     table->setTableDelegate(&cells);
     scene->addChild(table);
-    EXPECT_EQ(table->visibleCellCount(), 3u);
+    EXPECT_EQ(table->getVisibleCellCount(), 3u);
     ASSERT_NE(table->cellAtIndex(2), nullptr);
     EXPECT_EQ(table->cellAtIndex(2)->getPosition(), Vec2(100, 0));
     EXPECT_EQ(table->cellAtIndex(3), nullptr);
 
     table->setContentOffset(Vec2(-400, 0)); // 400..520: cells 8, 9, 10
-    EXPECT_EQ(table->visibleCellCount(), 3u);
+    EXPECT_EQ(table->getVisibleCellCount(), 3u);
     EXPECT_NE(table->cellAtIndex(8), nullptr);
     EXPECT_NE(table->cellAtIndex(10), nullptr);
     EXPECT_EQ(table->cellAtIndex(0), nullptr);
@@ -117,10 +117,10 @@ TEST_F(TableViewTest, ShowsTheVisibleCellsAndReusesTheOthers) {
     cells.count = 1;
     table->reloadData();
     EXPECT_EQ(table->getContentOffset(), Vec2(0, 0));
-    EXPECT_EQ(table->visibleCellCount(), 1u);
+    EXPECT_EQ(table->getVisibleCellCount(), 1u);
     cells.count = 0;
     table->reloadData();
-    EXPECT_EQ(table->visibleCellCount(), 0u);
+    EXPECT_EQ(table->getVisibleCellCount(), 0u);
 }
 
 TEST_F(TableViewTest, TapReportsTheCellAndADragDoesNot) {

@@ -55,14 +55,13 @@ TEST(SliderValue, NeedsTrackAndProgress) {
     ASSERT_NE(bar, nullptr);
     bar->setValue(0.5f);
     EXPECT_FLOAT_EQ(bar->getProgress()->getScaleX(), 0.5f);
-    AutoreleasePool::current().drain();
+    AutoreleasePool::instance().drain();
 }
 
 using SliderTouch = InputTest;
 
 TEST_F(SliderTouch, DraggingMovesTheValueAndTellsTheTarget) {
-    RefPtr<Listener> listener(new Listener());
-    listener->release();
+    RefPtr<Listener> listener = makeRef<Listener>();
     Slider* slider = Slider::createWithNodes(box(200, 20), box(200, 20), box(16, 30));
     slider->setMaximumValue(100);
     slider->setPosition(Vec2(300, 200)); // centred: spans x 200..400, y 190..210

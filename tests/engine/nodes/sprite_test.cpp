@@ -49,8 +49,8 @@ TEST(Sprite, CornersFollowTheNodeTransform) {
         AffineTransform world = s->nodeToWorldTransform();
         RenderQueue queue;
         parent->visit(queue, AffineTransform::identity());
-        ASSERT_EQ(queue.quads().size(), 1u);
-        const Quad& q = queue.quads()[0];
+        ASSERT_EQ(queue.getQuads().size(), 1u);
+        const Quad& q = queue.getQuads()[0];
         expectNear(q.bl.position, world.apply({0, 0}));
         expectNear(q.br.position, world.apply({40, 0}));
         expectNear(q.tl.position, world.apply({0, 20}));
@@ -115,15 +115,15 @@ TEST(Sprite, DisplayedColourAndOpacityReachTheVertices) {
     parent->addChild(s);
     RenderQueue queue;
     parent->visit(queue, AffineTransform::identity());
-    ASSERT_EQ(queue.quads().size(), 1u);
-    Color4B c = queue.quads()[0].tl.color;
+    ASSERT_EQ(queue.getQuads().size(), 1u);
+    Color4B c = queue.getQuads()[0].tl.color;
     EXPECT_NEAR(c.a, 64, 1);
     EXPECT_NEAR(c.g, 0, 1);
     EXPECT_NEAR(c.r, 255, 1);
     s->setOpacity(0);
     queue.clear();
     parent->visit(queue, AffineTransform::identity());
-    EXPECT_TRUE(queue.quads().empty());
+    EXPECT_TRUE(queue.getQuads().empty());
 }
 
 TEST(Sprite, BlendFollowsTheFramesAlphaUnlessChosenOtherwise) {
@@ -167,8 +167,8 @@ TEST(SpriteBatchNode, OneAtlasIsOneDrawCallAlternatingTexturesAreMany) {
     RenderQueue queue;
     batch->visit(queue, AffineTransform::identity());
     device.submit(queue, AffineTransform::identity());
-    EXPECT_EQ(queue.quads().size(), 100u);
-    EXPECT_EQ(device.lastDrawCalls(), 1);
+    EXPECT_EQ(queue.getQuads().size(), 100u);
+    EXPECT_EQ(device.getLastDrawCalls(), 1);
 
     Node* mixed = Node::create();
     for (int i = 0; i < 6; ++i)
@@ -176,7 +176,7 @@ TEST(SpriteBatchNode, OneAtlasIsOneDrawCallAlternatingTexturesAreMany) {
     queue.clear();
     mixed->visit(queue, AffineTransform::identity());
     device.submit(queue, AffineTransform::identity());
-    EXPECT_EQ(device.lastDrawCalls(), 6);
+    EXPECT_EQ(device.getLastDrawCalls(), 6);
     EXPECT_EQ(device.liveTextures(), 2); // each texture uploaded once
 }
 

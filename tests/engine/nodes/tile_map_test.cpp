@@ -54,7 +54,7 @@ protected:
     }
     void TearDown() override {
         TextureCache::instance().removeAllTextures();
-        AutoreleasePool::current().drain();
+        AutoreleasePool::instance().drain();
         Director::instance().setContentScaleFactor(1);
         setLogEcho(true);
     }
@@ -198,8 +198,8 @@ TEST_F(TileMapTest, QuadsAreBatchedPerPictureAndFollowTheNode) {
     TileMap* map = load();
     ASSERT_NE(map, nullptr);
     TileMapLayer* ground = map->layerNamed("ground");
-    EXPECT_EQ(ground->quadCount(), 11u);
-    EXPECT_EQ(map->layerNamed("hidden")->quadCount(), 1u);
+    EXPECT_EQ(ground->getQuadCount(), 11u);
+    EXPECT_EQ(map->layerNamed("hidden")->getQuadCount(), 1u);
 
     auto device = RenderDevice::createNull(kW, kH);
     auto* null = static_cast<NullRenderDevice*>(device.get());
@@ -209,7 +209,7 @@ TEST_F(TileMapTest, QuadsAreBatchedPerPictureAndFollowTheNode) {
     null->submit(queue, test::flipY(kH));
     // Ground: 9 quads of tiles.png, the grey one, then the last green and the top layer's quad, which share
     // tiles.png and so one run.
-    const auto& runs = null->lastRuns();
+    const auto& runs = null->getLastRuns();
     ASSERT_EQ(runs.size(), 3u);
     Texture2D* tiles = ground->getTexture();
     EXPECT_EQ(runs[0].texture, tiles);
@@ -218,17 +218,17 @@ TEST_F(TileMapTest, QuadsAreBatchedPerPictureAndFollowTheNode) {
     EXPECT_EQ(runs[1].quadCount, 1u);
     EXPECT_EQ(runs[2].texture, tiles);
     EXPECT_EQ(runs[2].quadCount, 2u);
-    EXPECT_EQ(queue.quads().size(), 12u);
+    EXPECT_EQ(queue.getQuads().size(), 12u);
     // Cell (0,0) is the top-left: x 0..8, y 16..24 in content space, moved with the node.
-    const Quad& first = queue.quads()[0];
+    const Quad& first = queue.getQuads()[0];
     EXPECT_EQ(first.bl.position, Vec2(100, 66));
     EXPECT_EQ(first.tr.position, Vec2(108, 74));
     // Fading the map fades the layers' vertices.
     map->setOpacity(100);
     RenderQueue faded;
     map->visit(faded, AffineTransform::identity());
-    EXPECT_EQ(faded.quads()[0].bl.color.a, 100);
-    EXPECT_EQ(faded.quads().back().bl.color.a, 50); // the top layer: half of that
+    EXPECT_EQ(faded.getQuads()[0].bl.color.a, 100);
+    EXPECT_EQ(faded.getQuads().back().bl.color.a, 50); // the top layer: half of that
 }
 
 TEST_F(TileMapTest, EditedCellsRedraw) {
@@ -240,7 +240,7 @@ TEST_F(TileMapTest, EditedCellsRedraw) {
     EXPECT_EQ(ground->tileGIDAt(0, 0), 4u);
     EXPECT_EQ(ground->tileFlipsAt(0, 0), kTmxFlipHorizontal);
     EXPECT_EQ(ground->tileGIDAt(1, 0), 0u);
-    EXPECT_EQ(ground->quadCount(), 10u);
+    EXPECT_EQ(ground->getQuadCount(), 10u);
     auto px = render(map);
     EXPECT_QUARTERS(px, 0, 0, kBlack, kWhite, kYellow, kYellow);
     EXPECT_QUARTERS(px, 1, 0, kClear, kClear, kClear, kClear);
@@ -252,7 +252,7 @@ TEST_F(TileMapTest, EditedCellsRedraw) {
         EXPECT_EQ(linesMentioning("ground"), 1);
     }
     EXPECT_EQ(ground->tileGIDAt(0, 0), 4u);
-    EXPECT_EQ(ground->quadCount(), 10u);
+    EXPECT_EQ(ground->getQuadCount(), 10u);
 }
 
 TEST_F(TileMapTest, ATilesetNoCellUsesYetCanBePaintedLater) {

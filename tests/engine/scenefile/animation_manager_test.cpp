@@ -52,7 +52,7 @@ protected:
         if (root_)
             root_->cleanup(); // drops the driving action (it keeps the root)
         root_.reset();
-        AutoreleasePool::current().drain();
+        AutoreleasePool::instance().drain();
         setLogEcho(true);
     }
     // Steps the manager to `time` from the start of `name`.

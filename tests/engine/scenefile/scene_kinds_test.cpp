@@ -51,7 +51,7 @@ protected:
     void TearDown() override {
         SpriteFrameCache::instance().removeSpriteFrameByName("scenes_walk_0.png");
         SpriteFrameCache::instance().removeSpriteFrameByName("scenes_walk_1.png");
-        AutoreleasePool::current().drain();
+        AutoreleasePool::instance().drain();
     }
     NodeLoaderLibrary library_;
     RefPtr<KindsOwner> owner_;

@@ -24,7 +24,7 @@ protected:
         clearLogLines();
     }
     void TearDown() override {
-        AutoreleasePool::current().drain();
+        AutoreleasePool::instance().drain();
         setLogEcho(true);
     }
     NodeLoaderLibrary library_;
@@ -193,8 +193,49 @@ TEST_F(SceneReaderTest, ANameWithoutExtensionFindsItsJsonFile) {
     SceneReader::purgeCache();
 }
 
+// A loader that says when its library lets it go.
+class GoneProbeLoader : public NodeLoader {
+public:
+    explicit GoneProbeLoader(bool* gone) : gone_(gone) {}
+    ~GoneProbeLoader() override { *gone_ = true; }
+    Node* createNode(const NodeProperties&) override { return nullptr; }
+
+private:
+    bool* gone_;
+};
+
+std::unique_ptr<NodeLoaderLibrary> probedLibrary(bool* gone) {
+    auto library = std::make_unique<NodeLoaderLibrary>();
+    testing_scenes::registerTestClasses(*library);
+    library->registerLoader("GoneProbe", std::make_unique<GoneProbeLoader>(gone));
+    return library;
+}
+
+TEST_F(SceneReaderTest, ASceneKeepsTheLibraryItWasReadWithForItsLife) {
+    bool gone = false;
+    RefPtr<Scene> scene =
+        SceneReader::createSceneKeepingLibrary(probedLibrary(&gone), fixture("screen.json"));
+    ASSERT_TRUE(scene);
+    ASSERT_EQ(scene->getChildrenCount(), 1u);
+    EXPECT_EQ(scene->getUserObject(), nullptr) << "the user-object slot stays the screen's";
+    AutoreleasePool::instance().drain();
+    EXPECT_FALSE(gone);
+    scene->cleanup();
+    scene.reset();
+    AutoreleasePool::instance().drain();
+    EXPECT_TRUE(gone);
+
+    // A file that cannot be read: null, and the library goes with the failure.
+    setLogEcho(false);
+    bool failedGone = false;
+    EXPECT_EQ(SceneReader::createSceneKeepingLibrary(probedLibrary(&failedGone), fixture("no_such.json")),
+              nullptr);
+    EXPECT_TRUE(failedGone);
+    EXPECT_EQ(SceneReader::createSceneKeepingLibrary(nullptr, fixture("screen.json")), nullptr);
+}
+
 TEST_F(SceneReaderTest, TreesAndTheirManagersAreFreed) {
-    AutoreleasePool::current().drain();
+    AutoreleasePool::instance().drain();
     const int64_t before = Ref::liveObjects();
     {
         SceneReader reader(library_);
@@ -203,7 +244,7 @@ TEST_F(SceneReaderTest, TreesAndTheirManagersAreFreed) {
         ASSERT_TRUE(reader.readNodeGraphFromFile(fixture("screen.json")));
         root->cleanup(); // what removing it from a parent does
     }
-    AutoreleasePool::current().drain();
+    AutoreleasePool::instance().drain();
     EXPECT_EQ(Ref::liveObjects(), before) << "no cycle between a root and its animation manager";
 }
 

@@ -96,7 +96,7 @@ protected:
         fs::create_directories(dir_);
         storage_ = dir_ / "moreGame" / "icons";
         ASSERT_TRUE(settings_.open((dir_ / "settings.db").string()));
-        savedSearchPaths_ = eng::FileUtils::instance().searchPaths();
+        savedSearchPaths_ = eng::FileUtils::instance().getSearchPaths();
         eng::Director::instance().reset();
         eng::clearLogLines();
 
@@ -120,7 +120,7 @@ protected:
     void TearDown() override {
         eng::FileUtils::instance().setSearchPaths(savedSearchPaths_);
         server_.stop();
-        eng::AutoreleasePool::current().drain();
+        eng::AutoreleasePool::instance().drain();
         settings_.close();
         std::error_code ec;
         fs::remove_all(dir_, ec);
@@ -188,8 +188,8 @@ TEST_F(AssetUpdaterTest, NewVersionIsInstalledThenTheSameVersionIsNotNew) {
     EXPECT_TRUE(std::is_sorted(recorder_.progress.begin(), recorder_.progress.end()));
     EXPECT_EQ(std::adjacent_find(recorder_.progress.begin(), recorder_.progress.end()),
               recorder_.progress.end());
-    ASSERT_FALSE(eng::FileUtils::instance().searchPaths().empty());
-    EXPECT_EQ(eng::FileUtils::instance().searchPaths()[0], storage_.string() + "/");
+    ASSERT_FALSE(eng::FileUtils::instance().getSearchPaths().empty());
+    EXPECT_EQ(eng::FileUtils::instance().getSearchPaths()[0], storage_.string() + "/");
     EXPECT_EQ(eng::FileUtils::instance().fullPathForFilename("icons/a.png"),
               (storage_ / "icons" / "a.png").string());
     expectNoLeftovers();
@@ -197,7 +197,7 @@ TEST_F(AssetUpdaterTest, NewVersionIsInstalledThenTheSameVersionIsNotNew) {
     run(updater);
     ASSERT_EQ(recorder_.errors, std::vector<Error>{Error::NoNewVersion});
     EXPECT_EQ(readFile(storage_ / "icons" / "a.png"), "AAA");
-    EXPECT_EQ(eng::FileUtils::instance().searchPaths().size(), savedSearchPaths_.size() + 1)
+    EXPECT_EQ(eng::FileUtils::instance().getSearchPaths().size(), savedSearchPaths_.size() + 1)
         << "the folder is not added twice";
 
     // A later package replaces the whole folder.
@@ -341,7 +341,7 @@ TEST_F(AssetUpdaterTest, StoragePathsThatNameNoFolderOfItsOwnAreRefused) {
     // itself, the root or a folder above.
     auto& files = eng::FileUtils::instance();
     files.setWritablePath((dir_ / "writable").string());
-    std::ofstream(files.writablePath() + "keep.txt") << "other data in the writable folder";
+    std::ofstream(files.getWritablePath() + "keep.txt") << "other data in the writable folder";
     eng::setLogEcho(false);
     for (const char* path : {"", ".", "./", "sub/..", "/", "/.", "//", "/..", "/tmp/.."}) {
         eng::RefPtr<AssetUpdater> updater =
@@ -355,7 +355,7 @@ TEST_F(AssetUpdaterTest, StoragePathsThatNameNoFolderOfItsOwnAreRefused) {
     }
     eng::setLogEcho(true);
     auto ok = AssetUpdater::create(server_.url("/package.zip"), server_.url("/version"), "pkg/icons/", "k");
-    EXPECT_EQ(ok->getStoragePath(), files.writablePath() + "pkg/icons");
+    EXPECT_EQ(ok->getStoragePath(), files.getWritablePath() + "pkg/icons");
     files.setWritablePath("");
 }
 

@@ -61,8 +61,8 @@ protected:
         writeWav(dir_ / "sounds" / "boom.wav", 0.05);
         writeWav(dir_ / "sounds" / "tune.wav", 0.5);
         std::ofstream(dir_ / "sounds" / "broken.wav") << "RIFF but not really a wave file";
-        savedRoot_ = eng::FileUtils::instance().resourceRoot();
-        savedPaths_ = eng::FileUtils::instance().searchPaths();
+        savedRoot_ = eng::FileUtils::instance().getResourceRoot();
+        savedPaths_ = eng::FileUtils::instance().getSearchPaths();
         eng::FileUtils::instance().setResourceRoot(dir_.string());
         eng::FileUtils::instance().setSearchPaths({"sounds"});
 
@@ -97,7 +97,7 @@ protected:
             unsetenv(name);
     }
 
-    AudioEngine& audio = AudioEngine::shared();
+    AudioEngine& audio = AudioEngine::instance();
     fs::path dir_;
     std::optional<std::string> savedAudio_, savedDriver_;
     std::string savedRoot_;
@@ -124,7 +124,7 @@ TEST_P(AudioEngineTest, MusicState) {
     EXPECT_FALSE(audio.isBackgroundMusicPlaying());
     ASSERT_TRUE(audio.playBackgroundMusic("tune.wav", true));
     EXPECT_TRUE(audio.isBackgroundMusicPlaying());
-    EXPECT_EQ(audio.currentMusic(), "tune.wav");
+    EXPECT_EQ(audio.getCurrentMusic(), "tune.wav");
 
     audio.pauseBackgroundMusic();
     EXPECT_FALSE(audio.isBackgroundMusicPlaying());
@@ -135,13 +135,13 @@ TEST_P(AudioEngineTest, MusicState) {
 
     // A missing tune leaves the playing one alone.
     EXPECT_FALSE(audio.playBackgroundMusic("music/none.mp3", true));
-    EXPECT_EQ(audio.currentMusic(), "tune.wav");
+    EXPECT_EQ(audio.getCurrentMusic(), "tune.wav");
     EXPECT_TRUE(audio.isBackgroundMusicPlaying());
 
     audio.stopBackgroundMusic();
     EXPECT_FALSE(audio.isBackgroundMusicPlaying());
     EXPECT_FALSE(audio.isBackgroundMusicPaused());
-    EXPECT_EQ(audio.currentMusic(), "");
+    EXPECT_EQ(audio.getCurrentMusic(), "");
     audio.resumeBackgroundMusic(); // nothing paused: stays stopped
     EXPECT_FALSE(audio.isBackgroundMusicPlaying());
     audio.pauseBackgroundMusic();
@@ -177,7 +177,7 @@ TEST_P(AudioEngineTest, EffectsAreCountedAndRemembered) {
     EXPECT_GT(first, 0);
     EXPECT_GT(second, first);
     EXPECT_TRUE(audio.isEffectPreloaded("boom.wav")); // played effects stay loaded
-    EXPECT_EQ(audio.effectsPlayed(), 2);
+    EXPECT_EQ(audio.getEffectsPlayed(), 2);
 
     audio.pauseAllEffects();
     EXPECT_TRUE(audio.areEffectsPaused());
@@ -190,10 +190,10 @@ TEST_P(AudioEngineTest, EffectsAreCountedAndRemembered) {
     audio.unloadEffect("hit.wav");
     EXPECT_FALSE(audio.isEffectPreloaded("hit.wav"));
     EXPECT_GT(audio.playEffect("hit.wav"), 0); // loads again on demand
-    EXPECT_EQ(audio.effectsPlayed(), 3);
+    EXPECT_EQ(audio.getEffectsPlayed(), 3);
 
     audio.end();
-    EXPECT_EQ(audio.effectsPlayed(), 0);
+    EXPECT_EQ(audio.getEffectsPlayed(), 0);
     EXPECT_FALSE(audio.isEffectPreloaded("boom.wav"));
 }
 
@@ -208,7 +208,7 @@ TEST_P(AudioEngineTest, MissingFilesCostOneLineEach) {
     EXPECT_EQ(linesWith("sfx/none.wav"), 1);
     EXPECT_EQ(linesWith("sfx/none2.wav"), 1);
     EXPECT_EQ(linesWith("music/none.mp3"), 1);
-    EXPECT_EQ(audio.effectsPlayed(), 0);
+    EXPECT_EQ(audio.getEffectsPlayed(), 0);
     EXPECT_FALSE(audio.isEffectPreloaded("sfx/none.wav"));
     EXPECT_FALSE(audio.isBackgroundMusicPlaying());
 }
@@ -239,7 +239,7 @@ TEST_P(AudioDeviceTest, BrokenFilesAreRefusedWithOneLine) {
     EXPECT_EQ(eng::logLines().size(), 3u);
     EXPECT_FALSE(audio.isEffectPreloaded("broken.wav"));
     EXPECT_FALSE(audio.isBackgroundMusicPlaying());
-    EXPECT_EQ(audio.effectsPlayed(), 0);
+    EXPECT_EQ(audio.getEffectsPlayed(), 0);
 }
 
 TEST_P(AudioDeviceTest, TuneWithoutLoopEndsByItself) {

@@ -84,7 +84,7 @@ protected:
     void TearDown() override {
         client_.reset();
         server_.stop();
-        eng::AutoreleasePool::current().drain();
+        eng::AutoreleasePool::instance().drain();
         EXPECT_EQ(eng::Ref::liveObjects(), baseline_) << "requests, responses or targets leaked";
     }
 
@@ -122,9 +122,9 @@ TEST_F(HttpClientTest, GetDeliversBodyAndStatusOnlyFromDispatchOnTheMainThread) 
     EXPECT_EQ(receiver->referenceCount(), 2u) << "an outstanding request keeps its target";
 
     // Finished on a worker, but nothing is delivered until the main loop asks.
-    ASSERT_TRUE(waitFor([&] { return client_->readyCount() == 1; }));
+    ASSERT_TRUE(waitFor([&] { return client_->getReadyCount() == 1; }));
     EXPECT_TRUE(receiver->responses.empty());
-    EXPECT_EQ(client_->outstandingCount(), 1u);
+    EXPECT_EQ(client_->getOutstandingCount(), 1u);
 
     EXPECT_EQ(client_->dispatchResponses(), 1);
     ASSERT_EQ(receiver->responses.size(), 1u);
@@ -139,7 +139,7 @@ TEST_F(HttpClientTest, GetDeliversBodyAndStatusOnlyFromDispatchOnTheMainThread) 
     EXPECT_EQ(response->getRequest()->getUserData(), &marker);
 
     EXPECT_EQ(client_->dispatchResponses(), 0) << "each response is delivered once";
-    EXPECT_EQ(client_->outstandingCount(), 0u);
+    EXPECT_EQ(client_->getOutstandingCount(), 0u);
     EXPECT_EQ(receiver->referenceCount(), 1u) << "the target is let go after delivery";
     receiver->release();
 }
@@ -253,9 +253,9 @@ TEST_F(HttpClientTest, ManyParallelRequestsAreEachDeliveredOnce) {
         });
         ASSERT_TRUE(client_->send(request));
     }
-    EXPECT_EQ(client_->outstandingCount(), size_t(kRequests));
+    EXPECT_EQ(client_->getOutstandingCount(), size_t(kRequests));
     ASSERT_TRUE(
-        waitFor([&] { return client_->outstandingCount() == 0; }, [&] { client_->dispatchResponses(); }));
+        waitFor([&] { return client_->getOutstandingCount() == 0; }, [&] { client_->dispatchResponses(); }));
     EXPECT_EQ(failed, 0);
     ASSERT_EQ(seen.size(), size_t(kRequests));
     for (const auto& [body, count] : seen)
@@ -295,11 +295,11 @@ TEST_F(HttpClientTest, CancelledRequestsAreNeverDelivered) {
     slow->setUrl(server_.url("/slow"));
     slow->setResponseCallback(receiver, eng::handler(&Receiver::onResponse));
     client_->send(slow);
-    ASSERT_TRUE(waitFor([&] { return client_->readyCount() == 2 && slowStarted_; }));
+    ASSERT_TRUE(waitFor([&] { return client_->getReadyCount() == 2 && slowStarted_; }));
 
     client_->cancelAllForTarget(receiver);
     EXPECT_EQ(receiver->referenceCount(), 1u);
-    EXPECT_EQ(client_->outstandingCount(), 1u);
+    EXPECT_EQ(client_->getOutstandingCount(), 1u);
     EXPECT_EQ(client_->dispatchResponses(), 1);
     EXPECT_TRUE(receiver->responses.empty());
     EXPECT_EQ(other->responses.size(), 1u);
@@ -315,8 +315,8 @@ TEST_F(HttpClientTest, ShutdownStopsTransfersInFlightAndTheClientStartsAgain) {
     client_->send(slow);
     ASSERT_TRUE(waitFor([&] { return slowStarted_.load(); }));
     client_->shutdown();
-    EXPECT_EQ(client_->outstandingCount(), 0u);
-    EXPECT_EQ(client_->readyCount(), 0u);
+    EXPECT_EQ(client_->getOutstandingCount(), 0u);
+    EXPECT_EQ(client_->getReadyCount(), 0u);
     EXPECT_EQ(client_->dispatchResponses(), 0);
     EXPECT_EQ(calls, 0);
 

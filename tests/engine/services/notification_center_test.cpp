@@ -17,7 +17,7 @@ class Listener : public Ref {
 public:
     explicit Listener(std::vector<std::string>* journal, std::string name)
         : journal_(journal), name_(std::move(name)) {}
-    ~Listener() override { NotificationCenter::shared().removeAllObservers(this); }
+    ~Listener() override { NotificationCenter::instance().removeAllObservers(this); }
 
     void heard(Ref* sender) {
         senders.push_back(sender);
@@ -41,11 +41,11 @@ class Thing : public Ref {};
 
 class NotificationCenterTest : public ::testing::Test {
 protected:
-    NotificationCenter& center = NotificationCenter::shared();
+    NotificationCenter& center = NotificationCenter::instance();
     const eng::Handler heard = eng::handler(&Listener::heard);
     const eng::Handler heardToo = eng::handler(&Listener::heardToo);
     std::vector<std::string> journal;
-    size_t before = center.observerCount();
+    size_t before = center.getObserverCount();
 };
 
 TEST_F(NotificationCenterTest, ObjectsDecideWhoHearsAndWhatTheyGet) {
@@ -73,7 +73,7 @@ TEST_F(NotificationCenterTest, ObjectsDecideWhoHearsAndWhatTheyGet) {
         center.postNotification("Wave");
         EXPECT_TRUE(journal.empty());
     }
-    EXPECT_EQ(center.observerCount(), before); // the destructors removed themselves
+    EXPECT_EQ(center.getObserverCount(), before); // the destructors removed themselves
     x->release();
     y->release();
 }
@@ -88,7 +88,7 @@ TEST_F(NotificationCenterTest, RegistrationAndRemoval) {
     center.addObserver(&b, heard, "n");
     center.addObserver(nullptr, heard, "n");
     center.addObserver(&b, nullptr, "n");
-    EXPECT_EQ(center.observerCount(), before + 4);
+    EXPECT_EQ(center.getObserverCount(), before + 4);
 
     center.postNotification("n");
     EXPECT_EQ(journal, (std::vector<std::string>{"a", "b"}));
@@ -103,7 +103,7 @@ TEST_F(NotificationCenterTest, RegistrationAndRemoval) {
 
     center.removeAllObservers(&a);
     center.removeObserver(&a, "never registered");
-    EXPECT_EQ(center.observerCount(), before + 1);
+    EXPECT_EQ(center.getObserverCount(), before + 1);
 }
 
 TEST_F(NotificationCenterTest, ChangesDuringAPost) {
@@ -139,7 +139,7 @@ TEST_F(NotificationCenterTest, ObserverRemovingItselfAndOthersOfTheSameTarget) {
     center.postNotification("go");
     EXPECT_EQ(journal.size(), 1u);
     EXPECT_EQ(a.otherCalls, 0);
-    EXPECT_EQ(center.observerCount(), before);
+    EXPECT_EQ(center.getObserverCount(), before);
 }
 
 } // namespace

@@ -129,10 +129,10 @@ TEST_F(SettingsStoreTest, UnopenedStoreRefusesWithOneLine) {
 
 TEST_F(SettingsStoreTest, SharedStoreOpensInTheWritableFolder) {
     eng::FileUtils::instance().setWritablePath(dir_.string() + "/");
-    SettingsStore& shared = SettingsStore::shared();
+    SettingsStore& shared = SettingsStore::instance();
     shared.close();
     ASSERT_TRUE(shared.setIntegerForKey("level", 4));
-    EXPECT_EQ(shared.path(), file("settings.db"));
+    EXPECT_EQ(shared.getPath(), file("settings.db"));
     shared.close();
     SettingsStore other;
     ASSERT_TRUE(other.open(file("settings.db")));

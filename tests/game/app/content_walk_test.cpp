@@ -58,7 +58,7 @@ protected:
     static void SetUpTestSuite() {
         setenv("SDL_AUDIODRIVER", "dummy", 0);
         gametest::startGame();
-        previousRoot_ = eng::FileUtils::instance().resourceRoot();
+        previousRoot_ = eng::FileUtils::instance().getResourceRoot();
         const char* override = std::getenv("TD_CONTENT_ROOT");
         root_ = override && *override ? override : TD_RES_DIR;
         eng::FileUtils::instance().setResourceRoot(root_);
@@ -71,7 +71,7 @@ protected:
         eng::TextureCache::instance().removeAllTextures();
         eng::SpriteFrameCache::instance().removeSpriteFrames();
         eng::FileUtils::instance().setResourceRoot(previousRoot_);
-        eng::AutoreleasePool::current().drain();
+        eng::AutoreleasePool::instance().drain();
     }
     void SetUp() override { eng::clearLogLines(); }
 
@@ -144,7 +144,7 @@ void checkPlist(const ContentFile& f) {
 }
 
 void checkSound(const ContentFile& f) {
-    eng::AudioEngine& audio = eng::AudioEngine::shared();
+    eng::AudioEngine& audio = eng::AudioEngine::instance();
     // Music and effects decode the same way on the device; preloading an effect decodes the whole file.
     EXPECT_TRUE(audio.preloadEffect(f.full.string())) << f.full << ": " << lastLogLine();
     audio.unloadEffect(f.full.string());
@@ -274,8 +274,8 @@ TEST_F(ContentWalk, EveryFileLoadsByItsKind) {
     const std::vector<ContentFile> all = files();
     ASSERT_FALSE(all.empty()) << "no content under " << root_;
     loadAllFrameLists(all);
-    eng::AudioEngine::shared().end(); // look for the dummy device again, whatever ran before
-    ASSERT_FALSE(eng::AudioEngine::shared().isSilent())
+    eng::AudioEngine::instance().end(); // look for the dummy device again, whatever ran before
+    ASSERT_FALSE(eng::AudioEngine::instance().isSilent())
         << "no audio device to decode sounds with: " << lastLogLine();
 
     std::map<std::string, int> checked;
@@ -298,7 +298,7 @@ TEST_F(ContentWalk, EveryFileLoadsByItsKind) {
             ADD_FAILURE() << f.full << ": a content file of a kind the walk cannot load (." << f.kind << ")";
         }
         ++checked[f.kind];
-        eng::AutoreleasePool::current().drain();
+        eng::AutoreleasePool::instance().drain();
     }
     // The content the demo and the game start with is there.
     for (const char* kind : {"png", "plist", "mp3", "tmx"})

@@ -45,10 +45,10 @@ protected:
     void SetUp() override {
         gametest::prepareFolders();
         eng::host::createSurface(960, 640);
-        view = eng::RenderView::shared();
+        view = eng::RenderView::instance();
         ASSERT_NE(view, nullptr);
         savedFrame = view->getFrameSize();
-        savedPaths = eng::FileUtils::instance().searchPaths();
+        savedPaths = eng::FileUtils::instance().getSearchPaths();
     }
     void TearDown() override {
         view->setFrameSize(savedFrame);
@@ -69,7 +69,7 @@ TEST_P(DesignResolution, PicksTheRowPolicyAndFolders) {
     EXPECT_FLOAT_EQ(view->getDesignResolutionSize().width, c.designWidth);
     EXPECT_FLOAT_EQ(view->getDesignResolutionSize().height, c.designHeight);
     EXPECT_EQ(view->getResolutionPolicy(), c.policy);
-    EXPECT_EQ(eng::FileUtils::instance().searchPaths(), c.searchPaths);
+    EXPECT_EQ(eng::FileUtils::instance().getSearchPaths(), c.searchPaths);
     if (c.policy == P::ExactFit) {
         // Stretched: each axis by its own factor, the design area fills the frame.
         EXPECT_FLOAT_EQ(view->getScaleX(), c.width / c.designWidth);

@@ -27,12 +27,12 @@ TEST_F(Dispatcher, PopShowsTheSceneBelowAndStoresTheGivenId) {
     game->runWithSceneId(11, 1);
     gametest::runSeconds(1.2f);
     ASSERT_EQ(director.getRunningScene()->getName(), "GameShopLayer");
-    ASSERT_EQ(director.sceneStackDepth(), 2u);
+    ASSERT_EQ(director.getSceneStackDepth(), 2u);
 
     game->runWithSceneId(2, 2);
     gametest::frames(2);
     EXPECT_EQ(game->curSceneId, 2);
-    EXPECT_EQ(director.sceneStackDepth(), 1u);
+    EXPECT_EQ(director.getSceneStackDepth(), 1u);
     EXPECT_EQ(director.getRunningScene()->getName(), "GameLayer") << "the battle below is back";
     EXPECT_EQ(battle.builds(), 1);
 }
@@ -66,7 +66,7 @@ TEST_F(Dispatcher, AnotherHowBuildsTheSceneButShowsNothing) {
     EXPECT_EQ(mode.files(), std::vector<std::string>{"ccbi/changjingxuanze"});
     EXPECT_EQ(game->curSceneId, 3);
     EXPECT_EQ(director.getRunningScene(), base);
-    EXPECT_EQ(director.sceneStackDepth(), 1u);
+    EXPECT_EQ(director.getSceneStackDepth(), 1u);
 }
 
 TEST_F(Dispatcher, TheStageListFileFollowsTheMode) {
@@ -118,7 +118,7 @@ TEST_F(Dispatcher, TheFirstSceneRunsAtOnceLaterOnesFadeForOneSecond) {
         EXPECT_FALSE(director.isInTransition());
         EXPECT_EQ(director.getRunningScene()->getName(), name);
     }
-    EXPECT_EQ(director.sceneStackDepth(), 2u)
+    EXPECT_EQ(director.getSceneStackDepth(), 2u)
         << "the push kept the mode screen below; the replace took its place";
 }
 

@@ -16,7 +16,7 @@ class Options : public ::testing::Test {
 protected:
     void SetUp() override {
         gametest::prepareFolders();
-        saved = eng::FileUtils::instance().searchPaths();
+        saved = eng::FileUtils::instance().getSearchPaths();
         dir = gametest::makeTempDir();
         eng::FileUtils::instance().setSearchPaths({dir});
         GameValue::shareGameValue()->edition = 0;

@@ -27,7 +27,7 @@ class Strings : public ::testing::Test {
 protected:
     void SetUp() override {
         gametest::prepareFolders();
-        saved = eng::FileUtils::instance().searchPaths();
+        saved = eng::FileUtils::instance().getSearchPaths();
         eng::FileUtils::instance().setSearchPaths({"640X960"});
     }
     void TearDown() override {
@@ -80,7 +80,7 @@ protected:
         value->soundOn = true;
         eng::host::enterForeground();
     }
-    eng::AudioEngine& audio = eng::AudioEngine::shared();
+    eng::AudioEngine& audio = eng::AudioEngine::instance();
     GameValue* value = GameValue::shareGameValue();
 };
 

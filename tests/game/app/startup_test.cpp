@@ -21,7 +21,7 @@ namespace {
 class ForegroundListener : public eng::Ref {
 public:
     ForegroundListener() = default;
-    ~ForegroundListener() override { eng::NotificationCenter::shared().removeAllObservers(this); }
+    ~ForegroundListener() override { eng::NotificationCenter::instance().removeAllObservers(this); }
     void heard(eng::Ref*) { ++count; }
     int count = 0;
 };
@@ -36,14 +36,14 @@ TEST(StartUp, RunsInitOnceAndShowsTheStartScene) {
 
     EXPECT_EQ(pDirector, &eng::Director::instance());
     EXPECT_NE(eng::Director::instance().getView(), nullptr);
-    EXPECT_EQ(eng::FileUtils::instance().searchPaths(), (std::vector<std::string>{"640X960", "640X960"}));
+    EXPECT_EQ(eng::FileUtils::instance().getSearchPaths(), (std::vector<std::string>{"640X960", "640X960"}));
     const GameValue& value = gametest::valuesAfterStart();
     EXPECT_EQ(value.edition, kLogoEdition) << "the build's options name the logo edition";
     EXPECT_EQ(value.logoList, "logo.png");
     EXPECT_TRUE(value.soundOn);
     EXPECT_EQ(value.resolutionKind, 0);
-    eng::AudioEngine& audio = eng::AudioEngine::shared();
-    EXPECT_EQ(audio.currentMusic(), "music/background.mp3");
+    eng::AudioEngine& audio = eng::AudioEngine::instance();
+    EXPECT_EQ(audio.getCurrentMusic(), "music/background.mp3");
     EXPECT_FLOAT_EQ(audio.getBackgroundMusicVolume(), 0.5f);
     EXPECT_FLOAT_EQ(audio.getEffectsVolume(), 0.5f);
     for (const char* effect : {"music/baozha.mp3", "music/dead.mp3", "music/jian.mp3", "music/shandian.mp3"})
@@ -59,8 +59,8 @@ TEST(StartUp, ASecondRendererInitialisationOnlyReloadsGraphics) {
     int sceneId = Game::peekGame()->curSceneId;
 
     auto* listener = new ForegroundListener();
-    eng::NotificationCenter::shared().addObserver(listener, eng::handler(&ForegroundListener::heard),
-                                                  "event_come_to_foreground");
+    eng::NotificationCenter::instance().addObserver(listener, eng::handler(&ForegroundListener::heard),
+                                                    "event_come_to_foreground");
     Java_com_kemo_cppbridge_GameRenderer_nativeInit(nullptr, nullptr, 960, 640);
     EXPECT_EQ(listener->count, 1);
     EXPECT_EQ(eng::Application::instance(), app) << "no second application object";

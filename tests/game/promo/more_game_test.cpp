@@ -40,7 +40,7 @@ protected:
         return pumpUntil([&] { return eng::logContains("GET test1 completed"); });
     }
     std::string stored(const std::string& key) {
-        return eng::SettingsStore::shared().getStringForKey(key, "<none>");
+        return eng::SettingsStore::instance().getStringForKey(key, "<none>");
     }
 
     test_net::LocalServer server;
@@ -156,7 +156,7 @@ TEST_F(MoreGameSettings, TheButtonFollowsOlShowMoreInScenesBuiltAfterwards) {
         EXPECT_NE(buttonOf(shown.get()), nullptr) << hiding;
     }
     // Any other text shows it.
-    eng::SettingsStore::shared().setStringForKey("ol_showMore", "False");
+    eng::SettingsStore::instance().setStringForKey("ol_showMore", "False");
     more->reInitValue();
     EXPECT_TRUE(more->showMore);
 }
@@ -165,7 +165,7 @@ class MoreGameButton : public PromoTest {
 protected:
     void SetUp() override {
         PromoTest::SetUp();
-        eng::SettingsStore::shared().setStringForKey("ol_showMore", "true");
+        eng::SettingsStore::instance().setStringForKey("ol_showMore", "true");
         more->reInitValue();
         more->addMoreBut(scene);
         pumpFrames(1);
@@ -205,14 +205,14 @@ TEST_F(MoreGameButton, APressUpdatesTheIconPackageAndOpensTheScreen) {
     EXPECT_TRUE(more->busy);
     // The package folder is searched first, so its list is the one shown.
     const std::string folder = more->packagePath() + "/";
-    ASSERT_FALSE(eng::FileUtils::instance().searchPaths().empty());
-    EXPECT_EQ(eng::FileUtils::instance().searchPaths().front(), folder);
+    ASSERT_FALSE(eng::FileUtils::instance().getSearchPaths().empty());
+    EXPECT_EQ(eng::FileUtils::instance().getSearchPaths().front(), folder);
     EXPECT_TRUE(fs::exists(folder + "moregame.plist"));
     ASSERT_EQ(more->gameList.size(), 1u);
     EXPECT_EQ(more->gameList.at(0)->name, "Packaged");
 
     // Presses while the screen is open are ignored.
-    const size_t paths = eng::FileUtils::instance().searchPaths().size();
+    const size_t paths = eng::FileUtils::instance().getSearchPaths().size();
     press();
     pumpFrames(10);
     EXPECT_EQ(openScreens(), 1);
@@ -228,7 +228,7 @@ TEST_F(MoreGameButton, APressUpdatesTheIconPackageAndOpensTheScreen) {
     ASSERT_TRUE(pumpUntil([&] { return openScreens() == 1; }));
     EXPECT_TRUE(eng::logContains("no new version"));
     // The folder stays in the search paths once.
-    EXPECT_EQ(eng::FileUtils::instance().searchPaths().size(), paths);
+    EXPECT_EQ(eng::FileUtils::instance().getSearchPaths().size(), paths);
 }
 
 TEST_F(MoreGameButton, TwoQuickPressesOpenOneScreen) {
@@ -271,7 +271,7 @@ TEST_F(MoreGameButton, UpdaterFailuresAreLoggedAndStillOpenTheScreen) {
         static_cast<TuiJianLayer*>(openScreen())->pressBack(nullptr);
         pumpFrames(2);
     }
-    EXPECT_FALSE(fs::exists(eng::FileUtils::instance().writablePath() + "escaped.txt"));
+    EXPECT_FALSE(fs::exists(eng::FileUtils::instance().getWritablePath() + "escaped.txt"));
     EXPECT_FALSE(fs::exists(more->storagePath + "/escaped.txt"));
 
     // A server that is not there: a network error after the connection time-out at most.
@@ -293,7 +293,7 @@ TEST_F(MoreGameButton, WithoutAServerThePressOpensTheShippedList) {
 TEST_F(MoreGameButton, TheStorageFolderIsMadeOnce) {
     more->createDownloadedDir();
     EXPECT_TRUE(eng::logContains("mkdir"));
-    EXPECT_EQ(more->storagePath, eng::FileUtils::instance().writablePath() + "moreGame");
+    EXPECT_EQ(more->storagePath, eng::FileUtils::instance().getWritablePath() + "moreGame");
     EXPECT_TRUE(fs::is_directory(more->storagePath));
     eng::clearLogLines();
     more->createDownloadedDir();

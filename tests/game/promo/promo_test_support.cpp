@@ -24,11 +24,11 @@ namespace promotest {
 
 void PromoTest::SetUp() {
     scene = gametest::resetToStandIn();
-    savedSearchPaths = eng::FileUtils::instance().searchPaths();
+    savedSearchPaths = eng::FileUtils::instance().getSearchPaths();
     more = MoreGame::shareMoreGame();
     MoreGame::setServerUrl("");
     MoreGame::setClock({});
-    eng::SettingsStore& store = eng::SettingsStore::shared();
+    eng::SettingsStore& store = eng::SettingsStore::instance();
     for (const char* key : {"ol_showMore", "lasttime", kPackageVersionKey})
         store.removeKey(key);
     more->settingsLoaded = false;
@@ -40,7 +40,7 @@ void PromoTest::SetUp() {
     more->downLowSpeedLimit = 1;
     more->reInitValue();
     more->saveAndloadTime(false);
-    fs::remove_all(eng::FileUtils::instance().writablePath() + "moreGame");
+    fs::remove_all(eng::FileUtils::instance().getWritablePath() + "moreGame");
     more->storagePath.clear();
     eng::clearLogLines();
 }
@@ -48,16 +48,16 @@ void PromoTest::SetUp() {
 void PromoTest::TearDown() {
     // A download still running belongs to this test: let it end before the next one starts.
     pumpUntil([&] { return !more->isDownloading(); }, 90);
-    eng::HttpClient::shared().shutdown();
+    eng::HttpClient::instance().shutdown();
     MoreGame::setServerUrl("");
     MoreGame::setClock({});
     eng::FileUtils::instance().setSearchPaths(savedSearchPaths);
-    eng::AutoreleasePool::current().drain();
+    eng::AutoreleasePool::instance().drain();
 }
 
 void PromoTest::pumpFrames(int n) {
     for (int i = 0; i < n; ++i) {
-        eng::HttpClient::shared().dispatchResponses();
+        eng::HttpClient::instance().dispatchResponses();
         gametest::frames(1);
     }
 }
@@ -87,11 +87,11 @@ int PromoTest::openScreens() const {
 }
 
 DownbutRecorder::DownbutRecorder() {
-    eng::NotificationCenter::shared().addObserver(this, eng::handler(&DownbutRecorder::heard), "downbut");
+    eng::NotificationCenter::instance().addObserver(this, eng::handler(&DownbutRecorder::heard), "downbut");
 }
 
 DownbutRecorder::~DownbutRecorder() {
-    eng::NotificationCenter::shared().removeAllObservers(this);
+    eng::NotificationCenter::instance().removeAllObservers(this);
 }
 
 std::string makeZip(const std::vector<std::pair<std::string, std::string>>& entries) {

@@ -52,7 +52,7 @@ protected:
         ASSERT_NE(f, nullptr);
         std::fputs(plist.c_str(), f);
         std::fclose(f);
-        std::vector<std::string> paths = eng::FileUtils::instance().searchPaths();
+        std::vector<std::string> paths = eng::FileUtils::instance().getSearchPaths();
         paths.insert(paths.begin(), folder);
         eng::FileUtils::instance().setSearchPaths(paths);
     }
@@ -101,7 +101,7 @@ TEST_F(RecommendationScreen, TheListLeavesOutThisGameAndShowsTheFirstIntroductio
         EXPECT_NE(info->gameid, GameValue::shareGameValue()->gameId);
     EXPECT_EQ(screen->tipsDownload, "Downloading...");
     ASSERT_NE(table(screen), nullptr);
-    EXPECT_EQ(table(screen)->visibleCellCount(), 3u);
+    EXPECT_EQ(table(screen)->getVisibleCellCount(), 3u);
     EXPECT_EQ(table(screen)->getTouchPriority(), -200);
     ASSERT_NE(intro(screen), nullptr);
     EXPECT_EQ(intro(screen)->getLabel()->getString(), more->gameList.at(0)->introl);
@@ -135,7 +135,7 @@ TEST_F(RecommendationScreen, TouchesOutsideItsControlsNeverReachTheSceneBeneath)
     beneath->setTouchEnabled(true);
     scene->addChild(beneath);
     // The more-games button of the scene beneath sits at the left edge, a menu like the screen's own.
-    eng::SettingsStore::shared().setStringForKey("ol_showMore", "true");
+    eng::SettingsStore::instance().setStringForKey("ol_showMore", "true");
     more->reInitValue();
     more->addMoreBut(scene);
     pumpFrames(1);
@@ -184,8 +184,8 @@ TEST_F(RecommendationScreen, TheDailyRewardIsGivenOncePerDayAndSavedEveryPress) 
     eng::MenuItem* claim = itemIn(claimMenu);
     claim->activate();
     EXPECT_EQ(value->money, 150);
-    EXPECT_EQ(eng::SettingsStore::shared().getIntegerForKey("Money"), 150);
-    EXPECT_EQ(eng::SettingsStore::shared().getStringForKey("lasttime"), MoreGame::getTimeString());
+    EXPECT_EQ(eng::SettingsStore::instance().getIntegerForKey("Money"), 150);
+    EXPECT_EQ(eng::SettingsStore::instance().getStringForKey("lasttime"), MoreGame::getTimeString());
     EXPECT_TRUE(mark->isVisible());
     EXPECT_FALSE(claimMenu->isVisible());
 
@@ -193,7 +193,7 @@ TEST_F(RecommendationScreen, TheDailyRewardIsGivenOncePerDayAndSavedEveryPress) 
     value->money += 7;
     claim->activate();
     EXPECT_EQ(value->money, 157);
-    EXPECT_EQ(eng::SettingsStore::shared().getIntegerForKey("Money"), 157);
+    EXPECT_EQ(eng::SettingsStore::instance().getIntegerForKey("Money"), 157);
     close(screen);
 
     // After a restart the same day: claimed. The next day: the button again.
@@ -240,7 +240,7 @@ TEST_F(RecommendationScreen, AnEmptyListShowsNoIntroductionAndNoDownload) {
     EXPECT_TRUE(eng::logContains("moregame.plist has no entry game1"));
     EXPECT_EQ(intro(screen), nullptr);
     EXPECT_FALSE(at(screen, 0, 2)->isVisible());
-    EXPECT_EQ(table(screen)->visibleCellCount(), 0u);
+    EXPECT_EQ(table(screen)->getVisibleCellCount(), 0u);
     close(screen);
 }
 

@@ -21,7 +21,7 @@ protected:
         store().close();
         value->initValue();
     }
-    static eng::SettingsStore& store() { return eng::SettingsStore::shared(); }
+    static eng::SettingsStore& store() { return eng::SettingsStore::instance(); }
     // A new process: the store is opened again and the record starts from its defaults.
     void restart() {
         store().close();

@@ -27,7 +27,7 @@ std::string longText() {
 
 // Drags in design points through the host's input path, in steps as a mouse would.
 void drag(eng::Vec2 from, eng::Vec2 to, int steps = 10) {
-    eng::RenderView* view = eng::RenderView::shared();
+    eng::RenderView* view = eng::RenderView::instance();
     eng::Vec2 p = view->designToScreen(from);
     eng::host::touchDown(0, p.x, p.y);
     for (int i = 1; i <= steps; ++i) {

@@ -10,7 +10,7 @@ std::unique_ptr<RenderDevice> RenderDevice::createNull(int width, int height) {
 }
 
 void NullRenderDevice::submit(const RenderQueue& queue, const AffineTransform&) {
-    runs_ = queue.runs();
+    runs_ = queue.getRuns();
     drawCalls_ = 0;
     for (const auto& run : runs_) {
         if (run.texture)
@@ -19,17 +19,24 @@ void NullRenderDevice::submit(const RenderQueue& queue, const AffineTransform&) 
     }
 }
 
-// A handle only has to be unique and non-null; the texture's size is enough.
-void* NullRenderDevice::createTexture(int width, int height, const uint8_t*) {
+namespace {
+// A texture here only has to be unique and non-null; its size is enough.
+struct NullTexture : DeviceTexture {
+    NullTexture(int w, int h) : width(w), height(h) {}
+    int width, height;
+};
+} // namespace
+
+DeviceTexture* NullRenderDevice::createTexture(int width, int height, const uint8_t*) {
     ++liveTextures_;
-    return new int[2]{width, height};
+    return new NullTexture(width, height);
 }
 
-void NullRenderDevice::destroyTexture(void* handle) {
-    if (!handle)
+void NullRenderDevice::destroyTexture(DeviceTexture* texture) {
+    if (!texture)
         return;
     --liveTextures_;
-    delete[] static_cast<int*>(handle);
+    delete texture;
 }
 
 } // namespace eng

@@ -12,17 +12,19 @@ public:
     NullRenderDevice(int width, int height) : width_(width), height_(height) {}
     ~NullRenderDevice() override { Texture2D::forgetDevice(this); }
 
-    Size pixelSize() const override { return Size(static_cast<float>(width_), static_cast<float>(height_)); }
+    Size getPixelSize() const override {
+        return Size(static_cast<float>(width_), static_cast<float>(height_));
+    }
     void beginFrame(const Color4B& clear) override { clear_ = clear; }
     void submit(const RenderQueue& queue, const AffineTransform& designToPixels) override;
     void present() override { ++presented_; }
     std::vector<uint8_t> readPixels() override { return {}; }
-    void* createTexture(int width, int height, const uint8_t* rgba) override;
-    void destroyTexture(void* handle) override;
-    void setTextureSmooth(void* handle, bool smooth) override {}
+    DeviceTexture* createTexture(int width, int height, const uint8_t* rgba) override;
+    void destroyTexture(DeviceTexture* texture) override;
+    void setTextureSmooth(DeviceTexture* texture, bool smooth) override {}
 
-    const std::vector<RenderQueue::Run>& lastRuns() const { return runs_; }
-    int presentedFrames() const { return presented_; }
+    const std::vector<RenderQueue::Run>& getLastRuns() const { return runs_; }
+    int getPresentedFrames() const { return presented_; }
     int liveTextures() const { return liveTextures_; }
 
 private:

@@ -8,6 +8,7 @@
 #include "gfx/sdl/sdl_render_device.h"
 
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 
 #include "engine/log.h"
@@ -15,7 +16,17 @@
 #include "engine/texture.h"
 
 namespace eng {
+
 namespace {
+struct SdlTexture : DeviceTexture {
+    explicit SdlTexture(SDL_Texture* t) : texture(t) {}
+    ~SdlTexture() override { SDL_DestroyTexture(texture); }
+    SDL_Texture* texture;
+};
+
+SDL_Texture* sdlTexture(DeviceTexture* texture) {
+    return texture ? static_cast<SdlTexture*>(texture)->texture : nullptr;
+}
 
 SDL_BlendMode sdlBlend(BlendMode mode, SDL_BlendMode premultiplied) {
     switch (mode) {
@@ -107,7 +118,7 @@ SdlRenderDevice::~SdlRenderDevice() {
     }
 }
 
-Size SdlRenderDevice::pixelSize() const {
+Size SdlRenderDevice::getPixelSize() const {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
     return Size(static_cast<float>(w), static_cast<float>(h));
@@ -126,7 +137,7 @@ void SdlRenderDevice::applyClip(int clip, const RenderQueue& queue, const Affine
         SDL_RenderSetClipRect(renderer_, nullptr);
         return;
     }
-    Rect r = designToPixels.applyToRect(queue.clipRects()[clip]);
+    Rect r = designToPixels.applyToRect(queue.getClipRects()[clip]);
     SDL_Rect pixels{static_cast<int>(SDL_floorf(r.minX() + 0.5f)),
                     static_cast<int>(SDL_floorf(r.minY() + 0.5f)), 0, 0};
     pixels.w = static_cast<int>(SDL_floorf(r.maxX() + 0.5f)) - pixels.x;
@@ -136,7 +147,7 @@ void SdlRenderDevice::applyClip(int clip, const RenderQueue& queue, const Affine
 
 void SdlRenderDevice::submit(const RenderQueue& queue, const AffineTransform& m) {
     drawCalls_ = 0;
-    const auto& quads = queue.quads();
+    const auto& quads = queue.getQuads();
     if (quads.empty())
         return;
     vertices_.resize(quads.size() * 4);
@@ -158,10 +169,10 @@ void SdlRenderDevice::submit(const RenderQueue& queue, const AffineTransform& m)
     };
     int lastClip = -1;
     SDL_RenderSetClipRect(renderer_, nullptr);
-    for (const auto& run : queue.runs()) {
+    for (const auto& run : queue.getRuns()) {
         SDL_Texture* texture = nullptr;
         if (run.texture) {
-            texture = static_cast<SDL_Texture*>(run.texture->handleFor(this));
+            texture = sdlTexture(run.texture->handleFor(this));
             if (!texture)
                 continue;
         }
@@ -205,7 +216,7 @@ void SdlRenderDevice::present() {
 }
 
 std::vector<uint8_t> SdlRenderDevice::readPixels() {
-    Size size = pixelSize();
+    Size size = getPixelSize();
     int w = static_cast<int>(size.width), h = static_cast<int>(size.height);
     std::vector<uint8_t> out(static_cast<size_t>(w) * h * 4);
     if (out.empty())
@@ -218,7 +229,7 @@ std::vector<uint8_t> SdlRenderDevice::readPixels() {
     return out;
 }
 
-void* SdlRenderDevice::createTexture(int width, int height, const uint8_t* rgba) {
+DeviceTexture* SdlRenderDevice::createTexture(int width, int height, const uint8_t* rgba) {
     SDL_Texture* texture =
         SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, width, height);
     if (!texture) {
@@ -227,17 +238,15 @@ void* SdlRenderDevice::createTexture(int width, int height, const uint8_t* rgba)
     }
     SDL_UpdateTexture(texture, nullptr, rgba, width * 4);
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-    return texture;
+    return new SdlTexture(texture);
 }
 
-void SdlRenderDevice::destroyTexture(void* handle) {
-    if (handle)
-        SDL_DestroyTexture(static_cast<SDL_Texture*>(handle));
+void SdlRenderDevice::destroyTexture(DeviceTexture* texture) {
+    delete texture;
 }
 
-void SdlRenderDevice::setTextureSmooth(void* handle, bool smooth) {
-    SDL_SetTextureScaleMode(static_cast<SDL_Texture*>(handle),
-                            smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+void SdlRenderDevice::setTextureSmooth(DeviceTexture* texture, bool smooth) {
+    SDL_SetTextureScaleMode(sdlTexture(texture), smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
 }
 
 } // namespace eng

@@ -15,15 +15,15 @@ public:
     SdlRenderDevice(SDL_Window* window, SDL_Surface* surface, SDL_Renderer* renderer);
     ~SdlRenderDevice() override;
 
-    Size pixelSize() const override;
+    Size getPixelSize() const override;
     void beginFrame(const Color4B& clear) override;
     void submit(const RenderQueue& queue, const AffineTransform& designToPixels) override;
     void present() override;
     std::vector<uint8_t> readPixels() override;
-    void* nativeWindow() const override { return window_; }
-    void* createTexture(int width, int height, const uint8_t* rgba) override;
-    void destroyTexture(void* handle) override;
-    void setTextureSmooth(void* handle, bool smooth) override;
+    void* getNativeWindow() const override { return window_; }
+    DeviceTexture* createTexture(int width, int height, const uint8_t* rgba) override;
+    void destroyTexture(DeviceTexture* texture) override;
+    void setTextureSmooth(DeviceTexture* texture, bool smooth) override;
 
 private:
     void applyClip(int clip, const RenderQueue& queue, const AffineTransform& designToPixels);

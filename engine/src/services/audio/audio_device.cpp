@@ -48,16 +48,24 @@ AudioDevice::~AudioDevice() {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-bool AudioDevice::loadMusic(const std::string& file) {
-    if (music_.count(file))
+namespace {
+// Decodes a file once into `cache`; false (and one log line) when the mixer cannot read it.
+template <typename T, typename Decode>
+bool loadOnce(std::map<std::string, T*>& cache, const std::string& file, Decode decode, const char* what) {
+    if (cache.count(file))
         return true;
-    Mix_Music* music = Mix_LoadMUS(file.c_str());
-    if (!music) {
-        log("audio: cannot decode music %s: %s", file.c_str(), Mix_GetError());
+    T* decoded = decode(file.c_str());
+    if (!decoded) {
+        log("audio: cannot decode %s %s: %s", what, file.c_str(), Mix_GetError());
         return false;
     }
-    music_[file] = music;
+    cache[file] = decoded;
     return true;
+}
+} // namespace
+
+bool AudioDevice::loadMusic(const std::string& file) {
+    return loadOnce(music_, file, Mix_LoadMUS, "music");
 }
 
 bool AudioDevice::playMusic(const std::string& file, bool loop) {
@@ -91,15 +99,8 @@ void AudioDevice::setMusicVolume(float volume) {
 }
 
 bool AudioDevice::loadEffect(const std::string& file) {
-    if (effects_.count(file))
-        return true;
-    Mix_Chunk* chunk = Mix_LoadWAV(file.c_str());
-    if (!chunk) {
-        log("audio: cannot decode effect %s: %s", file.c_str(), Mix_GetError());
-        return false;
-    }
-    effects_[file] = chunk;
-    return true;
+    return loadOnce(
+        effects_, file, [](const char* path) { return Mix_LoadWAV(path); }, "effect");
 }
 
 void AudioDevice::unloadEffect(const std::string& file) {

@@ -12,7 +12,7 @@
 
 namespace eng {
 
-AudioEngine& AudioEngine::shared() {
+AudioEngine& AudioEngine::instance() {
     // Never destroyed: closing the device at exit would race SDL's own shutdown; the host calls end().
     static AudioEngine* engine = new AudioEngine();
     return *engine;

@@ -3,11 +3,12 @@
 #include "engine/asset_updater.h"
 
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 
-#include "engine/director.h"
+#include "engine/context.h"
 #include "engine/file_utils.h"
 #include "engine/log.h"
 #include "engine/ref_ptr.h"
@@ -48,7 +49,7 @@ std::string withoutTrailingSlashes(std::string folder) {
 std::string storageFolder(const std::string& path) {
     if (path.empty())
         return "";
-    const std::string writable = FileUtils::instance().writablePath();
+    const std::string writable = FileUtils::instance().getWritablePath();
     std::string folder = path[0] == '/' ? path : writable + path;
     for (const fs::path& part : fs::path(folder))
         if (part == "..")
@@ -75,11 +76,11 @@ AssetUpdater::~AssetUpdater() {
     abort_ = true;
     if (worker_.joinable())
         worker_.join();
-    Director::instance().getScheduler().unschedule(this, handler(&AssetUpdater::tick));
+    Context::instance().getScheduler().unschedule(this, handler(&AssetUpdater::tick));
 }
 
 SettingsStore& AssetUpdater::store() const {
-    return store_ ? *store_ : SettingsStore::shared();
+    return store_ ? *store_ : SettingsStore::instance();
 }
 
 std::string AssetUpdater::getVersion() const {
@@ -108,8 +109,8 @@ bool AssetUpdater::start(bool installs) {
     busy_ = true;
     abort_ = false;
     lastPercent_ = -1;
-    Director::instance().getScheduler().schedule(this, handler(&AssetUpdater::tick), 0,
-                                                 Scheduler::kRepeatForever, 0, false);
+    Context::instance().getScheduler().schedule(this, handler(&AssetUpdater::tick), 0,
+                                                Scheduler::kRepeatForever, 0, false);
     worker_ = std::thread(&AssetUpdater::run, this, installs, getVersion());
     return true;
 }
@@ -305,7 +306,7 @@ int AssetUpdater::dispatchEvents() {
         if (worker_.joinable())
             worker_.join();
         busy_ = false;
-        Director::instance().getScheduler().unschedule(this, handler(&AssetUpdater::tick));
+        Context::instance().getScheduler().unschedule(this, handler(&AssetUpdater::tick));
         ErrorCode error = event.error;
         bool failed = event.kind == Event::Kind::Error;
         if (event.kind == Event::Kind::Success) {
@@ -315,7 +316,7 @@ int AssetUpdater::dispatchEvents() {
                 error = ErrorCode::CreateFile;
             } else if (addsSearchPath_) {
                 const std::string folder = storagePath_ + "/";
-                std::vector<std::string> paths = FileUtils::instance().searchPaths();
+                std::vector<std::string> paths = FileUtils::instance().getSearchPaths();
                 std::erase_if(paths, [&](const std::string& p) { return p == folder || p == storagePath_; });
                 paths.insert(paths.begin(), folder);
                 FileUtils::instance().setSearchPaths(paths);

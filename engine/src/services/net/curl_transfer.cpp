@@ -4,6 +4,7 @@
 #include <curl/curl.h>
 #include <strings.h>
 
+#include <cstddef>
 #include <mutex>
 
 namespace eng::net {

@@ -1,13 +1,14 @@
 // HttpClient: a queue of jobs for the worker threads, a queue of finished responses for the main loop,
-// and a per-frame pump on the director's scheduler that delivers them. Worker threads never touch a Ref
+// and a per-frame pump on the context's scheduler that delivers them. Worker threads never touch a Ref
 // (reference counts are not atomic): they see a plain copy of the request and hand back plain results.
 #include "engine/http_client.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstddef>
 
-#include "engine/director.h"
+#include "engine/context.h"
 #include "engine/log.h"
 #include "engine/scheduler.h"
 #include "services/net/curl_transfer.h"
@@ -40,7 +41,7 @@ long toMilliseconds(float seconds, long fallback) {
 
 } // namespace
 
-HttpClient& HttpClient::shared() {
+HttpClient& HttpClient::instance() {
     // Never destroyed: no release may run during static destruction. The host calls shutdown() first.
     static HttpClient* client = new HttpClient();
     return *client;
@@ -124,10 +125,9 @@ int HttpClient::dispatchResponses() {
             continue; // cancelled while in flight
         RefPtr<HttpRequest> request = std::move(it->second.request);
         outstanding_.erase(it);
-        auto* response =
-            new HttpResponse(request, f.succeeded, f.status, std::move(f.body), std::move(f.error));
+        auto response =
+            makeRef<HttpResponse>(request, f.succeeded, f.status, std::move(f.body), std::move(f.error));
         request->deliver(response);
-        response->release();
         ++delivered;
     }
     dispatching_ = false;
@@ -136,7 +136,7 @@ int HttpClient::dispatchResponses() {
     return delivered;
 }
 
-size_t HttpClient::readyCount() const {
+size_t HttpClient::getReadyCount() const {
     std::lock_guard<std::mutex> lock(mutex_);
     return finished_.size();
 }
@@ -208,15 +208,15 @@ void HttpClient::workerLoop() {
 void HttpClient::ensurePumpScheduled() {
     if (!pump_)
         pump_ = new Pump(this);
-    // Checked on every send: Director::reset() clears the scheduler.
-    Scheduler& scheduler = Director::instance().getScheduler();
+    // Checked on every send: the director's reset clears the scheduler.
+    Scheduler& scheduler = Context::instance().getScheduler();
     if (!scheduler.isScheduled(pump_, handler(&Pump::tick)))
         scheduler.schedule(pump_, handler(&Pump::tick), 0, Scheduler::kRepeatForever, 0, false);
 }
 
 void HttpClient::stopPump() {
     if (pump_)
-        Director::instance().getScheduler().unschedule(pump_, handler(&Pump::tick));
+        Context::instance().getScheduler().unschedule(pump_, handler(&Pump::tick));
 }
 
 } // namespace eng

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <zip.h>
 
+#include <cstddef>
 #include <cstdio>
 #include <filesystem>
 #include <memory>

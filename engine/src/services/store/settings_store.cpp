@@ -8,7 +8,7 @@
 
 namespace eng {
 
-SettingsStore& SettingsStore::shared() {
+SettingsStore& SettingsStore::instance() {
     static SettingsStore* store = [] {
         auto* s = new SettingsStore(); // never destroyed: it may be used by other singletons' teardown
         s->isShared_ = true;
@@ -60,7 +60,7 @@ bool SettingsStore::ensureOpen() {
     }
     // Tried once: a store that cannot be opened is not retried (and logged) on every read.
     opensDefaultLazily_ = false;
-    const std::string path = FileUtils::instance().writablePath() + "settings.db";
+    const std::string path = FileUtils::instance().getWritablePath() + "settings.db";
     if (!db_->open(path))
         return false;
     path_ = path;

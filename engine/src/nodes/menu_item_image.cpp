@@ -1,22 +1,11 @@
-// The menu items and sliders built from picture files or sprite frame names.
-#include "engine/file_utils.h"
+// MenuItemImage: menu items built from picture files or sprite frame names.
 #include "engine/log.h"
 #include "engine/menu_item.h"
-#include "engine/slider.h"
 #include "engine/sprite.h"
 
 namespace eng {
 
 namespace {
-
-// A picture file when one exists under that name, else a sprite frame; empty names give null quietly.
-Node* spriteNamed(const std::string& name) {
-    if (name.empty())
-        return nullptr;
-    if (FileUtils::instance().isFileExist(name))
-        return Sprite::create(name);
-    return Sprite::createWithSpriteFrameName(name);
-}
 
 MenuItemImage* makeItem(Node* normal, Node* selected, Node* disabled, Ref* target, Handler handler,
                         const std::string& normalName) {
@@ -26,12 +15,7 @@ MenuItemImage* makeItem(Node* normal, Node* selected, Node* disabled, Ref* targe
             log("MenuItemImage: no normal image named");
         return nullptr;
     }
-    auto* item = new MenuItemImage();
-    if (!item->init(normal, selected, disabled, target, handler)) {
-        item->release();
-        return nullptr;
-    }
-    return autoreleased(item);
+    return createNode<MenuItemImage>(normal, selected, disabled, target, handler);
 }
 
 } // namespace
@@ -53,19 +37,6 @@ MenuItemImage* MenuItemImage::createWithFrames(const std::string& normalFrame,
     };
     return makeItem(frame(normalFrame), frame(selectedFrame), frame(disabledFrame), target, handler,
                     normalFrame);
-}
-
-Slider* Slider::create(const std::string& trackName, const std::string& progressName,
-                       const std::string& thumbName) {
-    Node* track = spriteNamed(trackName);
-    Node* progress = spriteNamed(progressName);
-    if (!track || !progress) {
-        // A named picture or frame that failed was logged where it failed.
-        if (trackName.empty() || progressName.empty())
-            log("Slider: a track and a progress bar must be named");
-        return nullptr;
-    }
-    return createWithNodes(track, progress, spriteNamed(thumbName));
 }
 
 } // namespace eng
