@@ -4,4 +4,5 @@ list(APPEND GAME_TEST_SOURCES
   tests/game/promo/more_game_test.cpp
   tests/game/promo/download_test.cpp
   tests/game/promo/tuijian_test.cpp
+  tests/game/promo/promo_flow_test.cpp
 )
