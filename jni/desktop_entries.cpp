@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "app/Game.h"
+#include "battle/BattleRandom.h"
 #include "desktop_entries.h"
 #include "engine/demo_scene.h"
 #include "engine/director.h"
@@ -29,6 +31,8 @@ void td_configure(const td_config* config) {
     c.seed = config->seed;
     // The game draws its random numbers from the C library; a seed makes a scripted run repeatable.
     std::srand(static_cast<unsigned>(config->seed));
+    setBattleSeed(config->has_seed ? std::optional<uint64_t>(config->seed) : std::nullopt);
+    Game::setStartStage(config->has_stage ? config->stage : -1);
     // Headless runs are for tests and scripted play: keep the sound system off the machine's devices.
     if (c.headless)
         setenv("SDL_AUDIODRIVER", "dummy", 0);

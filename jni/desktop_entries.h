@@ -15,6 +15,9 @@ typedef struct td_config {
     const char* data_dir;
     const char* lang;
     uint64_t seed;
+    int has_seed;  /* 1: `seed` also replaces the battle's clock seed (--seed) */
+    int has_stage; /* 1: start straight in the battle of global stage `stage` (--stage) */
+    int stage;
     const char* window_title; /* null = none */
     const char* promo_url; /* the promotion server; null = the options file's */
 } td_config;
@@ -43,6 +46,9 @@ int td_has_ended(void);
 int td_is_headless(void);
 /* Shows the layer's demo scene instead of the game. */
 int td_run_demo(int width, int height);
+/* Scripted play: builds a tower of `kind` on the path cell (col, row) of the running battle as its build
+   button would. 1 when built, 0 when refused (one log line) or no battle runs. */
+int td_script_build(int kind, int col, int row);
 /* Writes the game's state as JSON. */
 int td_dump_state(const char* path);
 void td_shutdown(void);

@@ -32,6 +32,7 @@ eng::Size defaultDesignSize(960, 640);
 namespace {
 Game g_game;
 unsigned char g_firstUse = 1;
+int g_startStage = -1;
 
 constexpr float kFadeSeconds = 1.0f;
 constexpr const char* kBackgroundMusic = "music/background.mp3";
@@ -61,6 +62,10 @@ Game* Game::shareGame() {
         g_game.init();
     }
     return &g_game;
+}
+
+void Game::setStartStage(int stage) {
+    g_startStage = stage;
 }
 
 Game* Game::peekGame() {
@@ -110,6 +115,11 @@ void Game::init() {
         audio.pauseBackgroundMusic();
 
     value->loadGame();
+    if (g_startStage >= 0) {
+        value->curStage = g_startStage;
+        value->curMode = g_startStage / 8;
+        curSceneId = SceneId::Battle;
+    }
     runWithSceneId(curSceneId, SceneSwitch::Replace);
 }
 

@@ -29,6 +29,9 @@ public:
     // is not listed); "" (and a log line) when the key or its element is missing.
     static std::string getStringFromRes(const char* key);
 
+    // A global stage 0..23 to start in (the battle, skipping logo and menus); -1 for the options' start.
+    static void setStartStage(int stage);
+
     // Steps 2-4 of the start-up: frame size -> design resolution, resolutionKind and search paths.
     static void applyDesignResolution(eng::RenderView* view);
 

@@ -11,7 +11,10 @@
 #include "app/Game.h"
 #include "app/SceneTable.h"
 #include "battle/BattleGlobals.h"
+#include "engine/director.h"
 #include "engine/log.h"
+#include "engine/menu_item.h"
+#include "engine/scene.h"
 #include "state/GameValue.h"
 
 namespace {
@@ -40,6 +43,27 @@ struct JsonFieldWriter {
         out[name] = items;
     }
 };
+// Every visible menu item of the scene on screen (its parents visible too): what a script may tap.
+void collectButtons(const eng::Node* node, bool shown, Json::Value& out) {
+    shown = shown && node->isVisible();
+    if (!shown)
+        return;
+    if (const auto* item = dynamic_cast<const eng::MenuItem*>(node)) {
+        eng::Size size = item->getContentSize();
+        eng::Rect box = item->nodeToWorldTransform().applyToRect(eng::Rect(0, 0, size.width, size.height));
+        Json::Value b(Json::objectValue);
+        b["handler"] = item->getHandlerName();
+        b["tag"] = item->getTag();
+        b["enabled"] = item->isEnabled();
+        Json::Value rect(Json::arrayValue);
+        for (float v : {box.minX(), box.minY(), box.size.width, box.size.height})
+            rect.append(v);
+        b["rect"] = rect;
+        out.append(b);
+    }
+    for (const eng::Node* child : node->getChildren())
+        collectButtons(child, shown, out);
+}
 } // namespace
 
 Json::Value StateDump::collect() {
@@ -51,6 +75,10 @@ Json::Value StateDump::collect() {
     Json::Value battle(Json::objectValue);
     forEachBattleGlobal(JsonFieldWriter{battle});
     root["battle"] = battle;
+    Json::Value buttons(Json::arrayValue);
+    if (const eng::Scene* running = eng::Director::instance().getRunningScene())
+        collectButtons(running, true, buttons);
+    root["buttons"] = buttons;
     for (const auto& [name, section] : sections())
         root[name] = section();
     return root;

@@ -2,11 +2,13 @@
 #include "screens/ScreenList.h"
 
 #include "app/SceneIds.h"
+#include "battle/GameLayer.h"
 #include "screens/GameLogo.h"
 
 namespace {
 const ScreenEntry kScreens[] = {
     {SceneId::Logo, nullptr, &GameLogo::scene},
+    {SceneId::Battle, &GameLayerLoader::loader},
 };
 } // namespace
 

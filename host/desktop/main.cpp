@@ -9,76 +9,27 @@
 #include <string>
 #include <thread>
 
+#include "command_line.h"
 #include "desktop_entries.h"
 #include "renderer_entries.h"
 #include "script.h"
 
 namespace {
 
-struct Options {
-    bool headless = false;
-    bool demo = false;
-    int width = 960, height = 640;
-    long frames = -1; // -1: until quit (window) or a default length (headless)
-    std::string script, screenshot, dataDir, resDir, lang, dumpState, promoUrl;
-    uint64_t seed = 0;
-};
-
 void usage() {
     std::fprintf(stderr,
                  "usage: tower-defense [--headless] [--size WxH] [--frames N] [--script FILE]\n"
                  "                     [--screenshot FILE] [--seed N] [--data-dir DIR] [--res-dir DIR]\n"
-                 "                     [--lang CODE] [--dump-state FILE] [--promo-url URL] [--demo]\n");
-}
-
-bool parseOptions(int argc, char** argv, Options& o) {
-    for (int i = 1; i < argc; ++i) {
-        std::string a = argv[i];
-        auto value = [&](std::string& out) {
-            if (i + 1 >= argc)
-                return false;
-            out = argv[++i];
-            return true;
-        };
-        std::string v;
-        if (a == "--headless") {
-            o.headless = true;
-        } else if (a == "--demo") {
-            o.demo = true;
-        } else if (a == "--size" && value(v)) {
-            if (std::sscanf(v.c_str(), "%dx%d", &o.width, &o.height) != 2 || o.width <= 0 || o.height <= 0 ||
-                o.width > 8192 || o.height > 8192)
-                return false;
-        } else if (a == "--frames" && value(v)) {
-            char* end = nullptr;
-            o.frames = std::strtol(v.c_str(), &end, 10);
-            if (*end || o.frames < 0)
-                return false;
-        } else if (a == "--seed" && value(v)) {
-            o.seed = std::strtoull(v.c_str(), nullptr, 10);
-        } else if (a == "--script" && value(o.script)) {
-        } else if (a == "--screenshot" && value(o.screenshot)) {
-        } else if (a == "--data-dir" && value(o.dataDir)) {
-        } else if (a == "--res-dir" && value(o.resDir)) {
-        } else if (a == "--lang" && value(o.lang)) {
-        } else if (a == "--dump-state" && value(o.dumpState)) {
-        } else if (a == "--promo-url" && value(o.promoUrl)) {
-        } else if (a == "--help" || a == "-h") {
-            usage();
-            std::exit(0);
-        } else {
-            std::fprintf(stderr, "tower-defense: bad option \"%s\"\n", a.c_str());
-            return false;
-        }
-    }
-    return true;
+                 "                     [--lang CODE] [--dump-state FILE] [--stage N] [--promo-url URL]\n"
+                 "                     [--demo]\n");
 }
 
 // One low-level input at a frame, expanded from the script.
 struct Input {
     long frame;
-    enum class Kind { Down, Move, Up, Back, Background, Foreground } kind;
+    enum class Kind { Down, Move, Up, Back, Background, Foreground, Build } kind;
     float x = 0, y = 0;
+    int kindOfTower = 0, col = 0, row = 0;
 };
 
 void toPixels(float x, float y, float& px, float& py) {
@@ -107,6 +58,9 @@ void sendInput(const Input& in) {
     case Input::Kind::Foreground:
         Java_com_kemo_cppbridge_GameRenderer_nativeOnResume(nullptr, nullptr);
         break;
+    case Input::Kind::Build:
+        td_script_build(in.kindOfTower, in.col, in.row);
+        break;
     }
 }
 
@@ -134,6 +88,14 @@ void expand(const ScriptStep& s, std::deque<Input>& out) {
     case ScriptStep::Kind::Foreground:
         out.push_back({s.frame, K::Foreground});
         break;
+    case ScriptStep::Kind::Build: {
+        Input build{s.frame, K::Build};
+        build.kindOfTower = s.towerKind;
+        build.col = s.col;
+        build.row = s.row;
+        out.push_back(build);
+        break;
+    }
     default:
         break;
     }
@@ -182,9 +144,15 @@ bool probe(const ScriptStep& s) {
 
 int main(int argc, char** argv) {
     Options o;
-    if (!parseOptions(argc, argv, o)) {
+    std::string error;
+    if (!parseCommandLine(argc, argv, o, error)) {
+        std::fprintf(stderr, "tower-defense: %s\n", error.c_str());
         usage();
         return 2;
+    }
+    if (o.help) {
+        usage();
+        return 0;
     }
     std::vector<ScriptStep> steps;
     if (!o.script.empty()) {
@@ -215,8 +183,11 @@ int main(int argc, char** argv) {
     config.data_dir = o.dataDir.empty() ? nullptr : o.dataDir.c_str();
     config.lang = o.lang.empty() ? nullptr : o.lang.c_str();
     config.seed = o.seed;
-    config.promo_url = o.promoUrl.empty() ? nullptr : o.promoUrl.c_str();
+    config.has_seed = o.hasSeed ? 1 : 0;
+    config.has_stage = o.stage >= 0 ? 1 : 0;
+    config.stage = o.stage;
     config.window_title = "Tower Defense";
+    config.promo_url = o.promoUrl.empty() ? nullptr : o.promoUrl.c_str();
     td_configure(&config);
     bool headless = o.headless;
 
@@ -238,8 +209,8 @@ int main(int argc, char** argv) {
     bool ok = true;
     size_t nextProbe = 0;
     for (long frame = 0; !quit && (frameLimit < 0 || frame < frameLimit); ++frame) {
-        if (!headless)
-            handleWindowEvents(quit);
+        // Headless runs read events too: SIGINT and SIGTERM arrive as a quit event.
+        handleWindowEvents(quit);
         while (!inputs.empty() && inputs.front().frame <= frame) {
             sendInput(inputs.front());
             inputs.pop_front();

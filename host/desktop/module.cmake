@@ -1,14 +1,16 @@
-add_executable(tower-defense host/desktop/main.cpp host/desktop/script.cpp)
+add_executable(tower-defense host/desktop/main.cpp host/desktop/command_line.cpp host/desktop/script.cpp)
 target_include_directories(tower-defense PRIVATE host/desktop jni ${JNI_INCLUDE_DIRS})
 target_link_libraries(tower-defense PRIVATE game)
 set_target_properties(tower-defense PROPERTIES BUILD_RPATH "$ORIGIN/../lib" INSTALL_RPATH "$ORIGIN/../lib")
 td_warnings(tower-defense)
 
 if(TD_BUILD_TESTS)
-  add_executable(host_tests tests/host/script_test.cpp tests/host/headless_run_test.cpp host/desktop/script.cpp)
+  add_executable(host_tests tests/host/script_test.cpp tests/host/headless_run_test.cpp
+  tests/host/hostile_input_test.cpp host/desktop/command_line.cpp host/desktop/script.cpp)
   target_include_directories(host_tests PRIVATE host/desktop)
   target_link_libraries(host_tests PRIVATE PkgConfig::SDL2 GTest::gtest GTest::gtest_main)
   target_compile_definitions(host_tests PRIVATE TD_GAME_BINARY="$<TARGET_FILE:tower-defense>"
+    TD_FIXTURES_DIR="${CMAKE_SOURCE_DIR}/tests/fixtures"
     TD_RES_DIR="${CMAKE_BINARY_DIR}/res")
   add_dependencies(host_tests tower-defense)
   td_warnings(host_tests)

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -18,6 +19,7 @@ const std::map<std::string, ScriptStep::Kind> kKinds = {
     {"screenshot", ScriptStep::Kind::Screenshot},
     {"dump", ScriptStep::Kind::Dump},
     {"quit", ScriptStep::Kind::Quit},
+    {"build", ScriptStep::Kind::Build},
 };
 
 bool readArgs(std::istringstream& in, ScriptStep& step) {
@@ -27,6 +29,8 @@ bool readArgs(std::istringstream& in, ScriptStep& step) {
     case ScriptStep::Kind::Drag:
         return static_cast<bool>(in >> step.x1 >> step.y1 >> step.x2 >> step.y2 >> step.steps) &&
                step.steps > 0 && step.steps <= 10000;
+    case ScriptStep::Kind::Build:
+        return static_cast<bool>(in >> step.towerKind >> step.col >> step.row);
     case ScriptStep::Kind::Screenshot:
     case ScriptStep::Kind::Dump:
         return static_cast<bool>(in >> step.file);
@@ -54,7 +58,7 @@ std::optional<std::vector<ScriptStep>> parseScript(const std::string& text,
         auto kind = kKinds.end();
         if (in >> step.frame >> action)
             kind = kKinds.find(action);
-        bool ok = kind != kKinds.end() && step.frame >= 0;
+        bool ok = kind != kKinds.end() && step.frame >= 0 && step.frame <= kMaxScriptFrame;
         if (ok) {
             step.kind = kind->second;
             ok = readArgs(in, step) && !(in >> extra);
@@ -72,6 +76,12 @@ std::optional<std::vector<ScriptStep>> parseScript(const std::string& text,
 }
 
 std::optional<std::vector<ScriptStep>> readScriptFile(const std::string& path) {
+    // A folder opens as a stream that reads nothing, which would pass for an empty script.
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+        std::fprintf(stderr, "script %s: is a folder, not a script file\n", path.c_str());
+        return std::nullopt;
+    }
     std::ifstream file(path);
     if (!file) {
         std::fprintf(stderr, "script %s: cannot open it\n", path.c_str());
@@ -79,5 +89,9 @@ std::optional<std::vector<ScriptStep>> readScriptFile(const std::string& path) {
     }
     std::stringstream text;
     text << file.rdbuf();
+    if (file.bad()) {
+        std::fprintf(stderr, "script %s: cannot read it\n", path.c_str());
+        return std::nullopt;
+    }
     return parseScript(text.str(), path);
 }

@@ -88,9 +88,43 @@ TEST(HeadlessRun, DemoScreenshotShowsItsLayersSpritesAndLabels) {
     EXPECT_GT(image.countNear(360, 12, 600, 20, {250, 250, 250}, 6), 1500);
 }
 
+std::string readFile(const fs::path& path) {
+    std::ifstream in(path);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+TEST(HeadlessRun, AScriptedBattleFromTheCommandLineRepeatsWithItsSeed) {
+    fs::path script = tempDir() / "battle.txt";
+    std::ofstream(script) << "10 build 2 5 6\n10 build 5 9 6\n10 build 2 -1 7\n300 dump "
+                          << (tempDir() / "mid.json").string() << "\n301 quit\n";
+    std::string dumps[2];
+    for (int run = 0; run < 2; ++run) {
+        fs::path data = tempDir() / ("battle-data-" + std::to_string(run));
+        fs::path dump = tempDir() / ("battle-" + std::to_string(run) + ".json");
+        ASSERT_EQ(runGame("--headless --stage 0 --seed 11 --data-dir " + data.string() + " --script " +
+                          script.string() + " --dump-state " + dump.string()),
+                  0);
+        dumps[run] = readFile(dump);
+    }
+    EXPECT_EQ(dumps[0], dumps[1]);
+    const std::string& d = dumps[0];
+    EXPECT_NE(d.find("\"screen\" : \"GameLayer\""), std::string::npos) << "straight into the battle";
+    EXPECT_NE(d.find("\"battle\""), std::string::npos);
+    // Two towers were built (the third cell is off the map) and they paid their price.
+    size_t towers = 0;
+    for (size_t at = d.find("\"isTower\" : true"); at != std::string::npos;
+         at = d.find("\"isTower\" : true", at + 1))
+        ++towers;
+    EXPECT_EQ(towers, 2u);
+    EXPECT_NE(readFile(tempDir() / "mid.json").find("\"tick\" : 100"), std::string::npos)
+        << "3 frames a tick";
+}
+
 TEST(HeadlessRun, RefusesABadCommandLineOrScript) {
     EXPECT_EQ(runGame("--headless --size 0x0"), 2);
     EXPECT_EQ(runGame("--headless --frobnicate"), 2);
+    EXPECT_EQ(runGame("--headless --stage 24"), 2);
+    EXPECT_EQ(runGame("--headless --seed x"), 2);
     fs::path script = tempDir() / "bad.txt";
     std::ofstream(script) << "10 tap 1\n";
     EXPECT_EQ(runGame("--headless --script " + script.string()), 2);

@@ -31,6 +31,14 @@ TEST(Script, ReadsEveryActionAndSortsByFrameKeepingOrderWithinAFrame) {
     EXPECT_EQ(drag.steps, 5);
     EXPECT_EQ((*steps)[3].x1, 480);
     EXPECT_EQ((*steps)[5].file, "out.png");
+
+    auto build = parseScript("70 build 2 5 -1\n", "test");
+    ASSERT_TRUE(build);
+    ASSERT_EQ(build->size(), 1u);
+    EXPECT_EQ((*build)[0].kind, K::Build);
+    EXPECT_EQ((*build)[0].towerKind, 2);
+    EXPECT_EQ((*build)[0].col, 5);
+    EXPECT_EQ((*build)[0].row, -1);
 }
 
 TEST(Script, RefusesMalformedLines) {
@@ -42,6 +50,8 @@ TEST(Script, RefusesMalformedLines) {
         "10 drag 0 0 1 1 0", // a drag needs at least one step
         "-1 back",           // negative frame
         "10 screenshot",     // no file
+        "10 build 2 5",      // a build needs kind, column and row
+        "10 build two 5 6",  // whole numbers
     };
     for (const char* line : bad)
         EXPECT_FALSE(parseScript(line, "test")) << line;

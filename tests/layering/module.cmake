@@ -35,6 +35,9 @@ list(APPEND _layer_rules
   "forbid game:app jni.h"
   # The native entries and the desktop host sit on the game's application folder and the engine.
   "unit jni jni engine game:app"
+  # The desktop entries start a battle straight from the command line (--stage, --seed, the build action).
+  "grant jni/battle_entries.cpp game:battle"
+  "grant jni/desktop_entries.cpp game:battle"
   "unit host:desktop host/desktop engine game:app jni"
 )
 list(JOIN _layer_rules "\n" _layer_text)

@@ -21,10 +21,21 @@ set(CONTENTGEN_SOURCES
   tools/contentgen/art_tiles.cpp
   tools/contentgen/sound_effects.cpp
   tools/contentgen/sound_music.cpp
+  tools/contentgen/battle_stages.cpp
+  tools/contentgen/maps.cpp
+  tools/contentgen/art_towers.cpp
+  tools/contentgen/art_enemies.cpp
+  tools/contentgen/art_effects.cpp
+  tools/contentgen/art_hud.cpp
+  tools/contentgen/art_backgrounds.cpp
+  tools/contentgen/atlas_game.cpp
+  tools/contentgen/battle_scenes.cpp
+  tools/contentgen/battle_hud.cpp
 )
 add_executable(contentgen ${CONTENTGEN_SOURCES})
 target_include_directories(contentgen PRIVATE tools/contentgen ${LAME_INCLUDE_DIR})
-target_link_libraries(contentgen PRIVATE PkgConfig::CAIRO PkgConfig::FONTCONFIG ${LAME_LIBRARY} m)
+find_package(Threads REQUIRED)
+target_link_libraries(contentgen PRIVATE PkgConfig::CAIRO PkgConfig::FONTCONFIG ${LAME_LIBRARY} Threads::Threads m)
 td_warnings(contentgen)
 
 set(CONTENT_SOURCE_DIR ${CMAKE_SOURCE_DIR}/content)
@@ -41,6 +52,13 @@ add_custom_command(
 add_custom_target(content ALL DEPENDS ${CONTENT_STAMP})
 
 # The content test runs the tool itself (twice, into temporary folders) to prove its output is stable.
-list(APPEND ENGINE_TEST_SOURCES tests/engine/content/content_test.cpp)
+list(APPEND ENGINE_TEST_SOURCES tests/engine/content/content_test.cpp tests/engine/content/battle_screen_test.cpp)
 set_source_files_properties(tests/engine/content/content_test.cpp PROPERTIES COMPILE_DEFINITIONS
   "TD_CONTENTGEN=\"$<TARGET_FILE:contentgen>\";TD_CONTENT_DIR=\"${CONTENT_SOURCE_DIR}\"")
+
+# The stage content checked against the battle's own path table.
+if(EXISTS ${CMAKE_SOURCE_DIR}/Classes/battle/BattleTables.cpp)
+  list(APPEND ENGINE_TEST_SOURCES tests/engine/content/battle_maps_test.cpp Classes/battle/BattleTables.cpp)
+  set_source_files_properties(tests/engine/content/battle_maps_test.cpp Classes/battle/BattleTables.cpp
+    PROPERTIES INCLUDE_DIRECTORIES ${CMAKE_SOURCE_DIR}/Classes)
+endif()

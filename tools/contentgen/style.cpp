@@ -111,6 +111,15 @@ void shade(cairo_t* cr, Rgb base, double y0, double y1, double outline) {
     }
 }
 
+void shadeUnion(cairo_t* cr, Rgb base, double y0, double y1, double outline) {
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+    setColor(cr, palette::outline);
+    cairo_set_line_width(cr, outline * 2);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_stroke_preserve(cr);
+    shade(cr, base, y0, y1, 0);
+}
+
 void gloss(cairo_t* cr, double x, double y, double w, double h, double alpha) {
     cairo_pattern_t* g = cairo_pattern_create_linear(0, y, 0, y + h);
     cairo_pattern_add_color_stop_rgba(g, 0.0, 1, 1, 1, alpha);

@@ -50,6 +50,11 @@ void shade(cairo_t* cr, Rgb base, double y0, double y1, double outline = kOutlin
 // A soft white highlight in the upper part of a shape, clipped to the current path's area given by the box.
 void gloss(cairo_t* cr, double x, double y, double w, double h, double alpha = 0.35);
 
+// Fills the current path (which may hold overlapping sub-paths, e.g. circles of a cloud) lit like shade()
+// but outlined only around the union: the outline is stroked twice as wide first and the fill covers its
+// inner half, so no seams show where the pieces overlap. The path is consumed.
+void shadeUnion(cairo_t* cr, Rgb base, double y0, double y1, double outline = kOutline);
+
 // Ready-made shapes in the house style.
 void shadedRoundRect(cairo_t* cr, double x, double y, double w, double h, double radius, Rgb base);
 void shadedCircle(cairo_t* cr, double cx, double cy, double radius, Rgb base);

@@ -27,6 +27,9 @@ public:
     bool isEnabled() const { return enabled_; }
     // The item's content rectangle in its parent's (the menu's) space.
     Rect rect() const { return boundingBox(); }
+    // The handler name a scene file gave the item ("" for none), for scripts and state dumps.
+    void setHandlerName(const std::string& name) { handlerName_ = name; }
+    const std::string& getHandlerName() const { return handlerName_; }
 
     MenuItem() = default; // public for createNode; use create()
 
@@ -35,6 +38,7 @@ protected:
     Handler handler_ = nullptr;
     bool enabled_ = true;
     bool selected_ = false;
+    std::string handlerName_;
 };
 
 class MenuItemSprite : public MenuItem {

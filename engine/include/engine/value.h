@@ -21,13 +21,16 @@ public:
     // Inserts or replaces.
     void set(const std::string& key, Value value);
     bool contains(const std::string& key) const { return find(key) != nullptr; }
-    size_t size() const { return entries_.size(); }
-    bool empty() const { return entries_.empty(); }
-    auto begin() const { return entries_.begin(); }
-    auto end() const { return entries_.end(); }
+    // Defined below Value: the entries' type is complete only there, and clang instantiates the vector's
+    // members where they are written.
+    using Entries = std::vector<std::pair<std::string, Value>>;
+    size_t size() const;
+    bool empty() const;
+    Entries::const_iterator begin() const;
+    Entries::const_iterator end() const;
 
 private:
-    std::vector<std::pair<std::string, Value>> entries_;
+    Entries entries_;
 };
 
 class Value {
@@ -79,5 +82,18 @@ private:
     std::unique_ptr<ValueVector> vector_;
     std::unique_ptr<ValueMap> map_;
 };
+
+inline size_t ValueMap::size() const {
+    return entries_.size();
+}
+inline bool ValueMap::empty() const {
+    return entries_.empty();
+}
+inline ValueMap::Entries::const_iterator ValueMap::begin() const {
+    return entries_.begin();
+}
+inline ValueMap::Entries::const_iterator ValueMap::end() const {
+    return entries_.end();
+}
 
 } // namespace eng

@@ -71,6 +71,10 @@ bool createSurface(int widthPixels, int heightPixels) {
     if (!device) {
         g_config.headless = true;
         device = RenderDevice::createHeadless(widthPixels, heightPixels);
+        // SDL's event queue turns SIGINT and SIGTERM into a quit event; without a window nothing else
+        // starts it, and a headless run must stop cleanly on them too.
+        if (SDL_InitSubSystem(SDL_INIT_EVENTS) != 0)
+            log("host: no event queue, so SIGINT and SIGTERM end the run at once: %s", SDL_GetError());
     }
     Size pixels = device ? device->getPixelSize() : Size(widthPixels, heightPixels);
     RenderView* view = RenderView::create(pixels);

@@ -25,9 +25,20 @@ Vec2 windowToPixels(int x, int y) {
 } // namespace
 
 bool pollEvent(Event& event) {
-    if (config().headless || !RenderView::instance() || !RenderView::instance()->getRenderDevice())
+    if (!RenderView::instance() || !RenderView::instance()->getRenderDevice())
         return false;
     SDL_Event e;
+    if (config().headless) {
+        // No window, so no input; only the quit a signal became.
+        while (SDL_PollEvent(&e)) {
+            if (e.type == SDL_QUIT) {
+                event = Event{};
+                event.type = Event::Type::Quit;
+                return true;
+            }
+        }
+        return false;
+    }
     while (SDL_PollEvent(&e)) {
         event = Event{};
         switch (e.type) {

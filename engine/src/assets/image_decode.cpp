@@ -1,4 +1,5 @@
-// Picture bytes to straight-alpha RGBA8888: PNG and JPG through SDL_image, PVR through the PVR reader.
+// Picture bytes to straight-alpha RGBA8888: PNG and JPG (after their header walk) through SDL_image, PVR
+// through the PVR reader.
 #include <SDL.h>
 #include <SDL_image.h>
 
@@ -7,6 +8,7 @@
 #include <cstddef>
 #include <cstring>
 
+#include "assets/picture_header.h"
 #include "engine/log.h"
 #include "engine/texture_cache.h"
 
@@ -31,8 +33,19 @@ bool endsWith(const std::string& s, const char* tail) {
 
 bool decodeWithSdlImage(const std::string& name, const std::vector<uint8_t>& data, int& width, int& height,
                         std::vector<uint8_t>& rgba) {
+    // The header walk refuses lying chunks and oversized pictures before any decoder runs, and only the
+    // two formats the game uses reach SDL_image (its other loaders are not for outside bytes).
+    const std::optional<PictureHeader> header = readPictureHeader(data, name);
+    if (!header)
+        return false;
+    // The format's own loader: IMG_Load_RW (with or without a type) would still sniff the bytes and may
+    // pick another loader.
     SDL_RWops* rw = SDL_RWFromConstMem(data.data(), static_cast<int>(data.size()));
-    SDL_Surface* loaded = rw ? IMG_Load_RW(rw, 1) : nullptr;
+    SDL_Surface* loaded = nullptr;
+    if (rw) {
+        loaded = header->kind == PictureHeader::Kind::Png ? IMG_LoadPNG_RW(rw) : IMG_LoadJPG_RW(rw);
+        SDL_RWclose(rw);
+    }
     if (!loaded) {
         log("texture: picture \"%s\" could not be decoded: %s", name.c_str(), IMG_GetError());
         return false;
@@ -43,19 +56,26 @@ bool decodeWithSdlImage(const std::string& name, const std::vector<uint8_t>& dat
         log("texture: picture \"%s\" could not be converted to RGBA: %s", name.c_str(), SDL_GetError());
         return false;
     }
+    // The size is checked before a row is copied: an empty picture has no first row to index.
+    if (converted->w != header->width || converted->h != header->height) {
+        log("texture: picture \"%s\" decoded to %dx%d, not the %dx%d its header gives", name.c_str(),
+            converted->w, converted->h, header->width, header->height);
+        SDL_FreeSurface(converted);
+        return false;
+    }
     width = converted->w;
     height = converted->h;
     rgba.resize(static_cast<size_t>(width) * height * 4);
     SDL_LockSurface(converted);
     for (int y = 0; y < height; ++y) {
-        std::memcpy(&rgba[static_cast<size_t>(y) * width * 4],
+        std::memcpy(rgba.data() + static_cast<size_t>(y) * width * 4,
                     static_cast<const uint8_t*>(converted->pixels) +
                         static_cast<size_t>(y) * converted->pitch,
                     static_cast<size_t>(width) * 4);
     }
     SDL_UnlockSurface(converted);
     SDL_FreeSurface(converted);
-    return width > 0 && height > 0;
+    return true;
 }
 
 // Textures hold straight alpha everywhere (the software renderer has no premultiplied blend).

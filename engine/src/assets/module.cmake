@@ -5,10 +5,12 @@ td_engine_module(assets
   HEADERS texture_cache.h sprite_frame.h sprite_frame_cache.h
   SOURCES
     assets/image_decode.cpp
+    assets/picture_header.cpp
     assets/texture_cache.cpp
     assets/sprite_frame.cpp
     assets/sprite_frame_cache.cpp
 )
 list(APPEND ENGINE_TEST_SOURCES
   tests/engine/assets/texture_cache_test.cpp
+  tests/engine/assets/picture_header_test.cpp
 )

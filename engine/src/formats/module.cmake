@@ -5,6 +5,7 @@ td_engine_module(formats
   HEADERS plist.h pvr.h tmx.h
   SOURCES
     formats/plist_reader.cpp
+    formats/plist_guard.cpp
     formats/plist_geometry.cpp
     formats/pvr_reader.cpp
     formats/tmx_data.cpp
@@ -13,6 +14,7 @@ td_engine_module(formats
 list(APPEND ENGINE_TEST_SOURCES
   tests/engine/formats/value_test.cpp
   tests/engine/formats/plist_test.cpp
+  tests/engine/formats/plist_hostile_test.cpp
   tests/engine/formats/pvr_test.cpp
   tests/engine/formats/tmx_test.cpp
 )

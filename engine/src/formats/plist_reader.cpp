@@ -4,11 +4,13 @@
 
 #include <plist/plist.h>
 
+#include <cstring>
 #include <limits>
 #include <memory>
 
 #include "engine/file_utils.h"
 #include "engine/log.h"
+#include "formats/plist_guard.h"
 
 namespace eng {
 namespace {
@@ -25,8 +27,9 @@ std::string takeString(char* s) {
     return out;
 }
 
-// Nesting is bounded so a hostile binary list cannot exhaust the stack.
-constexpr int kMaxDepth = 256;
+// The raw-byte check bounds nesting before libplist builds the tree; this bound keeps the conversion's
+// own recursion safe whatever that check lets through.
+constexpr int kMaxDepth = kMaxPlistDepth;
 
 std::optional<Value> convert(plist_t node, int depth) {
     if (depth > kMaxDepth)
@@ -53,11 +56,15 @@ std::optional<Value> convert(plist_t node, int depth) {
         return Value(d);
     }
     case PLIST_STRING: {
-        char* s = nullptr;
-        plist_get_string_val(node, &s);
-        return Value(takeString(s));
+        // Read with its length: libplist asserts when a string's length and strlen differ (a NUL inside).
+        uint64_t length = 0;
+        const char* s = plist_get_string_ptr(node, &length);
+        if (!s || std::memchr(s, 0, length))
+            return std::nullopt;
+        return Value(std::string(s, length));
     }
     case PLIST_KEY: {
+        // libplist gives keys only as C strings; the raw-byte check has kept NULs out of them.
         char* s = nullptr;
         plist_get_key_val(node, &s);
         return Value(takeString(s));
@@ -122,6 +129,10 @@ std::optional<Value> parsePlist(const std::vector<uint8_t>& bytes, const std::st
         log("plist: %s is %s", nameForLog.c_str(), bytes.empty() ? "empty" : "too large");
         return std::nullopt;
     }
+    if (const std::string problem = plistGuardProblem(bytes); !problem.empty()) {
+        log("plist: %s %s", nameForLog.c_str(), problem.c_str());
+        return std::nullopt;
+    }
     plist_t root = nullptr;
     plist_from_memory(reinterpret_cast<const char*>(bytes.data()), static_cast<uint32_t>(bytes.size()),
                       &root);
@@ -132,7 +143,8 @@ std::optional<Value> parsePlist(const std::vector<uint8_t>& bytes, const std::st
     }
     auto value = convert(root, 0);
     if (!value)
-        log("plist: %s nests deeper than %d levels", nameForLog.c_str(), kMaxDepth);
+        log("plist: %s holds a string with a NUL character or nests deeper than %d levels",
+            nameForLog.c_str(), kMaxDepth);
     return value;
 }
 

@@ -79,8 +79,11 @@ public:
         map.tileHeight = m.attribute("tileheight").as_int();
         if (!gridOk(map.width, map.height))
             return fail("has a map size of %dx%d", map.width, map.height);
-        if (map.tileWidth <= 0 || map.tileHeight <= 0)
-            return fail("has a tile size of %dx%d", map.tileWidth, map.tileHeight);
+        // The same bound as a tileset's tiles: the map's own size in pixels is then well inside 64 bits.
+        if (map.tileWidth <= 0 || map.tileHeight <= 0 || map.tileWidth > kMaxPixels ||
+            map.tileHeight > kMaxPixels)
+            return fail("has a tile size of %dx%d; tiles are 1..%d pixels on a side", map.tileWidth,
+                        map.tileHeight, kMaxPixels);
         map.properties = readProperties(m);
 
         for (pugi::xml_node child : m.children()) {

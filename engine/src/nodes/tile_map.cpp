@@ -67,8 +67,9 @@ bool TileMap::init(const std::string& tmxName) {
     }
 
     float s = Context::instance().getContentScaleFactor();
-    setContentSize(Size(static_cast<float>(map_.width * map_.tileWidth) / s,
-                        static_cast<float>(map_.height * map_.tileHeight) / s));
+    // In 64 bits: cells (up to 2^24) times tile pixels (up to 2^16) pass the range of int.
+    setContentSize(Size(static_cast<float>(int64_t{map_.width} * map_.tileWidth) / s,
+                        static_cast<float>(int64_t{map_.height} * map_.tileHeight) / s));
     std::shared_ptr<const TileMapTilesets> shared = tilesets;
     int z = 0;
     for (const TmxLayer& layer : map_.layers) {

@@ -50,8 +50,8 @@ bool TileMapLayer::init(const TmxLayer& layer, std::shared_ptr<const TileMapTile
     flips_.resize(gids_.size(), 0);
     tilesets_ = std::move(tilesets);
     float s = contentScale();
-    setContentSize(
-        Size(static_cast<float>(cols_ * tileWidth_) / s, static_cast<float>(mapRows_ * tileHeight_) / s));
+    setContentSize(Size(static_cast<float>(int64_t{cols_} * tileWidth_) / s,
+                        static_cast<float>(int64_t{mapRows_} * tileHeight_) / s));
     return true;
 }
 
@@ -157,8 +157,9 @@ void TileMapLayer::rebuild() const {
             float w = px.size.width / s, h = px.size.height / s;
             if (flips & kDiagonal)
                 std::swap(w, h);
-            const float x0 = static_cast<float>(col * tileWidth_) / s;
-            const float y0 = static_cast<float>((mapRows_ - 1 - row) * tileHeight_) / s;
+            // In 64 bits, as the content size: cells times tile pixels pass the range of int.
+            const float x0 = static_cast<float>(int64_t{col} * tileWidth_) / s;
+            const float y0 = static_cast<float>((int64_t{mapRows_} - 1 - row) * tileHeight_) / s;
 
             // Each corner at (px, py) of the quad (py = 0 at the top) samples the picture at (sx, sy):
             // the vertical flip applies first, then the horizontal one, then the diagonal swap.

@@ -8,6 +8,7 @@
 #include "engine/animation_manager.h"
 #include "engine/context.h"
 #include "engine/log.h"
+#include "engine/menu_item.h"
 #include "engine/node_loader_library.h"
 #include "engine/scene.h"
 #include "engine/scene_binding.h"
@@ -157,6 +158,8 @@ bool Builder::bind(Node* root, Ref* owner) {
         }
         if (d.handler.empty())
             continue;
+        if (auto* item = dynamic_cast<MenuItem*>(nodes_[i]))
+            item->setHandlerName(d.handler);
         Handler h = resolver ? resolver->onResolveHandler(handlerTarget, d.handler) : nullptr;
         if (!h) {
             log("SceneReader: %s: handler \"%s\" resolves to none", file_.c_str(), d.handler.c_str());

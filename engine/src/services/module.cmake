@@ -24,6 +24,7 @@ td_engine_module(services
 list(APPEND ENGINE_TEST_SOURCES
   tests/engine/services/settings_text_test.cpp
   tests/engine/services/settings_store_test.cpp
+  tests/engine/services/settings_read_only_test.cpp
   tests/engine/services/notification_center_test.cpp
   tests/engine/services/language_test.cpp
   tests/engine/services/audio_engine_test.cpp

@@ -313,6 +313,14 @@ TEST(Tmx, BadMapsLogOneLineNamingFileAndLayer) {
         {"huge tiles",
          hostileProps(R"(<tileset firstgid="13" name="props" tilewidth="2147483647" tileheight="32">)"),
          "tile size"},
+        // The map's own tile size: it used to have no bound, and cells times pixels overflowed an int.
+        {"huge map tiles",
+         [&] {
+             std::string xml = mapXml(good, good);
+             xml.replace(xml.find("tilewidth=\"32\""), 14, "tilewidth=\"2147483647\"");
+             return xml;
+         }(),
+         "tile size of 2147483647x32"},
         {"huge margin",
          hostileProps(
              R"(<tileset firstgid="13" name="props" tilewidth="32" tileheight="32" margin="2147483647">)"),

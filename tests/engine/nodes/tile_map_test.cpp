@@ -295,6 +295,28 @@ TEST_F(TileMapTest, SmoothFilteringReachesTheLayerTexture) {
     EXPECT_LT(after.r, 235) << test::show(after);
 }
 
+// 40000 cells of the largest tile a map may have: 2.6e9 pixels across, past the range of an int, so the
+// sizes must be worked out in 64 bits (the sanitizer build stops on a signed overflow).
+TEST_F(TileMapTest, TilesAtTheSizeCapGiveTheMapItsFullSize) {
+    const std::string scratch = test::scratchDir() + "tilemap_wide/";
+    std::filesystem::create_directories(scratch);
+    std::ofstream(scratch + "solid.png") << readFixture("solid.png");
+    std::string cells;
+    for (int i = 0; i < 40000; ++i)
+        cells += i ? ",0" : "0";
+    std::ofstream(scratch + "wide.tmx")
+        << R"(<map orientation="orthogonal" width="40000" height="1" tilewidth="65536" tileheight="65536">)"
+        << R"(<tileset firstgid="1" name="solid" tilewidth="8" tileheight="8"><image source="solid.png"/>)"
+        << R"(</tileset><layer name="ground" width="40000" height="1"><data encoding="csv">)" << cells
+        << "</data></layer></map>";
+    TileMap* map = TileMap::create(scratch + "wide.tmx");
+    ASSERT_NE(map, nullptr) << (logLines().empty() ? "" : logLines().back());
+    EXPECT_FLOAT_EQ(map->getContentSize().width, 40000.0f * 65536);
+    EXPECT_FLOAT_EQ(map->getContentSize().height, 65536);
+    ASSERT_NE(map->layerNamed("ground"), nullptr);
+    EXPECT_FLOAT_EQ(map->layerNamed("ground")->getContentSize().width, 40000.0f * 65536);
+}
+
 TEST_F(TileMapTest, BrokenMapsGiveNullAndOneLineNamingTheMap) {
     const std::string scratch = test::scratchDir() + "tilemap/";
     std::filesystem::create_directories(scratch);

@@ -103,13 +103,13 @@ TEST_F(AnimationManagerTest, ValuesAtSampleTimesFollowEachSegmentsEase) {
     const Sample samples[] = {
         {0, 0, 0, 255, 1, 1, 0, 0, true},
         {0.25f, 50, 25, 255, 1 + bounceOut(0.25f), 1 + 2 * bounceOut(0.25f), 90 * backOut(0.25f),
-         200 * (1 - std::pow(0.75f, 3)), true},
+         200 * (1 - std::pow(0.75f, 3.0f)), true},
         {0.5f, 100, 50, 0, 1 + bounceOut(0.5f), 1 + 2 * bounceOut(0.5f), 90 * backOut(0.5f),
          200 * (1 - 0.125f), true},
         {0.75f, 125, 50, 0, 1 + bounceOut(0.75f), 1 + 2 * bounceOut(0.75f), 90 * backOut(0.75f),
-         200 * (1 - std::pow(0.25f, 3)), false},
+         200 * (1 - std::pow(0.25f, 3.0f)), false},
         {0.9f, 100 + 100 * 0.64f, 50, 0, 1 + bounceOut(0.9f), 1 + 2 * bounceOut(0.9f), 90 * backOut(0.9f),
-         200 * (1 - std::pow(0.1f, 3)), false},
+         200 * (1 - std::pow(0.1f, 3.0f)), false},
         {1, 200, 50, 0, 2, 3, 90, 200, false},
     };
     for (const Sample& s : samples) {

@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 
 #include <cstddef>
+#include <cstdio>
 #include <filesystem>
 #include <system_error>
 
@@ -69,13 +70,78 @@ bool SettingsDb::open(const std::string& path) {
             why.c_str(), aside.c_str());
         outcome = tryOpen(path, why);
     }
+    if (outcome == Outcome::Failed) {
+        // A store that cannot be written (a read-only folder or file) still holds the player's progress.
+        close();
+        std::string readWhy;
+        if (tryOpenReadOnly(path, readWhy)) {
+            path_ = path;
+            log("settings: saves are off: %s cannot be written (%s); the values saved in it are still read",
+                path.c_str(), why.c_str());
+            return true;
+        }
+    }
     if (outcome != Outcome::Ok) {
         close();
         log("settings: cannot open %s: %s", path.c_str(), why.c_str());
         return false;
     }
     path_ = path;
+    // SQLite opens a write-protected file for reading without a word; say it once here rather than on
+    // every set.
+    if (sqlite3_db_readonly(db_, "main") == 1) {
+        readOnly_ = true;
+        log("settings: saves are off: %s cannot be written (the file is read-only); the values saved in it "
+            "are still read",
+            path.c_str());
+    }
     return true;
+}
+
+namespace {
+// The path as a "file:" URI, so query parameters can be added.
+std::string fileUri(const std::string& path) {
+    std::string uri = "file:";
+    for (char c : path) {
+        if (c == '?' || c == '#' || c == '%') {
+            char hex[4];
+            std::snprintf(hex, sizeof hex, "%%%02X", static_cast<unsigned char>(c));
+            uri += hex;
+        } else {
+            uri += c;
+        }
+    }
+    return uri;
+}
+} // namespace
+
+bool SettingsDb::tryOpenReadOnly(const std::string& path, std::string& why) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec)) {
+        why = "no store to read";
+        return false;
+    }
+    // Reading a write-ahead-logged file needs its shared-memory file; where that cannot be made either, the
+    // file is read as immutable, which is exact only when no log with later commits lies beside it.
+    const bool logPending = fs::exists(path + "-wal", ec) && fs::file_size(path + "-wal", ec) > 0;
+    for (const char* mode : {"?mode=ro", "?mode=ro&immutable=1"}) {
+        if (mode[8] && logPending)
+            break;
+        const int rc = sqlite3_open_v2((fileUri(path) + mode).c_str(), &db_,
+                                       SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+        std::string count;
+        if (rc == SQLITE_OK &&
+            sqlite3_prepare_v3(db_, "SELECT value FROM settings WHERE key = ?1", -1,
+                               SQLITE_PREPARE_PERSISTENT, &get_, nullptr) == SQLITE_OK &&
+            firstText(db_, "SELECT count(*) FROM settings", count) == SQLITE_OK) {
+            readOnly_ = true;
+            return true;
+        }
+        why = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
+        close();
+    }
+    return false;
 }
 
 SettingsDb::Outcome SettingsDb::tryOpen(const std::string& path, std::string& why) {
@@ -169,6 +235,7 @@ void SettingsDb::close() {
         sqlite3_close_v2(db_);
     db_ = nullptr;
     path_.clear();
+    readOnly_ = false;
 }
 
 bool SettingsDb::stepDone(sqlite3_stmt* stmt, const std::string& what) {
@@ -202,7 +269,7 @@ SettingsDb::Read SettingsDb::get(const std::string& key, std::string& value) {
 }
 
 bool SettingsDb::put(const std::string& key, const std::string& value) {
-    if (!db_)
+    if (!db_ || readOnly_) // a read-only store said so once, when it was opened
         return false;
     sqlite3_bind_text(put_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
     sqlite3_bind_text(put_, 2, value.data(), static_cast<int>(value.size()), SQLITE_STATIC);
@@ -210,23 +277,23 @@ bool SettingsDb::put(const std::string& key, const std::string& value) {
 }
 
 bool SettingsDb::remove(const std::string& key) {
-    if (!db_)
+    if (!db_ || readOnly_)
         return false;
     sqlite3_bind_text(remove_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
     return stepDone(remove_, "removing '" + key + "'");
 }
 
 bool SettingsDb::begin() {
-    return db_ && stepDone(begin_, "starting a group of sets");
+    return db_ && !readOnly_ && stepDone(begin_, "starting a group of sets");
 }
 
 bool SettingsDb::commit() {
-    return db_ && stepDone(commit_, "committing a group of sets");
+    return db_ && !readOnly_ && stepDone(commit_, "committing a group of sets");
 }
 
 void SettingsDb::rollback() {
     // After some failures SQLite has already rolled back; only undo a transaction still open.
-    if (db_ && !sqlite3_get_autocommit(db_))
+    if (db_ && !readOnly_ && !sqlite3_get_autocommit(db_))
         stepDone(rollback_, "rolling back a group of sets");
 }
 

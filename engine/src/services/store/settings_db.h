@@ -17,10 +17,13 @@ public:
     SettingsDb& operator=(const SettingsDb&) = delete;
 
     // Opens `path` as a store; a file SQLite cannot use as one is renamed "<path>.corrupt-<n>" (with its
-    // write-ahead log) and a fresh store is created in its place. False, with one log line, on failure.
+    // write-ahead log) and a fresh store is created in its place. A store that cannot be written is opened
+    // for reading ("saves are off: ..." in the log). False, with one log line, on failure.
     bool open(const std::string& path);
     void close();
     bool isOpen() const { return db_ != nullptr; }
+    // Opened for reading only (the file or its folder cannot be written): writes and groups fail.
+    bool isReadOnly() const { return readOnly_; }
 
     enum class Read { Found, Absent, Failed };
     Read get(const std::string& key, std::string& value);
@@ -36,6 +39,7 @@ public:
 private:
     enum class Outcome { Ok, Unusable, Failed };
     Outcome tryOpen(const std::string& path, std::string& why);
+    bool tryOpenReadOnly(const std::string& path, std::string& why);
     bool moveAside(const std::string& path, std::string& aside);
     bool stepDone(sqlite3_stmt* stmt, const std::string& what);
 
@@ -47,6 +51,7 @@ private:
     sqlite3_stmt* commit_ = nullptr;
     sqlite3_stmt* rollback_ = nullptr;
     std::string path_;
+    bool readOnly_ = false;
 };
 
 } // namespace eng

@@ -1,0 +1,294 @@
+// The battle's rules (see BattleRules.h).
+#include "battle/BattleRules.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace rules {
+
+int clampStage(int stage) {
+    return stage < 0 ? 0 : stage > kLastStage ? kLastStage : stage;
+}
+
+int mapNumber(int curMode, int curStage) {
+    if (curMode == 0)
+        return curStage + 16;
+    if (curMode == 2)
+        return curStage - 16;
+    return curStage;
+}
+
+std::string backgroundPicture(int n) {
+    char name[64];
+    std::snprintf(name, sizeof name, "game/changjing (%d).png", n + 1);
+    return name;
+}
+
+std::string tileMapFile(int n) {
+    char name[64];
+    std::snprintf(name, sizeof name, "game/map%d.tmx", n);
+    return name;
+}
+
+int waveCount(int curStage) {
+    int waves = curStage + 5;
+    return waves > 20 ? 20 : waves;
+}
+
+int waveSize(int wave) {
+    return (wave / 5 + 4) * 2;
+}
+
+int enemyKind(int curStage, int r) {
+    return 7 + 4 * (curStage / 8) + r;
+}
+
+int enemyLifeBonus(int wave, int curStage) {
+    return 3 * (wave - 1) + 10 * (curStage % 8);
+}
+
+int startingMoney(int savedMoney, bool item0) {
+    if (savedMoney > 299)
+        return savedMoney;
+    return item0 ? 1300 : 300;
+}
+
+int startingLives(bool item3) {
+    return item3 ? 40 : 20;
+}
+
+namespace {
+int discounted(int amount, bool item2) {
+    // Single precision, truncated towards zero, as every price reader does it.
+    return item2 ? static_cast<int>(static_cast<float>(amount) * 0.8f) : amount;
+}
+} // namespace
+
+int buildPrice(int kind, bool item2) {
+    if (kind < 0 || kind >= kTowerKinds)
+        return 0;
+    return discounted(need_Money[kind], item2);
+}
+
+int upgradePrice(int price, int level, bool item2) {
+    return discounted(price * level, item2);
+}
+
+int sellValue(int price, int level) {
+    return price / 3 * level;
+}
+
+int bulletDamage(int attack, bool item1) {
+    return -attack - (item1 ? kBonusDamage : 0);
+}
+
+std::string bodyFile(int kind, int level) {
+    int prefix = 0, number = 0;
+    if (kind < kTowerKinds) {
+        number = kind + 1 + 7 * (level - 1);
+    } else {
+        prefix = 1 + (kind - kTowerKinds) / 4;
+        number = (kind - kTowerKinds) % 4 + 1;
+    }
+    if (prefix > 3)
+        prefix = 3;
+    return unitFilePrefixes[prefix] + std::to_string(number);
+}
+
+std::string bulletFrame(int type, int level) {
+    if (type < 0 || type > 5)
+        return {};
+    if (type == 1 || type == 3)
+        return bulletNames[type];
+    return bulletNames[type] + std::to_string(level) + ".png";
+}
+
+eng::Vec2 cellCentre(MapCell cell) {
+    return {static_cast<float>(cell.col * kCell + kCell / 2),
+            static_cast<float>(cell.row * kCell + kCell / 2)};
+}
+
+eng::Vec2 waypointCentre(int stage, int i) {
+    stage = clampStage(stage);
+    if (i < 0)
+        i = 0;
+    if (i >= kPathPoints)
+        i = kPathPoints - 1;
+    return cellCentre(map_point[stage][i]);
+}
+
+eng::Vec2 lifeIconPosition(int stage, float pictureWidth) {
+    stage = clampStage(stage);
+    int k = 0;
+    for (int j = 0; j < kPathPoints; ++j) {
+        if (static_cast<float>(map_point[stage][j].col * kCell) > pictureWidth) {
+            k = j;
+            break;
+        }
+    }
+    const MapCell& c = map_point[stage][k];
+    return {static_cast<float>((c.col - 1) * kCell - 20), static_cast<float>(c.row * kCell) + kCell * 1.3f};
+}
+
+eng::Vec2 stepAlong(int dir, eng::Vec2 p, int speed) {
+    float s = static_cast<float>(speed);
+    switch (dir) {
+    case 0:
+        return {p.x - s, p.y};
+    case 1:
+        return {p.x + s, p.y};
+    case 2:
+        return {p.x, p.y + s};
+    case 3:
+        return {p.x, p.y - s};
+    default:
+        return p;
+    }
+}
+
+bool passedWaypoint(int dir, eng::Vec2 p, eng::Vec2 t) {
+    switch (dir) {
+    case 0:
+        return p.x < t.x;
+    case 1:
+        return p.x > t.x;
+    case 2:
+        return p.y > t.y;
+    case 3:
+        return p.y < t.y;
+    default:
+        return false;
+    }
+}
+
+int directionTowards(eng::Vec2 n, eng::Vec2 p, int dir) {
+    if (n.x > p.x)
+        return 1;
+    if (n.x < p.x)
+        return 0;
+    if (n.y > p.y)
+        return 2;
+    if (n.y < p.y)
+        return 3;
+    return dir;
+}
+
+bool reachedBase(float x, float pictureWidth, float bodyWidth) {
+    return x > pictureWidth + bodyWidth / 2;
+}
+
+eng::Vec2 pointInMain(eng::Vec2 p, eng::Vec2 m, float mh, float ty) {
+    return {p.x - m.x, mh - m.y + p.y - ty};
+}
+
+eng::Vec2 pointInView(eng::Vec2 q, eng::Vec2 m, float mh, float ty) {
+    return {q.x + m.x, q.y + m.y - mh + ty};
+}
+
+eng::Vec2 correctPos(eng::Vec2 q) {
+    auto snap = [](float c) { return static_cast<float>(static_cast<int>(c) / kCell * kCell + kCell / 2); };
+    return {snap(q.x), snap(q.y)};
+}
+
+MapCell posInTiled(eng::Vec2 q) {
+    return {static_cast<int>(q.x) / kCell, 9 - static_cast<int>(q.y) / kCell};
+}
+
+bool isDrag(eng::Vec2 start, eng::Vec2 end) {
+    return static_cast<int>(start.distance(end)) > 10;
+}
+
+float stripX(float x, float w, float screenWidth) {
+    if (x > screenWidth - w / 2)
+        return screenWidth - w / 2;
+    if (x < w / 2)
+        return w / 2;
+    return x;
+}
+
+eng::Rect menuLayoutRect(eng::Vec2 m, float mh, float ty, float w, float h) {
+    return {181 - m.x, mh - m.y - ty + 73, w - 262, h - 146};
+}
+
+int menuLayout(eng::Vec2 q, const eng::Rect& r) {
+    if (r.containsPoint(q))
+        return 0;
+    if (q.x < r.minX() && q.y > r.maxY())
+        return 1;
+    if (q.x < r.minX())
+        return 2;
+    if (q.x > r.maxX() && q.y > r.maxY())
+        return 4;
+    if (q.x > r.maxX())
+        return 3;
+    return 0;
+}
+
+eng::Vec2 sellOffset(int layout) {
+    switch (layout) {
+    case 1:
+        return {0, -108};
+    case 2:
+        return {0, 108};
+    default:
+        return {-108, 0};
+    }
+}
+
+eng::Vec2 upgradeOffset(int layout) {
+    switch (layout) {
+    case 4:
+        return {0, -108};
+    case 3:
+        return {0, 108};
+    default:
+        return {108, 0};
+    }
+}
+
+bool inReach(eng::Vec2 tower, eng::Vec2 enemy, int range) {
+    return tower.distance(enemy) < static_cast<float>(range);
+}
+
+eng::Rect projectileHitBox(eng::Vec2 p) {
+    return {p.x - kHitBox / 2.0f, p.y - kHitBox / 2.0f, static_cast<float>(kHitBox),
+            static_cast<float>(kHitBox)};
+}
+
+float areaReach(const eng::Rect& box) {
+    return box.maxX() - box.midX() + 10;
+}
+
+eng::Rect liveArea(float mainX, float w, float h) {
+    return {-mainX, 5, w, h - 5};
+}
+
+eng::Rect beHitRect(bool isTower, const eng::Rect& b, float bodyY) {
+    if (isTower)
+        return {b.minX(), bodyY - 5, b.size.width, 10};
+    return {b.minX(), b.midY(), b.size.width, b.size.height};
+}
+
+eng::Vec2 flightVector(eng::Vec2 start, eng::Vec2 target, float targetHeight) {
+    return (target + eng::Vec2(0, targetHeight / 2) - start) * 1.5f;
+}
+
+float flightTime(eng::Vec2 v, int speed) {
+    if (speed <= 0)
+        return 0;
+    return std::sqrt(v.length()) / static_cast<float>(speed);
+}
+
+float bearing(float dx, float dy, int shooterKind) {
+    // A target exactly on the shooter has no bearing; the picture's own orientation is kept.
+    float a = dx == 0 && dy == 0 ? 0.0f : std::atan(dx / dy) * 57.29578f;
+    if (dy < 0)
+        a = dx < 0 ? std::fabs(a) + 180 : 180 - std::fabs(a);
+    if (shooterKind == 2)
+        a -= 90;
+    else if (shooterKind == 3)
+        a -= 150;
+    return a;
+}
+
+} // namespace rules

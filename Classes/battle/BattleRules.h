@@ -1,0 +1,105 @@
+// The battle's rules as plain functions of numbers: content numbering, waves, enemy kinds and life, prices,
+// cells, the path step, reach, hit boxes, flight and bearings. No nodes, so each is checked as a table.
+#pragma once
+
+#include <string>
+
+#include "battle/BattleTables.h"
+#include "engine/geometry.h"
+
+namespace rules {
+
+constexpr int kCell = 80;       // oneh
+constexpr int kBounty = 30;     // money for every enemy that leaves the battle
+constexpr int kBonusDamage = 5; // extra damage of every tower bullet with shop item 1
+constexpr int kHitBox = 40;     // edge of a flying bullet's hit box
+constexpr int kSlowFrames = 40;
+constexpr int kSlowDown = 2;
+constexpr int kHurtFrames = 40;
+constexpr int kLastStage = kStageCount - 1;
+
+// A stage number that the path table holds (0..23).
+int clampStage(int stage);
+// The picture and tile-map number of a stage: the map sets count the other way round.
+int mapNumber(int curMode, int curStage);
+// "game/changjing (n+1).png" and "game/map<n>.tmx".
+std::string backgroundPicture(int mapNumber);
+std::string tileMapFile(int mapNumber);
+
+int waveCount(int curStage);
+int waveSize(int wave);
+// The enemy kind of a stage's family for a draw r of 0..3.
+int enemyKind(int curStage, int r);
+// What a new enemy gets on top of its kind's life points.
+int enemyLifeBonus(int wave, int curStage);
+
+int startingMoney(int savedMoney, bool item0);
+int startingLives(bool item3);
+// Build price of a tower kind, x 0.8 in single precision (truncated) with shop item 2.
+int buildPrice(int kind, bool item2);
+int upgradePrice(int price, int level, bool item2);
+int sellValue(int price, int level);
+// The damage (negative) of a tower's bullet.
+int bulletDamage(int attack, bool item1);
+
+// The body scene file of a unit kind at a level: "game/paota10" for an arrow tower at level 2.
+std::string bodyFile(int kind, int level);
+// The sprite frame of a projectile kind (0..5) fired by a tower of `level`.
+std::string bulletFrame(int type, int level);
+
+// Centre of a cell in map coordinates.
+eng::Vec2 cellCentre(MapCell cell);
+// Centre of waypoint i of a stage.
+eng::Vec2 waypointCentre(int stage, int i);
+// The lives icon's place: one cell left of the first waypoint beyond the picture, 20 left, 104 up.
+eng::Vec2 lifeIconPosition(int stage, float pictureWidth);
+
+// One path step along dir (0 left, 1 right, 2 up, 3 down); true when it passes `target` on that axis.
+eng::Vec2 stepAlong(int dir, eng::Vec2 position, int speed);
+bool passedWaypoint(int dir, eng::Vec2 position, eng::Vec2 target);
+// The direction towards the next waypoint, x first; `dir` when it is where we stand.
+int directionTowards(eng::Vec2 next, eng::Vec2 position, int dir);
+// The enemy has walked off the picture's right edge.
+bool reachedBase(float x, float pictureWidth, float bodyWidth);
+
+// ---- touches on the map ----
+// A screen point in map coordinates, with the picture's top-left corner at mainPos, its height mainHeight,
+// the map at mapY inside it; and back.
+eng::Vec2 pointInMain(eng::Vec2 p, eng::Vec2 mainPos, float mainHeight, float mapY);
+eng::Vec2 pointInView(eng::Vec2 q, eng::Vec2 mainPos, float mainHeight, float mapY);
+// The centre of the cell under a map point (each coordinate truncated towards zero first).
+eng::Vec2 correctPos(eng::Vec2 q);
+// The tile (column, row from the top of ten rows) under a map point.
+MapCell posInTiled(eng::Vec2 q);
+// A touch that travelled more than 10 whole units is a drag.
+bool isDrag(eng::Vec2 start, eng::Vec2 end);
+// The build strip's x: centred on the cell, kept fully on a screen of width W.
+float stripX(float cellX, float stripWidth, float screenWidth);
+// The part of the map on screen, inset for the tower menu's buttons.
+eng::Rect menuLayoutRect(eng::Vec2 mainPos, float mainHeight, float mapY, float screenWidth,
+                         float screenHeight);
+// Which of the five tower-menu layouts a cell centre gets, and the offsets of its sell and upgrade
+// buttons from the cell centre.
+int menuLayout(eng::Vec2 q, const eng::Rect& r);
+eng::Vec2 sellOffset(int layout);
+eng::Vec2 upgradeOffset(int layout);
+
+// Straight-line distance strictly below the reach.
+bool inReach(eng::Vec2 tower, eng::Vec2 enemy, int range);
+// The 40 x 40 box of a flying bullet.
+eng::Rect projectileHitBox(eng::Vec2 bulletPosition);
+// How far an area effect reaches from its position (to an enemy's middle).
+float areaReach(const eng::Rect& effectBox);
+// The part of the map under the screen, where bullets live.
+eng::Rect liveArea(float mainX, float screenWidth, float screenHeight);
+// Where a unit is hit: a tower's 10-high strip at its foot, an enemy's box above its middle.
+eng::Rect beHitRect(bool isTower, const eng::Rect& bodyBox, float bodyY);
+
+// A projectile's vector: to the target's middle and half as far again.
+eng::Vec2 flightVector(eng::Vec2 start, eng::Vec2 targetPosition, float targetHeight);
+// Seconds of flight: the square root of the length over the speed.
+float flightTime(eng::Vec2 vector, int speed);
+// Clockwise degrees (0 = up) towards a target dx, dy away, turned by the picture of the shooter kind.
+float bearing(float dx, float dy, int shooterKind);
+
+} // namespace rules

@@ -1,0 +1,90 @@
+// Projectiles and area effects: their look, flight and end.
+#include "battle/Bullet.h"
+
+#include "battle/BattleRules.h"
+#include "battle/BattleScenes.h"
+#include "battle/BattleTables.h"
+#include "battle/Monster.h"
+#include "engine/action_instant.h"
+#include "engine/action_interval.h"
+#include "engine/animation_manager.h"
+#include "engine/log.h"
+#include "engine/sprite.h"
+
+namespace {
+int g_live = 0;
+}
+
+Bullet* Bullet::create() {
+    return eng::createNode<Bullet>();
+}
+
+int Bullet::liveCount() {
+    return g_live;
+}
+
+Bullet::Bullet() {
+    ++g_live;
+}
+
+Bullet::~Bullet() {
+    --g_live;
+    if (eng::AnimationManager* manager = animationOf(sprite))
+        manager->setAnimationCompletedCallback(nullptr, eng::VoidHandler(nullptr));
+}
+
+void Bullet::initValue(int kind, int, Monster* shooter, Monster* target, int offset) {
+    if (kind < 0 || kind >= kBulletKinds) {
+        eng::log("Bullet: bullet kind %d does not exist, using 0", kind);
+        kind = 0;
+    }
+    type = kind;
+    damage = 0;
+    speed = bullet_speed[kind];
+
+    eng::Node* look = nullptr;
+    if (kind >= 6) {
+        look = readBattleScene(bulletNames[kind]);
+        if (eng::AnimationManager* manager = animationOf(look))
+            manager->setAnimationCompletedCallback(this, &Bullet::afterAction);
+    } else {
+        look = eng::Sprite::createWithSpriteFrameName(rules::bulletFrame(kind, shooter ? shooter->level : 1));
+    }
+    if (!look)
+        look = eng::Sprite::create(); // the reader or the frame cache logged what was missing
+    sprite = look;
+
+    eng::Vec2 start = shooter && shooter->body ? shooter->body->getPosition() : eng::Vec2();
+    eng::Vec2 vector;
+    if (kind <= 5 && target && target->body) {
+        eng::Node* aim = target->body;
+        vector = rules::flightVector(start, aim->getPosition(), aim->getContentSize().height);
+        if (kind == 2 || kind == 3) {
+            float dx = aim->getPositionX() - start.x;
+            float dy = aim->getPositionY() - start.y + aim->getContentSize().height / 2;
+            sprite->setRotation(rules::bearing(dx, dy, shooter ? shooter->kind : kind));
+        }
+    }
+    if (kind <= 5 && kind != 2 && kind != 3)
+        sprite->runAction(eng::RepeatForever::create(eng::RotateBy::create(3, -360)));
+
+    sprite->setPosition(start);
+    if (offset != 0)
+        sprite->setPosition(start + eng::Vec2(0, static_cast<float>(offset)));
+
+    if (kind <= 5) {
+        float seconds = rules::flightTime(vector, speed);
+        sprite->runAction(
+            eng::Sequence::create(eng::MoveBy::create(seconds, vector),
+                                  eng::CallFuncN::create(this, eng::handler(&Bullet::disappear))));
+    }
+}
+
+void Bullet::disappear(eng::Ref*) {
+    if (type <= 5)
+        isOver = true;
+}
+
+void Bullet::afterAction() {
+    isOver = true;
+}

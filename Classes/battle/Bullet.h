@@ -1,0 +1,34 @@
+// One projectile (kinds 0..5, flying from a tower towards its target) or area effect (6..8, playing its
+// animation where it stands). What is shown is `sprite`, which the battle puts into its bullet batch.
+#pragma once
+
+#include "engine/node.h"
+#include "engine/ref_ptr.h"
+
+class Monster;
+
+class Bullet : public eng::Node {
+public:
+    static Bullet* create();
+    // Bullets alive in the process (tests and benchmarks look for leaks with it).
+    static int liveCount();
+
+    // Sets the bullet up and starts it. `unused` is not read (callers pass 1); shooter and target may be
+    // null and are not kept; `offset` raises the start point.
+    void initValue(int kind, int unused, Monster* shooter, Monster* target, int offset);
+    // End of a projectile's flight.
+    void disappear(eng::Ref* node);
+    // End of an effect's animation.
+    void afterAction();
+
+    int speed = 0;
+    int type = 0;
+    int damage = 0;
+    eng::RefPtr<eng::Node> sprite;
+    bool isOver = false;
+
+    Bullet();
+
+protected:
+    ~Bullet() override;
+};

@@ -1,0 +1,276 @@
+// GameLayer: creation, the stage setup that builds the battlefield and the head-up numbers, and the
+// label refresh.
+#include "battle/GameLayer.h"
+
+#include <cstdio>
+
+#include "app/StateDump.h"
+#include "battle/BattleGlobals.h"
+#include "battle/BattleRandom.h"
+#include "battle/BattleRules.h"
+#include "battle/Bullet.h"
+#include "battle/Monster.h"
+#include "engine/action_interval.h"
+#include "engine/director.h"
+#include "engine/label_atlas.h"
+#include "engine/log.h"
+#include "engine/sprite_batch_node.h"
+#include "engine/sprite_frame_cache.h"
+#include "state/GameValue.h"
+
+namespace {
+GameLayer* g_current = nullptr;
+
+constexpr const char* kAtlasPicture = "game/gameres0.pvr";
+constexpr const char* kAtlasFrames = "game/gameres0.plist";
+constexpr const char* kDigits = "game/num.png";
+constexpr float kTickSeconds = 0.05f;
+
+std::string number(int value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%d", value);
+    return text;
+}
+
+std::string waveText() {
+    char text[32];
+    std::snprintf(text, sizeof text, "%d/%d", cur_bo, need_bo);
+    return text;
+}
+
+eng::LabelAtlas* digitLabel(const std::string& text) {
+    eng::LabelAtlas* label = eng::LabelAtlas::create(text, kDigits, 35, 46, '/');
+    if (!label)
+        label = eng::autoreleased(new eng::LabelAtlas()); // no strip (logged): an empty label
+    return label;
+}
+
+// The stage the battle plays: curStage inside the path table and a map set whose pictures exist.
+void settleStage(GameValue* value) {
+    int stage = rules::clampStage(value->curStage);
+    if (stage != value->curStage) {
+        eng::log("GameLayer: stage %d is not in the path table, playing stage %d", value->curStage, stage);
+        value->curStage = stage;
+    }
+    int n = rules::mapNumber(value->curMode, stage);
+    if (n < 0 || n >= kStageCount) {
+        eng::log("GameLayer: map set %d has no stage %d, playing it in map set %d", value->curMode, stage,
+                 stage / 8);
+        value->curMode = stage / 8;
+    }
+}
+} // namespace
+
+std::unique_ptr<eng::NodeLoader> GameLayerLoader::loader() {
+    return std::make_unique<eng::ClassLoader<GameLayer>>();
+}
+
+GameLayer* GameLayer::create() {
+    return eng::createNode<GameLayer>();
+}
+
+GameLayer* GameLayer::current() {
+    return g_current;
+}
+
+GameLayer::GameLayer() = default;
+
+bool GameLayer::init() {
+    if (!eng::Layer::init())
+        return false;
+    setKeypadEnabled(true);
+    return true;
+}
+
+GameLayer::~GameLayer() {
+    if (mon_Array == &units_)
+        mon_Array = nullptr;
+    if (bullet_Array == &bullets_)
+        bullet_Array = nullptr;
+    if (g_current == this) {
+        g_current = nullptr;
+        StateDump::setSection("battle", nullptr);
+    }
+}
+
+eng::Node* GameLayer::unitBatch() const {
+    return tmx_map ? tmx_map->getChildByTag(100) : nullptr;
+}
+
+eng::Node* GameLayer::bulletBatch() const {
+    return tmx_map ? tmx_map->getChildByTag(99) : nullptr;
+}
+
+eng::Node* GameLayer::labelParent() const {
+    eng::Node* parent = sp_money ? sp_money->getParent() : nullptr;
+    return parent ? parent : const_cast<GameLayer*>(this);
+}
+
+void GameLayer::onNodeLoaded(eng::Node*, eng::NodeLoader*) {
+    if (setUp_)
+        return;
+    setUp_ = true;
+    standInForMissingMembers();
+    setupStage();
+}
+
+void GameLayer::setupStage() {
+    GameValue* value = GameValue::shareGameValue();
+    eng::Size win = eng::Director::instance().getWinSize();
+    resetBattleGlobals();
+    g_current = this;
+    ticks_ = 0;
+    settleStage(value);
+    eng::SpriteFrameCache::instance().addSpriteFramesWithFile(kAtlasFrames, kAtlasPicture);
+
+    // 1-2: the generator and the map number.
+    seedBattleRandom();
+    int n = rules::mapNumber(value->curMode, value->curStage);
+
+    // 3: the background picture replaces the placeholder, hanging from the top-left corner.
+    if (boundMain_) {
+        boundMain_->removeFromParentAndCleanup(true);
+        boundMain_.reset();
+    }
+    main = eng::Sprite::create(rules::backgroundPicture(n));
+    if (!main) {
+        main = eng::Sprite::create();
+        main->setContentSize(win);
+    }
+    addChild(main, -1);
+    main->setAnchorPoint(eng::Vec2(0, 1));
+    main->setPosition(0, win.height);
+
+    // 4-8: the clock, the play area, ids and waves, the flags.
+    create_mon_frame = 20;
+    create_mon_frame_cur = 19;
+    start_pos = value->resolutionKind == 2 ? eng::Vec2(453, 5) : eng::Vec2(375, 5);
+    oneh = rules::kCell;
+    cur_sel_monId = -1;
+    start_mId = 0;
+    need_bo = rules::waveCount(value->curStage);
+    inSys = isWin = isInGameEnd = isInLan = false;
+
+    // 9: the tile map carries everything that moves.
+    tmx_map = eng::TileMap::create(rules::tileMapFile(n));
+    if (!tmx_map)
+        tmx_map = eng::autoreleased(new eng::TileMap()); // logged by the map reader: an empty map
+    main->addChild(tmx_map, 0);
+    tmx_map->setPosition(0, -32);
+
+    // 10-14: cursor, life bars, range circle, the tower menu, the cursor's pulse.
+    eng::Sprite* cursor = eng::Sprite::createWithSpriteFrameName("jiahao.png");
+    if (!cursor)
+        cursor = eng::Sprite::create();
+    tmx_map->addChild(cursor, 1, 105);
+    layer_lifebar = eng::Layer::create();
+    tmx_map->addChild(layer_lifebar, 2);
+    eng::Sprite* circle = eng::Sprite::createWithSpriteFrameName("gongjifanwei.png");
+    if (!circle)
+        circle = eng::Sprite::create();
+    tmx_map->addChild(circle, 0, 10);
+    circle->setVisible(false);
+    if (layer_sheng) {
+        eng::RefPtr<eng::Layer> keep = layer_sheng;
+        if (layer_sheng->getParent())
+            layer_sheng->getParent()->removeChild(layer_sheng, false);
+        tmx_map->addChild(layer_sheng, 2);
+    }
+    cursor->runAction(eng::RepeatForever::create(
+        eng::Sequence::create(eng::ScaleTo::create(0.2f, 1.2f), eng::ScaleTo::create(0.2f, 0.8f))));
+    cursor->setVisible(false);
+
+    // 15-16: the arrays and the two batches over the atlas.
+    units_.clear();
+    bullets_.clear();
+    mon_Array = &units_;
+    bullet_Array = &bullets_;
+    eng::Node* units = eng::SpriteBatchNode::create(kAtlasPicture, 20);
+    eng::Node* bullets = eng::SpriteBatchNode::create(kAtlasPicture, 20);
+    if (!units)
+        units = eng::Node::create(); // no atlas (logged): plain parents keep the battle going
+    if (!bullets)
+        bullets = eng::Node::create();
+    tmx_map->addChild(units, 1, 100);
+    tmx_map->addChild(bullets, 2, 99);
+
+    // 17: taps and drags on the battlefield; the HUD's buttons come first.
+    setTouchPriority(1);
+    setSwallowsTouches(false);
+    setTouchEnabled(true);
+
+    // 18: the tutorial runs on the first stage.
+    teach_state = value->curStage == 0 ? 0 : -1;
+    sp_teach->setVisible(teach_state == 0);
+
+    // 19-21: money, lives, waves.
+    value->money = rules::startingMoney(value->money, value->openMagic[0]);
+    value->life = rules::startingLives(value->openMagic[3]);
+    cur_bo = 1;
+    cur_bo_m = 0;
+    bo_end = false;
+
+    // 22-23: the tower menu hidden; the money label beside the coin.
+    layer_sheng->setVisible(false);
+    eng::LabelAtlas* money = digitLabel(number(value->money));
+    money->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
+    money->setPosition(sp_money->getPositionX() + 20 +
+                           (sp_money->getContentSize().width + money->getContentSize().width) / 2,
+                       sp_money->getPositionY());
+    labelParent()->addChild(money, 0, 103);
+
+    // 24-25: the lives icon at the base, hopping after the same pause all battle long.
+    sp_life = eng::Sprite::createWithSpriteFrameName("jiemiantubiao3.png");
+    if (!sp_life)
+        sp_life = eng::Sprite::create();
+    eng::LabelAtlas* lives = digitLabel(number(value->life));
+    lives->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
+    lives->setPosition(sp_life->getContentSize().width / 2, sp_life->getContentSize().height / 2 + 10);
+    sp_life->addChild(lives, 0, 104);
+    float pause = 2 + 4 * (static_cast<float>(nextBattleRandom()) / 2147483648.0f);
+    sp_life->runAction(eng::RepeatForever::create(eng::Sequence::create(
+        eng::DelayTime::create(pause), eng::JumpBy::create(0.4f, eng::Vec2(0, 0), 10, 2))));
+    tmx_map->addChild(sp_life, 0);
+    sp_life->setPosition(rules::lifeIconPosition(value->curStage, main->getContentSize().width));
+
+    // 26: the wave label left of the wave icon.
+    eng::LabelAtlas* waves = digitLabel(waveText());
+    waves->setAnchorPoint(eng::Vec2(1, 0.5f));
+    waves->setPosition(sp_bo->getPositionX() - 26, sp_bo->getPositionY());
+    (sp_bo->getParent() ? sp_bo->getParent() : labelParent())->addChild(waves, 0, 110);
+
+    // 27-28: the build prices, then the clock.
+    init_icon_need_money();
+    StateDump::setSection("battle", [] {
+        GameLayer* battle = GameLayer::current();
+        return battle ? battle->dumpState() : Json::Value();
+    });
+    schedule(&GameLayer::updateFrame, kTickSeconds);
+}
+
+void GameLayer::doValue(bool pulse, int tag) {
+    GameValue* value = GameValue::shareGameValue();
+    eng::Node* owner = tag == 104 ? static_cast<eng::Node*>(sp_life) : labelParent();
+    if (tag == 110 && sp_bo && sp_bo->getParent())
+        owner = sp_bo->getParent();
+    auto* label = owner ? dynamic_cast<eng::LabelAtlas*>(owner->getChildByTag(tag)) : nullptr;
+    if (!label)
+        return;
+    if (tag == 104)
+        label->setString(number(value->life));
+    else if (tag == 110)
+        label->setString(waveText());
+    else if (tag == 103)
+        label->setString(number(value->money));
+    if (tag == 103)
+        label->setPositionX(static_cast<float>(
+            static_cast<int>(sp_money->getPositionX() + 20 +
+                             (sp_money->getContentSize().width + label->getContentSize().width) / 2)));
+    else
+        label->setPositionX(static_cast<float>(static_cast<int>(label->getPositionX())));
+    if (pulse) {
+        label->runAction(eng::Spawn::create(
+            eng::Sequence::create(eng::ScaleTo::create(0.2f, 5), eng::ScaleTo::create(0.04f, 1)),
+            eng::Sequence::create(eng::FadeTo::create(0.2f, 70), eng::FadeTo::create(0.04f, 255))));
+    }
+}

@@ -1,0 +1,95 @@
+// GameLayer: the battle's part of the state dump (globals by name, the picture, units and bullets).
+#include <json/value.h>
+
+#include "battle/BattleGlobals.h"
+#include "battle/Bullet.h"
+#include "battle/GameLayer.h"
+#include "battle/Monster.h"
+
+namespace {
+Json::Value toJson(int v) {
+    return v;
+}
+Json::Value toJson(bool v) {
+    return v;
+}
+Json::Value toJson(const eng::Vec2& v) {
+    Json::Value out(Json::arrayValue);
+    out.append(v.x);
+    out.append(v.y);
+    return out;
+}
+Json::Value toJson(const eng::Size& v) {
+    Json::Value out(Json::arrayValue);
+    out.append(v.width);
+    out.append(v.height);
+    return out;
+}
+
+Json::Value unitJson(const Monster& m) {
+    Json::Value u(Json::objectValue);
+    u["mId"] = m.mId;
+    u["kind"] = m.kind;
+    u["isTower"] = m.isTower;
+    u["level"] = m.level;
+    u["hp"] = m.hp;
+    u["maxHp"] = m.maxHp;
+    u["attack"] = m.attack;
+    u["range"] = m.range;
+    eng::Vec2 p = m.body ? m.body->getPosition() : eng::Vec2();
+    eng::Size s = m.body ? m.body->getContentSize() : eng::Size();
+    u["x"] = p.x;
+    u["y"] = p.y;
+    u["width"] = s.width;
+    u["height"] = s.height;
+    u["pathIndex"] = m.pathIndex;
+    u["dir"] = m.dir;
+    u["speed"] = m.speed;
+    u["slowFrames"] = m.slowFrames;
+    u["state"] = m.state;
+    u["targetId"] = m.targetId;
+    return u;
+}
+
+Json::Value bulletJson(const Bullet& b) {
+    Json::Value out(Json::objectValue);
+    eng::Vec2 p = b.sprite ? b.sprite->getPosition() : eng::Vec2();
+    out["type"] = b.type;
+    out["x"] = p.x;
+    out["y"] = p.y;
+    out["isOver"] = b.isOver;
+    out["damage"] = b.damage;
+    return out;
+}
+} // namespace
+
+Json::Value GameLayer::dumpState() const {
+    Json::Value out(Json::objectValue);
+    out["tick"] = static_cast<Json::Int64>(ticks_);
+    forEachBattleGlobal([&](const char* name, const auto& value) { out[name] = toJson(value); });
+    if (main) {
+        // The picture hangs from its top-left corner, which is its position.
+        out["mainPos"] = toJson(main->getPosition());
+        out["mainSize"] = toJson(main->getContentSize());
+    }
+    // The popups and panels a script looks for before it taps.
+    auto shown = [](const eng::Node* node) {
+        Json::Value out(Json::objectValue);
+        out["visible"] = node && node->isVisible();
+        out["pos"] = toJson(node ? node->getPosition() : eng::Vec2());
+        return out;
+    };
+    out["sp_lan"] = shown(sp_lan);
+    out["layer_sheng"] = shown(layer_sheng);
+    out["sys_bg"] = shown(sys_bg);
+    out["sp_teach"] = shown(sp_teach);
+    Json::Value units(Json::arrayValue);
+    for (const Monster* m : units_)
+        units.append(unitJson(*m));
+    out["units"] = units;
+    Json::Value bullets(Json::arrayValue);
+    for (const Bullet* b : bullets_)
+        bullets.append(bulletJson(*b));
+    out["bullets"] = bullets;
+    return out;
+}

@@ -1,0 +1,44 @@
+// GameLayer: an enemy's step along the stage's path, its life bar, and its escape at the base.
+#include "battle/BattleGlobals.h"
+#include "battle/BattleRules.h"
+#include "battle/GameLayer.h"
+#include "battle/Monster.h"
+#include "engine/slider.h"
+#include "state/GameValue.h"
+
+bool GameLayer::setMove(Monster* m) {
+    if (m->isTower)
+        return false;
+    GameValue* value = GameValue::shareGameValue();
+    int stage = value->curStage;
+    eng::Node* body = m->body;
+
+    eng::Vec2 target = rules::waypointCentre(stage, m->pathIndex + 1);
+    eng::Vec2 p = rules::stepAlong(m->dir, body->getPosition(), m->speed);
+    if (rules::passedWaypoint(m->dir, p, target)) {
+        // The overshoot is dropped: the enemy stands exactly on the waypoint.
+        p = target;
+        m->pathIndex += 1;
+        m->dir = rules::directionTowards(rules::waypointCentre(stage, m->pathIndex + 1), p, m->dir);
+    }
+    body->setPosition(p);
+
+    if (m->hurtFrames > 0) {
+        if (auto* bar = dynamic_cast<eng::Slider*>(layer_lifebar->getChildByTag(m->mId))) {
+            bar->setPosition(p + eng::Vec2(0, body->getContentSize().height + 20));
+            bar->setVisible(true);
+            bar->setValue(static_cast<float>(m->hp));
+            if (m->hurtFrames == 1)
+                bar->setVisible(false);
+        }
+        m->hurtFrames -= 1;
+    }
+
+    if (rules::reachedBase(p.x, main->getContentSize().width, body->getContentSize().width)) {
+        value->life -= 1;
+        doValue(true, 104);
+        removeMonster(m);
+        return true;
+    }
+    return false;
+}

@@ -1,0 +1,139 @@
+// GameLayer: the battle clock (one tick every 0.05 s), the waves, the map clamp and the end of the battle.
+#include "app/Game.h"
+#include "app/SceneIds.h"
+#include "battle/BattleGlobals.h"
+#include "battle/BattleRandom.h"
+#include "battle/BattleRules.h"
+#include "battle/BattleScenes.h"
+#include "battle/GameLayer.h"
+#include "battle/Monster.h"
+#include "engine/animation_manager.h"
+#include "engine/director.h"
+#include "engine/log.h"
+#include "engine/slider.h"
+#include "state/GameValue.h"
+
+void GameLayer::updateFrame(float) {
+    GameValue* value = GameValue::shareGameValue();
+    ++ticks_;
+    if (inSys || isInGameEnd) {
+        if (value->leaveBattle) {
+            value->leaveBattle = false;
+            releaseGame(SceneId::MainMenu);
+        }
+        return;
+    }
+    if (value->moneyChanged) {
+        value->moneyChanged = false;
+        doValue(false, 103);
+    }
+    doValue(false, 104);
+    limitMain();
+    addMonster();
+    updateMonster();
+    updateBullet();
+
+    if (value->life <= 0 && !isInGameEnd) {
+        isWin = false;
+        runCCBI_GameEnd("game/shibai");
+    }
+    if (bo_end) {
+        bool enemyLeft = false;
+        for (Monster* m : *mon_Array)
+            if (!m->isTower && m->isAlive)
+                enemyLeft = true;
+        if (!enemyLeft) {
+            bo_end = false;
+            cur_bo_m = 0;
+            cur_bo += 1;
+            doValue(true, 110);
+            create_mon_frame_cur = -80;
+        }
+        if (cur_bo > need_bo && !isInGameEnd) {
+            isWin = true;
+            runCCBI_GameEnd("game/shengli");
+        }
+    }
+    if (isInLan)
+        update_Icon_Money();
+}
+
+void GameLayer::addMonster() {
+    GameValue* value = GameValue::shareGameValue();
+    create_mon_frame_cur += 1;
+    if (create_mon_frame_cur < create_mon_frame)
+        return;
+    create_mon_frame_cur = 0;
+    if (cur_bo_m >= rules::waveSize(cur_bo)) {
+        bo_end = true;
+        return;
+    }
+    cur_bo_m += 1;
+
+    int kind = rules::enemyKind(value->curStage, static_cast<int>(nextBattleRandom() % 4));
+    Monster* enemy = Monster::create();
+    enemy->initValue(start_mId, kind, false, rules::waypointCentre(value->curStage, 0));
+    int bonus = rules::enemyLifeBonus(cur_bo, value->curStage);
+    enemy->hp += bonus;
+    enemy->maxHp += bonus;
+    start_mId += 1;
+    mon_Array->pushBack(enemy);
+    if (eng::Node* batch = unitBatch())
+        batch->addChild(enemy->body);
+
+    eng::Slider* bar = eng::Slider::create("xue1.png", "xue2.png", "xue3.png");
+    if (!bar)
+        return; // the frames are missing (logged): no life bar
+    bar->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
+    bar->setMinimumValue(0);
+    bar->setMaximumValue(static_cast<float>(enemy->maxHp));
+    bar->setValue(static_cast<float>(enemy->hp));
+    bar->setEnabled(false);
+    bar->setVisible(false);
+    layer_lifebar->addChild(bar, 0, enemy->mId);
+}
+
+void GameLayer::runCCBI_GameEnd(const char* file) {
+    isInGameEnd = true;
+    eng::Node* end = readBattleScene(file);
+    eng::AnimationManager* manager = animationOf(end);
+    if (!end || !manager || manager->getRunningSequenceName().empty()) {
+        // Without an animation that completes the battle would stand still for ever.
+        eng::log("GameLayer: \"%s\" plays no animation; the battle ends at once", file);
+        if (end) {
+            eng::Size win = eng::Director::instance().getWinSize();
+            end->setPosition(win.width / 2, win.height / 2);
+            addChild(end, 0, 107);
+        }
+        afterGameEnd();
+        return;
+    }
+    eng::Size win = eng::Director::instance().getWinSize();
+    end->setPosition(win.width / 2, win.height / 2);
+    addChild(end, 0, 107);
+    manager->setAnimationCompletedCallback(this, &GameLayer::afterGameEnd);
+}
+
+void GameLayer::afterGameEnd() {
+    if (eng::Node* end = getChildByTag(107)) {
+        if (eng::AnimationManager* manager = animationOf(end))
+            manager->setAnimationCompletedCallback(nullptr, eng::VoidHandler(nullptr));
+        // This runs inside the animation's own callback: the node lives on until the frame is over.
+        end->retain();
+        end->autorelease();
+        removeChild(end, true);
+    }
+    if (isWin) {
+        GameValue* value = GameValue::shareGameValue();
+        value->curStage += 1;
+        if (value->limitStage < value->curStage)
+            value->limitStage = value->curStage;
+    }
+    releaseGame(SceneId::StageSelect);
+}
+
+void GameLayer::releaseGame(int sceneId) {
+    setTouchEnabled(false);
+    GameValue::shareGameValue()->saveGame();
+    Game::shareGame()->runWithSceneId(sceneId, SceneSwitch::Replace);
+}

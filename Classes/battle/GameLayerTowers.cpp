@@ -1,0 +1,151 @@
+// GameLayer: the tower actions: building on the chosen cell (the build icons, and scripted play),
+// upgrading and selling the tower whose menu is open, and the upgrade shop.
+#include "app/Game.h"
+#include "app/SceneIds.h"
+#include "battle/BattleGlobals.h"
+#include "battle/BattleRules.h"
+#include "battle/GameLayer.h"
+#include "battle/Monster.h"
+#include "engine/action_interval.h"
+#include "engine/director.h"
+#include "engine/label.h"
+#include "engine/log.h"
+#include "state/GameValue.h"
+
+bool GameLayer::isBlockedTile(int col, int row) const {
+    if (!tmx_map)
+        return true;
+    eng::Size grid = tmx_map->getMapSize();
+    if (col < 0 || row < 0 || col >= static_cast<int>(grid.width) || row >= static_cast<int>(grid.height))
+        return true;
+    eng::TileMapLayer* blocked = tmx_map->layerNamed("layer_0");
+    return blocked && blocked->tileGIDAt(col, row) != 0;
+}
+
+void GameLayer::buildTowerAtCursor(int kind) {
+    GameValue* value = GameValue::shareGameValue();
+    if (kind < 0 || kind >= kTowerKinds) {
+        eng::log("GameLayer: there is no tower kind %d to build", kind);
+        return;
+    }
+    int price = rules::buildPrice(kind, value->openMagic[2]);
+    if (value->money < price)
+        return;
+    value->money -= price;
+    doValue(true, 103);
+
+    eng::Size win = eng::Director::instance().getWinSize();
+    isInLan = false;
+    sp_lan->runAction(eng::MoveTo::create(0.2f, eng::Vec2(sp_lan->getPositionX(), win.height + 100)));
+    eng::Node* cursor = tmx_map->getChildByTag(105);
+    eng::Vec2 at = cursor ? cursor->getPosition() : eng::Vec2();
+    if (cursor)
+        cursor->setVisible(false);
+
+    Monster* tower = Monster::create();
+    tower->initValue(start_mId, kind, true, at);
+    start_mId += 1;
+    mon_Array->pushBack(tower);
+    if (eng::Node* batch = unitBatch())
+        batch->addChild(tower->body);
+    runCCBI_Hit(tower->body->getPosition() + eng::Vec2(0, -37), "game/siwangxiaoguo");
+
+    if (teach_state == 1) {
+        teach_state = 2;
+        sp_teach->setPosition(sp_lan->getPosition());
+        sp_teach->setVisible(true);
+        if (auto* text = dynamic_cast<eng::Label*>(sp_teach->getChildByTag(0)))
+            text->setString(Game::getStringFromRes("teach1"));
+    }
+}
+
+bool GameLayer::buildAt(int kind, int col, int row) {
+    GameValue* value = GameValue::shareGameValue();
+    if (kind < 0 || kind >= kTowerKinds) {
+        eng::log("GameLayer: build refused: there is no tower kind %d", kind);
+        return false;
+    }
+    if (isBlockedTile(col, 9 - row)) {
+        eng::log("GameLayer: build refused: nothing may be built on cell (%d, %d)", col, row);
+        return false;
+    }
+    eng::Vec2 centre = rules::cellCentre({col, row});
+    for (Monster* m : *mon_Array) {
+        if (m->isTower && m->body->getPosition() == centre) {
+            eng::log("GameLayer: build refused: cell (%d, %d) already holds a tower", col, row);
+            return false;
+        }
+    }
+    int price = rules::buildPrice(kind, value->openMagic[2]);
+    if (value->money < price) {
+        eng::log("GameLayer: build refused: a tower of kind %d costs %d, there are %d coins", kind, price,
+                 value->money);
+        return false;
+    }
+    if (inSys || isInGameEnd) {
+        eng::log("GameLayer: build refused: the battle is paused or over");
+        return false;
+    }
+    if (eng::Node* cursor = tmx_map->getChildByTag(105))
+        cursor->setPosition(centre);
+    buildTowerAtCursor(kind);
+    return true;
+}
+
+void GameLayer::pressIcon(eng::Ref* sender) {
+    if (inSys || isInGameEnd)
+        return;
+    // The strip's icons stay enabled while it slides away: a press then would build a second tower on
+    // the same cell, so only an open strip builds.
+    if (!isInLan) {
+        eng::log("GameLayer: a build icon pressed while the build strip is closed is ignored");
+        return;
+    }
+    auto* item = dynamic_cast<eng::Node*>(sender);
+    if (!item)
+        return;
+    buildTowerAtCursor(item->getTag());
+}
+
+void GameLayer::pressSheng(eng::Ref*) {
+    Monster* t = getMonsterById(cur_sel_monId);
+    if (!t || !t->isTower)
+        return;
+    GameValue* value = GameValue::shareGameValue();
+    if (t->level >= 3)
+        return;
+    int cost = rules::upgradePrice(t->price, t->level, value->openMagic[2]);
+    if (value->money < cost)
+        return;
+    runCCBI_Hit(t->body->getPosition() + eng::Vec2(0, -37), "game/siwangxiaoguo");
+    eng::Vec2 at = t->body->getPosition();
+    eng::Node* batch = unitBatch();
+    if (batch)
+        batch->removeChild(t->body, false);
+    t->level += 1;
+    t->resetValue(t->level);
+    t->body->setPosition(at);
+    if (batch)
+        batch->addChild(t->body);
+    value->money -= cost;
+    doValue(true, 103);
+    hideTowerMenu();
+}
+
+void GameLayer::pressChai(eng::Ref*) {
+    Monster* t = getMonsterById(cur_sel_monId);
+    if (!t || !t->isTower)
+        return;
+    GameValue* value = GameValue::shareGameValue();
+    value->money += rules::sellValue(t->price, t->level);
+    doValue(true, 103);
+    runCCBI_Hit(t->body->getPosition() + eng::Vec2(0, -37), "game/siwangxiaoguo");
+    removeMonster(t);
+    hideTowerMenu();
+}
+
+void GameLayer::pressShang(eng::Ref*) {
+    if (inSys || isInGameEnd)
+        return;
+    Game::shareGame()->runWithSceneId(SceneId::Shop, SceneSwitch::Push);
+}

@@ -1,0 +1,222 @@
+// The battle's tick: units (half towers, half enemies that stand in reach with life to spare, so towers
+// fire all the time and bullets fly) at 10, 100 and 1,000 units, per tick and in heap allocations per
+// tick once the battle has settled; one whole 20-wave battle (stage 23, a fixed tower plan)
+// simulated without drawing, in ticks per second; and the frame time of a busy battle scene drawn
+// through the software renderer at 960x640 (p50, p99) beside raw SDL drawing as many sprites.
+#include <benchmark/benchmark.h>
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <new>
+#include <vector>
+
+#include "app/SceneIds.h"
+#include "app/SceneTable.h"
+#include "battle/BattleGlobals.h"
+#include "battle/BattleRandom.h"
+#include "battle/Bullet.h"
+#include "battle/GameLayer.h"
+#include "battle/Monster.h"
+#include "engine/action_manager.h"
+#include "engine/autorelease_pool.h"
+#include "engine/director.h"
+#include "engine/file_utils.h"
+#include "engine/log.h"
+#include "engine/render_queue.h"
+#include "engine/render_view.h"
+#include "engine/scene.h"
+#include "state/GameValue.h"
+
+extern "C" void Java_com_kemo_cppbridge_GameRenderer_nativeInit(void*, void*, int, int);
+extern "C" void Java_com_kemo_cppbridge_GameRenderer_nativeRender(void*, void*);
+
+namespace {
+std::atomic<long> g_allocations{0};
+}
+
+// Every heap allocation of the process is counted (the game library's included). The replacements pair
+// malloc with free, which the compiler cannot see through.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t size) {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1))
+        return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+
+namespace {
+
+void startGameOnce() {
+    static bool started = false;
+    if (started)
+        return;
+    started = true;
+    eng::setLogEcho(false);
+    eng::FileUtils::instance().setResourceRoot(TD_RES_DIR);
+    char dir[] = "/tmp/td-bench-XXXXXX";
+    if (mkdtemp(dir))
+        eng::FileUtils::instance().setWritablePath(std::string(dir) + "/");
+    Java_com_kemo_cppbridge_GameRenderer_nativeInit(nullptr, nullptr, 960, 640);
+}
+
+GameLayer* startBattle(int stage, int money) {
+    startGameOnce();
+    GameValue* value = GameValue::shareGameValue();
+    value->curStage = stage;
+    value->curMode = stage / 8;
+    value->money = money;
+    value->soundOn = false;
+    setBattleSeed(1);
+    eng::Director& director = eng::Director::instance();
+    director.replaceScene(SceneTable::build(SceneId::Battle));
+    Java_com_kemo_cppbridge_GameRenderer_nativeRender(nullptr, nullptr);
+    return GameLayer::current();
+}
+
+long g_tickAllocations = 0; // of the battle's own tick (the rest: actions, animations, the pool)
+
+void tick(GameLayer* battle) {
+    long before = g_allocations.load(std::memory_order_relaxed);
+    battle->updateFrame(0.05f);
+    g_tickAllocations += g_allocations.load(std::memory_order_relaxed) - before;
+    eng::Director::instance().getActionManager().update(0.05f);
+    eng::AutoreleasePool::instance().drain();
+}
+
+// Units on a grid over the screen's part of the map: towers and standing enemies mixed.
+void fill(GameLayer* battle, int units) {
+    create_mon_frame_cur = -1000000000; // no waves: the units are fixed
+    for (int i = 0; i < units; ++i) {
+        float x = 60.0f + static_cast<float>((i * 37) % 840);
+        float y = 80.0f + static_cast<float>((i * 53) % 480);
+        Monster* m = Monster::create();
+        bool tower = i % 2 == 0;
+        m->initValue(start_mId++, tower ? (i / 2) % 7 : 7 + (i / 2) % 4, tower, eng::Vec2(x, y));
+        if (!tower) {
+            m->hp = m->maxHp = 1 << 30;
+            m->speed = 0;
+        }
+        mon_Array->pushBack(m);
+        battle->unitBatch()->addChild(m->body);
+    }
+}
+
+void BM_BattleTick(benchmark::State& state) {
+    GameLayer* battle = startBattle(3, 0);
+    fill(battle, static_cast<int>(state.range(0)));
+    for (int i = 0; i < 200; ++i) // settle: every tower has fired, effects come and go
+        tick(battle);
+    long allocations = g_allocations.load();
+    g_tickAllocations = 0;
+    long ticks = 0;
+    for (auto _ : state) {
+        tick(battle);
+        ++ticks;
+    }
+    state.counters["allocs_per_tick"] =
+        static_cast<double>(g_allocations.load() - allocations) / static_cast<double>(ticks ? ticks : 1);
+    state.counters["tick_allocs"] =
+        static_cast<double>(g_tickAllocations) / static_cast<double>(ticks ? ticks : 1);
+    state.counters["bullets"] = static_cast<double>(bullet_Array->size());
+}
+BENCHMARK(BM_BattleTick)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+void BM_WholeBattle(benchmark::State& state) {
+    long ticks = 0;
+    for (auto _ : state) {
+        GameLayer* battle = startBattle(23, 4000);
+        const int plan[][3] = {{2, 2, 7}, {0, 4, 4},  {5, 6, 6},  {1, 8, 6},  {3, 10, 6}, {4, 6, 4},
+                               {6, 8, 4}, {2, 12, 6}, {0, 10, 4}, {5, 12, 4}, {3, 4, 2},  {2, 2, 4}};
+        for (const auto& t : plan)
+            battle->buildAt(t[0], t[1], t[2]);
+        while (!isInGameEnd && battle->ticks() < 40000) {
+            tick(battle);
+            ++ticks;
+        }
+    }
+    state.counters["ticks_per_second"] =
+        benchmark::Counter(static_cast<double>(ticks), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_WholeBattle)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+double percentile(std::vector<double> v, double p) {
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    return v[std::min(v.size() - 1, static_cast<size_t>(p * static_cast<double>(v.size())))];
+}
+
+// Stage 0 at its busiest: towers beside the path, a wave of enemies walking it, bullets, the HUD.
+void BM_BattleFrame(benchmark::State& state) {
+    GameLayer* battle = startBattle(0, 100000);
+    const int cells[][2] = {{2, 6}, {5, 6}, {9, 6}, {11, 6}, {4, 4}, {7, 4}, {10, 4}, {5, 8}, {8, 8}, {2, 4}};
+    for (int i = 0; i < 10; ++i)
+        battle->buildAt(i % 7, cells[i][0], cells[i][1]);
+    // A dense wave along the drawn path, walking slowly and living on, so towers fire all the time.
+    create_mon_frame_cur = -1000000000;
+    for (int i = 0; i < 110; ++i) {
+        float t = static_cast<float>(i) * 26;
+        eng::Vec2 at = t < 1000 ? eng::Vec2(t, 600) : eng::Vec2(1000 - (t - 1000), 440);
+        Monster* m = Monster::create();
+        m->initValue(start_mId++, 7 + i % 4, false, at);
+        m->hp = m->maxHp = 1 << 30;
+        m->speed = 0;
+        mon_Array->pushBack(m);
+        battle->unitBatch()->addChild(m->body);
+    }
+    for (int i = 0; i < 200; ++i) {
+        tick(battle);
+        if (i % 3 == 0)
+            Java_com_kemo_cppbridge_GameRenderer_nativeRender(nullptr, nullptr);
+    }
+    size_t quads = eng::Director::instance().getRenderQueue().getQuads().size();
+    std::vector<double> ours, raw;
+    using Clock = std::chrono::steady_clock;
+    auto ms = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
+
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 960, 640, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+    std::vector<uint32_t> pixels(64 * 64, 0xC0FF8040u);
+    SDL_Texture* texture =
+        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, 64, 64);
+    SDL_UpdateTexture(texture, nullptr, pixels.data(), 64 * 4);
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    for (auto _ : state) {
+        auto t0 = Clock::now();
+        Java_com_kemo_cppbridge_GameRenderer_nativeRender(nullptr, nullptr);
+        auto t1 = Clock::now();
+        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+        SDL_RenderClear(renderer);
+        for (size_t i = 0; i < quads; ++i) {
+            SDL_FRect dst{static_cast<float>((i * 37) % 896), static_cast<float>((i * 53) % 576), 64, 64};
+            SDL_RenderCopyF(renderer, texture, nullptr, &dst);
+        }
+        SDL_RenderPresent(renderer);
+        auto t2 = Clock::now();
+        ours.push_back(ms(t1 - t0));
+        raw.push_back(ms(t2 - t1));
+    }
+    SDL_DestroyTexture(texture);
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(surface);
+    state.counters["quads"] = static_cast<double>(quads);
+    state.counters["units"] = static_cast<double>(mon_Array->size());
+    state.counters["game_p50_ms"] = percentile(ours, 0.5);
+    state.counters["game_p99_ms"] = percentile(ours, 0.99);
+    state.counters["sdl_p50_ms"] = percentile(raw, 0.5);
+    state.counters["sdl_p99_ms"] = percentile(raw, 0.99);
+    state.counters["p50_ratio"] = percentile(ours, 0.5) / std::max(1e-9, percentile(raw, 0.5));
+}
+BENCHMARK(BM_BattleFrame)->Unit(benchmark::kMillisecond)->Iterations(300);
+
+} // namespace

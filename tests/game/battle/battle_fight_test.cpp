@@ -1,0 +1,248 @@
+// Units, targeting, volleys and hits in a real battle: target order, lightning volleys, the snow
+// slow-down, the flame explosion, shop item 1, stray and lost projectiles, kills and their bounty.
+#include <gtest/gtest.h>
+
+#include "battle/BattleGlobals.h"
+#include "battle/Bullet.h"
+#include "battle/GameLayer.h"
+#include "battle/Monster.h"
+#include "battle_test_support.h"
+#include "engine/director.h"
+#include "state/GameValue.h"
+
+namespace {
+
+using battletest::addEnemy;
+using battletest::bulletCount;
+using battletest::placeTower;
+
+class BattleFight : public ::testing::Test {
+protected:
+    void SetUp() override {
+        battletest::Start start;
+        start.stage = 3;
+        start.money = 5000;
+        battle = battletest::startBattle(start);
+        ASSERT_NE(battle, nullptr);
+        battletest::stopSpawning();
+        GameValue::shareGameValue()->soundOn = false;
+    }
+    // Lets a tower's attack complete at once: its volley is fired on the next unit pass.
+    void readyToFire(Monster* tower, int target) {
+        tower->state = 1;
+        tower->targetId = target;
+        tower->actionDone = true;
+    }
+    Bullet* effect(int kind, eng::Vec2 at, int damage) {
+        Bullet* b = Bullet::create();
+        b->initValue(kind, 1, nullptr, nullptr, 0);
+        b->sprite->setPosition(at);
+        b->damage = damage;
+        b->isOver = true;
+        bullet_Array->pushBack(b);
+        battle->bulletBatch()->addChild(b->sprite);
+        return b;
+    }
+    GameLayer* battle = nullptr;
+    eng::Vec2 towerAt{400, 300};
+};
+
+TEST_F(BattleFight, UnitsFromTheTables) {
+    Monster* tower = placeTower(battle, 3, towerAt);
+    EXPECT_EQ(tower->targetId, -1);
+    EXPECT_EQ(tower->targetId2, -1);
+    EXPECT_EQ(tower->targetId3, -1);
+    EXPECT_EQ(tower->attack, 20);
+    EXPECT_EQ(tower->range, 190);
+    EXPECT_EQ(tower->price, 280);
+    EXPECT_EQ(tower->bulletType, 3);
+    EXPECT_EQ(tower->body->getAnchorPoint(), eng::Vec2(0.5f, 0.5f));
+    // Upgraded twice through the tower menu: the level-3 body, +10 attack, +60 range, the same price.
+    cur_sel_monId = tower->mId;
+    battle->pressSheng(nullptr);
+    battle->pressSheng(nullptr);
+    EXPECT_EQ(tower->level, 3);
+    EXPECT_EQ(tower->attack, 30);
+    EXPECT_EQ(tower->range, 250);
+    EXPECT_EQ(tower->price, 280);
+    EXPECT_EQ(tower->body->getParent(), battle->unitBatch());
+    EXPECT_EQ(tower->body->getPosition(), towerAt);
+    EXPECT_EQ(GameValue::shareGameValue()->money, 5000 - 280 - 560);
+
+    Monster* enemy = addEnemy(battle, 8, {0, 0}, 10);
+    EXPECT_FALSE(enemy->doLife(-10));
+    EXPECT_EQ(enemy->hp, 0);
+    EXPECT_EQ(enemy->hurtFrames, 40);
+    EXPECT_EQ(enemy->range, 30) << "enemies get the +30 too";
+}
+
+TEST_F(BattleFight, TheFirstCreatedEnemyInReachIsTheTarget) {
+    Monster* tower = placeTower(battle, 0, towerAt);
+    Monster* far = addEnemy(battle, 7, towerAt + eng::Vec2(170, 0), 100);
+    addEnemy(battle, 7, towerAt + eng::Vec2(20, 0), 100);
+    addEnemy(battle, 7, towerAt + eng::Vec2(500, 0), 100);
+    ASSERT_TRUE(battle->checkCllision(tower));
+    EXPECT_EQ(tower->targetId, far->mId) << "older enemies come first, not nearer ones";
+    far->body->setPosition(towerAt + eng::Vec2(180, 0)); // exactly at the reach: out
+    ASSERT_TRUE(battle->checkCllision(tower));
+    EXPECT_NE(tower->targetId, far->mId);
+}
+
+TEST_F(BattleFight, LightningVolleysHitDistinctTargets) {
+    for (int enemies : {1, 2, 3}) {
+        SetUp();
+        Monster* tower = placeTower(battle, 3, towerAt);
+        cur_sel_monId = tower->mId;
+        battle->pressSheng(nullptr);
+        battle->pressSheng(nullptr);
+        ASSERT_EQ(tower->level, 3);
+        int first = -1;
+        for (int i = 0; i < enemies; ++i) {
+            Monster* e = addEnemy(battle, 9, towerAt + eng::Vec2(30.0f * (i + 1), 0), 500);
+            if (i == 0)
+                first = e->mId;
+        }
+        readyToFire(tower, first);
+        battle->updateMonster();
+        EXPECT_EQ(bulletCount(3), enemies) << enemies << " in reach";
+        EXPECT_EQ(tower->targetId, -1);
+        EXPECT_EQ(tower->state, 0);
+    }
+    // The primary target left the battle before the attack ended: the whole volley is lost.
+    SetUp();
+    Monster* tower = placeTower(battle, 3, towerAt);
+    Monster* gone = addEnemy(battle, 9, towerAt + eng::Vec2(30, 0), 500);
+    addEnemy(battle, 9, towerAt + eng::Vec2(60, 0), 500);
+    readyToFire(tower, gone->mId);
+    battle->removeMonster(gone);
+    battle->updateMonster();
+    EXPECT_EQ(bulletCount(), 0);
+}
+
+TEST_F(BattleFight, ShopItemOneAddsFiveDamageToEveryShot) {
+    for (bool item1 : {false, true}) {
+        SetUp();
+        GameValue::shareGameValue()->openMagic[1] = item1;
+        Monster* tower = placeTower(battle, 2, towerAt);
+        Monster* e = addEnemy(battle, 9, towerAt + eng::Vec2(0, 100), 100);
+        readyToFire(tower, e->mId);
+        battle->updateMonster();
+        ASSERT_EQ(bulletCount(2), 1);
+        EXPECT_EQ(bullet_Array->front()->damage, item1 ? -15 : -10);
+    }
+    GameValue::shareGameValue()->openMagic[1] = false;
+}
+
+TEST_F(BattleFight, AKillRemovesTheEnemyAndPaysThirty) {
+    Monster* tower = placeTower(battle, 0, towerAt);
+    Monster* e = addEnemy(battle, 8, towerAt + eng::Vec2(60, 0), 10);
+    int id = e->mId;
+    readyToFire(tower, id);
+    battle->updateMonster();
+    ASSERT_EQ(bulletCount(0), 1);
+    int money = GameValue::shareGameValue()->money;
+    int ticks = battletest::tickUntil(
+        battle, [&] { return !battle->getMonsterById(id); }, 40);
+    ASSERT_GT(ticks, 0) << "the windmill's 15 damage kills 10 life points";
+    EXPECT_EQ(GameValue::shareGameValue()->money, money + 30);
+    EXPECT_EQ(bulletCount(0), 0) << "a projectile hits one enemy and is gone";
+    EXPECT_EQ(battle->layer_lifebar->getChildByTag(id), nullptr);
+}
+
+TEST_F(BattleFight, AProjectileWhoseTargetDiedFliesOnAndIsRemovedAfterItsFlight) {
+    Monster* tower = placeTower(battle, 4, towerAt);
+    Monster* e = addEnemy(battle, 8, towerAt + eng::Vec2(0, 150), 100);
+    readyToFire(tower, e->mId);
+    battle->updateMonster();
+    ASSERT_EQ(bulletCount(4), 1);
+    Bullet* b = bullet_Array->front();
+    battle->removeMonster(e);
+    battletest::tick(battle, 2);
+    EXPECT_EQ(bulletCount(4), 1) << "still flying";
+    EXPECT_FALSE(b->isOver);
+    int ticks = battletest::tickUntil(
+        battle, [&] { return bulletCount(4) == 0; }, 40);
+    ASSERT_GT(ticks, 0);
+}
+
+TEST_F(BattleFight, BulletsOutsideTheLiveAreaAreDropped) {
+    Bullet* b = effect(6, towerAt, -20);
+    b->isOver = false;
+    b->sprite->setPosition(-battle->main->getPositionX() - 10, 300);
+    battle->updateBullet();
+    EXPECT_EQ(bulletCount(), 0);
+    b = effect(6, {-battle->main->getPositionX() + 10, 3}, -20);
+    b->isOver = false;
+    battle->updateBullet();
+    EXPECT_EQ(bulletCount(), 0) << "below y 5";
+}
+
+TEST_F(BattleFight, SnowSlowsOnceRestartsAndEnds) {
+    Monster* e = addEnemy(battle, 9, towerAt, 1000, 6);
+    effect(7, e->getMidPos(), -1);
+    battle->updateBullet();
+    EXPECT_EQ(e->slowFrames, 40);
+    EXPECT_EQ(e->speed, 4);
+    ASSERT_NE(e->body->getChildByTag(1), nullptr) << "the slow-down marker";
+    EXPECT_EQ(e->hp, 999);
+    EXPECT_EQ(bulletCount(), 0) << "an effect acts on one tick";
+    for (int i = 0; i < 20; ++i)
+        battle->updateMonster();
+    effect(7, e->getMidPos(), -1);
+    battle->updateBullet();
+    EXPECT_EQ(e->slowFrames, 40) << "restarted";
+    EXPECT_EQ(e->speed, 4) << "not slowed twice";
+    for (int i = 0; i < 39; ++i)
+        battle->updateMonster();
+    EXPECT_EQ(e->speed, 4);
+    battle->updateMonster();
+    EXPECT_EQ(e->slowFrames, 0);
+    EXPECT_EQ(e->speed, 6);
+    EXPECT_EQ(e->body->getChildByTag(1), nullptr);
+}
+
+TEST_F(BattleFight, AreaEffectsReachEveryEnemyNearTheirMiddle) {
+    Monster* nearA = addEnemy(battle, 9, towerAt, 100);
+    Monster* nearB = addEnemy(battle, 9, towerAt + eng::Vec2(10, 0), 100);
+    Monster* far = addEnemy(battle, 9, towerAt + eng::Vec2(600, 0), 100);
+    Bullet* sun = effect(6, nearA->getMidPos(), -20);
+    float reach = sun->sprite->boundingBox().size.width / 2 + 10;
+    ASSERT_LT(reach, 600.0f);
+    battle->updateBullet();
+    EXPECT_EQ(nearA->hp, 80);
+    EXPECT_EQ(nearB->hp, 80);
+    EXPECT_EQ(far->hp, 100);
+    // The flame explosion is only shown.
+    effect(8, nearA->getMidPos(), -20);
+    battle->updateBullet();
+    EXPECT_EQ(nearA->hp, 80);
+    EXPECT_EQ(bulletCount(), 0);
+}
+
+TEST_F(BattleFight, AFlameHitDamagesAndLeavesAHarmlessExplosion) {
+    Monster* tower = placeTower(battle, 1, towerAt);
+    Monster* e = addEnemy(battle, 9, towerAt + eng::Vec2(50, 0), 100);
+    readyToFire(tower, e->mId);
+    battle->updateMonster();
+    ASSERT_GT(battletest::tickUntil(
+                  battle, [&] { return e->hp < 100; }, 40),
+              0);
+    EXPECT_EQ(e->hp, 85);
+    EXPECT_EQ(bulletCount(8), 1) << "the explosion";
+    ASSERT_GT(battletest::tickUntil(
+                  battle, [&] { return bulletCount(8) == 0; }, 200),
+              0);
+    EXPECT_EQ(e->hp, 85);
+}
+
+TEST_F(BattleFight, TurretsTurnTowardsTheTarget) {
+    Monster* tower = placeTower(battle, 2, towerAt);
+    Monster* e = addEnemy(battle, 9, towerAt + eng::Vec2(0, 100), 100);
+    tower->targetId = e->mId;
+    battle->set_Mon_Rotate(tower);
+    eng::Node* turret = tower->body->getChildByTag(0);
+    ASSERT_NE(turret, nullptr) << "arrow towers have a turret";
+    EXPECT_FLOAT_EQ(turret->getRotation(), -90);
+}
+
+} // namespace

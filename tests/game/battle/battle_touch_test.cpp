@@ -1,0 +1,377 @@
+// Playing the battle with a finger, through the host's touch path and the real scene file: tap or drag,
+// panning and its limits, the build strip and the tower menu, building, upgrading and selling, the pause
+// panel and the back key, and the tutorial of the first stage.
+#include <gtest/gtest.h>
+
+#include "app/Game.h"
+#include "battle/BattleGlobals.h"
+#include "battle/BattleRules.h"
+#include "battle/GameLayer.h"
+#include "battle/Monster.h"
+#include "battle_test_support.h"
+#include "engine/action_manager.h"
+#include "engine/director.h"
+#include "engine/host_platform.h"
+#include "engine/label.h"
+#include "engine/label_atlas.h"
+#include "engine/log.h"
+#include "engine/menu.h"
+#include "game/game_test_support.h"
+#include "state/GameValue.h"
+
+namespace {
+
+using battletest::placeTower;
+using battletest::tap;
+
+// Cells of stage 0 (map 16): free ones beside the path, and one on the path.
+constexpr MapCell kFree{5, 6}, kFree2{7, 6}, kFree3{9, 6}, kPath{5, 7};
+
+class BattleTouch : public ::testing::Test {
+protected:
+    void SetUp() override { start(0, 1000); }
+    void start(int stage, int money, bool item2 = false) {
+        battletest::Start s;
+        s.stage = stage;
+        s.money = money;
+        s.items[2] = item2;
+        battle = battletest::startBattle(s);
+        ASSERT_NE(battle, nullptr);
+        battletest::stopSpawning();
+        GameValue::shareGameValue()->soundOn = false;
+    }
+    eng::Vec2 screenOf(MapCell c) const { return battle->getPointInView(rules::cellCentre(c)); }
+    void tapCell(MapCell c) { tap(screenOf(c)); }
+    // Lets popups finish their moves and scales.
+    void settle(float seconds = 0.6f) { battletest::tick(battle, static_cast<int>(seconds / 0.05f + 0.5f)); }
+    eng::Vec2 worldOf(eng::Node* node) const {
+        return node->getParent()->convertToWorldSpace(node->getPosition());
+    }
+    eng::Node* menuButton(int tag) const { return battle->layer_sheng->getChildByTag(tag); }
+    void tapIcon(int kind) {
+        eng::MenuItemImage* icons[] = {battle->icon_0, battle->icon_1, battle->icon_2, battle->icon_3,
+                                       battle->icon_4, battle->icon_5, battle->icon_6};
+        tap(worldOf(icons[kind]));
+    }
+    // The HUD's own buttons (shop, pause) sit in the screen's top corners, where some cells are too.
+    void hideHudButtons() {
+        for (eng::Node* child : battle->getChildren())
+            if (auto* menu = dynamic_cast<eng::Menu*>(child))
+                menu->setEnabled(false);
+    }
+    Monster* towerAt(MapCell c, int kind = 2) { return placeTower(battle, kind, rules::cellCentre(c)); }
+    int money() const { return GameValue::shareGameValue()->money; }
+    GameLayer* battle = nullptr;
+};
+
+TEST_F(BattleTouch, ATouchOfTenWholeUnitsIsATapAndTheMapFollowsEitherWay) {
+    struct Case {
+        float distance;
+        bool tap;
+    } cases[] = {{10.9f, true}, {11.0f, false}};
+    for (const Case& c : cases) {
+        SetUp();
+        eng::Vec2 from = screenOf(kFree);
+        battletest::touch(from, from - eng::Vec2(c.distance, 0), 3);
+        EXPECT_NEAR(battle->main->getPositionX(), -c.distance, 0.01f) << c.distance;
+        EXPECT_EQ(isInLan, c.tap) << c.distance;
+        EXPECT_EQ(haseMoved, !c.tap) << c.distance;
+        eng::Node* cursor = battle->tmx_map->getChildByTag(105);
+        EXPECT_EQ(cursor->isVisible(), c.tap);
+        if (c.tap) {
+            EXPECT_EQ(cursor->getPosition(), rules::cellCentre(kFree)) << "the finger's cell, panned with it";
+        }
+    }
+}
+
+TEST_F(BattleTouch, PanningKeepsThePictureOnScreen) {
+    eng::Size win = eng::Director::instance().getWinSize();
+    battletest::touch({500, 300}, {100, 100}, 4); // far left and down
+    EXPECT_EQ(battle->main->getPosition(),
+              eng::Vec2(win.width - battle->main->getContentSize().width, win.height));
+    battletest::touch({100, 100}, {700, 500}, 4);
+    EXPECT_EQ(battle->main->getPosition(), eng::Vec2(0, battle->main->getContentSize().height));
+    struct Case {
+        eng::Size picture;
+        eng::Vec2 after;
+    } cases[] = {{{960, 640}, {0, 640}}, {{900, 600}, {60, 640}}};
+    for (const Case& c : cases) {
+        battle->main->setContentSize(c.picture);
+        battle->main->setPosition(0, 640);
+        battletest::touch({500, 300}, {300, 100}, 2);
+        EXPECT_EQ(battle->main->getPosition(), c.after) << c.picture.width;
+    }
+}
+
+TEST_F(BattleTouch, PopupsOpenOnTheirCellsAndAnyTapClosesThem) {
+    Monster* t1 = towerAt(kFree);
+    towerAt(kFree3);
+    tapCell(kFree2);
+    ASSERT_TRUE(isInLan) << "the strip opens on an empty cell";
+    tapCell(kFree);
+    EXPECT_FALSE(isInLan) << "a tap on a tower only closes the strip";
+    EXPECT_FALSE(battle->layer_sheng->isVisible());
+    tapCell(kFree);
+    ASSERT_TRUE(isInLan);
+    EXPECT_TRUE(battle->layer_sheng->isVisible());
+    EXPECT_EQ(battle->layer_sheng->getPosition(), rules::cellCentre(kFree));
+    EXPECT_EQ(cur_sel_monId, t1->mId);
+    eng::Node* circle = battle->tmx_map->getChildByTag(10);
+    settle(0.3f);
+    EXPECT_TRUE(circle->isVisible());
+    EXPECT_FLOAT_EQ(circle->getScale(), t1->range / 100.0f);
+    tapCell(kFree3);
+    EXPECT_FALSE(isInLan) << "another tower's tap only closes the menu";
+    EXPECT_FALSE(battle->layer_sheng->isVisible());
+    EXPECT_FALSE(circle->isVisible());
+    EXPECT_EQ(cur_sel_monId, t1->mId);
+    tapCell(kPath);
+    EXPECT_FALSE(isInLan) << "nothing opens on the path";
+}
+
+TEST_F(BattleTouch, TheStripDropsAboveTheCellAndStaysOnScreen) {
+    eng::Size win = eng::Director::instance().getWinSize();
+    float half = battle->sp_lan->getContentSize().width / 2;
+    struct Case {
+        MapCell cell;
+    } cases[] = {{{0, 6}}, {{11, 6}}, {kFree}};
+    for (const Case& c : cases) {
+        tapCell(c.cell);
+        ASSERT_TRUE(isInLan);
+        settle();
+        eng::Vec2 v = screenOf(c.cell);
+        float expected = std::min(std::max(v.x, half), win.width - half);
+        EXPECT_FLOAT_EQ(battle->sp_lan->getPositionX(), expected) << c.cell.col;
+        EXPECT_FLOAT_EQ(battle->sp_lan->getPositionY(), v.y + 100) << c.cell.col;
+        tapCell(c.cell);
+        settle(0.3f);
+        EXPECT_FLOAT_EQ(battle->sp_lan->getPositionY(), win.height + 100) << "closed in 0.2 s";
+    }
+}
+
+TEST_F(BattleTouch, BuildingByTheStripPaysTheExactPrice) {
+    GameValue::shareGameValue()->money = 100;
+    tapCell(kFree);
+    settle();
+    battle->update_Icon_Money();
+    EXPECT_TRUE(battle->icon_2->isEnabled()) << "exactly the price is affordable";
+    EXPECT_TRUE(battle->sp_lan->getChildByTag(202)->isVisible());
+    EXPECT_FALSE(battle->sp_lan->getChildByTag(302)->isVisible());
+    EXPECT_FALSE(battle->icon_0->isEnabled());
+    EXPECT_TRUE(battle->sp_lan->getChildByTag(300)->isVisible());
+    tapIcon(2);
+    EXPECT_EQ(money(), 0);
+    EXPECT_FALSE(isInLan);
+    ASSERT_EQ(mon_Array->size(), 1u);
+    EXPECT_EQ(mon_Array->front()->body->getPosition(), rules::cellCentre(kFree));
+    EXPECT_FALSE(battle->tmx_map->getChildByTag(105)->isVisible());
+}
+
+TEST_F(BattleTouch, ASecondIconPressedWhileTheStripSlidesAwayBuildsNothing) {
+    tapCell(kFree);
+    settle();
+    eng::Vec2 second = worldOf(battle->icon_0);
+    tapIcon(2);
+    eng::clearLogLines();
+    tap(second); // the strip is still on its way up
+    EXPECT_EQ(mon_Array->size(), 1u);
+    EXPECT_TRUE(eng::logContains("build strip is closed"));
+}
+
+TEST_F(BattleTouch, SellingAndUpgradingThroughTheMenu) {
+    Monster* t = towerAt(kFree, 2);
+    tapCell(kFree);
+    settle(0.3f);
+    int before = money();
+    tap(worldOf(menuButton(0)));
+    EXPECT_EQ(money(), before + 33) << "a fresh arrow tower sells for 33";
+    EXPECT_EQ(mon_Array->size(), 0u);
+    EXPECT_TRUE(isInLan) << "left set after a sale";
+    tapCell(kFree2);
+    EXPECT_FALSE(isInLan) << "the first tap only closes";
+    tapCell(kFree2);
+    EXPECT_TRUE(isInLan) << "the second opens the strip";
+    (void)t;
+}
+
+TEST_F(BattleTouch, UpgradePricesLevelsAndTheDiscount) {
+    start(0, 1000, true);
+    tapCell(kFree);
+    settle();
+    tapIcon(0);
+    EXPECT_EQ(money(), 1000 - 128);
+    Monster* t = mon_Array->front();
+    const int sells[] = {53, 106, 159};
+    const int costs[] = {128, 256};
+    for (int level = 1; level <= 3; ++level) {
+        tapCell(kFree); // closes whatever is open
+        if (!isInLan)
+            tapCell(kFree);
+        ASSERT_TRUE(battle->layer_sheng->isVisible());
+        settle(0.3f);
+        auto* sellLabel = dynamic_cast<eng::LabelAtlas*>(menuButton(0)->getChildByTag(1));
+        ASSERT_NE(sellLabel, nullptr);
+        EXPECT_EQ(sellLabel->getString(), std::to_string(sells[level - 1])) << "sales are never discounted";
+        EXPECT_EQ(menuButton(1)->isVisible(), level < 3) << "no upgrade at level 3";
+        if (level == 3)
+            break;
+        int before = money();
+        tap(worldOf(menuButton(1)));
+        EXPECT_EQ(money(), before - costs[level - 1]) << level;
+        EXPECT_EQ(t->level, level + 1);
+        EXPECT_EQ(t->body->getPosition(), rules::cellCentre(kFree)) << "the new body on the same cell";
+        EXPECT_FALSE(battle->layer_sheng->isVisible());
+        EXPECT_TRUE(isInLan);
+    }
+    // Too little money: the menu and the circle stay.
+    start(0, 1000);
+    towerAt(kFree, 6);
+    tapCell(kFree);
+    settle(0.3f);
+    GameValue::shareGameValue()->money = 299;
+    tap(worldOf(menuButton(1)));
+    EXPECT_EQ(mon_Array->front()->level, 1);
+    EXPECT_TRUE(battle->layer_sheng->isVisible());
+    EXPECT_TRUE(battle->tmx_map->getChildByTag(10)->isVisible());
+    EXPECT_EQ(money(), 299);
+}
+
+TEST_F(BattleTouch, TowerMenuLayoutsFollowTheCellsPlaceOnScreen) {
+    hideHudButtons();
+    struct Case {
+        MapCell cell;
+        eng::Vec2 sell, upgrade;
+    } cases[] = {{kFree, {-108, 0}, {108, 0}},
+                 {{1, 9}, {0, -108}, {108, 0}},
+                 {{11, 9}, {-108, 0}, {0, -108}},
+                 {{1, 8}, {0, 108}, {108, 0}}};
+    for (const Case& c : cases) {
+        towerAt(c.cell);
+        tapCell(c.cell);
+        ASSERT_TRUE(battle->layer_sheng->isVisible()) << c.cell.col << "," << c.cell.row;
+        EXPECT_EQ(menuButton(0)->getPosition(), c.sell) << c.cell.col << "," << c.cell.row;
+        EXPECT_EQ(menuButton(1)->getPosition(), c.upgrade) << c.cell.col << "," << c.cell.row;
+        tapCell(c.cell);
+    }
+}
+
+TEST_F(BattleTouch, TheBackKeyDropsThePanelOnceAndResumeMovesItBack) {
+    float top = battle->sys_bg->getPositionY();
+    eng::host::backKey();
+    eng::host::backKey();
+    EXPECT_TRUE(inSys);
+    settle(1);
+    EXPECT_FLOAT_EQ(battle->sys_bg->getPositionY(), top - 640) << "dropped once";
+    battletest::touch({400, 300}, {100, 300}, 3);
+    EXPECT_EQ(battle->main->getPositionX(), 0) << "no panning while paused";
+
+    SetUp();
+    eng::Node* resume = nullptr;
+    for (eng::Node* child : battle->sys_bg->getChildren())
+        if (auto* menu = dynamic_cast<eng::Menu*>(child))
+            resume = menu->getChildByTag(0);
+    ASSERT_NE(resume, nullptr);
+    battle->pressSys(nullptr);
+    settle(0.25f);
+    battle->pressSysItem(resume); // while the drop-in still runs
+    EXPECT_FALSE(inSys);
+    settle(1);
+    EXPECT_NEAR(battle->sys_bg->getPositionY(), top, 0.01f) << "both moves are relative";
+    battle->pressSysItem(resume);
+    settle(1);
+    EXPECT_NEAR(battle->sys_bg->getPositionY(), top, 0.01f) << "resume while not paused changes nothing";
+}
+
+TEST_F(BattleTouch, APushedScreenFreezesThePausedBattleUntilItIsPopped) {
+    gametest::FakeScreen sound(6);
+    battle->pressSys(nullptr);
+    gametest::runSeconds(0.6f);
+    float panel = battle->sys_bg->getPositionY();
+    eng::Node* item = nullptr;
+    for (eng::Node* child : battle->sys_bg->getChildren())
+        if (auto* menu = dynamic_cast<eng::Menu*>(child))
+            item = menu->getChildByTag(2);
+    ASSERT_NE(item, nullptr);
+    battle->pressSysItem(item);
+    gametest::runSeconds(1.2f);
+    EXPECT_EQ(sound.builds(), 1);
+    long ticks = battle->ticks();
+    gametest::runSeconds(1);
+    EXPECT_EQ(battle->ticks(), ticks) << "no clock under a pushed screen";
+    Game::shareGame()->runWithSceneId(6, 2);
+    gametest::runSeconds(0.5f);
+    EXPECT_TRUE(inSys);
+    EXPECT_FLOAT_EQ(battle->sys_bg->getPositionY(), panel) << "the panel is still down";
+    EXPECT_GT(battle->ticks(), ticks) << "the clock runs again (its paused branch)";
+}
+
+TEST_F(BattleTouch, AButtonOverTheMapTakesTheTouchAlone) {
+    eng::Node* pause = nullptr;
+    for (eng::Node* child : battle->getChildren())
+        if (auto* menu = dynamic_cast<eng::Menu*>(child); menu && menu != battle->layer_sheng.get())
+            if (eng::Node* item = menu->getChildByTag(1))
+                pause = item;
+    ASSERT_NE(pause, nullptr);
+    eng::Vec2 at = worldOf(pause);
+    MapCell under = rules::posInTiled(battle->getPointInMain(at));
+    ASSERT_FALSE(battle->isBlockedTile(under.col, under.row)) << "a buildable cell lies under the button";
+    tap(at);
+    EXPECT_TRUE(inSys);
+    EXPECT_FALSE(isInLan) << "the map did not hear the tap";
+}
+
+TEST_F(BattleTouch, UnderTheShopTheBattleHearsNoTouchAndItsClockStands) {
+    gametest::FakeScreen shop(11);
+    create_mon_frame_cur = 19;
+    gametest::frames(6);
+    ASSERT_EQ(battletest::enemyCount(), 1);
+    Monster* enemy = (*mon_Array)[0];
+    battle->pressShang(nullptr);
+    gametest::runSeconds(1.2f);
+    ASSERT_EQ(shop.builds(), 1);
+    long ticks = battle->ticks();
+    eng::Vec2 at = enemy->body->getPosition();
+    tapCell(kFree);
+    gametest::runSeconds(1);
+    EXPECT_FALSE(isInLan) << "no touches reach a covered battle";
+    EXPECT_EQ(battle->ticks(), ticks);
+    EXPECT_EQ(enemy->body->getPosition(), at);
+    Game::shareGame()->runWithSceneId(11, 2);
+    gametest::frames(6);
+    long more = battle->ticks() - ticks;
+    EXPECT_GE(more, 1);
+    EXPECT_EQ(enemy->body->getPosition(), at + eng::Vec2(6.0f * static_cast<float>(more), 0))
+        << "on where it stood";
+    tapCell(kFree);
+    EXPECT_TRUE(isInLan);
+}
+
+TEST_F(BattleTouch, TheTutorialOfTheFirstStage) {
+    ASSERT_EQ(teach_state, 0);
+    EXPECT_TRUE(battle->sp_teach->isVisible());
+    tapCell(kPath);
+    EXPECT_EQ(teach_state, 0) << "a tap on the path leaves the hint";
+    EXPECT_TRUE(battle->sp_teach->isVisible());
+    tapCell(kFree);
+    EXPECT_EQ(teach_state, 1);
+    EXPECT_FALSE(battle->sp_teach->isVisible());
+    settle();
+    tapIcon(2);
+    EXPECT_EQ(teach_state, 2);
+    EXPECT_TRUE(battle->sp_teach->isVisible());
+    EXPECT_EQ(battle->sp_teach->getPosition(), battle->sp_lan->getPosition());
+    auto* text = dynamic_cast<eng::Label*>(battle->sp_teach->getChildByTag(0));
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->getString(), Game::getStringFromRes("teach1"));
+    EXPECT_FALSE(text->getString().empty());
+    tapCell(kFree2);
+    EXPECT_EQ(teach_state, -1) << "the next touch on the map ends it";
+    EXPECT_FALSE(battle->sp_teach->isVisible());
+
+    start(1, 1000);
+    EXPECT_EQ(teach_state, -1);
+    tapCell({2, 6});
+    EXPECT_FALSE(battle->sp_teach->isVisible());
+}
+
+} // namespace

@@ -1,0 +1,14 @@
+list(APPEND GAME_TEST_SOURCES
+  tests/game/battle/battle_test_support.cpp
+  tests/game/battle/battle_rules_test.cpp
+  tests/game/battle/battle_setup_test.cpp
+  tests/game/battle/battle_flow_test.cpp
+  tests/game/battle/battle_fight_test.cpp
+  tests/game/battle/battle_full_test.cpp
+  tests/game/battle/battle_content_test.cpp
+  tests/game/battle/battle_touch_test.cpp
+  tests/game/battle/battle_play_test.cpp
+)
+# The play test runs the desktop host itself.
+set_source_files_properties(tests/game/battle/battle_play_test.cpp PROPERTIES COMPILE_DEFINITIONS
+  "TD_GAME_BINARY=\"${CMAKE_BINARY_DIR}/bin/tower-defense\"")

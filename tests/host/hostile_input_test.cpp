@@ -1,0 +1,231 @@
+// The host against hostile input: a command line read strictly (a clear message and exit status 2), script
+// frames capped so the host's frame arithmetic cannot overflow, a folder refused as a script, and a
+// headless run that SIGTERM or SIGINT stops cleanly, its dump and screenshot still written, and a game
+// that goes on when one of its content files is hostile.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fcntl.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "command_line.h"
+#include "script.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path tempDir() {
+    fs::path dir = fs::temp_directory_path() / ("td-hostile-" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    return dir;
+}
+
+std::string readAll(const fs::path& path) {
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// Runs the game with the arguments; its exit status and what it wrote on stderr.
+std::pair<int, std::string> runGame(const std::string& args) {
+    const fs::path err = tempDir() / "stderr.txt";
+    std::string command = std::string(TD_GAME_BINARY) + " --res-dir " + TD_RES_DIR + " --data-dir " +
+                          (tempDir() / "data").string() + " " + args + " 2>" + err.string() + " >/dev/null";
+    int status = std::system(command.c_str());
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, readAll(err)};
+}
+
+bool parse(std::vector<const char*> args, Options& o, std::string& error) {
+    args.insert(args.begin(), "tower-defense");
+    return parseCommandLine(static_cast<int>(args.size()), args.data(), o, error);
+}
+
+TEST(HostileInput, CommandLineNumbersMustBeWholeAndInRange) {
+    const struct {
+        std::vector<const char*> args;
+        const char* message;
+    } bad[] = {
+        {{"--size", "960x640junk"}, "--size \"960x640junk\" is not WxH"},
+        {{"--size", "960"}, "--size \"960\""},
+        {{"--size", "x640"}, "--size \"x640\""},
+        {{"--size", "0x640"}, "from 1 to 8192"},
+        {{"--size", "8193x640"}, "from 1 to 8192"},
+        {{"--size", " 960x640"}, "--size \" 960x640\""},
+        {{"--frames", "99999999999999999999"}, "--frames \"99999999999999999999\" is not a whole number"},
+        {{"--frames", "-1"}, "--frames \"-1\""},
+        {{"--frames", "10x"}, "--frames \"10x\""},
+        {{"--frames", ""}, "--frames needs a value"},
+        {{"--seed", "-1"}, "--seed \"-1\""},
+        {{"--seed", "18446744073709551616"}, "--seed \"18446744073709551616\""},
+        {{"--headless", "--script"}, "--script needs a value"},
+        {{"--frobnicate"}, "unknown option \"--frobnicate\""},
+    };
+    for (const auto& c : bad) {
+        Options o;
+        std::string error;
+        EXPECT_FALSE(parse(c.args, o, error)) << c.message;
+        EXPECT_NE(error.find(c.message), std::string::npos) << error;
+    }
+
+    Options o;
+    std::string error;
+    ASSERT_TRUE(parse({"--headless", "--size", "1136x640", "--frames", "9223372036854775807", "--seed",
+                       "18446744073709551615", "--script", "s.txt"},
+                      o, error))
+        << error;
+    EXPECT_TRUE(o.headless);
+    EXPECT_EQ(o.width, 1136);
+    EXPECT_EQ(o.height, 640);
+    EXPECT_EQ(o.frames, 9223372036854775807L);
+    EXPECT_EQ(o.seed, 18446744073709551615ull);
+    EXPECT_EQ(o.script, "s.txt");
+
+    // The game itself stops on them with the message and status 2, before any frame.
+    auto [status, err] = runGame("--headless --size 960x640junk");
+    EXPECT_EQ(status, 2);
+    EXPECT_NE(err.find("--size \"960x640junk\""), std::string::npos) << err;
+    std::tie(status, err) = runGame("--headless --frames 99999999999999999999");
+    EXPECT_EQ(status, 2);
+    EXPECT_NE(err.find("--frames"), std::string::npos) << err;
+}
+
+TEST(HostileInput, ScriptFramesAreCappedAndAFolderIsNoScript) {
+    const char* bad[] = {
+        "9223372036854775807 back",           // past a long once a frame is added
+        "9223372036854775806 drag 0 0 1 1 5", // its moves would overflow the frame count
+        "100000001 tap 1 2",                  // just past the cap
+        "99999999999999999999 quit",          // past the range of a long
+    };
+    for (const char* line : bad)
+        EXPECT_FALSE(parseScript(line, "test")) << line;
+    auto atCap = parseScript(std::to_string(kMaxScriptFrame) + " drag 0 0 1 1 10000", "test");
+    ASSERT_TRUE(atCap);
+    EXPECT_EQ(atCap->front().frame, kMaxScriptFrame);
+
+    auto [status, err] = runGame("--headless --script " + tempDir().string());
+    EXPECT_EQ(status, 2);
+    EXPECT_NE(err.find("is a folder"), std::string::npos) << err;
+}
+
+// True once the process has a handler for the signal (bit sig - 1 of SigCgt in /proc/<pid>/status).
+bool catches(pid_t pid, int sig) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("SigCgt:", 0) == 0)
+            return (std::stoull(line.substr(7), nullptr, 16) >> (sig - 1)) & 1;
+    }
+    return false;
+}
+
+TEST(HostileInput, SigtermAndSigintStopAHeadlessRunCleanly) {
+    for (int sig : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(sig == SIGTERM ? "SIGTERM" : "SIGINT");
+        const fs::path dir = tempDir() / ("signal-" + std::to_string(sig));
+        fs::create_directories(dir / "data");
+        const std::string dump = (dir / "state.json").string(), shot = (dir / "last.png").string();
+        const std::string dataDir = (dir / "data").string();
+        std::vector<const char*> argv = {TD_GAME_BINARY, "--headless", "--frames",     "100000000",
+                                         "--res-dir",    TD_RES_DIR,   "--data-dir",   dataDir.c_str(),
+                                         "--dump-state", dump.c_str(), "--screenshot", shot.c_str(),
+                                         nullptr};
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 2, (dir / "stderr.txt").c_str(), O_WRONLY | O_CREAT, 0644);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        pid_t pid = 0;
+        ASSERT_EQ(
+            posix_spawn(&pid, TD_GAME_BINARY, &actions, nullptr, const_cast<char**>(argv.data()), environ),
+            0);
+        posix_spawn_file_actions_destroy(&actions);
+
+        // Signalled once its loop is set to catch the signal (before that, the default would end it).
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!catches(pid, sig) && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        ASSERT_EQ(kill(pid, sig), 0);
+
+        int status = 0;
+        pid_t done = 0;
+        while ((done = waitpid(pid, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        if (done == 0) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            FAIL() << "the run did not stop on the signal";
+        }
+        ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+        EXPECT_EQ(WEXITSTATUS(status), 0) << readAll(dir / "stderr.txt");
+        EXPECT_NE(readAll(dump).find("curSceneId"), std::string::npos);
+        EXPECT_GT(fs::file_size(shot), 0u);
+    }
+}
+
+std::string fixture(const std::string& name) {
+    return readAll(fs::path(TD_FIXTURES_DIR) / "hostile" / name);
+}
+
+std::string repeat(const std::string& s, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i)
+        out += s;
+    return out;
+}
+
+// The game (or the layer's demo, for the atlas list, tile map and batch picture it loads) started with one
+// content file replaced by a hostile one: the log names the file and the run goes on to its end, or the
+// demo stops at once as it does without its content. A hang would end at the timeout (status 124), a crash
+// or abort with a signal.
+TEST(HostileInput, TheGameGivenAHostileContentFileNamesItAndGoesOn) {
+    const struct {
+        const char* file; // under "640X960"
+        std::string bytes;
+        const char* mode;
+    } cases[] = {
+        {"option.plist", fixture("nul_string.plist"), ""},
+        {"option.plist", repeat("<array>", 200000) + repeat("</array>", 200000), ""},
+        {"logo.png", fixture("lying_chunk.png"), ""},
+        {"CloseNormal.png", fixture("huge.png"), ""},
+        {"demo/demo.plist", fixture("nul_key.plist"), "--demo"},
+        {"demo/demo_map.tmx",
+         R"(<map orientation="orthogonal" width="8" height="3" tilewidth="2147483647" tileheight="40">)"
+         R"(<tileset firstgid="1" source="demo_tiles.tsx"/></map>)",
+         "--demo"},
+        {"demo/demo.png", fixture("zero_width.png"), "--demo"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const fs::path res = tempDir() / "res";
+        fs::remove_all(res);
+        fs::copy(TD_RES_DIR, res, fs::copy_options::recursive);
+        std::ofstream(res / "640X960" / c.file, std::ios::binary | std::ios::trunc) << c.bytes;
+        const fs::path err = tempDir() / "stderr.txt";
+        const std::string command = "timeout 60 " + std::string(TD_GAME_BINARY) + " --headless --frames 60 " +
+                                    c.mode + " --res-dir " + res.string() + " --data-dir " +
+                                    (tempDir() / "data").string() + " >/dev/null 2>" + err.string();
+        const int status = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(status));
+        // The demo ends at once, with status 1, when its own content does not load; the game goes on.
+        EXPECT_EQ(WEXITSTATUS(status), *c.mode && std::string(c.file) != "demo/demo_map.tmx" ? 1 : 0)
+            << readAll(err);
+        const std::string log = readAll(err);
+        EXPECT_NE(log.find(fs::path(c.file).filename().string()), std::string::npos) << log;
+    }
+}
+
+} // namespace
