@@ -165,7 +165,8 @@ void MoreGame::addMoreBut(eng::Scene* scene) {
         "tuijianbut (1).png", "tuijianbut (2).png", "", this, eng::handler(&MoreGame::PressMore));
     if (!item)
         return;
-    item->setName("PressMore");
+    // Named by its handler, as the scene files' buttons are (the state dump lists them so).
+    item->setHandlerName("PressMore");
     const eng::Size design = eng::Director::instance().getWinSize();
     item->setPosition(eng::Vec2(item->getContentSize().width / 2, design.height / 2));
     eng::Menu* menu = eng::Menu::createWithItems({item});

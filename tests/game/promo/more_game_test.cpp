@@ -131,7 +131,7 @@ TEST_F(MoreGameSettings, TheButtonFollowsOlShowMoreInScenesBuiltAfterwards) {
     more->addMoreBut(shown.get());
     eng::MenuItem* item = buttonOf(shown.get());
     ASSERT_NE(item, nullptr);
-    EXPECT_EQ(item->getName(), "PressMore");
+    EXPECT_EQ(item->getHandlerName(), "PressMore");
     // At the middle of the left edge.
     EXPECT_FLOAT_EQ(item->getPosition().x, item->getContentSize().width / 2);
     EXPECT_FLOAT_EQ(item->getPosition().y, eng::Director::instance().getWinSize().height / 2);

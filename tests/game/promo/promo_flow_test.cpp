@@ -1,10 +1,14 @@
 // The whole promotion as a new player meets it, through the dispatcher and real touches: the settings
 // arrive, the next screen has the button, a tap brings the icon package and the list, a cell and the
 // download button fetch a package for the host, and the gift page pays once.
+#include <json/value.h>
+
+#include <algorithm>
 #include <atomic>
 
 #include "app/Game.h"
 #include "app/SceneIds.h"
+#include "app/StateDump.h"
 #include "engine/director.h"
 #include "engine/log.h"
 #include "engine/menu.h"
@@ -21,6 +25,19 @@
 namespace {
 
 using promotest::PromoTest;
+
+// The handler names of the buttons the state dump lists now.
+std::vector<std::string> dumpedButtons() {
+    std::vector<std::string> names;
+    const Json::Value dump = StateDump::collect();
+    for (const Json::Value& b : dump["buttons"])
+        names.push_back(b["handler"].asString());
+    return names;
+}
+
+bool has(const std::vector<std::string>& names, const std::string& name) {
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
 
 std::string plistFor(const std::string& base, size_t packageSize) {
     return R"(<?xml version="1.0" encoding="UTF-8"?><plist version="1.0"><dict>
@@ -83,12 +100,16 @@ TEST_F(PromotionFlow, FromTheSettingsToADownloadAndTheDailyGift) {
     ASSERT_NE(running, nullptr);
     auto* menu = dynamic_cast<eng::Menu*>(running->getChildByTag(2045));
     ASSERT_NE(menu, nullptr);
+    EXPECT_TRUE(has(dumpedButtons(), "PressMore"));
     tapNode(menu->getChildren().at(0));
 
     // The package's list: this game left out.
     ASSERT_TRUE(pumpUntil([&] { return openScreens() == 1; }));
     EXPECT_TRUE(eng::logContains("download ok"));
     auto* screen = static_cast<TuiJianLayer*>(openScreen());
+    // The dump lists the screen's buttons while it is open: its tabs, its close button, the download.
+    const std::vector<std::string> open = dumpedButtons();
+    EXPECT_TRUE(has(open, "pressBut") && has(open, "pressBack") && has(open, "pressLing"));
     ASSERT_EQ(more->gameList.size(), 1u);
     EXPECT_EQ(more->gameList.at(0)->name, "Other");
 
@@ -129,6 +150,7 @@ TEST_F(PromotionFlow, FromTheSettingsToADownloadAndTheDailyGift) {
     pumpFrames(2);
     EXPECT_EQ(openScreens(), 0);
     EXPECT_FALSE(more->busy);
+    EXPECT_FALSE(has(dumpedButtons(), "pressLing"));
 }
 
 } // namespace
