@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "app/Game.h"
+#include "app/HostRequests.h"
 #include "battle/BattleRandom.h"
 #include "desktop_entries.h"
 #include "engine/demo_scene.h"
@@ -40,6 +41,8 @@ void td_configure(const td_config* config) {
     // Read by the promotion when it first needs its server, like the other folders' variables.
     if (config->promo_url)
         setenv("TD_PROMO_URL", config->promo_url, 1);
+    // Only the desktop host configures the game this way: it stands in for the phone host's bridge.
+    HostRequests::onDesktopHost();
 }
 
 int td_poll_event(td_event* out) {

@@ -21,6 +21,7 @@
 #include "engine/audio_engine.h"
 #include "engine/autorelease_pool.h"
 #include "engine/file_utils.h"
+#include "engine/label.h"
 #include "engine/log.h"
 #include "engine/node.h"
 #include "engine/node_loader_library.h"
@@ -294,6 +295,13 @@ TEST_F(ContentWalk, EveryFileLoadsByItsKind) {
             checkSound(f);
         } else if (f.kind == "json") {
             checkScene(f);
+        } else if (f.kind == "conf") {
+            // The font setup: the substitute it names is the face labels of that family are drawn in.
+            ASSERT_EQ(f.relative, "fonts/fonts.conf");
+            eng::Label* label = eng::Label::create("Marker", "Marker Felt", 20);
+            ASSERT_NE(label, nullptr);
+            EXPECT_NE(label->getUsedFontFile().find("ComicNeue-Bold"), std::string::npos)
+                << f.full << ": \"Marker Felt\" is drawn with " << label->getUsedFontFile();
         } else {
             ADD_FAILURE() << f.full << ": a content file of a kind the walk cannot load (." << f.kind << ")";
         }
