@@ -19,7 +19,7 @@ typedef struct td_config {
     int has_stage; /* 1: start straight in the battle of global stage `stage` (--stage) */
     int stage;
     const char* window_title; /* null = none */
-    const char* promo_url; /* the promotion server; null = the options file's */
+    const char* promo_url;    /* the promotion server; null = the options file's */
 } td_config;
 
 /* Event types, as the platform numbers them. */

@@ -138,7 +138,7 @@ void TuiJianLayer::startDownload(eng::Ref* sender) {
     if (eng::Node* menu = static_cast<eng::Node*>(sender)->getParent())
         menu->setVisible(false);
     eng::NotificationCenter::instance().addObserver(this, eng::handler(&TuiJianLayer::setDownLoadVisible),
-                                                  "downbut");
+                                                    "downbut");
     GameInfo* info = more->gameList.at(static_cast<size_t>(gameSel));
     more->downLoadFile(info->url, info->apkname, info->size);
     showWord(tipsDownload);

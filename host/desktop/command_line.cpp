@@ -89,7 +89,8 @@ bool parseCommandLine(int argc, const char* const* argv, Options& o, std::string
         }
         if (a == "--seed")
             o.hasSeed = true;
-        if (a == "--promo-url" && o.promoUrl.rfind("http://", 0) != 0 && o.promoUrl.rfind("https://", 0) != 0) {
+        if (a == "--promo-url" && o.promoUrl.rfind("http://", 0) != 0 &&
+            o.promoUrl.rfind("https://", 0) != 0) {
             error = "--promo-url \"" + o.promoUrl + "\" is not an http:// or https:// address";
             return false;
         }

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/services/local_server.h"
 #include "engine/notification_center.h"
+#include "engine/services/local_server.h"
 
 namespace eng {
 class Node;
