@@ -41,6 +41,10 @@ bool parseCommandLine(int argc, const char* const* argv, Options& o, std::string
             o.help = true;
             continue;
         }
+        if (a == "--draw-all") {
+            o.drawAll = true;
+            continue;
+        }
         std::string number;
         if (a == "--size" || a == "--frames" || a == "--seed" || a == "--stage")
             text = &number;
@@ -58,6 +62,8 @@ bool parseCommandLine(int argc, const char* const* argv, Options& o, std::string
             text = &o.dumpState;
         else if (a == "--promo-url")
             text = &o.promoUrl;
+        else if (a == "--renderer")
+            text = &o.renderer;
         if (!text) {
             error = "unknown option \"" + a + "\"";
             return false;
@@ -92,6 +98,10 @@ bool parseCommandLine(int argc, const char* const* argv, Options& o, std::string
         if (a == "--promo-url" && o.promoUrl.rfind("http://", 0) != 0 &&
             o.promoUrl.rfind("https://", 0) != 0) {
             error = "--promo-url \"" + o.promoUrl + "\" is not an http:// or https:// address";
+            return false;
+        }
+        if (a == "--renderer" && o.renderer != "pixman" && o.renderer != "sdl-software") {
+            error = "--renderer \"" + o.renderer + "\" is not pixman or sdl-software";
             return false;
         }
         if (a == "--stage" && !wholeNumber(number, 0, 23, o.stage)) {
