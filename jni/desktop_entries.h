@@ -21,6 +21,7 @@ typedef struct td_config {
     const char* window_title; /* null = none */
     const char* renderer;     /* null = default; "pixman" or "sdl-software" */
     int draw_all;             /* headless: 1 draws every frame, 0 only the frames whose picture is taken */
+    const char* promo_url;    /* the promotion server; null = the options file's */
 } td_config;
 
 /* Event types, as the platform numbers them. */

@@ -60,6 +60,8 @@ bool parseCommandLine(int argc, const char* const* argv, Options& o, std::string
             text = &o.lang;
         else if (a == "--dump-state")
             text = &o.dumpState;
+        else if (a == "--promo-url")
+            text = &o.promoUrl;
         else if (a == "--renderer")
             text = &o.renderer;
         if (!text) {
@@ -93,6 +95,11 @@ bool parseCommandLine(int argc, const char* const* argv, Options& o, std::string
         }
         if (a == "--seed")
             o.hasSeed = true;
+        if (a == "--promo-url" && o.promoUrl.rfind("http://", 0) != 0 &&
+            o.promoUrl.rfind("https://", 0) != 0) {
+            error = "--promo-url \"" + o.promoUrl + "\" is not an http:// or https:// address";
+            return false;
+        }
         if (a == "--renderer" && o.renderer != "pixman" && o.renderer != "sdl-software") {
             error = "--renderer \"" + o.renderer + "\" is not pixman or sdl-software";
             return false;

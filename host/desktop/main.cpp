@@ -20,8 +20,8 @@ void usage() {
     std::fprintf(stderr,
                  "usage: tower-defense [--headless] [--size WxH] [--frames N] [--script FILE]\n"
                  "                     [--screenshot FILE] [--seed N] [--data-dir DIR] [--res-dir DIR]\n"
-                 "                     [--lang CODE] [--dump-state FILE] [--stage N] [--demo]\n"
-                 "                     [--renderer pixman|sdl-software] [--draw-all]\n");
+                 "                     [--lang CODE] [--dump-state FILE] [--stage N] [--promo-url URL]\n"
+                 "                     [--demo] [--renderer pixman|sdl-software] [--draw-all]\n");
 }
 
 // One low-level input at a frame, expanded from the script.
@@ -189,6 +189,7 @@ int main(int argc, char** argv) {
     config.renderer = o.renderer.empty() ? nullptr : o.renderer.c_str();
     config.draw_all = o.drawAll ? 1 : 0;
     config.window_title = "Tower Defense";
+    config.promo_url = o.promoUrl.empty() ? nullptr : o.promoUrl.c_str();
     td_configure(&config);
     bool headless = o.headless;
 

@@ -16,6 +16,7 @@ set(CONTENTGEN_SOURCES
   tools/contentgen/art_ui.cpp
   tools/contentgen/art_units.cpp
   tools/contentgen/art_items.cpp
+  tools/contentgen/art_promo.cpp
   tools/contentgen/atlas_demo.cpp
   tools/contentgen/art_tiles.cpp
   tools/contentgen/art_screens.cpp

@@ -33,6 +33,7 @@
 #include "engine/texture_cache.h"
 #include "engine/tile_map.h"
 #include "game/game_test_support.h"
+#include "promo/TuiJianLayer.h"
 #include "state/GameValue.h"
 
 namespace fs = std::filesystem;
@@ -259,8 +260,10 @@ void checkScene(const ContentFile& f) {
     }
     if (readByScreen)
         return;
-    // No screen of the game reads it yet: the standard kinds must.
+    // No screen of the dispatcher reads it: the standard kinds must, with the screens the game opens
+    // outside the dispatcher.
     eng::NodeLoaderLibrary library(true);
+    library.registerLoader("TuiJianLayer", TuiJianLayerLoader::loader());
     eng::SceneReader reader(library);
     eng::Node* root = reader.readNodeGraphFromFile(f.full.string());
     EXPECT_NE(root, nullptr) << f.full << ": " << lastLogLine();
