@@ -36,6 +36,8 @@ void GameLayer::buildTowerAtCursor(int kind) {
 
     eng::Size win = eng::Director::instance().getWinSize();
     isInLan = false;
+    // A drop-in still under way would bring the strip back once the short move up is over.
+    sp_lan->stopAllActions();
     sp_lan->runAction(eng::MoveTo::create(0.2f, eng::Vec2(sp_lan->getPositionX(), win.height + 100)));
     eng::Node* cursor = tmx_map->getChildByTag(105);
     eng::Vec2 at = cursor ? cursor->getPosition() : eng::Vec2();

@@ -178,6 +178,16 @@ TEST_F(BattleTouch, ASecondIconPressedWhileTheStripSlidesAwayBuildsNothing) {
     EXPECT_TRUE(eng::logContains("build strip is closed"));
 }
 
+TEST_F(BattleTouch, BuildingWhileTheStripStillDropsInSendsItAwayForGood) {
+    eng::Size win = eng::Director::instance().getWinSize();
+    tapCell(kFree);
+    settle(0.1f); // the drop-in takes 0.5 s
+    battle->pressIcon(battle->icon_2);
+    ASSERT_EQ(mon_Array->size(), 1u);
+    settle(1.0f);
+    EXPECT_FLOAT_EQ(battle->sp_lan->getPositionY(), win.height + 100) << "the drop-in must not bring it back";
+}
+
 TEST_F(BattleTouch, SellingAndUpgradingThroughTheMenu) {
     Monster* t = towerAt(kFree, 2);
     tapCell(kFree);
