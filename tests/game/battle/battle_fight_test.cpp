@@ -8,6 +8,7 @@
 #include "battle/Monster.h"
 #include "battle_test_support.h"
 #include "engine/director.h"
+#include "engine/slider.h"
 #include "state/GameValue.h"
 
 namespace {
@@ -147,6 +148,30 @@ TEST_F(BattleFight, AKillRemovesTheEnemyAndPaysThirty) {
     EXPECT_EQ(GameValue::shareGameValue()->money, money + 30);
     EXPECT_EQ(bulletCount(0), 0) << "a projectile hits one enemy and is gone";
     EXPECT_EQ(battle->layer_lifebar->getChildByTag(id), nullptr);
+}
+
+TEST_F(BattleFight, AHitShowsTheLifeBarAboveTheEnemyForFortyTicks) {
+    Monster* e = addEnemy(battle, 8, towerAt, 100, 6);
+    auto* bar = dynamic_cast<eng::Slider*>(battle->layer_lifebar->getChildByTag(e->mId));
+    ASSERT_NE(bar, nullptr);
+    battle->bulletCllisionMon(e, -10);
+    battletest::tick(battle, 39);
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_FLOAT_EQ(bar->getValue(), 90);
+    EXPECT_EQ(bar->getPosition(),
+              e->body->getPosition() + eng::Vec2(0, e->body->getContentSize().height + 20))
+        << "the bar follows the walking enemy";
+    battletest::tick(battle);
+    EXPECT_FALSE(bar->isVisible()) << "40 ticks after the hit";
+    // A second hit while the bar shows starts the 40 ticks again.
+    battle->bulletCllisionMon(e, -10);
+    battletest::tick(battle, 20);
+    battle->bulletCllisionMon(e, -10);
+    battletest::tick(battle, 39);
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_FLOAT_EQ(bar->getValue(), 70);
+    battletest::tick(battle);
+    EXPECT_FALSE(bar->isVisible());
 }
 
 TEST_F(BattleFight, AProjectileWhoseTargetDiedFliesOnAndIsRemovedAfterItsFlight) {

@@ -63,6 +63,9 @@ Monster* addEnemy(GameLayer* battle, int kind, eng::Vec2 at, int hp, int speed) 
     battle->unitBatch()->addChild(enemy->body);
     eng::Slider* bar = eng::Slider::create("xue1.png", "xue2.png", "xue3.png");
     if (bar) {
+        bar->setMinimumValue(0);
+        bar->setMaximumValue(static_cast<float>(hp));
+        bar->setValue(static_cast<float>(hp));
         bar->setVisible(false);
         battle->layer_lifebar->addChild(bar, 0, enemy->mId);
     }
