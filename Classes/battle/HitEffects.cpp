@@ -20,6 +20,15 @@ HitEffects& HitEffects::instance() {
     return *effects;
 }
 
+void HitEffects::restart(eng::Node* tree) {
+    // As the reader does with a fresh tree: the file's first sequence from its start.
+    if (eng::AnimationManager* manager = animationOf(tree)) {
+        const std::string& sequence = manager->getAutoPlaySequenceName();
+        if (!sequence.empty())
+            manager->runAnimationsForSequenceNamed(sequence);
+    }
+}
+
 HitEffects::File& HitEffects::fileNamed(const char* name) {
     for (File& f : files_)
         if (std::strcmp(f.name.c_str(), name) == 0)
@@ -35,11 +44,7 @@ bool HitEffects::show(const char* file, eng::Vec2 at, eng::Node* parent) {
     if (!f.idle.empty()) {
         kept = std::move(f.idle.back());
         f.idle.pop_back();
-        if (eng::AnimationManager* manager = animationOf(kept.effect.get())) {
-            const std::string& sequence = manager->getAutoPlaySequenceName();
-            if (!sequence.empty())
-                manager->runAnimationsForSequenceNamed(sequence);
-        }
+        restart(kept.effect.get());
     } else {
         kept.effect = readBattleScene(f.name);
         if (!kept.effect)
@@ -78,9 +83,28 @@ void HitEffects::finished(size_t file, eng::Node* effect) {
     files_[file].idle.push_back(std::move(kept));
 }
 
+eng::Node* HitEffects::take(const char* file) {
+    File& f = fileNamed(file);
+    if (f.trees.empty())
+        return readBattleScene(f.name);
+    eng::Node* tree = f.trees.back().get();
+    tree->retain();
+    tree->autorelease();
+    f.trees.pop_back();
+    restart(tree);
+    return tree;
+}
+
+void HitEffects::giveBack(const char* file, eng::Node* tree) {
+    // A stand-in for a missing file (no manager) is not kept: the next take reads again and logs.
+    if (!tree || !animationOf(tree) || tree->getParent() || tree->numberOfRunningActions() > 0)
+        return;
+    fileNamed(file).trees.emplace_back(tree);
+}
+
 size_t HitEffects::keptCount() const {
     size_t n = 0;
     for (const File& f : files_)
-        n += f.idle.size();
+        n += f.idle.size() + f.trees.size();
     return n;
 }

@@ -1,5 +1,6 @@
-// The one-shot effects shown where a unit is hit, dies or is sold: each file's trees are kept once they
-// have played and shown again from their first frame, so a busy battle reads no scene file per hit.
+// The battle's effect trees (hits, deaths, sales, and the area effects' looks): each file's trees are
+// kept once they have played and shown again from their first frame, so a busy battle reads no scene
+// file per hit.
 #pragma once
 
 #include <string>
@@ -18,7 +19,12 @@ public:
     // from its parent when the sequence has played (at once when it plays none). False when the file
     // gave no tree (the reader logged).
     bool show(const char* file, eng::Vec2 at, eng::Node* parent);
-    // Effects kept for reuse (tests).
+    // A tree of `file` (autoreleased) with its sequence started from the beginning: a kept one, or one
+    // read now; null when the file gave none (the reader logged).
+    eng::Node* take(const char* file);
+    // Keeps a tree of `file` for a later take; one still in a tree or running actions is not kept.
+    void giveBack(const char* file, eng::Node* tree);
+    // Trees kept for reuse (tests).
     size_t keptCount() const;
 
 private:
@@ -29,8 +35,10 @@ private:
     struct File {
         std::string name;
         std::vector<Kept> idle;
+        std::vector<eng::RefPtr<eng::Node>> trees; // given back by others than show
     };
     File& fileNamed(const char* name);
+    static void restart(eng::Node* tree);
     void finished(size_t file, eng::Node* effect);
 
     std::vector<File> files_;

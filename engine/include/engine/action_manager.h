@@ -56,6 +56,7 @@ private:
     Action* current_ = nullptr; // the action being stepped
     bool currentRemoved_ = false;
     bool updating_ = false;
+    bool hasEmpty_ = false; // an element lost its last action since the last drop
 };
 
 } // namespace eng

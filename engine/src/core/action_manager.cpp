@@ -72,6 +72,8 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
 void ActionManager::detach(Element* element, size_t index) {
     RefPtr<Action> action = element->actions[index];
     element->actions.erase(element->actions.begin() + static_cast<std::ptrdiff_t>(index));
+    if (element->actions.empty())
+        hasEmpty_ = true;
     if (action.get() == current_) {
         currentRemoved_ = true;
     } else {
@@ -158,21 +160,26 @@ bool ActionManager::isTargetPaused(const Node* target) const {
 // Elements without actions go, but not during a pass (the pass holds pointers to them). Their targets
 // are released last, outside the containers: a target's destructor calls back into this manager.
 void ActionManager::dropEmptyElements() {
-    if (updating_)
+    if (updating_ || !hasEmpty_)
         return;
+    hasEmpty_ = false;
     // A released target may call back here (its cleanup): the inner call works on its own list.
     std::vector<RefPtr<Node>> released = std::move(releasedScratch_);
     released.clear();
-    for (size_t i = 0; i < elements_.size();) {
+    // One pass that keeps the order of the others.
+    size_t kept = 0;
+    for (size_t i = 0; i < elements_.size(); ++i) {
         if (elements_[i]->actions.empty()) {
             released.push_back(std::move(elements_[i]->target));
             spareIndexNodes_.push_back(index_.extract(released.back().get()));
             spareElements_.push_back(std::move(elements_[i]));
-            elements_.erase(elements_.begin() + static_cast<std::ptrdiff_t>(i));
         } else {
-            ++i;
+            if (kept != i)
+                elements_[kept] = std::move(elements_[i]);
+            ++kept;
         }
     }
+    elements_.resize(kept);
     released.clear();
     if (released.capacity() > releasedScratch_.capacity())
         releasedScratch_ = std::move(released);
@@ -219,6 +226,8 @@ void ActionManager::update(float dt) {
                 auto pos = std::find(element->actions.begin(), element->actions.end(), action);
                 if (pos != element->actions.end()) {
                     element->actions.erase(pos);
+                    if (element->actions.empty())
+                        hasEmpty_ = true;
                     action->stop();
                 }
             }
