@@ -2,8 +2,10 @@
 // events, screenshots and the design-to-screen mapping of scripted input. Thin forwards to the platform.
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 #include "app/Game.h"
+#include "app/HostRequests.h"
 #include "battle/BattleRandom.h"
 #include "desktop_entries.h"
 #include "engine/demo_scene.h"
@@ -29,6 +31,11 @@ void td_configure(const td_config* config) {
     if (config->window_title)
         c.windowTitle = config->window_title;
     c.seed = config->seed;
+    c.drawEveryFrame = config->draw_all != 0;
+    if (config->renderer && std::strcmp(config->renderer, "pixman") == 0)
+        c.renderer = eng::RendererKind::Pixman;
+    else if (config->renderer && std::strcmp(config->renderer, "sdl-software") == 0)
+        c.renderer = eng::RendererKind::SdlSoftware;
     // The game draws its random numbers from the C library; a seed makes a scripted run repeatable.
     std::srand(static_cast<unsigned>(config->seed));
     setBattleSeed(config->has_seed ? std::optional<uint64_t>(config->seed) : std::nullopt);
@@ -37,6 +44,11 @@ void td_configure(const td_config* config) {
     if (c.headless)
         setenv("SDL_AUDIODRIVER", "dummy", 0);
     eng::host::configure(c);
+    // Read by the promotion when it first needs its server, like the other folders' variables.
+    if (config->promo_url)
+        setenv("TD_PROMO_URL", config->promo_url, 1);
+    // Only the desktop host configures the game this way: it stands in for the phone host's bridge.
+    HostRequests::onDesktopHost();
 }
 
 int td_poll_event(td_event* out) {
@@ -82,7 +94,7 @@ int td_run_demo(int width, int height) {
 }
 
 void td_shutdown(void) {
-    eng::host::shutdown();
+    eng::host::shutdown(true);
 }
 
 } // extern "C"

@@ -19,6 +19,9 @@ typedef struct td_config {
     int has_stage; /* 1: start straight in the battle of global stage `stage` (--stage) */
     int stage;
     const char* window_title; /* null = none */
+    const char* renderer;     /* null = default; "pixman" or "sdl-software" */
+    int draw_all;             /* headless: 1 draws every frame, 0 only the frames whose picture is taken */
+    const char* promo_url;    /* the promotion server; null = the options file's */
 } td_config;
 
 /* Event types, as the platform numbers them. */
@@ -50,6 +53,7 @@ int td_run_demo(int width, int height);
 int td_script_build(int kind, int col, int row);
 /* Writes the game's state as JSON. */
 int td_dump_state(const char* path);
+/* The end of the process: drops the game and leaves the sound device to the exit (no wait on it). */
 void td_shutdown(void);
 
 #ifdef __cplusplus

@@ -18,7 +18,12 @@ endif()
 if(GAME_TEST_SOURCES)
   add_executable(game_tests ${GAME_TEST_SOURCES})
   target_include_directories(game_tests PRIVATE tests Classes jni)
-  target_link_libraries(game_tests PRIVATE game GTest::gtest GTest::gmock GTest::gtest_main)
+  # The promotion tests run a local HTTP server too.
+  if(NOT TARGET PkgConfig::CPP_HTTPLIB)
+    pkg_check_modules(CPP_HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
+  endif()
+  target_link_libraries(game_tests PRIVATE game GTest::gtest GTest::gmock GTest::gtest_main PkgConfig::CPP_HTTPLIB
+    PkgConfig::LIBZIP)
   target_compile_definitions(game_tests PRIVATE TD_FIXTURES_DIR="${CMAKE_SOURCE_DIR}/tests/fixtures"
     TD_RES_DIR="${CMAKE_BINARY_DIR}/res")
   td_warnings(game_tests)

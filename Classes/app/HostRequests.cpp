@@ -1,6 +1,8 @@
 // HostRequests: each native's request carried out on the game's side.
 #include "app/HostRequests.h"
 
+#include "host/DesktopHost.h"
+
 #include "engine/audio_engine.h"
 #include "engine/director.h"
 #include "engine/settings_store.h"
@@ -29,4 +31,8 @@ std::string HostRequests::onGetValue(const std::string& key) {
 
 void HostRequests::onSetValue(const std::string& key, const std::string& value) {
     eng::SettingsStore::instance().setStringForKey(key, value);
+}
+
+void HostRequests::onDesktopHost() {
+    DesktopHost::install();
 }

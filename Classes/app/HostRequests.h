@@ -16,4 +16,7 @@ public:
     // The settings store's text under `key`, "" when none.
     static std::string onGetValue(const std::string& key);
     static void onSetValue(const std::string& key, const std::string& value);
+    // A host without a Java machine (the desktop) starts the game: the game's calls into the host go to
+    // the desktop stand-in.
+    static void onDesktopHost();
 };

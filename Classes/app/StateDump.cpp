@@ -10,6 +10,7 @@
 
 #include "app/Game.h"
 #include "app/SceneTable.h"
+#include "app/ScreenDump.h"
 #include "battle/BattleGlobals.h"
 #include "engine/director.h"
 #include "engine/log.h"
@@ -79,6 +80,7 @@ Json::Value StateDump::collect() {
     if (const eng::Scene* running = eng::Director::instance().getRunningScene())
         collectButtons(running, true, buttons);
     root["buttons"] = buttons;
+    root["screenState"] = ScreenDump::screenState();
     for (const auto& [name, section] : sections())
         root[name] = section();
     return root;

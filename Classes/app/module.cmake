@@ -3,5 +3,6 @@ list(APPEND GAME_SOURCES
   Classes/app/Game.cpp
   Classes/app/HostRequests.cpp
   Classes/app/SceneTable.cpp
+  Classes/app/ScreenDump.cpp
   Classes/app/StateDump.cpp
 )

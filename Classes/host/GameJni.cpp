@@ -13,6 +13,12 @@
 namespace {
 GameJni g_gameJni;
 unsigned char g_firstUse = 1;
+HostStandIn* g_standIn = nullptr;
+
+// Set only by a host without a Java machine (the desktop host's start-up, tests).
+HostStandIn* standIn() {
+    return g_standIn;
+}
 
 // The host's own log expects this line in the GBK code page.
 std::string toGbk(const std::string& utf8) {
@@ -50,7 +56,15 @@ GameJni* GameJni::shareGameJni() {
 
 void GameJni::initValue() {}
 
+void GameJni::setStandIn(HostStandIn* standIn) {
+    g_standIn = standIn;
+}
+
 void GameJni::exitGame() {
+    if (HostStandIn* s = standIn()) {
+        s->exitGame();
+        return;
+    }
     callVoid("exitGame");
 }
 
@@ -59,10 +73,18 @@ void GameJni::setUM() {
 }
 
 void GameJni::moreGame() {
+    if (HostStandIn* s = standIn()) {
+        s->moreGame(GameValue::shareGameValue()->url);
+        return;
+    }
     eng::HostCall(kHostClass, "moreGame", kTextArgument).call(GameValue::shareGameValue()->url);
 }
 
 void GameJni::installApk(const char* path) {
+    if (HostStandIn* s = standIn()) {
+        s->installApk(path ? path : "");
+        return;
+    }
     eng::HostCall install(kHostClass, "installApk", kTextArgument);
     if (!install.found()) {
         static const std::string missing = "JNI:testII" + toGbk("函数不存在");

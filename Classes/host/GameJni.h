@@ -6,8 +6,21 @@
 
 #include "engine/ref.h"
 
+// Takes the host's calls where no Java machine runs the game: the desktop host sets one at start-up (tests
+// set their own). A phone host never sets one, so it keeps the real calls.
+class HostStandIn {
+public:
+    virtual ~HostStandIn() = default;
+    virtual void exitGame() = 0;
+    virtual void moreGame(const std::string& url) = 0;
+    virtual void installApk(const std::string& path) = 0;
+};
+
 class GameJni : public eng::Ref {
 public:
+    // Null removes it; the caller keeps the stand-in alive while it is set.
+    static void setStandIn(HostStandIn* standIn);
+
     static GameJni* shareGameJni();
     void initValue();
 

@@ -1,3 +1,4 @@
 list(APPEND GAME_SOURCES
+  Classes/host/DesktopHost.cpp
   Classes/host/GameJni.cpp
 )

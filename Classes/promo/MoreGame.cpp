@@ -1,21 +1,311 @@
-// MoreGame: the singleton and the calls the shell makes into it.
+// MoreGame: the singleton, the promotion settings from the server, the more-games button, the icon
+// package and the day key of the daily reward.
 #include "promo/MoreGame.h"
 
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "engine/director.h"
+#include "engine/file_utils.h"
+#include "engine/http_client.h"
+#include "engine/http_request.h"
+#include "engine/http_response.h"
+#include "engine/log.h"
+#include "engine/menu.h"
+#include "engine/menu_item.h"
+#include "engine/node_loader_library.h"
+#include "engine/plist.h"
+#include "engine/scene.h"
+#include "engine/scene_reader.h"
+#include "engine/settings_store.h"
+#include "engine/sprite_frame_cache.h"
+#include "host/GameJni.h"
+#include "promo/GameInfo.h"
+#include "promo/PromoSettings.h"
+#include "promo/TuiJianLayer.h"
+#include "state/GameValue.h"
+
 namespace {
-MoreGame g_moreGame;
+
+MoreGame* g_moreGame = nullptr;
 unsigned char g_firstUse = 1;
+
+// The address given on the command line; when empty, the options file's.
+std::string g_serverUrlOverride;
+std::string g_optionServerUrl;
+bool g_optionRead = false;
+
+std::function<std::time_t()> g_clock;
+
+// The recommendation screen's scene file.
+constexpr const char* kTuiJianFile = "tuijian";
+
+// The updater is made on first use and kept for the process, like the singleton itself: never released
+// during static destruction, when the scheduler it leaves may be gone.
+eng::RefPtr<eng::AssetUpdater>& assetsManager() {
+    static auto* updater = new eng::RefPtr<eng::AssetUpdater>();
+    return *updater;
+}
+
+std::string withoutTrailingSlash(std::string url) {
+    while (!url.empty() && url.back() == '/')
+        url.pop_back();
+    return url;
+}
+
 } // namespace
 
 MoreGame* MoreGame::shareMoreGame() {
     if (g_firstUse) {
         g_firstUse = 0;
-        g_moreGame.initValue();
+        // Never destroyed: the worker, the updater and the HTTP client may still call it at exit.
+        g_moreGame = new MoreGame();
+        g_moreGame->initValue();
     }
-    return &g_moreGame;
+    return g_moreGame;
 }
 
-void MoreGame::initValue() {}
+void MoreGame::setServerUrl(const std::string& url) {
+    g_serverUrlOverride = withoutTrailingSlash(url);
+    if (g_moreGame)
+        g_moreGame->dropAssetsManager();
+}
 
-void MoreGame::addMoreBut(eng::Scene*) {}
+std::string MoreGame::serverUrl() {
+    if (!g_serverUrlOverride.empty())
+        return g_serverUrlOverride;
+    if (!g_optionRead) {
+        g_optionRead = true;
+        // The desktop host's --promo-url.
+        if (const char* env = std::getenv("TD_PROMO_URL"); env && *env) {
+            g_optionServerUrl = withoutTrailingSlash(env);
+            return g_optionServerUrl;
+        }
+        eng::ValueMap options = eng::readPlistDictionary("option.plist");
+        if (const eng::Value* url = options.find("promo_url"))
+            g_optionServerUrl = withoutTrailingSlash(url->asString());
+    }
+    return g_optionServerUrl;
+}
 
-void MoreGame::requestUrl() {}
+void MoreGame::initValue() {
+    settingsLoaded = false;
+    requestUrl();
+    reInitValue();
+    busy = false;
+    moreButTag = 2045;
+    downState.store(0, std::memory_order_relaxed);
+    saveAndloadTime(false);
+    gameList.clear(); // the recommendation screen fills it
+}
+
+void MoreGame::requestUrl() {
+    const std::string base = serverUrl();
+    if (base.empty()) {
+        eng::log("MoreGame: no promotion server set; the promotion settings are not fetched");
+        return;
+    }
+    requestUrl(base + "/moreGameSet.json");
+}
+
+void MoreGame::requestUrl(const std::string& url) {
+    if (settingsLoaded)
+        return;
+    eng::HttpRequest* request = eng::HttpRequest::create();
+    request->setUrl(url);
+    request->setTag("GET test1");
+    // The document is small; anything large is not a settings document.
+    request->setMaxResponseSize(1 << 20);
+    request->setResponseCallback(this, eng::handler(&MoreGame::onHttpRequestCompleted));
+    eng::HttpClient::instance().send(request);
+}
+
+void MoreGame::onHttpRequestCompleted(eng::Ref* sender) {
+    auto* response = dynamic_cast<eng::HttpResponse*>(sender);
+    if (!response)
+        return;
+    const std::string tag = response->getRequest() ? response->getRequest()->getTag() : std::string();
+    if (!tag.empty())
+        eng::log("%s completed", tag.c_str());
+    char status[160];
+    std::snprintf(status, sizeof status, "HTTP Status Code: %ld, tag = %s", response->getStatusCode(),
+                  tag.c_str());
+    eng::log("response code: %ld  ,statusString:%s", response->getStatusCode(), status);
+    if (!response->isSucceeded()) {
+        eng::log("response failed");
+        eng::log("error buffer: %s", response->getError().c_str());
+        return;
+    }
+    const int gameId = GameValue::shareGameValue()->gameId;
+    eng::SettingsStore& store = eng::SettingsStore::instance();
+    for (const promo::Setting& setting : promo::readGameSettings(response->getBodyText(), gameId)) {
+        store.setStringForKey(setting.key, setting.value);
+        eng::log("key:%s,value:%s", setting.key.c_str(), setting.value.c_str());
+    }
+    reInitValue();
+    settingsLoaded = true;
+    GameJni::shareGameJni()->setUM();
+}
+
+void MoreGame::reInitValue() {
+    showMore = eng::SettingsStore::instance().getStringForKey("ol_showMore", "false") != "false";
+}
+
+void MoreGame::addMoreBut(eng::Scene* scene) {
+    if (!showMore || !scene)
+        return;
+    if (!eng::SpriteFrameCache::instance().addSpriteFramesWithFile("game/tuijian.plist", "game/tuijian.png"))
+        return;
+    eng::MenuItemImage* item = eng::MenuItemImage::createWithFrames(
+        "tuijianbut (1).png", "tuijianbut (2).png", "", this, eng::handler(&MoreGame::PressMore));
+    if (!item)
+        return;
+    // Named by its handler, as the scene files' buttons are (the state dump lists them so).
+    item->setHandlerName("PressMore");
+    const eng::Size design = eng::Director::instance().getWinSize();
+    item->setPosition(eng::Vec2(item->getContentSize().width / 2, design.height / 2));
+    eng::Menu* menu = eng::Menu::createWithItems({item});
+    menu->setPosition(eng::Vec2(0, 0));
+    scene->addChild(menu, 0, moreButTag);
+}
+
+void MoreGame::PressMore(eng::Ref*) {
+    if (busy)
+        return;
+    busy = true;
+    createDownloadedDir();
+    if (serverUrl().empty()) {
+        // No server: the screen shows what the game ships with (and any package fetched before).
+        finishDownLoad();
+        return;
+    }
+    update();
+}
+
+void MoreGame::createDownloadedDir() {
+    eng::log("in createDownloadedDir");
+    eng::log("in createDownloadedDir%s", storagePath.c_str());
+    storagePath = eng::FileUtils::instance().getWritablePath();
+    eng::log("in createDownloadedDir%s", storagePath.c_str());
+    storagePath += "moreGame";
+    eng::log("in createDownloadedDir%s", storagePath.c_str());
+    DIR* dir = opendir(storagePath.c_str());
+    eng::log("in dir");
+    if (dir) {
+        closedir(dir);
+        return;
+    }
+    eng::log("mkdir");
+    mkdir(storagePath.c_str(), 0777);
+}
+
+std::string MoreGame::packagePath() const {
+    return getFullPath("package");
+}
+
+void MoreGame::update() {
+    eng::AssetUpdater* updater = getAssetsManager();
+    if (!updater->update()) {
+        // Busy or unusable: the flow still ends in the screen.
+        finishDownLoad();
+    }
+}
+
+eng::AssetUpdater* MoreGame::getAssetsManager() {
+    eng::RefPtr<eng::AssetUpdater>& updater = assetsManager();
+    if (!updater) {
+        const std::string base = serverUrl();
+        updater = eng::AssetUpdater::create(base + "/moregame.zip", base + "/version", packagePath(),
+                                            kPackageVersionKey);
+        updater->setDelegate(this);
+        updater->setConnectTimeout(3);
+    }
+    return updater.get();
+}
+
+void MoreGame::dropAssetsManager() {
+    eng::RefPtr<eng::AssetUpdater>& updater = assetsManager();
+    if (updater)
+        updater->setDelegate(nullptr);
+    updater = nullptr;
+}
+
+void MoreGame::onError(eng::AssetUpdater::ErrorCode code) {
+    switch (code) {
+    case eng::AssetUpdater::ErrorCode::NoNewVersion:
+        eng::log("no new version");
+        break;
+    case eng::AssetUpdater::ErrorCode::Network:
+        eng::log("network error");
+        break;
+    case eng::AssetUpdater::ErrorCode::CreateFile:
+        eng::log("create file error");
+        break;
+    case eng::AssetUpdater::ErrorCode::Uncompress:
+        eng::log("uncompress error");
+        break;
+    }
+    finishDownLoad();
+}
+
+void MoreGame::onProgress(int percent) {
+    eng::log("downloading %d%%", percent);
+}
+
+void MoreGame::onSuccess() {
+    eng::log("download ok");
+    finishDownLoad();
+}
+
+void MoreGame::finishDownLoad() {
+    // Once at the front, however often the screen is opened.
+    eng::FileUtils& files = eng::FileUtils::instance();
+    std::vector<std::string> paths = files.getSearchPaths();
+    const std::string folder = packagePath() + "/";
+    std::erase_if(paths, [&](const std::string& p) { return p == folder || p == packagePath(); });
+    paths.insert(paths.begin(), folder);
+    files.setSearchPaths(paths);
+    showTuiJian();
+}
+
+void MoreGame::showTuiJian() {
+    eng::Scene* running = eng::Director::instance().getRunningScene();
+    eng::NodeLoaderLibrary library;
+    library.registerLoader("TuiJianLayer", TuiJianLayerLoader::loader());
+    eng::SceneReader reader(library);
+    eng::Node* node = reader.readNodeGraphFromFile(kTuiJianFile);
+    if (!node || !running) {
+        eng::log("MoreGame: the recommendation screen could not be opened");
+        busy = false;
+        return;
+    }
+    running->addChild(node);
+}
+
+std::string MoreGame::getTimeString(std::time_t when) {
+    std::tm local{};
+    localtime_r(&when, &local);
+    char text[32];
+    std::snprintf(text, sizeof text, "%d%d%d", local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
+    return text;
+}
+
+std::string MoreGame::getTimeString() {
+    return getTimeString(g_clock ? g_clock() : std::time(nullptr));
+}
+
+void MoreGame::setClock(std::function<std::time_t()> clock) {
+    g_clock = std::move(clock);
+}
+
+void MoreGame::saveAndloadTime(bool save) {
+    if (save)
+        eng::SettingsStore::instance().setStringForKey("lasttime", lastTime);
+    else
+        lastTime = eng::SettingsStore::instance().getStringForKey("lasttime", "none");
+}

@@ -2,7 +2,8 @@
 // fire all the time and bullets fly) at 10, 100 and 1,000 units, per tick and in heap allocations per
 // tick once the battle has settled; one whole 20-wave battle (stage 23, a fixed tower plan)
 // simulated without drawing, in ticks per second; and the frame time of a busy battle scene drawn
-// through the software renderer at 960x640 (p50, p99) beside raw SDL drawing as many sprites.
+// at 960x640 by the pixman device and by SDL's software device (p50, p99) beside raw SDL drawing as many
+// sprites.
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
@@ -26,9 +27,11 @@
 #include "engine/director.h"
 #include "engine/file_utils.h"
 #include "engine/log.h"
+#include "engine/render_device.h"
 #include "engine/render_queue.h"
 #include "engine/render_view.h"
 #include "engine/scene.h"
+#include "engine/texture_cache.h"
 #include "state/GameValue.h"
 
 extern "C" void Java_com_kemo_cppbridge_GameRenderer_nativeInit(void*, void*, int, int);
@@ -156,9 +159,13 @@ double percentile(std::vector<double> v, double p) {
     return v[std::min(v.size() - 1, static_cast<size_t>(p * static_cast<double>(v.size())))];
 }
 
-// Stage 0 at its busiest: towers beside the path, a wave of enemies walking it, bullets, the HUD.
+// Stage 0 at its busiest: towers beside the path, a wave of enemies walking it, bullets, the HUD. Drawn
+// by the pixman device (argument 0) or SDL's software device (1).
 void BM_BattleFrame(benchmark::State& state) {
     GameLayer* battle = startBattle(0, 100000);
+    auto kind = state.range(0) == 0 ? eng::RendererKind::Pixman : eng::RendererKind::SdlSoftware;
+    eng::RenderView::instance()->setRenderDevice(eng::RenderDevice::createHeadless(960, 640, kind));
+    eng::TextureCache::instance().reloadAllTextures();
     const int cells[][2] = {{2, 6}, {5, 6}, {9, 6}, {11, 6}, {4, 4}, {7, 4}, {10, 4}, {5, 8}, {8, 8}, {2, 4}};
     for (int i = 0; i < 10; ++i)
         battle->buildAt(i % 7, cells[i][0], cells[i][1]);
@@ -217,6 +224,6 @@ void BM_BattleFrame(benchmark::State& state) {
     state.counters["sdl_p99_ms"] = percentile(raw, 0.99);
     state.counters["p50_ratio"] = percentile(ours, 0.5) / std::max(1e-9, percentile(raw, 0.5));
 }
-BENCHMARK(BM_BattleFrame)->Unit(benchmark::kMillisecond)->Iterations(300);
+BENCHMARK(BM_BattleFrame)->Unit(benchmark::kMillisecond)->Iterations(300)->Arg(0)->Arg(1);
 
 } // namespace

@@ -1,15 +1,24 @@
-// Side-by-side frame times for N moving, half-transparent sprites of one atlas at 960x640 on the software
-// renderer (vsync off): our layer (a sprite batch: node visit, queue, device submit) against the same
-// quads as one raw SDL_RenderGeometry call and as one SDL_RenderCopyF per sprite, all in one run.
-// Usage: bench_render [frames]   (prints p50/p99 per N and the ratios to the best raw figure)
+// Side-by-side frame times for N moving, half-transparent sprites at 960x640 (vsync off), all in one run,
+// on two pictures (32x32 atlas cells and 26x37 "bunnies", see sprite_scene.h).
+//
+// Off screen (default): our layer (a sprite batch: node visit, queue, device submit) on the pixman device
+// and on SDL's software device, the same quads as one raw SDL_RenderGeometry call on SDL's software
+// renderer, and a plain AVX2 "over" blend of the same quads into a premultiplied buffer (the machine's
+// limit for this work).
+// --window, after that in the same run: our layer through SDL's accelerated renderer in a real window, the
+// same quads as one raw SDL_RenderGeometry call on the same renderer, and the SFML vertex-array peer
+// (bench/peers) when built.
+// Usage: bench_render [frames] [--window]
 #include <SDL.h>
+#include <immintrin.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/autorelease_pool.h"
@@ -19,180 +28,291 @@
 #include "engine/sprite.h"
 #include "engine/sprite_batch_node.h"
 #include "engine/texture.h"
+#include "sprite_scene.h"
 
 using namespace eng;
+using namespace bench;
 
 namespace {
 
-constexpr int kW = 960, kH = 640, kAtlas = 256, kCell = 32, kCells = kAtlas / kCell;
-
-std::vector<uint8_t> atlasPixels() {
-    std::vector<uint8_t> px(kAtlas * kAtlas * 4);
-    for (int y = 0; y < kAtlas; ++y) {
-        for (int x = 0; x < kAtlas; ++x) {
-            int cx = x % kCell - kCell / 2, cy = y % kCell - kCell / 2;
-            bool inside = cx * cx + cy * cy < (kCell / 2) * (kCell / 2);
-            uint8_t* p = &px[(y * kAtlas + x) * 4];
-            p[0] = static_cast<uint8_t>(x), p[1] = static_cast<uint8_t>(y), p[2] = 128;
-            p[3] = inside ? 200 : 0;
-        }
-    }
-    return px;
+std::vector<uint8_t> pixelsOf(Kind kind) {
+    return kind == Kind::Atlas ? atlasPixels() : bunnyPixels();
 }
 
-struct Mover {
-    float x, y, vx, vy;
-    int cell;
-};
+using Frame = std::function<void()>;
 
-std::vector<Mover> movers(int n) {
-    std::vector<Mover> m(n);
-    srand(7);
-    for (auto& s : m) {
-        s = {static_cast<float>(rand() % kW), static_cast<float>(rand() % kH),
-             static_cast<float>(rand() % 200 - 100), static_cast<float>(rand() % 200 - 100),
-             rand() % (kCells * kCells)};
-    }
-    return m;
-}
-
-void step(std::vector<Mover>& m, float dt) {
-    for (auto& s : m) {
-        s.x += s.vx * dt, s.y += s.vy * dt;
-        if (s.x < 0 || s.x > kW)
-            s.vx = -s.vx;
-        if (s.y < 0 || s.y > kH)
-            s.vy = -s.vy;
-    }
-}
-
-struct Stats {
-    double p50, p99;
-};
-
-Stats timeFrames(int frames, const std::function<void()>& frame) {
-    for (int i = 0; i < 5; ++i)
-        frame(); // warm up
-    std::vector<double> ms(frames);
-    for (int i = 0; i < frames; ++i) {
-        auto t0 = std::chrono::steady_clock::now();
-        frame();
-        ms[i] = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-    }
-    std::sort(ms.begin(), ms.end());
-    return {ms[frames / 2], ms[std::min(frames - 1, frames * 99 / 100)]};
-}
-
-Stats ours(int n, int frames) {
-    auto device = RenderDevice::createHeadless(kW, kH);
-    RefPtr<Texture2D> atlas = Texture2D::createWithPixels(kAtlas, kAtlas, atlasPixels());
-    RefPtr<Node> root = Node::create();
-    SpriteBatchNode* batch = SpriteBatchNode::createWithTexture(atlas, n);
-    root->addChild(batch);
-    auto m = movers(n);
-    std::vector<Sprite*> sprites;
-    for (const Mover& s : m) {
+// Our layer on the given device (kept alive by the frame).
+Frame ours(Kind kind, int n, std::shared_ptr<RenderDevice> device) {
+    struct State {
+        std::shared_ptr<RenderDevice> device;
+        RefPtr<Texture2D> texture;
+        RefPtr<Node> root;
+        std::vector<Mover> m;
+        std::vector<Sprite*> sprites;
+        RenderQueue queue;
+        AffineTransform toPixels;
+    };
+    auto st = std::make_shared<State>();
+    st->device = std::move(device);
+    Cut whole = cutOf(kind, Mover{});
+    st->texture = Texture2D::createWithPixels(whole.texW, whole.texH, pixelsOf(kind));
+    // Drawn 1:1: nearest filtering, as raw SDL's and SFML's textures default to (on a GPU linear costs more).
+    st->texture->setAliasTexParameters();
+    st->root = Node::create();
+    SpriteBatchNode* batch = SpriteBatchNode::createWithTexture(st->texture, n);
+    st->root->addChild(batch);
+    st->m = movers(n);
+    for (const Mover& s : st->m) {
+        Cut c = cutOf(kind, s);
         Sprite* sprite =
-            Sprite::createWithTexture(atlas, Rect(static_cast<float>(s.cell % kCells * kCell),
-                                                  static_cast<float>(s.cell / kCells * kCell), kCell, kCell));
+            Sprite::createWithTexture(st->texture, Rect(static_cast<float>(c.x), static_cast<float>(c.y),
+                                                        static_cast<float>(c.w), static_cast<float>(c.h)));
         batch->addChild(sprite);
-        sprites.push_back(sprite);
+        st->sprites.push_back(sprite);
     }
     AutoreleasePool::instance().drain();
-    RenderQueue queue;
-    AffineTransform toPixels{1, 0, 0, -1, 0, kH};
-    return timeFrames(frames, [&] {
-        step(m, 1.0f / 60);
-        for (size_t i = 0; i < m.size(); ++i)
-            sprites[i]->setPosition(m[i].x, m[i].y);
-        queue.clear();
-        root->visit(queue, AffineTransform::identity());
-        device->beginFrame(Color4B{0, 0, 0, 255});
-        device->submit(queue, toPixels);
-        device->present();
-    });
+    Size pixels = st->device->getPixelSize();
+    st->toPixels = AffineTransform{pixels.width / kW, 0, 0, -pixels.height / kH, 0, pixels.height};
+    return [st] {
+        step(st->m, 1.0f / 60);
+        for (size_t i = 0; i < st->m.size(); ++i)
+            st->sprites[i]->setPosition(st->m[i].x, st->m[i].y);
+        st->queue.clear();
+        st->root->visit(st->queue, AffineTransform::identity());
+        st->device->beginFrame(Color4B{0, 0, 0, 255});
+        st->device->submit(st->queue, st->toPixels);
+        st->device->present();
+    };
 }
 
-struct RawTarget {
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_RGBA32);
-    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
-    SDL_Texture* texture = nullptr;
-    RawTarget() {
-        auto px = atlasPixels();
-        texture =
-            SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, kAtlas, kAtlas);
-        SDL_UpdateTexture(texture, nullptr, px.data(), kAtlas * 4);
-        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-    }
-    ~RawTarget() {
-        SDL_DestroyTexture(texture);
-        SDL_DestroyRenderer(renderer);
-        SDL_FreeSurface(surface);
-    }
-    void clear() {
-        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-        SDL_RenderClear(renderer);
-    }
-};
-
-Stats rawGeometry(int n, int frames) {
-    RawTarget t;
-    auto m = movers(n);
-    std::vector<SDL_Vertex> v(n * 4);
-    std::vector<int> idx(n * 6);
+// The same quads straight to an SDL renderer: one SDL_RenderGeometry call per frame. The renderer is
+// the caller's; the texture goes with the frame.
+Frame rawGeometry(Kind kind, int n, SDL_Renderer* renderer) {
+    struct State {
+        SDL_Renderer* renderer;
+        SDL_Texture* texture;
+        std::vector<Mover> m;
+        std::vector<SDL_Vertex> v;
+        std::vector<int> idx;
+        float sx, sy;
+        ~State() { SDL_DestroyTexture(texture); }
+    };
+    auto st = std::make_shared<State>();
+    Cut whole = cutOf(kind, Mover{});
+    auto px = pixelsOf(kind);
+    st->renderer = renderer;
+    st->texture =
+        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, whole.texW, whole.texH);
+    SDL_UpdateTexture(st->texture, nullptr, px.data(), whole.texW * 4);
+    SDL_SetTextureBlendMode(st->texture, SDL_BLENDMODE_BLEND);
+    int outW = kW, outH = kH;
+    SDL_GetRendererOutputSize(renderer, &outW, &outH);
+    st->sx = static_cast<float>(outW) / kW, st->sy = static_cast<float>(outH) / kH;
+    st->m = movers(n);
+    st->v.resize(n * 4);
+    st->idx.resize(n * 6);
     for (int q = 0; q < n; ++q) {
         int b = q * 4;
-        int* i = &idx[q * 6];
+        int* i = &st->idx[q * 6];
         i[0] = b, i[1] = b + 1, i[2] = b + 2, i[3] = b + 1, i[4] = b + 3, i[5] = b + 2;
     }
-    return timeFrames(frames, [&] {
-        step(m, 1.0f / 60);
+    return [st, kind, n] {
+        step(st->m, 1.0f / 60);
         for (int q = 0; q < n; ++q) {
-            const Mover& s = m[q];
-            float u0 = static_cast<float>(s.cell % kCells * kCell) / kAtlas,
-                  u1 = u0 + static_cast<float>(kCell) / kAtlas;
-            float v0 = static_cast<float>(s.cell / kCells * kCell) / kAtlas,
-                  v1 = v0 + static_cast<float>(kCell) / kAtlas;
-            float x0 = s.x - kCell / 2.0f, x1 = x0 + kCell, y1 = kH - (s.y - kCell / 2.0f), y0 = y1 - kCell;
-            SDL_Color c{255, 255, 255, 255};
-            v[q * 4 + 0] = {{x0, y1}, c, {u0, v1}};
-            v[q * 4 + 1] = {{x1, y1}, c, {u1, v1}};
-            v[q * 4 + 2] = {{x0, y0}, c, {u0, v0}};
-            v[q * 4 + 3] = {{x1, y0}, c, {u1, v0}};
+            const Mover& s = st->m[q];
+            Cut c = cutOf(kind, s);
+            float u0 = static_cast<float>(c.x) / c.texW, u1 = static_cast<float>(c.x + c.w) / c.texW;
+            float v0 = static_cast<float>(c.y) / c.texH, v1 = static_cast<float>(c.y + c.h) / c.texH;
+            float x0 = (s.x - c.w / 2.0f) * st->sx, x1 = x0 + c.w * st->sx;
+            float y1 = (kH - (s.y - c.h / 2.0f)) * st->sy, y0 = y1 - c.h * st->sy;
+            SDL_Color white{255, 255, 255, 255};
+            SDL_Vertex* v = &st->v[q * 4];
+            v[0] = {{x0, y1}, white, {u0, v1}};
+            v[1] = {{x1, y1}, white, {u1, v1}};
+            v[2] = {{x0, y0}, white, {u0, v0}};
+            v[3] = {{x1, y0}, white, {u1, v0}};
         }
-        t.clear();
-        SDL_RenderGeometry(t.renderer, t.texture, v.data(), n * 4, idx.data(), n * 6);
-        SDL_RenderPresent(t.renderer);
-    });
+        SDL_SetRenderDrawColor(st->renderer, 0, 0, 0, 255);
+        SDL_RenderClear(st->renderer);
+        SDL_RenderGeometry(st->renderer, st->texture, st->v.data(), n * 4, st->idx.data(), n * 6);
+        SDL_RenderPresent(st->renderer);
+    };
 }
 
-Stats rawCopy(int n, int frames) {
-    RawTarget t;
-    auto m = movers(n);
-    return timeFrames(frames, [&] {
-        step(m, 1.0f / 60);
-        t.clear();
-        for (const Mover& s : m) {
-            SDL_Rect src{s.cell % kCells * kCell, s.cell / kCells * kCell, kCell, kCell};
-            SDL_FRect dst{s.x - kCell / 2.0f, kH - (s.y + kCell / 2.0f), kCell, kCell};
-            SDL_RenderCopyF(t.renderer, t.texture, &src, &dst);
+// dst = src + dst * (255 - src.a) / 255 on premultiplied RGBA, eight pixels at a time (exact rounding,
+// as pixman does it).
+__attribute__((target("avx2"))) inline __m256i blend16(__m256i s, __m256i d) {
+    const __m256i c255 = _mm256_set1_epi16(255), c128 = _mm256_set1_epi16(128);
+    __m256i a = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(s, 0xFF), 0xFF);
+    __m256i t = _mm256_add_epi16(_mm256_mullo_epi16(d, _mm256_sub_epi16(c255, a)), c128);
+    t = _mm256_srli_epi16(_mm256_add_epi16(t, _mm256_srli_epi16(t, 8)), 8);
+    return _mm256_add_epi16(s, t);
+}
+
+// Eight pixels: fully transparent ones are skipped and fully opaque ones copied, as a tuned blender does.
+__attribute__((target("avx2"))) inline __m256i over8(__m256i s, __m256i d) {
+    const __m256i zero = _mm256_setzero_si256(), alpha = _mm256_set1_epi32(static_cast<int>(0xff000000u));
+    __m256i a = _mm256_and_si256(s, alpha);
+    if (_mm256_testz_si256(a, a))
+        return d;
+    if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(a, alpha)) == -1)
+        return s;
+    __m256i lo = blend16(_mm256_unpacklo_epi8(s, zero), _mm256_unpacklo_epi8(d, zero));
+    __m256i hi = blend16(_mm256_unpackhi_epi8(s, zero), _mm256_unpackhi_epi8(d, zero));
+    return _mm256_packus_epi16(lo, hi);
+}
+
+__attribute__((target("avx2"))) void overRow(uint32_t* dst, const uint32_t* src, int count) {
+    int i = 0;
+    for (; i + 8 <= count; i += 8) {
+        __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+        __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), over8(s, d));
+    }
+    if (i < count) { // the last 1..7 pixels through a lane mask
+        __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+        __m256i mask = _mm256_cmpgt_epi32(_mm256_set1_epi32(count - i), lanes);
+        __m256i s = _mm256_maskload_epi32(reinterpret_cast<const int*>(src + i), mask);
+        __m256i d = _mm256_maskload_epi32(reinterpret_cast<const int*>(dst + i), mask);
+        _mm256_maskstore_epi32(reinterpret_cast<int*>(dst + i), mask, over8(s, d));
+    }
+}
+
+// The limit: each sprite's pixels blended "over" at whole-pixel positions, nothing else.
+Frame avx2Over(Kind kind, int n) {
+    struct State {
+        std::vector<uint32_t> src, target;
+        std::vector<Mover> m;
+    };
+    auto st = std::make_shared<State>();
+    auto px = pixelsOf(kind);
+    st->src.resize(px.size() / 4);
+    for (size_t i = 0; i < st->src.size(); ++i) {
+        uint32_t a = px[i * 4 + 3];
+        auto pm = [&](int k) { return static_cast<uint32_t>((px[i * 4 + k] * a + 127) / 255); };
+        st->src[i] = pm(0) | pm(1) << 8 | pm(2) << 16 | a << 24;
+    }
+    st->target.resize(kW * kH);
+    st->m = movers(n);
+    return [st, kind] {
+        step(st->m, 1.0f / 60);
+        std::fill(st->target.begin(), st->target.end(), 0xff000000u);
+        for (const Mover& s : st->m) {
+            Cut c = cutOf(kind, s);
+            int x0 = static_cast<int>(std::lround(s.x - c.w / 2.0f));
+            int y0 = static_cast<int>(std::lround(kH - s.y - c.h / 2.0f));
+            int cx0 = std::max(0, -x0), cy0 = std::max(0, -y0);
+            int cx1 = std::min(c.w, kW - x0), cy1 = std::min(c.h, kH - y0);
+            for (int y = cy0; y < cy1; ++y)
+                overRow(&st->target[(y0 + y) * kW + x0 + cx0], &st->src[(c.y + y) * c.texW + c.x + cx0],
+                        cx1 - cx0);
         }
-        SDL_RenderPresent(t.renderer);
-    });
+    };
+}
+
+// The SFML peer's p50/p99 for the same scene, or {0, 0} when it is not built or did not run.
+Stats sfmlPeer(Kind kind, int n, int frames) {
+#ifdef TD_SFML_PEER
+    std::string command = std::string(TD_SFML_PEER) + (kind == Kind::Atlas ? " atlas " : " bunny ") +
+                          std::to_string(n) + " " + std::to_string(frames);
+    Stats stats{0, 0};
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        if (std::fscanf(pipe, "%lf %lf", &stats.p50, &stats.p99) != 2)
+            stats = {0, 0};
+        pclose(pipe);
+    }
+    return stats;
+#else
+    (void)kind, (void)n, (void)frames;
+    return {0, 0};
+#endif
+}
+
+int framesFor(int n, int frames) {
+    return n >= 10000 ? std::max(10, frames / 3) : frames;
+}
+
+void offscreen(int frames) {
+    std::printf("off screen, 960x640; p50 / p99 ms (contenders take turns frame by frame)\n");
+    std::printf("%-12s %-6s %-16s %-16s %-16s %-16s %s\n", "sprites", "N", "pixman", "SDL software",
+                "raw SDL geometry", "AVX2 over", "pixman/SDL  pixman/AVX2  SDL-ours/raw");
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Renderer* raw = SDL_CreateSoftwareRenderer(surface);
+    for (Kind kind : {Kind::Atlas, Kind::Bunny}) {
+        for (int n : {100, 2000, 10000}) {
+            std::vector<Frame> contenders = {
+                ours(kind, n, RenderDevice::createHeadless(kW, kH, RendererKind::Pixman)),
+                ours(kind, n, RenderDevice::createHeadless(kW, kH, RendererKind::SdlSoftware)),
+                rawGeometry(kind, n, raw), avx2Over(kind, n)};
+            auto r = timeInterleaved(framesFor(n, frames), contenders);
+            const Stats &p = r[0], &s = r[1], &g = r[2], &a = r[3];
+            std::printf(
+                "%-12s %-6d %6.3f / %-7.3f %6.3f / %-7.3f %6.3f / %-7.3f %6.3f / %-7.3f %5.2fx %11.2fx "
+                "%12.2fx\n",
+                kindName(kind), n, p.p50, p.p99, s.p50, s.p99, g.p50, g.p99, a.p50, a.p99, p.p50 / s.p50,
+                p.p50 / a.p50, s.p50 / g.p50);
+        }
+    }
+    SDL_DestroyRenderer(raw);
+    SDL_FreeSurface(surface);
+}
+
+int window(int frames) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        std::fprintf(stderr, "bench_render --window: no video: %s\n", SDL_GetError());
+        return 1;
+    }
+    SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+    std::shared_ptr<RenderDevice> device = RenderDevice::createWindowed(kW, kH, "bench_render: ours");
+    SDL_Window* rawWindow =
+        SDL_CreateWindow("bench_render: raw", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kW, kH, 0);
+    SDL_Renderer* raw = rawWindow ? SDL_CreateRenderer(rawWindow, -1, SDL_RENDERER_ACCELERATED) : nullptr;
+    if (!device || !raw) {
+        std::fprintf(stderr, "bench_render --window: no window with an accelerated renderer: %s\n",
+                     SDL_GetError());
+        return 1;
+    }
+    SDL_RendererInfo ourInfo{}, rawInfo{};
+    SDL_Renderer* ourRenderer = SDL_GetRenderer(static_cast<SDL_Window*>(device->getNativeWindow()));
+    if (!ourRenderer || SDL_GetRendererInfo(ourRenderer, &ourInfo) != 0)
+        ourInfo.name = "pixman into the window surface (SDL has no accelerated renderer)";
+    SDL_GetRendererInfo(raw, &rawInfo);
+    std::printf("window, 960x640, video driver %s; our renderer %s, raw SDL renderer %s; p50 / p99 ms\n",
+                SDL_GetCurrentVideoDriver(), ourInfo.name, rawInfo.name);
+    std::printf("%-12s %-6s %-16s %-16s %-16s %s\n", "sprites", "N", "ours (window)", "raw SDL geometry",
+                "SFML vertex arr.", "ours/raw  ours/SFML");
+    for (Kind kind : {Kind::Atlas, Kind::Bunny}) {
+        for (int n : {100, 2000, 10000}) {
+            int f = framesFor(n, frames);
+            auto r = timeInterleaved(f, {ours(kind, n, device), rawGeometry(kind, n, raw)});
+            Stats s = sfmlPeer(kind, n, f);
+            char sfml[40] = "not built";
+            if (s.p50 > 0)
+                std::snprintf(sfml, sizeof sfml, "%6.3f / %-7.3f", s.p50, s.p99);
+            std::printf("%-12s %-6d %6.3f / %-7.3f %6.3f / %-7.3f %-16s %7.2fx", kindName(kind), n, r[0].p50,
+                        r[0].p99, r[1].p50, r[1].p99, sfml, r[0].p50 / r[1].p50);
+            if (s.p50 > 0)
+                std::printf(" %9.2fx", r[0].p50 / s.p50);
+            std::printf("\n");
+        }
+    }
+    device.reset();
+    SDL_DestroyRenderer(raw);
+    SDL_DestroyWindow(rawWindow);
+    return 0;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    int frames = argc > 1 ? std::max(10, atoi(argv[1])) : 120;
-    std::printf("%-7s %-22s %-22s %-22s %s\n", "N", "ours p50/p99 ms", "RenderGeometry p50/p99",
-                "RenderCopy p50/p99", "ours/best raw (p50, p99)");
-    for (int n : {100, 2000, 10000}) {
-        int f = n >= 10000 ? std::max(10, frames / 3) : frames;
-        Stats a = ours(n, f), g = rawGeometry(n, f), c = rawCopy(n, f);
-        double best50 = std::min(g.p50, c.p50), best99 = std::min(g.p99, c.p99);
-        std::printf("%-7d %8.3f / %-11.3f %8.3f / %-11.3f %8.3f / %-11.3f %.3fx, %.3fx\n", n, a.p50, a.p99,
-                    g.p50, g.p99, c.p50, c.p99, a.p50 / best50, a.p99 / best99);
+    int frames = 120;
+    bool inWindow = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--window") == 0)
+            inWindow = true;
+        else
+            frames = std::max(10, atoi(argv[i]));
     }
-    return 0;
+    offscreen(frames);
+    return inWindow ? window(frames) : 0;
 }

@@ -41,6 +41,10 @@ bool parseCommandLine(int argc, const char* const* argv, Options& o, std::string
             o.help = true;
             continue;
         }
+        if (a == "--draw-all") {
+            o.drawAll = true;
+            continue;
+        }
         std::string number;
         if (a == "--size" || a == "--frames" || a == "--seed" || a == "--stage")
             text = &number;
@@ -56,6 +60,10 @@ bool parseCommandLine(int argc, const char* const* argv, Options& o, std::string
             text = &o.lang;
         else if (a == "--dump-state")
             text = &o.dumpState;
+        else if (a == "--promo-url")
+            text = &o.promoUrl;
+        else if (a == "--renderer")
+            text = &o.renderer;
         if (!text) {
             error = "unknown option \"" + a + "\"";
             return false;
@@ -87,6 +95,15 @@ bool parseCommandLine(int argc, const char* const* argv, Options& o, std::string
         }
         if (a == "--seed")
             o.hasSeed = true;
+        if (a == "--promo-url" && o.promoUrl.rfind("http://", 0) != 0 &&
+            o.promoUrl.rfind("https://", 0) != 0) {
+            error = "--promo-url \"" + o.promoUrl + "\" is not an http:// or https:// address";
+            return false;
+        }
+        if (a == "--renderer" && o.renderer != "pixman" && o.renderer != "sdl-software") {
+            error = "--renderer \"" + o.renderer + "\" is not pixman or sdl-software";
+            return false;
+        }
         if (a == "--stage" && !wholeNumber(number, 0, 23, o.stage)) {
             error = "--stage \"" + number + "\" is not a whole number from 0 to 23";
             return false;

@@ -20,7 +20,8 @@ void usage() {
     std::fprintf(stderr,
                  "usage: tower-defense [--headless] [--size WxH] [--frames N] [--script FILE]\n"
                  "                     [--screenshot FILE] [--seed N] [--data-dir DIR] [--res-dir DIR]\n"
-                 "                     [--lang CODE] [--dump-state FILE] [--stage N] [--demo]\n");
+                 "                     [--lang CODE] [--dump-state FILE] [--stage N] [--promo-url URL]\n"
+                 "                     [--demo] [--renderer pixman|sdl-software] [--draw-all]\n");
 }
 
 // One low-level input at a frame, expanded from the script.
@@ -185,7 +186,10 @@ int main(int argc, char** argv) {
     config.has_seed = o.hasSeed ? 1 : 0;
     config.has_stage = o.stage >= 0 ? 1 : 0;
     config.stage = o.stage;
+    config.renderer = o.renderer.empty() ? nullptr : o.renderer.c_str();
+    config.draw_all = o.drawAll ? 1 : 0;
     config.window_title = "Tower Defense";
+    config.promo_url = o.promoUrl.empty() ? nullptr : o.promoUrl.c_str();
     td_configure(&config);
     bool headless = o.headless;
 

@@ -6,9 +6,10 @@ td_warnings(tower-defense)
 
 if(TD_BUILD_TESTS)
   add_executable(host_tests tests/host/script_test.cpp tests/host/headless_run_test.cpp
-  tests/host/hostile_input_test.cpp host/desktop/command_line.cpp host/desktop/script.cpp)
+    tests/host/hostile_input_test.cpp tests/host/new_player_test.cpp host/desktop/command_line.cpp
+    host/desktop/script.cpp)
   target_include_directories(host_tests PRIVATE host/desktop)
-  target_link_libraries(host_tests PRIVATE PkgConfig::SDL2 GTest::gtest GTest::gtest_main)
+  target_link_libraries(host_tests PRIVATE PkgConfig::SDL2 PkgConfig::JSONCPP GTest::gtest GTest::gtest_main)
   target_compile_definitions(host_tests PRIVATE TD_GAME_BINARY="$<TARGET_FILE:tower-defense>"
     TD_FIXTURES_DIR="${CMAKE_SOURCE_DIR}/tests/fixtures"
     TD_RES_DIR="${CMAKE_BINARY_DIR}/res")

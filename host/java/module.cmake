@@ -7,6 +7,7 @@ set(_java_sources
   ${_java_dir}/src/com/kemo/cppbridge/HostCalls.java
   ${_java_dir}/src/com/kemo/cppbridge/HostDriver.java
   ${_java_dir}/src/com/kemo/cppbridge/HostProbe.java
+  ${_java_dir}/src/com/kemo/cppbridge/PromoChecks.java
 )
 set(_java_stripped_sources ${_java_dir}/stripped/com/kemo/cppbridge/cppbridge.java)
 set(JAVA_HOST_CLASSES ${CMAKE_BINARY_DIR}/java/classes)

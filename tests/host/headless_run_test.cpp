@@ -1,5 +1,6 @@
 // The desktop host run headless, as scripts and CI run it: the demo scene's screenshot shows its layers,
-// sprites and labels where they must be, and a bad command line or script is refused.
+// sprites and labels where they must be, drawing only the asked-for frames changes no picture and no
+// state, and a bad command line or script is refused.
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
@@ -120,9 +121,42 @@ TEST(HeadlessRun, AScriptedBattleFromTheCommandLineRepeatsWithItsSeed) {
         << "3 frames a tick";
 }
 
+// A run that draws only its screenshots and one that draws every frame take the same pictures and dumps:
+// the simulation, the animations and the frame count do not depend on drawing.
+TEST(HeadlessRun, DrawingOnlyTheAskedForFramesChangesNothing) {
+    const std::string files[] = {"early.png", "early.json", "later.png", "later.json", "end.png", "end.json"};
+    auto run = [&](const std::string& name, const std::string& flags) {
+        fs::path dir = tempDir() / name;
+        fs::create_directories(dir);
+        fs::path script = dir / "play.txt";
+        // A battle: two towers built, enemies walking in, towers firing.
+        std::ofstream(script) << "10 build 2 5 6\n10 build 5 9 6\n"
+                              << "60 screenshot " << (dir / files[0]).string() << "\n"
+                              << "200 dump " << (dir / files[1]).string() << "\n"
+                              << "420 screenshot " << (dir / files[2]).string() << "\n"
+                              << "421 dump " << (dir / files[3]).string() << "\n"
+                              << "500 quit\n";
+        EXPECT_EQ(runGame("--headless --stage 0 --seed 11 " + flags + " --script " + script.string() +
+                          " --data-dir " + (dir / "data").string() + " --screenshot " +
+                          (dir / files[4]).string() + " --dump-state " + (dir / files[5]).string()),
+                  0);
+        return dir;
+    };
+    fs::path fast = run("fast", ""), full = run("full", "--draw-all");
+    for (const std::string& file : files) {
+        SCOPED_TRACE(file);
+        std::string a = readFile(fast / file), b = readFile(full / file);
+        EXPECT_FALSE(a.empty());
+        EXPECT_TRUE(a == b);
+    }
+    // Pictures taken at different frames differ: the comparison above is not of blank pictures.
+    EXPECT_NE(readFile(fast / files[0]), readFile(fast / files[2]));
+}
+
 TEST(HeadlessRun, RefusesABadCommandLineOrScript) {
     EXPECT_EQ(runGame("--headless --size 0x0"), 2);
     EXPECT_EQ(runGame("--headless --frobnicate"), 2);
+    EXPECT_EQ(runGame("--headless --renderer gpu"), 2);
     EXPECT_EQ(runGame("--headless --stage 24"), 2);
     EXPECT_EQ(runGame("--headless --seed x"), 2);
     fs::path script = tempDir() / "bad.txt";

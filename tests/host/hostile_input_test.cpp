@@ -73,6 +73,8 @@ TEST(HostileInput, CommandLineNumbersMustBeWholeAndInRange) {
         {{"--seed", "18446744073709551616"}, "--seed \"18446744073709551616\""},
         {{"--headless", "--script"}, "--script needs a value"},
         {{"--frobnicate"}, "unknown option \"--frobnicate\""},
+        {{"--promo-url", "file:///etc"}, "--promo-url \"file:///etc\" is not an http:// or https:// address"},
+        {{"--promo-url", "127.0.0.1:8765"}, "is not an http:// or https:// address"},
     };
     for (const auto& c : bad) {
         Options o;
@@ -84,7 +86,7 @@ TEST(HostileInput, CommandLineNumbersMustBeWholeAndInRange) {
     Options o;
     std::string error;
     ASSERT_TRUE(parse({"--headless", "--size", "1136x640", "--frames", "9223372036854775807", "--seed",
-                       "18446744073709551615", "--script", "s.txt"},
+                       "18446744073709551615", "--script", "s.txt", "--promo-url", "http://127.0.0.1:8765"},
                       o, error))
         << error;
     EXPECT_TRUE(o.headless);
@@ -93,6 +95,7 @@ TEST(HostileInput, CommandLineNumbersMustBeWholeAndInRange) {
     EXPECT_EQ(o.frames, 9223372036854775807L);
     EXPECT_EQ(o.seed, 18446744073709551615ull);
     EXPECT_EQ(o.script, "s.txt");
+    EXPECT_EQ(o.promoUrl, "http://127.0.0.1:8765");
 
     // The game itself stops on them with the message and status 2, before any frame.
     auto [status, err] = runGame("--headless --size 960x640junk");

@@ -8,6 +8,7 @@
 #include "engine/log.h"
 #include "engine/settings_store.h"
 #include "host/GameJni.h"
+#include "promo/MoreGame.h"
 #include "state/GameValue.h"
 
 extern "C" {
@@ -70,6 +71,23 @@ JNIEXPORT void JNICALL Java_com_kemo_cppbridge_HostProbe_storeBytes(JNIEnv* env,
     std::string text(static_cast<size_t>(env->GetArrayLength(bytes)), '\0');
     env->GetByteArrayRegion(bytes, 0, static_cast<jsize>(text.size()), reinterpret_cast<jbyte*>(text.data()));
     eng::SettingsStore::instance().setStringForKey(eng::JniHelper::jstringToString(env, key), text);
+}
+
+JNIEXPORT void JNICALL Java_com_kemo_cppbridge_HostProbe_setPromoUrl(JNIEnv* env, jclass, jstring url) {
+    MoreGame::setServerUrl(eng::JniHelper::jstringToString(env, url));
+}
+
+JNIEXPORT void JNICALL Java_com_kemo_cppbridge_HostProbe_downloadPackage(JNIEnv* env, jclass, jstring url,
+                                                                         jstring name, jstring size) {
+    MoreGame::shareMoreGame()->downLoadFile(eng::JniHelper::jstringToString(env, url),
+                                            eng::JniHelper::jstringToString(env, name),
+                                            eng::JniHelper::jstringToString(env, size));
+}
+
+JNIEXPORT jstring JNICALL Java_com_kemo_cppbridge_HostProbe_packagePath(JNIEnv* env, jclass, jstring name) {
+    MoreGame* more = MoreGame::shareMoreGame();
+    more->createDownloadedDir();
+    return eng::JniHelper::newString(env, more->getFullPath(eng::JniHelper::jstringToString(env, name)));
 }
 
 } // extern "C"

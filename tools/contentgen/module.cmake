@@ -16,8 +16,14 @@ set(CONTENTGEN_SOURCES
   tools/contentgen/art_ui.cpp
   tools/contentgen/art_units.cpp
   tools/contentgen/art_items.cpp
+  tools/contentgen/art_promo.cpp
   tools/contentgen/atlas_demo.cpp
   tools/contentgen/art_tiles.cpp
+  tools/contentgen/art_screens.cpp
+  tools/contentgen/art_menus.cpp
+  tools/contentgen/art_select.cpp
+  tools/contentgen/art_shop.cpp
+  tools/contentgen/art_dialogs.cpp
   tools/contentgen/sound_effects.cpp
   tools/contentgen/sound_music.cpp
   tools/contentgen/battle_stages.cpp

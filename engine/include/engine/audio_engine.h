@@ -44,6 +44,9 @@ public:
     // Releases every sound and the device; the next call starts over (and looks for a device again).
     // Volumes are kept.
     void end();
+    // The process is about to end: every sound stops now, and the open device is left to the process's
+    // exit instead of being closed (closing waits for the sound thread's current buffer, tens of ms).
+    void endAtExit();
 
     // State the game's tests look at.
     bool isSilent();

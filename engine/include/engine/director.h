@@ -54,6 +54,12 @@ public:
     uint64_t getTotalFrames() const { return totalFrames_; }
     float getDeltaTime() const { return lastDt_; }
     void setClearColor(const Color4B& color) { clearColor_ = color; }
+    // Off: frames run (scheduler, actions, scene switches) without being drawn, until a picture is asked
+    // for with drawPendingFrame(). Headless play draws only the frames it takes pictures of.
+    void setDrawEveryFrame(bool draw) { drawEveryFrame_ = draw; }
+    bool isDrawingEveryFrame() const { return drawEveryFrame_; }
+    // Draws the current state when the last frame was not drawn (a picture is about to be read).
+    void drawPendingFrame();
 
     // ---- display ----
     // The rendering view: the drawing surface, its frame size and the design resolution. Null until the
@@ -98,6 +104,8 @@ private:
     float lastDt_ = 0;
     uint64_t totalFrames_ = 0;
     Color4B clearColor_{0, 0, 0, 255};
+    bool drawEveryFrame_ = true;
+    bool undrawn_ = false; // the state has moved on since the last drawing
 
     RenderView* view_ = nullptr;
     std::unique_ptr<RenderQueue> queue_;

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/render_device.h"
+
 namespace eng::host {
 
 struct Config {
@@ -17,6 +19,10 @@ struct Config {
     std::string language;          // "--lang" code; empty: from the locale
     std::string windowTitle;       // the window's caption, named by the host
     uint64_t seed = 0;
+    RendererKind renderer = RendererKind::Default;
+    // Headless only: false draws just the frames whose picture is taken (screenshots); the simulation
+    // runs every frame either way.
+    bool drawEveryFrame = true;
 };
 
 // Before the first surface; without it (the Java host) the defaults hold: headless, fixed step.
@@ -58,7 +64,8 @@ bool pollEvent(Event& event);
 // Shows the drawn frame in the window (no-op headless).
 void present();
 
-// Drops the surface and the application object (end of the process, tests).
-void shutdown();
+// Drops the surface and the application object (end of the process, tests). When the process ends right
+// after, the sound device is left open for the exit to close (no wait on it).
+void shutdown(bool processEnds = false);
 
 } // namespace eng::host

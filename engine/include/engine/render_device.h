@@ -1,7 +1,8 @@
 // The drawing backend behind the render view: clears, draws a frame's queue of quads (one call per run
 // of the same texture and blend mode), presents, and reads pixels back for screenshots and tests.
-// Three kinds: an off-screen software device (tests, scripted play), a window, and a null device that
-// only records what it was asked to draw.
+// Kinds: an off-screen software device (tests, scripted play), a window, and a null device that only
+// records what it was asked to draw. Software drawing is pixman's compositor unless SDL's software
+// renderer is asked for (kept for comparison).
 #pragma once
 
 #include <cstdint>
@@ -16,6 +17,10 @@ namespace eng {
 
 class RenderQueue;
 
+// Which renderer draws: Default is SDL's accelerated renderer in a window and pixman elsewhere (off screen,
+// or a window without a GPU renderer); Pixman and SdlSoftware force one software renderer.
+enum class RendererKind : uint8_t { Default, Pixman, SdlSoftware };
+
 // A picture uploaded to one device. Each device derives its own kind; others only pass the pointer back.
 struct DeviceTexture {
     virtual ~DeviceTexture() = default;
@@ -23,10 +28,12 @@ struct DeviceTexture {
 
 class RenderDevice {
 public:
-    // Software rendering into an off-screen RGBA surface; needs no video subsystem. Null on failure.
-    static std::unique_ptr<RenderDevice> createHeadless(int width, int height);
-    // A resizable window with an accelerated renderer (software when none is available). Null on failure.
-    static std::unique_ptr<RenderDevice> createWindowed(int width, int height, const char* title);
+    // Software rendering into an off-screen RGBA target; needs no video subsystem. Null on failure.
+    static std::unique_ptr<RenderDevice> createHeadless(int width, int height,
+                                                        RendererKind kind = RendererKind::Default);
+    // A resizable window (see RendererKind). Null on failure.
+    static std::unique_ptr<RenderDevice> createWindowed(int width, int height, const char* title,
+                                                        RendererKind kind = RendererKind::Default);
     // Draws nothing: keeps the runs of the last submitted queue so tests can check the batching.
     static std::unique_ptr<RenderDevice> createNull(int width, int height);
 

@@ -35,7 +35,8 @@ public:
         int32_t clip = -1; // index into getClipRects(), -1 = not clipped
     };
 
-    // Appends to the current run when texture and blend match, else starts a new run.
+    // Appends to the current run when texture and blend match, else starts a new run. Untextured quads
+    // whose colour is fully opaque are queued as Opaque (a fill), whatever blend they were given.
     void addQuad(Texture2D* texture, BlendMode blend, const Quad& quad);
     void addQuads(Texture2D* texture, BlendMode blend, const Quad* quads, size_t count);
     // Rectangular clip in world points for the quads added until popClip (scroll views).
@@ -49,6 +50,8 @@ public:
     const std::vector<Rect>& getClipRects() const { return clipRects_; }
 
 private:
+    void append(Texture2D* texture, BlendMode blend, const Quad* quads, size_t count);
+
     std::vector<Quad> quads_;
     std::vector<Run> runs_;
     std::vector<Rect> clipRects_;

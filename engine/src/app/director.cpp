@@ -145,12 +145,21 @@ void Director::mainLoop(float dt) {
     getActionManager().update(dt * scheduler.getTimeScale());
     if (next_)
         setNextScene();
-    drawScene();
+    if (drawEveryFrame_)
+        drawScene();
+    else
+        undrawn_ = true;
     ++totalFrames_;
     AutoreleasePool::instance().drain();
 }
 
+void Director::drawPendingFrame() {
+    if (undrawn_)
+        drawScene();
+}
+
 void Director::drawScene() {
+    undrawn_ = false;
     queue_->clear();
     if (running_)
         running_->visit(*queue_, AffineTransform::identity());
@@ -238,6 +247,8 @@ void Director::reset() {
     getActionManager().removeAllActions();
     getTouchDispatcher().reset();
     queue_->clear();
+    drawEveryFrame_ = true;
+    undrawn_ = false;
     sendCleanupToScene_ = false;
     ended_ = false;
     animating_ = true;

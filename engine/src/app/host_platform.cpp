@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "engine/application.h"
+#include "engine/audio_engine.h"
 #include "engine/autorelease_pool.h"
 #include "engine/director.h"
 #include "engine/file_utils.h"
@@ -64,18 +65,20 @@ bool createSurface(int widthPixels, int heightPixels) {
     }
     std::unique_ptr<RenderDevice> device;
     if (!g_config.headless) {
-        device = RenderDevice::createWindowed(widthPixels, heightPixels, g_config.windowTitle.c_str());
+        device = RenderDevice::createWindowed(widthPixels, heightPixels, g_config.windowTitle.c_str(),
+                                              g_config.renderer);
         if (!device)
             log("host: no window could be opened, running headless");
     }
     if (!device) {
         g_config.headless = true;
-        device = RenderDevice::createHeadless(widthPixels, heightPixels);
+        device = RenderDevice::createHeadless(widthPixels, heightPixels, g_config.renderer);
         // SDL's event queue turns SIGINT and SIGTERM into a quit event; without a window nothing else
         // starts it, and a headless run must stop cleanly on them too.
         if (SDL_InitSubSystem(SDL_INIT_EVENTS) != 0)
             log("host: no event queue, so SIGINT and SIGTERM end the run at once: %s", SDL_GetError());
     }
+    Director::instance().setDrawEveryFrame(!g_config.headless || g_config.drawEveryFrame);
     Size pixels = device ? device->getPixelSize() : Size(widthPixels, heightPixels);
     RenderView* view = RenderView::create(pixels);
     view->setRenderDevice(std::move(device));
@@ -174,12 +177,15 @@ bool saveScreenshot(const std::string& path) {
         log("host: no surface to take the screenshot \"%s\" from", path.c_str());
         return false;
     }
+    Director::instance().drawPendingFrame();
     return view->getRenderDevice()->saveScreenshot(path);
 }
 
-void shutdown() {
+void shutdown(bool processEnds) {
     // Transfers stop before the scenes that wait for them go.
     HttpClient::instance().shutdown();
+    if (processEnds)
+        AudioEngine::instance().endAtExit();
     Director::instance().reset();
     deleteApplication();
 }

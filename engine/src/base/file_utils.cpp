@@ -79,7 +79,17 @@ FileUtils& FileUtils::instance() {
 }
 
 void FileUtils::setResourceRoot(const std::string& root) {
-    resourceRoot_ = root.empty() ? defaultResourceRoot() : root;
+    if (root.empty()) {
+        resourceRoot_ = defaultResourceRoot();
+        return;
+    }
+    // Kept absolute: the full paths handed out are looked up again later (a scene file's path is read
+    // through readData), and a path relative to the root would be joined to the root a second time.
+    std::error_code ec;
+    fs::path absolute = fs::absolute(root, ec);
+    resourceRoot_ = ec ? root : absolute.lexically_normal().string();
+    if (resourceRoot_.size() > 1 && resourceRoot_.back() == '/')
+        resourceRoot_.pop_back();
 }
 
 void FileUtils::setSearchPaths(const std::vector<std::string>& paths) {

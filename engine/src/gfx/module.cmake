@@ -1,16 +1,18 @@
-# gfx: the render queue, the device interface with its SDL (window, off-screen) and null devices, and
-# textures (decoded pixels with a device copy).
+# gfx: the render queue, the device interface with its pixman (off-screen, window without GPU), SDL
+# (window, off-screen software) and null devices, and textures (decoded pixels with a device copy).
 td_engine_module(gfx
   USES base math core
-  LIBS PkgConfig::SDL2_CORE PkgConfig::SDL2_IMAGE
+  LIBS PkgConfig::SDL2_CORE PkgConfig::SDL2_IMAGE PkgConfig::PIXMAN
   HEADERS render_queue.h render_device.h texture.h
   SOURCES
     gfx/render_queue.cpp
     gfx/render_device.cpp
     gfx/texture.cpp
     gfx/sdl/sdl_render_device.cpp
+    gfx/pixman/pixman_render_device.cpp
     gfx/null/null_render_device.cpp
 )
 list(APPEND ENGINE_TEST_SOURCES
   tests/engine/gfx/render_queue_test.cpp
+  tests/engine/gfx/device_parity_test.cpp
 )

@@ -1,5 +1,5 @@
 // What every device shares: its serial, the textures it must let go of when it goes away, and PNG
-// screenshots of its read-back pixels.
+// screenshots of its read-back pixels. Also the choice of backend for off-screen and window devices.
 #include "engine/render_device.h"
 
 #include <SDL.h>
@@ -10,6 +10,8 @@
 
 #include "engine/log.h"
 #include "engine/texture.h"
+#include "gfx/pixman/pixman_render_device.h"
+#include "gfx/sdl/sdl_render_device.h"
 
 namespace eng {
 namespace {
@@ -17,6 +19,48 @@ std::atomic<uint64_t> g_nextSerial{1};
 }
 
 RenderDevice::RenderDevice() : serial_(g_nextSerial++) {}
+
+std::unique_ptr<RenderDevice> RenderDevice::createHeadless(int width, int height, RendererKind kind) {
+    if (width <= 0 || height <= 0) {
+        log("render: off-screen surface %dx%d is not a usable size", width, height);
+        return nullptr;
+    }
+    if (kind == RendererKind::SdlSoftware)
+        return SdlRenderDevice::createOffscreen(width, height);
+    auto device = std::make_unique<PixmanRenderDevice>(width, height, nullptr);
+    if (!device->valid())
+        return nullptr;
+    return device;
+}
+
+std::unique_ptr<RenderDevice> RenderDevice::createWindowed(int width, int height, const char* title,
+                                                           RendererKind kind) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        log("render: no video: %s", SDL_GetError());
+        return nullptr;
+    }
+    SDL_Window* window = SDL_CreateWindow(title ? title : "", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                          width, height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window) {
+        log("render: window %dx%d could not be opened: %s", width, height, SDL_GetError());
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return nullptr;
+    }
+    std::unique_ptr<RenderDevice> device;
+    if (kind == RendererKind::Default)
+        device = SdlRenderDevice::createForWindow(window, true);
+    else if (kind == RendererKind::SdlSoftware)
+        device = SdlRenderDevice::createForWindow(window, false);
+    if (device)
+        return device;
+    // No GPU renderer (or pixman asked for): pixman composites and the window surface shows the result.
+    int w = 0, h = 0;
+    SDL_GetWindowSizeInPixels(window, &w, &h);
+    auto composited = std::make_unique<PixmanRenderDevice>(w, h, window);
+    if (!composited->valid())
+        return nullptr; // the device closed the window
+    return composited;
+}
 
 RenderDevice::~RenderDevice() = default;
 

@@ -11,9 +11,30 @@ void RenderQueue::addQuad(Texture2D* texture, BlendMode blend, const Quad& quad)
     addQuads(texture, blend, &quad, 1);
 }
 
+namespace {
+bool opaque(const Quad& q) {
+    return q.bl.color.a == 255 && q.br.color.a == 255 && q.tl.color.a == 255 && q.tr.color.a == 255;
+}
+} // namespace
+
 void RenderQueue::addQuads(Texture2D* texture, BlendMode blend, const Quad* quads, size_t count) {
     if (count == 0)
         return;
+    // A fully opaque colour blends to itself: drawn as a plain fill, which every device does far faster.
+    if (!texture && (blend == BlendMode::Alpha || blend == BlendMode::Premultiplied)) {
+        size_t from = 0;
+        for (size_t i = 1; i <= count; ++i) {
+            if (i == count || opaque(quads[i]) != opaque(quads[from])) {
+                append(nullptr, opaque(quads[from]) ? BlendMode::Opaque : blend, quads + from, i - from);
+                from = i;
+            }
+        }
+        return;
+    }
+    append(texture, blend, quads, count);
+}
+
+void RenderQueue::append(Texture2D* texture, BlendMode blend, const Quad* quads, size_t count) {
     int32_t clip = clipStack_.empty() ? -1 : clipStack_.back();
     if (clip != -1 && (clipRects_[clip].size.width <= 0 || clipRects_[clip].size.height <= 0))
         return; // fully clipped away

@@ -9,6 +9,7 @@
 #include <map>
 #include <tuple>
 
+#include "engine/file_utils.h"
 #include "engine/log.h"
 
 namespace eng::fonts {
@@ -42,7 +43,22 @@ bool ensureTtf() {
     return ok;
 }
 
+// The game's own substitutes ("fonts/fonts.conf" in the resources), added once to fontconfig's setup.
+void loadGameConfig() {
+    static bool done = [] {
+        const std::string path = FileUtils::instance().fullPathForFilename("fonts/fonts.conf");
+        if (path.empty())
+            return true;
+        if (!FcConfigParseAndLoad(FcConfigGetCurrent(), reinterpret_cast<const FcChar8*>(path.c_str()),
+                                  FcTrue))
+            log("label: the font setup \"%s\" could not be read", path.c_str());
+        return true;
+    }();
+    (void)done;
+}
+
 FontFile matchPattern(FcPattern* pattern) {
+    loadGameConfig();
     FontFile out;
     FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
     FcDefaultSubstitute(pattern);
@@ -114,6 +130,34 @@ FontFile matchCjk() {
         return f;
     }();
     return file;
+}
+
+FontFile matchCovering(const std::string& family, const std::string& utf8) {
+    FcPattern* pattern =
+        FcNameParse(reinterpret_cast<const FcChar8*>(family.empty() ? "sans" : family.c_str()));
+    if (!pattern)
+        return {};
+    // Fontconfig ranks covering the characters above the family name.
+    FcCharSet* chars = FcCharSetCreate();
+    size_t i = 0;
+    uint32_t c = 0;
+    while (nextCodePoint(utf8, i, c)) {
+        if (c > ' ')
+            FcCharSetAddChar(chars, c);
+    }
+    FcPatternAddCharSet(pattern, FC_CHARSET, chars);
+    FcCharSetDestroy(chars);
+    return matchPattern(pattern);
+}
+
+bool covers(TTF_Font* font, const std::string& utf8) {
+    size_t i = 0;
+    uint32_t c = 0;
+    while (nextCodePoint(utf8, i, c)) {
+        if (c > ' ' && !TTF_GlyphIsProvided32(font, c))
+            return false;
+    }
+    return true;
 }
 
 TTF_Font* open(const FontFile& file, int pixelSize) {

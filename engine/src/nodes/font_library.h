@@ -1,5 +1,6 @@
 // System fonts for labels: family names to font files through fontconfig, and opened SDL_ttf fonts
-// cached per file, face index and pixel size.
+// cached per file, face index and pixel size. A "fonts/fonts.conf" among the resources is added to
+// fontconfig's own configuration before the first lookup, so the game can ship its font substitutes.
 #pragma once
 
 #include <SDL_ttf.h>
@@ -18,6 +19,11 @@ struct FontFile {
 FontFile match(const std::string& family);
 // A font that covers Chinese, Japanese and Korean text.
 FontFile matchCjk();
+// The font fontconfig finds for the family that has a glyph for every character of the text (the
+// family's own face when it has them all); empty when fontconfig finds nothing.
+FontFile matchCovering(const std::string& family, const std::string& utf8);
+// True when the font has a glyph for every character of the UTF-8 text but spaces and line breaks.
+bool covers(TTF_Font* font, const std::string& utf8);
 // Opened once per file+index+size; null (and one log line) when the file cannot be opened.
 TTF_Font* open(const FontFile& file, int pixelSize);
 // True when every CJK character of the UTF-8 text has a glyph in the font; also reports whether the text

@@ -12,6 +12,7 @@
 #include "engine/context.h"
 #include "engine/log.h"
 #include "nodes/font_library.h"
+#include "nodes/text_layout.h"
 
 namespace eng {
 
@@ -89,17 +90,34 @@ void Label::render() {
             file = cjk;
         }
     }
+    if (font && !fonts::covers(font, text_)) {
+        // Letters the family lacks (Cyrillic, Arabic, ...): a face that has them all.
+        fonts::FontFile covering = fonts::matchCovering(family_, text_);
+        if (TTF_Font* coveringFont =
+                covering.path == file.path ? nullptr : fonts::open(covering, pixelSize)) {
+            font = coveringFont;
+            file = covering;
+        }
+    }
     if (!font) {
         log("label: no font to draw \"%s\" in family \"%s\"", text_.c_str(), family_.c_str());
         frame_.reset();
         return;
     }
     usedFontFile_ = file.path;
-    TTF_SetFontWrappedAlign(font, align_ == TextAlignment::Center  ? TTF_WRAPPED_ALIGN_CENTER
-                                  : align_ == TextAlignment::Right ? TTF_WRAPPED_ALIGN_RIGHT
-                                                                   : TTF_WRAPPED_ALIGN_LEFT);
-    SDL_Surface* drawn = TTF_RenderUTF8_Blended_Wrapped(font, text_.c_str(), SDL_Color{255, 255, 255, 255},
-                                                        static_cast<Uint32>(std::max(0, boxW)));
+    // Right-to-left text is broken into lines here and drawn line by line in drawing order; its lines start
+    // at the right, so "left" alignment (the start of the line) lays them against the right edge.
+    const bool rightToLeft = textlayout::hasRightToLeft(text_);
+    const std::string shown = rightToLeft ? textlayout::visualLines(font, text_, boxW) : text_;
+    TextAlignment align = align_;
+    if (rightToLeft && align == TextAlignment::Left)
+        align = TextAlignment::Right;
+    TTF_SetFontWrappedAlign(font, align == TextAlignment::Center  ? TTF_WRAPPED_ALIGN_CENTER
+                                  : align == TextAlignment::Right ? TTF_WRAPPED_ALIGN_RIGHT
+                                                                  : TTF_WRAPPED_ALIGN_LEFT);
+    SDL_Surface* drawn =
+        TTF_RenderUTF8_Blended_Wrapped(font, shown.c_str(), SDL_Color{255, 255, 255, 255},
+                                       static_cast<Uint32>(rightToLeft ? 0 : std::max(0, boxW)));
     SDL_Surface* rgbaSurface = drawn ? SDL_ConvertSurfaceFormat(drawn, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
     if (drawn)
         SDL_FreeSurface(drawn);
@@ -109,9 +127,9 @@ void Label::render() {
         return;
     }
     int w = std::max(boxW, rgbaSurface->w), h = std::max(boxH, rgbaSurface->h);
-    int x0 = align_ == TextAlignment::Center  ? (w - rgbaSurface->w) / 2
-             : align_ == TextAlignment::Right ? w - rgbaSurface->w
-                                              : 0;
+    int x0 = align == TextAlignment::Center  ? (w - rgbaSurface->w) / 2
+             : align == TextAlignment::Right ? w - rgbaSurface->w
+                                             : 0;
     std::vector<uint8_t> pixels(static_cast<size_t>(w) * h * 4, 0);
     SDL_LockSurface(rgbaSurface);
     for (int y = 0; y < rgbaSurface->h; ++y) {

@@ -161,6 +161,36 @@ TEST_F(DirectorTest, TheFrameDrawsTheRunningSceneThroughTheView) {
     EXPECT_EQ(director.getView(), nullptr);
 }
 
+TEST_F(DirectorTest, FramesRunUndrawnUntilAPictureIsAskedFor) {
+    LifeScene* a = LifeScene::make(&journal, "a");
+    director.runWithScene(a);
+    a->startClocks();
+    RenderView* view = RenderView::create(Size(480, 320));
+    view->setRenderDevice(RenderDevice::createNull(480, 320));
+    RenderDevice* device = view->getRenderDevice();
+    RenderQueue& queue = director.getRenderQueue();
+    director.setDrawEveryFrame(false);
+    queue.clear();
+    frames(3);
+    EXPECT_EQ(a->ticks, 3) << "the frames ran";
+    EXPECT_TRUE(queue.getQuads().empty()) << "nothing was drawn";
+    EXPECT_EQ(device->getLastDrawCalls(), 0);
+
+    director.drawPendingFrame(); // the current state, drawn once
+    EXPECT_EQ(queue.getQuads().size(), 1u);
+    EXPECT_EQ(device->getLastDrawCalls(), 1);
+    queue.clear();
+    director.drawPendingFrame(); // nothing new since: no second drawing
+    EXPECT_TRUE(queue.getQuads().empty());
+
+    director.setDrawEveryFrame(true);
+    frames(1);
+    EXPECT_EQ(queue.getQuads().size(), 1u);
+    director.reset();
+    EXPECT_TRUE(director.isDrawingEveryFrame()) << "a fresh director draws again";
+    RenderView::destroyInstance();
+}
+
 TEST_F(DirectorTest, ResetExitsEveryScene) {
     LifeScene* a = LifeScene::make(&journal, "a");
     director.runWithScene(a);

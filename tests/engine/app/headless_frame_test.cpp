@@ -151,6 +151,35 @@ TEST_F(HeadlessFrame, QuarterTurnedAtlasFramesComeOutUpright) {
     EXPECT_COLOR(px, 22, 11, (Color4B{0, 255, 0, 255}));   // bottom right
 }
 
+// A node turned an eighth: its frame of a three-colour atlas lands as a diamond, its neighbours in the
+// atlas never show in the bounding box around it, and both filters keep to the frame.
+TEST_F(HeadlessFrame, TurnedNodesDrawOnlyTheirFrame) {
+    std::string path = test::writePng("strip.png", 30, 10, [](int x, int) {
+        return x < 10 ? Color4B{255, 0, 0, 255} : x < 20 ? Color4B{0, 255, 0, 255} : Color4B{0, 0, 255, 255};
+    });
+    Texture2D* tex = TextureCache::instance().addImage(path);
+    ASSERT_NE(tex, nullptr);
+    for (bool smooth : {false, true}) {
+        SCOPED_TRACE(smooth ? "linear" : "nearest");
+        smooth ? tex->setAntiAliasTexParameters() : tex->setAliasTexParameters();
+        root->removeAllChildren();
+        Sprite* turned = Sprite::createWithTexture(tex, Rect(10, 0, 10, 10)); // the green middle cell
+        turned->setPosition(48, 32);
+        turned->setScale(3);
+        turned->setRotation(45);
+        root->addChild(turned);
+        auto px = draw();
+        EXPECT_COLOR(px, 48, 32, (Color4B{0, 255, 0, 255}));
+        EXPECT_COLOR(px, 48, 50, (Color4B{0, 255, 0, 255})); // near the top corner of the diamond
+        for (auto [x, y] : {std::pair{33, 17}, {63, 17}, {33, 47}, {63, 47}}) // the box's corners: background
+            EXPECT_COLOR(px, x, y, (Color4B{0, 0, 0, 255}));
+        int red = 0, blue = 0;
+        for (size_t i = 0; i < px.size(); i += 4)
+            red += px[i] > 40, blue += px[i + 2] > 40;
+        EXPECT_EQ(red + blue, 0) << "a neighbouring frame showed";
+    }
+}
+
 TEST_F(HeadlessFrame, ClipRectsCutQuads) {
     LayerColor* layer = LayerColor::create(Color4B{255, 255, 255, 255}, kW, kH);
     RenderQueue queue;

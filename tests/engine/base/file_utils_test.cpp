@@ -91,6 +91,19 @@ TEST_F(FileUtilsTest, SearchPathsInOrderThenTheRoot) {
     EXPECT_TRUE(logLines().empty());
 }
 
+TEST_F(FileUtilsTest, ARelativeRootHandsOutPathsThatReadBack) {
+    // A full path found under a root given relative to the working folder (--res-dir build/res) is read
+    // again by name later; it must not be joined to the root a second time.
+    FileUtils& fu = FileUtils::instance();
+    const fs::path cwd = fs::current_path();
+    fs::current_path(root_.parent_path());
+    fu.setResourceRoot(root_.filename().string());
+    const std::string full = fu.fullPathForFilename("b.txt");
+    EXPECT_EQ(full, (root_ / "sd" / "b.txt").string());
+    EXPECT_EQ(fu.readText(full), "sd-b");
+    fs::current_path(cwd);
+}
+
 TEST_F(FileUtilsTest, AbsoluteAndDotNamesAreTakenAsGiven) {
     FileUtils& fu = FileUtils::instance();
     const std::string abs = (root_ / "sd" / "b.txt").string();

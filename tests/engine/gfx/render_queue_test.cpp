@@ -37,6 +37,27 @@ TEST(RenderQueue, MergesOnlyConsecutiveQuadsOfSameTextureAndBlend) {
     EXPECT_TRUE(q.getQuads().empty());
 }
 
+TEST(RenderQueue, OpaqueUntexturedQuadsBecomeFills) {
+    Quad solid, seeThrough;
+    seeThrough.tr.color.a = 254; // one corner is enough to need blending
+    Texture2D* a = tex(1);
+    RenderQueue q;
+    const Quad mixed[] = {solid, solid, seeThrough, solid};
+    q.addQuads(nullptr, BlendMode::Alpha, mixed, 4);     // split where opacity changes, order kept
+    q.addQuad(nullptr, BlendMode::Premultiplied, solid); // joins the last fill
+    q.addQuad(nullptr, BlendMode::Additive, solid);      // adds to what is below: stays
+    q.addQuad(a, BlendMode::Alpha, solid);               // a picture has its own alpha: stays
+    ASSERT_EQ(q.getRuns().size(), 5u);
+    const BlendMode want[] = {BlendMode::Opaque, BlendMode::Alpha, BlendMode::Opaque, BlendMode::Additive,
+                              BlendMode::Alpha};
+    const uint32_t counts[] = {2, 1, 2, 1, 1};
+    for (size_t i = 0; i < 5; ++i) {
+        EXPECT_EQ(q.getRuns()[i].blend, want[i]) << "run " << i;
+        EXPECT_EQ(q.getRuns()[i].quadCount, counts[i]) << "run " << i;
+    }
+    EXPECT_EQ(q.getQuads()[2].tr.color.a, 254);
+}
+
 TEST(RenderQueue, ClipsSplitRunsAndNestByIntersection) {
     Texture2D* a = tex(1);
     RenderQueue q;

@@ -21,6 +21,7 @@
 #include "engine/audio_engine.h"
 #include "engine/autorelease_pool.h"
 #include "engine/file_utils.h"
+#include "engine/label.h"
 #include "engine/log.h"
 #include "engine/node.h"
 #include "engine/node_loader_library.h"
@@ -32,6 +33,7 @@
 #include "engine/texture_cache.h"
 #include "engine/tile_map.h"
 #include "game/game_test_support.h"
+#include "promo/TuiJianLayer.h"
 #include "state/GameValue.h"
 
 namespace fs = std::filesystem;
@@ -258,8 +260,10 @@ void checkScene(const ContentFile& f) {
     }
     if (readByScreen)
         return;
-    // No screen of the game reads it yet: the standard kinds must.
+    // No screen of the dispatcher reads it: the standard kinds must, with the screens the game opens
+    // outside the dispatcher.
     eng::NodeLoaderLibrary library(true);
+    library.registerLoader("TuiJianLayer", TuiJianLayerLoader::loader());
     eng::SceneReader reader(library);
     eng::Node* root = reader.readNodeGraphFromFile(f.full.string());
     EXPECT_NE(root, nullptr) << f.full << ": " << lastLogLine();
@@ -291,6 +295,13 @@ TEST_F(ContentWalk, EveryFileLoadsByItsKind) {
             checkSound(f);
         } else if (f.kind == "json") {
             checkScene(f);
+        } else if (f.kind == "conf") {
+            // The font setup: the substitute it names is the face labels of that family are drawn in.
+            ASSERT_EQ(f.relative, "fonts/fonts.conf");
+            eng::Label* label = eng::Label::create("Marker", "Marker Felt", 20);
+            ASSERT_NE(label, nullptr);
+            EXPECT_NE(label->getUsedFontFile().find("ComicNeue-Bold"), std::string::npos)
+                << f.full << ": \"Marker Felt\" is drawn with " << label->getUsedFontFile();
         } else {
             ADD_FAILURE() << f.full << ": a content file of a kind the walk cannot load (." << f.kind << ")";
         }

@@ -5,4 +5,5 @@ list(APPEND GAME_TEST_SOURCES
   tests/game/app/options_test.cpp
   tests/game/app/shell_test.cpp
   tests/game/app/startup_test.cpp
+  tests/game/app/screen_dump_test.cpp
 )

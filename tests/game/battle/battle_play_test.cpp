@@ -1,7 +1,8 @@
 // Won by taps alone: a script of taps and drags only (no build steps), planned from the real content's
 // layout, plays a stage from its first frame through the desktop host as a player would: it pans,
 // opens the build strip, builds, upgrades and sells, pauses and resumes, and wins. The dump at the end
-// and a second start from the same data folder show the next stage open and saved.
+// shows the stage list back with the next stage open, and a second start from the same data folder
+// reads the progress, the coins and the shop's items back.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -62,6 +63,8 @@ public:
         battletest::tick(battle_, 20);
     }
     void waitFrames(long frames) { frame_ += frames; }
+    // A dump of the state at the current frame.
+    void dump(const std::string& file) { out_ << frame_ << " dump " << file << "\n"; }
     std::string finish(long lastFrame) {
         out_ << lastFrame << " quit\n";
         return out_.str();
@@ -185,6 +188,10 @@ void playByTaps(int stage, int rounds, long lastFrame) {
         }
     }
     fs::path dir = fs::path(gametest::makeTempDir());
+    // The towers as the last taps left them, while the battle is still on (once it is won, the stage
+    // list replaces it).
+    plan.waitFrames(10);
+    plan.dump((dir / "built.json").string());
     fs::path script = dir / "play.txt";
     std::ofstream(script) << plan.finish(std::max(lastFrame, plan.frame() + 10));
     if (const char* keep = std::getenv("TD_KEEP_PLAY_SCRIPT"))
@@ -199,8 +206,17 @@ void playByTaps(int stage, int rounds, long lastFrame) {
                                      << b["cur_bo"].asInt();
     EXPECT_EQ(end["limitStage"].asInt(), stage + 1);
     EXPECT_EQ(end["curStage"].asInt(), stage + 1);
+    // Won: the stage list of the map set is back, with the next stage open.
+    EXPECT_EQ(end["screen"].asString(), "StageLayer");
+    const Json::Value& stages = end["screenState"]["stages"];
+    ASSERT_EQ(stages.size(), 8u);
+    for (int t = 0; t < 8; ++t)
+        EXPECT_EQ(stages[t].asBool(), end["curMode"].asInt() * 8 + t <= stage + 1) << "button " << t;
+    Json::Value built;
+    std::ifstream(dir / "built.json") >> built;
+    ASSERT_EQ(built["screen"].asString(), "GameLayer") << "the battle ended before the last taps";
     int towers = 0, upgraded = 0;
-    for (const Json::Value& u : b["units"]) {
+    for (const Json::Value& u : built["battle"]["units"]) {
         towers += u["isTower"].asBool() ? 1 : 0;
         upgraded += u["isTower"].asBool() && u["level"].asInt() > 1 ? 1 : 0;
     }
@@ -209,6 +225,8 @@ void playByTaps(int stage, int rounds, long lastFrame) {
     // Saved: a plain start from the same data folder reads the progress back.
     Json::Value again = runScript("--headless --frames 2" + common, dir / "again.json");
     EXPECT_EQ(again["limitStage"].asInt(), stage + 1);
+    EXPECT_EQ(again["money"], end["money"]);
+    EXPECT_EQ(again["openMagic"], end["openMagic"]);
 }
 
 TEST(BattlePlay, StageZeroIsWonByTapsAlone) {

@@ -1,3 +1,10 @@
 list(APPEND GAME_TEST_SOURCES
   tests/game/screens/logo_test.cpp
+  tests/game/screens/screen_test_support.cpp
+  tests/game/screens/menu_layer_test.cpp
+  tests/game/screens/selection_test.cpp
+  tests/game/screens/shop_test.cpp
+  tests/game/screens/dialogs_test.cpp
+  tests/game/screens/help_test.cpp
+  tests/game/screens/screens_look_test.cpp
 )

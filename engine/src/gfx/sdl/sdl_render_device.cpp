@@ -7,6 +7,7 @@
 // (the whole call draws nothing), which is why coordinates are passed exactly as the nodes computed them.
 #include "gfx/sdl/sdl_render_device.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
@@ -48,11 +49,7 @@ SDL_Color sdlColor(const Color4B& c) {
 
 } // namespace
 
-std::unique_ptr<RenderDevice> RenderDevice::createHeadless(int width, int height) {
-    if (width <= 0 || height <= 0) {
-        log("render: off-screen surface %dx%d is not a usable size", width, height);
-        return nullptr;
-    }
+std::unique_ptr<RenderDevice> SdlRenderDevice::createOffscreen(int width, int height) {
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
     if (!surface) {
         log("render: off-screen surface %dx%d could not be made: %s", width, height, SDL_GetError());
@@ -67,27 +64,11 @@ std::unique_ptr<RenderDevice> RenderDevice::createHeadless(int width, int height
     return std::make_unique<SdlRenderDevice>(nullptr, surface, renderer);
 }
 
-std::unique_ptr<RenderDevice> RenderDevice::createWindowed(int width, int height, const char* title) {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        log("render: no video: %s", SDL_GetError());
-        return nullptr;
-    }
-    SDL_Window* window = SDL_CreateWindow(title ? title : "", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                          width, height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-    if (!window) {
-        log("render: window %dx%d could not be opened: %s", width, height, SDL_GetError());
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        return nullptr;
-    }
-    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+std::unique_ptr<RenderDevice> SdlRenderDevice::createForWindow(SDL_Window* window, bool accelerated) {
+    SDL_Renderer* renderer =
+        SDL_CreateRenderer(window, -1, accelerated ? SDL_RENDERER_ACCELERATED : SDL_RENDERER_SOFTWARE);
     if (!renderer)
-        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-    if (!renderer) {
-        log("render: no renderer for the window: %s", SDL_GetError());
-        SDL_DestroyWindow(window);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
-    }
     return std::make_unique<SdlRenderDevice>(window, nullptr, renderer);
 }
 
@@ -195,6 +176,11 @@ void SdlRenderDevice::submit(const RenderQueue& queue, const AffineTransform& m)
             lastClip = run.clip;
         }
         SDL_BlendMode mode = sdlBlend(run.blend, premultipliedMode_);
+        if (!texture && run.blend == BlendMode::Opaque &&
+            fillRects(&vertices_[run.firstQuad * 4], run.quadCount)) {
+            ++drawCalls_;
+            continue;
+        }
         if (texture) {
             SDL_SetTextureBlendMode(texture, mode);
             SDL_SetTextureColorMod(texture, 255, 255, 255);
@@ -209,6 +195,28 @@ void SdlRenderDevice::submit(const RenderQueue& queue, const AffineTransform& m)
     }
     if (lastClip != -1)
         SDL_RenderSetClipRect(renderer_, nullptr);
+}
+
+bool SdlRenderDevice::fillRects(const SDL_Vertex* v, uint32_t quads) {
+    // SDL's software renderer draws untextured geometry with blending forced on, even for an opaque
+    // colour; upright rectangles of one colour go through its plain fill instead.
+    rects_.clear();
+    const SDL_Color c = v[0].color;
+    for (uint32_t q = 0; q < quads; ++q, v += 4) {
+        const SDL_FPoint &bl = v[0].position, &br = v[1].position, &tl = v[2].position, &tr = v[3].position;
+        bool upright = bl.y == br.y && tl.y == tr.y && bl.x == tl.x && br.x == tr.x;
+        bool sameColour =
+            std::memcmp(&v[0].color, &c, sizeof c) == 0 && std::memcmp(&v[1].color, &c, sizeof c) == 0 &&
+            std::memcmp(&v[2].color, &c, sizeof c) == 0 && std::memcmp(&v[3].color, &c, sizeof c) == 0;
+        if (!upright || !sameColour)
+            return false;
+        float x0 = std::min(bl.x, br.x), y0 = std::min(bl.y, tl.y);
+        rects_.push_back(SDL_FRect{x0, y0, std::fabs(br.x - bl.x), std::fabs(tl.y - bl.y)});
+    }
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+    SDL_RenderFillRectsF(renderer_, rects_.data(), static_cast<int>(rects_.size()));
+    return true;
 }
 
 void SdlRenderDevice::present() {

@@ -3,6 +3,7 @@
 
 #include <SDL.h>
 
+#include <memory>
 #include <vector>
 
 #include "engine/render_device.h"
@@ -11,6 +12,11 @@ namespace eng {
 
 class SdlRenderDevice : public RenderDevice {
 public:
+    // SDL's software renderer on an RGBA surface. Null (and a log line) on failure.
+    static std::unique_ptr<RenderDevice> createOffscreen(int width, int height);
+    // A renderer for the window (which the device then owns); null, leaving the window alone, when SDL has
+    // no renderer of that kind for it.
+    static std::unique_ptr<RenderDevice> createForWindow(SDL_Window* window, bool accelerated);
     // Takes ownership of all three (window and surface may be null).
     SdlRenderDevice(SDL_Window* window, SDL_Surface* surface, SDL_Renderer* renderer);
     ~SdlRenderDevice() override;
@@ -27,6 +33,9 @@ public:
 
 private:
     void applyClip(int clip, const RenderQueue& queue, const AffineTransform& designToPixels);
+    // Draws a run of opaque untextured quads as plain fills; false (nothing drawn) unless every quad is an
+    // upright rectangle of the run's one colour.
+    bool fillRects(const SDL_Vertex* vertices, uint32_t quads);
 
     SDL_Window* window_;
     SDL_Surface* surface_;
@@ -37,6 +46,7 @@ private:
     // Reused every frame: the queue's quads as SDL vertices, and the shared 0,1,2,1,3,2,... index pattern.
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;
+    std::vector<SDL_FRect> rects_;
 };
 
 } // namespace eng

@@ -36,6 +36,13 @@ std::unique_ptr<AudioDevice> AudioDevice::open(std::string& whyNot) {
     return std::unique_ptr<AudioDevice>(new AudioDevice());
 }
 
+void AudioDevice::silence() {
+    Mix_HaltMusic();
+    Mix_HaltChannel(-1);
+    Mix_Pause(-1);
+    SDL_PauseAudio(1);
+}
+
 AudioDevice::~AudioDevice() {
     Mix_HaltMusic();
     Mix_HaltChannel(-1);

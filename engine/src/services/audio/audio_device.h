@@ -35,6 +35,8 @@ public:
     void resumeEffects();
     void stopEffects();
     void setEffectsVolume(float volume);
+    // Halts every sound and stops feeding the device (it stays open).
+    void silence();
 
 private:
     AudioDevice() = default;

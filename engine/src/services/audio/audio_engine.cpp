@@ -11,6 +11,10 @@
 #include "services/audio/audio_device.h"
 
 namespace eng {
+namespace {
+// The device left open for the process's exit: kept reachable, so leak checkers see it parked, not lost.
+AudioDevice* g_parkedDevice = nullptr;
+} // namespace
 
 AudioEngine& AudioEngine::instance() {
     // Never destroyed: closing the device at exit would race SDL's own shutdown; the host calls end().
@@ -155,6 +159,14 @@ void AudioEngine::setEffectsVolume(float volume) {
 
 bool AudioEngine::isEffectPreloaded(const std::string& path) const {
     return preloadedEffects_.count(FileUtils::instance().fullPathForFilename(path)) > 0;
+}
+
+void AudioEngine::endAtExit() {
+    if (device_) {
+        device_->silence();
+        g_parkedDevice = device_.release();
+    }
+    end();
 }
 
 void AudioEngine::end() {

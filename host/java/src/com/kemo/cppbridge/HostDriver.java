@@ -88,6 +88,12 @@ public final class HostDriver {
             check(HostProbe.logContains("method is exit"), "installApk writes \"method is exit\"");
         }
 
+        try {
+            failures += PromoChecks.run(renderer, stripped);
+        } catch (java.io.IOException e) {
+            check(false, "the local promotion server could not start: " + e);
+        }
+
         cppbridge.gameOver();
         frames(renderer, 1);
         check(HostProbe.hasEnded(), "gameOver ends the director");

@@ -28,4 +28,13 @@ public final class HostProbe {
     public static native byte[] storedBytes(String key);
 
     public static native void storeBytes(String key, byte[] value);
+
+    // The promotion server the game talks to.
+    public static native void setPromoUrl(String url);
+
+    // Starts a package download as the recommendation screen's download button does.
+    public static native void downloadPackage(String url, String name, String size);
+
+    // Where a downloaded package of that name is stored.
+    public static native String packagePath(String name);
 }

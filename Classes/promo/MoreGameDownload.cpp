@@ -1,0 +1,245 @@
+// The download of a recommended game's package: a worker thread fetches it with libcurl's easy interface
+// into the storage folder and checks its length against the length the list announced; the per-frame pump
+// on the main thread then hands a complete package to the host and tells the screen how it went.
+//
+// The worker works on its own copy of the job and writes only its transfer handle and, as its very last
+// action, downState.
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "engine/director.h"
+#include "engine/log.h"
+#include "engine/notification_center.h"
+#include "engine/scheduler.h"
+#include "host/GameJni.h"
+#include "promo/MoreGame.h"
+
+namespace {
+
+// The success marker carried by a "downbut" posted for a finished download.
+eng::Ref* successMarker() {
+    static eng::Node* marker = new eng::Node();
+    return marker;
+}
+
+// Where write_bytes puts the bytes, and how many it may put there.
+struct Sink {
+    FILE* file;
+    unsigned long long limit;
+    unsigned long long written = 0;
+};
+
+// The announced length as a number, when it is a plain decimal; otherwise the largest package allowed
+// (such a text never matches the measured length, so the download fails its check in any case).
+unsigned long long announcedLimit(const std::string& size) {
+    if (size.empty() || size.size() > 18 || size.find_first_not_of("0123456789") != std::string::npos)
+        return MoreGame::kMaxPackageBytes;
+    unsigned long long n = std::stoull(size);
+    return n < MoreGame::kMaxPackageBytes ? n : MoreGame::kMaxPackageBytes;
+}
+
+bool isHttpUrl(const std::string& url) {
+    return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0;
+}
+
+std::string lengthText(long length) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%ld", length);
+    return text;
+}
+
+} // namespace
+
+MoreGame::Helper* MoreGame::Helper::create() {
+    Helper* helper = eng::createNode<Helper>();
+    if (helper)
+        eng::Director::instance().getScheduler().scheduleUpdate(helper, 0, false);
+    return helper;
+}
+
+void MoreGame::Helper::update(float) {
+    MoreGame* game = MoreGame::shareMoreGame();
+    const int state = game->downState.load(std::memory_order_acquire);
+    if (state <= 0)
+        return;
+    // The worker's last action was storing the state, so it is about to end.
+    if (game->downThread.joinable())
+        game->downThread.join();
+    if (state == 1)
+        GameJni::shareGameJni()->installApk(game->getFullPath(game->downName).c_str());
+    // Keeps this pump alive until it returns, whoever else lets go of it.
+    eng::RefPtr<Helper> self(this);
+    if (game->downPump) {
+        eng::Director::instance().getScheduler().unscheduleUpdate(game->downPump.get());
+        game->downPump = nullptr;
+    }
+    game->downState.store(0, std::memory_order_release);
+    if (state == 1)
+        eng::NotificationCenter::instance().postNotification("downbut", successMarker());
+    else
+        eng::NotificationCenter::instance().postNotification("downbut");
+}
+
+bool MoreGame::isPlainFileName(const std::string& name) {
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
+           name.find('\\') == std::string::npos && name.find('\0') == std::string::npos;
+}
+
+bool MoreGame::isDownloading() const {
+    return downThread.joinable() || downPump != nullptr;
+}
+
+std::string MoreGame::getFullPath(const std::string& name) const {
+    if (storagePath.empty())
+        return name;
+    if (storagePath.back() == '/')
+        return storagePath + name;
+    return storagePath + "/" + name;
+}
+
+void MoreGame::downLoadFile(const std::string& url, const std::string& fileName,
+                            const std::string& expectedSize) {
+    if (isDownloading()) {
+        eng::log("MoreGame: a download is already running; %s is not started", fileName.c_str());
+        return;
+    }
+    downSize = expectedSize;
+    downName = fileName;
+    downUrl = url;
+    downPump = Helper::create();
+    createDownloadedDir();
+
+    // The list comes from a server: a name that could lead out of the folder, or a transfer that is not
+    // plain HTTP, fails at once (the pump reports it on the next frame).
+    if (!isPlainFileName(downName)) {
+        eng::log("MoreGame: the package name \"%s\" is not a plain file name; download refused",
+                 downName.c_str());
+        downState.store(2, std::memory_order_release);
+        return;
+    }
+    if (!isHttpUrl(downUrl)) {
+        eng::log("MoreGame: the package address \"%s\" is not http or https; download refused",
+                 downUrl.c_str());
+        downState.store(2, std::memory_order_release);
+        return;
+    }
+
+    const std::string path = getFullPath(downName);
+    FILE* existing = std::fopen(path.c_str(), "rb");
+    eng::log("open file");
+    if (existing) {
+        std::fseek(existing, 0, SEEK_END);
+        const long length = std::ftell(existing);
+        std::fclose(existing);
+        const std::string measured = lengthText(length);
+        eng::log("filelen = %s  download filelen = %s", downSize.c_str(), measured.c_str());
+        if (measured == downSize) {
+            eng::log("hase downed%s", path.c_str());
+            downState.store(1, std::memory_order_release);
+            return;
+        }
+        eng::log("download file not equals");
+    }
+    eng::log("downLoadFile...");
+    curlHandle = nullptr;
+    startWorker();
+}
+
+void MoreGame::startWorker() {
+    eng::log("create thread...");
+    DownloadJob job{storagePath,        getFullPath(downName), downUrl,          downSize,
+                    downConnectTimeout, downLowSpeedTime,      downLowSpeedLimit};
+    downThread = std::thread([this, job = std::move(job)] { downFile(this, job); });
+}
+
+size_t MoreGame::write_bytes(char* data, size_t size, size_t count, void* sinkPtr) {
+    Sink* sink = static_cast<Sink*>(sinkPtr);
+    const unsigned long long bytes = static_cast<unsigned long long>(size) * count;
+    if (sink->written + bytes > sink->limit) {
+        // Longer than announced: it cannot pass the length check, so stop filling the disk.
+        eng::log("MoreGame: the package is longer than its announced %llu bytes; stopped", sink->limit);
+        return 0;
+    }
+    const size_t items = std::fwrite(data, size, count, sink->file);
+    sink->written += static_cast<unsigned long long>(items) * size;
+    return items;
+}
+
+int MoreGame::downloadProgressFunc(void* clientData, curl_off_t totalDown, curl_off_t nowDown, curl_off_t,
+                                   curl_off_t) {
+    // Called many times a second; a line only for each new whole percent, none while the length is unknown.
+    int* lastPercent = static_cast<int*>(clientData);
+    if (totalDown <= 0)
+        return 0;
+    const int percent = static_cast<int>(static_cast<double>(nowDown) / static_cast<double>(totalDown) * 100);
+    if (percent != *lastPercent) {
+        *lastPercent = percent;
+        eng::log("downloading... %d%%", percent);
+    }
+    return 0;
+}
+
+int MoreGame::downFile(MoreGame* self, DownloadJob job) {
+    eng::log("downFile...");
+    eng::log("in while...");
+    eng::log("createDownloadedDir...%s", job.folder.c_str());
+    const std::string& path = job.path;
+    eng::log("%s", path.c_str());
+
+    bool ok = false;
+    FILE* file = std::fopen(path.c_str(), "wb");
+    eng::log("open file");
+    if (!file) {
+        eng::log("can not create file %s", path.c_str());
+    } else {
+        eng::log("init curl");
+        self->curlHandle = curl_easy_init();
+        if (!self->curlHandle) {
+            eng::log("can not init curl");
+            std::fclose(file);
+        } else {
+            Sink sink{file, announcedLimit(job.size)};
+            int lastPercent = -1;
+            CURL* curl = self->curlHandle;
+            curl_easy_setopt(curl, CURLOPT_URL, job.url.c_str());
+            curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+            curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &MoreGame::write_bytes);
+            curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
+            curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+            curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &MoreGame::downloadProgressFunc);
+            curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &lastPercent);
+            // No signals from a worker thread; a dead server ends the transfer instead of hanging it.
+            curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+            curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, job.connectTimeout);
+            curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, job.lowSpeedLimit);
+            curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, job.lowSpeedTime);
+            const CURLcode result = curl_easy_perform(curl);
+            curl_easy_cleanup(curl);
+            self->curlHandle = nullptr;
+            eng::log("down end");
+            if (result != CURLE_OK) {
+                eng::log("error when download package");
+                eng::log("MoreGame: %s", curl_easy_strerror(result));
+                std::fclose(file);
+            } else {
+                eng::log("succeed downloading package %s", path.c_str());
+                std::fseek(file, 0, SEEK_END);
+                const std::string measured = lengthText(std::ftell(file));
+                const bool closed = std::fclose(file) == 0;
+                eng::log("filelen = %s  download filelen = %s", job.size.c_str(), measured.c_str());
+                if (closed && measured == job.size)
+                    ok = true;
+                else
+                    eng::log("download file not equals");
+            }
+        }
+    }
+    if (ok)
+        eng::log("install apk");
+    // The last thing the worker does: from here on the main thread owns every download field again.
+    self->downState.store(ok ? 1 : 2, std::memory_order_release);
+    return 0;
+}

@@ -1,0 +1,59 @@
+// GameHelpLayer: the body and title come from the string resources in the device language; the about text
+// is the one of this build's edition.
+#include "screens/GameHelpLayer.h"
+
+#include "app/Game.h"
+#include "app/SceneIds.h"
+#include "engine/director.h"
+#include "state/GameValue.h"
+#include "widgets/XJScrollLabel.h"
+
+namespace {
+// The body leaves room for the title above and the margins below and at the sides.
+constexpr float kSideMargin = 25;
+constexpr float kBottom = 100;
+constexpr float kTitleAndBottomBands = 200;
+} // namespace
+
+GameHelpLayer* GameHelpLayer::create() {
+    return eng::createNode<GameHelpLayer>();
+}
+
+bool GameHelpLayer::onAssignMember(eng::Ref* target, const std::string& memberName, eng::Node* node) {
+    ENG_BIND_MEMBER(this, "labelTitle", eng::Label, labelTitle);
+    return false;
+}
+
+eng::Handler GameHelpLayer::onResolveHandler(eng::Ref* target, const std::string& handlerName) {
+    ENG_BIND_HANDLER(this, "back", GameHelpLayer::pressBack);
+    return nullptr;
+}
+
+void GameHelpLayer::onNodeLoaded(eng::Node* root, eng::NodeLoader* loader) {
+    const eng::Size win = eng::Director::instance().getWinSize();
+    const bool about = Game::shareGame()->curSceneId == SceneId::About;
+    const GameValue* value = GameValue::shareGameValue();
+    std::string text;
+    if (about) {
+        const int edition = value->edition >= 0 && value->edition < kEditionCount ? value->edition : 0;
+        text = Game::getStringFromRes(("about_" + std::string(editionCodes[edition])).c_str());
+    } else {
+        text = Game::getStringFromRes("help");
+    }
+    if (text != "none") {
+        const eng::Size view(win.width - 2 * kSideMargin, win.height - kTitleAndBottomBands);
+        body_ = XJScrollLabel::create(text, "Marker Felt", 36, eng::Color3B{255, 255, 255},
+                                      eng::TextAlignment::Left, view);
+        if (body_) {
+            body_->setPriority(-200);
+            addChild(body_);
+            body_->setPosition(eng::Vec2(kSideMargin, kBottom));
+        }
+    }
+    if (labelTitle)
+        labelTitle->setString(Game::getStringFromRes(about ? "about_title" : "help_title"));
+}
+
+void GameHelpLayer::pressBack(eng::Ref* sender) {
+    Game::shareGame()->runWithSceneId(SceneId::MainMenu, SceneSwitch::Pop);
+}

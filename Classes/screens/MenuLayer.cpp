@@ -1,0 +1,119 @@
+// MenuLayer: the carousel passes over button 1 both ways and wraps at both ends; the last button position
+// is part of the carousel only in the full edition.
+#include "screens/MenuLayer.h"
+
+#include "app/Game.h"
+#include "app/SceneIds.h"
+#include "engine/sprite_frame.h"
+#include "engine/texture_cache.h"
+#include "host/GameJni.h"
+#include "state/GameValue.h"
+
+int curSel = 0;
+int maxCount = 0;
+
+namespace {
+// The edition whose carousel keeps its last button (more games).
+constexpr int kFullEdition = 2;
+// The button the arrows pass over.
+constexpr int kSkippedButton = 1;
+} // namespace
+
+MenuLayer* MenuLayer::create() {
+    return eng::createNode<MenuLayer>();
+}
+
+bool MenuLayer::init() {
+    if (!eng::Layer::init())
+        return false;
+    setKeypadEnabled(true);
+    return true;
+}
+
+bool MenuLayer::onAssignMember(eng::Ref* target, const std::string& memberName, eng::Node* node) {
+    ENG_BIND_MEMBER(this, "title", eng::Sprite, title);
+    ENG_BIND_MEMBER(this, "menu", eng::Menu, menu);
+    return false;
+}
+
+eng::Handler MenuLayer::onResolveHandler(eng::Ref* target, const std::string& handlerName) {
+    ENG_BIND_HANDLER(this, "press", MenuLayer::press);
+    ENG_BIND_HANDLER(this, "press_left", MenuLayer::pressLeft);
+    ENG_BIND_HANDLER(this, "press_right", MenuLayer::pressRight);
+    return nullptr;
+}
+
+void MenuLayer::onNodeLoaded(eng::Node* root, eng::NodeLoader* loader) {
+    GameValue* value = GameValue::shareGameValue();
+    curSel = 0;
+    maxCount = menu ? static_cast<int>(menu->getChildren().size()) : 0;
+    if (value->edition != kFullEdition)
+        maxCount -= 1;
+    doSel();
+    if (value->titleImage != "none" && title) {
+        if (eng::Texture2D* picture = eng::TextureCache::instance().addImage(value->titleImage))
+            title->setSpriteFrame(eng::SpriteFrame::createWithTexture(picture));
+    }
+}
+
+void MenuLayer::doSel() {
+    if (!menu)
+        return;
+    for (eng::Node* child : menu->getChildren())
+        child->setVisible(child->getTag() == curSel);
+}
+
+void MenuLayer::gotoModeSel() {
+    Game::shareGame()->runWithSceneId(SceneId::ModeSelect, SceneSwitch::Replace);
+}
+
+void MenuLayer::press(eng::Ref* sender) {
+    auto* item = dynamic_cast<eng::Node*>(sender);
+    if (!item)
+        return;
+    Game* game = Game::shareGame();
+    switch (item->getTag()) {
+    case 0:
+        gotoModeSel();
+        break;
+    case 2:
+        game->runWithSceneId(SceneId::SoundSettings, SceneSwitch::Push);
+        break;
+    case 3:
+        game->runWithSceneId(SceneId::Help, SceneSwitch::Push);
+        break;
+    case 4:
+        game->runWithSceneId(SceneId::About, SceneSwitch::Push);
+        break;
+    case 5:
+        GameJni::shareGameJni()->exitGame();
+        break;
+    case 6:
+        GameJni::shareGameJni()->moreGame();
+        break;
+    default:
+        break;
+    }
+}
+
+void MenuLayer::pressLeft(eng::Ref* sender) {
+    curSel -= 1;
+    if (curSel == kSkippedButton)
+        curSel = 0;
+    if (curSel < 0)
+        curSel = maxCount - 1;
+    doSel();
+}
+
+void MenuLayer::pressRight(eng::Ref* sender) {
+    curSel += 1;
+    if (curSel == kSkippedButton)
+        curSel = kSkippedButton + 1;
+    if (curSel >= maxCount)
+        curSel = 0;
+    doSel();
+}
+
+void MenuLayer::keyBackClicked() {
+    GameJni::shareGameJni()->exitGame();
+}

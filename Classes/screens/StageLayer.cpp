@@ -1,0 +1,66 @@
+// StageLayer: a stage is open when its global number (map set x 8 + button) is at most limitStage, so
+// every map set opens stage by stage as the progress climbs through it.
+#include "screens/StageLayer.h"
+
+#include <string>
+
+#include "app/Game.h"
+#include "app/SceneIds.h"
+#include "engine/log.h"
+#include "state/GameValue.h"
+
+StageLayer* StageLayer::create() {
+    return eng::createNode<StageLayer>();
+}
+
+bool StageLayer::onAssignMember(eng::Ref* target, const std::string& memberName, eng::Node* node) {
+    if (target != this)
+        return false;
+    for (int i = 0; i < kStages; ++i) {
+        if (memberName == "but_" + std::to_string(i)) {
+            eng::bindMember<eng::MenuItemImage>(but[i], node, __FILE__, __func__, __LINE__);
+            return true;
+        }
+    }
+    return false;
+}
+
+eng::Handler StageLayer::onResolveHandler(eng::Ref* target, const std::string& handlerName) {
+    ENG_BIND_HANDLER(this, "press", StageLayer::pressBut);
+    ENG_BIND_HANDLER(this, "back", StageLayer::pressNo);
+    return nullptr;
+}
+
+void StageLayer::onNodeLoaded(eng::Node* root, eng::NodeLoader* loader) {
+    for (const auto& button : but) {
+        if (button)
+            button->setEnabled(isStageOpen(button->getTag()));
+    }
+}
+
+bool StageLayer::isStageOpen(int t) {
+    const GameValue* value = GameValue::shareGameValue();
+    return value->curMode * kStages + t <= value->limitStage;
+}
+
+void StageLayer::pressBut(eng::Ref* sender) {
+    auto* pressed = dynamic_cast<eng::Node*>(sender);
+    if (!pressed)
+        return;
+    const int t = pressed->getTag();
+    if (!isStageOpen(t)) {
+        eng::log("stage not open");
+        return;
+    }
+    GameValue* value = GameValue::shareGameValue();
+    value->curStage = value->curMode * kStages + t;
+    gotoGame();
+}
+
+void StageLayer::gotoGame() {
+    Game::shareGame()->runWithSceneId(SceneId::Battle, SceneSwitch::Replace);
+}
+
+void StageLayer::pressNo(eng::Ref* sender) {
+    Game::shareGame()->runWithSceneId(SceneId::ModeSelect, SceneSwitch::Replace);
+}

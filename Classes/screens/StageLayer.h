@@ -1,0 +1,41 @@
+// The stage selection (scene 4): the eight stages of the chosen map set, open up to the progress; a press
+// on an open stage starts its battle, back returns to the map-set selection.
+#pragma once
+
+#include <memory>
+
+#include "engine/layer.h"
+#include "engine/menu_item.h"
+#include "engine/node_loader.h"
+#include "engine/ref_ptr.h"
+#include "engine/scene_binding.h"
+
+class StageLayer : public eng::Layer,
+                   public eng::MemberBinder,
+                   public eng::HandlerResolver,
+                   public eng::NodeLoadedListener {
+public:
+    static constexpr int kStages = 8;
+
+    static StageLayer* create();
+
+    bool onAssignMember(eng::Ref* target, const std::string& memberName, eng::Node* node) override;
+    eng::Handler onResolveHandler(eng::Ref* target, const std::string& handlerName) override;
+    void onNodeLoaded(eng::Node* root, eng::NodeLoader* loader) override;
+
+    // Whether button t (0..7) of the current map set is open: its global stage number has been reached.
+    static bool isStageOpen(int t);
+    void pressBut(eng::Ref* sender);
+    void gotoGame();
+    void pressNo(eng::Ref* sender);
+
+    eng::MenuItemImage* getButton(int i) const { return but[i]; }
+
+private:
+    eng::RefPtr<eng::MenuItemImage> but[kStages];
+};
+
+class StageLayerLoader : public eng::ClassLoader<StageLayer> {
+public:
+    static std::unique_ptr<eng::NodeLoader> loader() { return std::make_unique<StageLayerLoader>(); }
+};

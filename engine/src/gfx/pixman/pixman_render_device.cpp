@@ -1,0 +1,547 @@
+// The pixman device: every quad of the queue is one pixman composite onto a premultiplied RGBA target,
+// which pixman runs through its SIMD paths (plain copies with an opacity mask for most sprites).
+//
+// It draws what the SDL software device draws, so the two can stand in for each other:
+// - a quad that is exactly an upright rectangle showing an unturned picture (the usual sprite, tile or
+//   fill, also flipped or scaled) is what SDL copies: snapped to whole pixels as SDL's copy path snaps it
+//   (position and size truncated), its source rectangle to whole texels; scaled with linear filtering,
+//   it is stretched from the straight-alpha texels, then modulated and blended, as SDL stretches then
+//   blits;
+// - everything else (turned nodes, rotated atlas frames, diagonal tiles) is SDL's two triangles (bl, br,
+//   tl) and (br, tr, tl): corners truncated to whole pixels, texel corners to whole texels with the far
+//   edges pulled in by one, each triangle with its own mapping, nearest sampling at pixel centres,
+//   through a 1-bit coverage mask from a view of just the frame (neighbouring atlas frames never bleed
+//   in);
+// - the colour is per quad (the layer never gives corners different colours): an opacity-only colour is
+//   a solid mask; a tint is applied to a copy of the source rectangle first, as SDL's colour mods do;
+// - pictures are kept premultiplied; Alpha and Premultiplied both composite OVER, Additive is ADD and
+//   Opaque is SRC (as SDL's "none" blend).
+#include "gfx/pixman/pixman_render_device.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "engine/log.h"
+#include "engine/render_queue.h"
+#include "engine/texture.h"
+
+namespace eng {
+namespace pixman_geometry {
+
+struct P2 {
+    float x, y;
+};
+
+// An affine map of pixels to texels: (x, y) -> (a x + c y + tx, b x + d y + ty).
+struct Affine {
+    double a, b, c, d, tx, ty;
+    P2 apply(double x, double y) const {
+        return {static_cast<float>(a * x + c * y + tx), static_cast<float>(b * x + d * y + ty)};
+    }
+};
+
+// The map taking p0, p1, p2 to q0, q1, q2; false when p0, p1, p2 are on one line.
+bool solve(P2 p0, P2 p1, P2 p2, P2 q0, P2 q1, P2 q2, Affine& out) {
+    double e1x = p1.x - p0.x, e1y = p1.y - p0.y, e2x = p2.x - p0.x, e2y = p2.y - p0.y;
+    double det = e1x * e2y - e1y * e2x;
+    if (std::fabs(det) < 1e-9)
+        return false;
+    double f1x = q1.x - q0.x, f1y = q1.y - q0.y, f2x = q2.x - q0.x, f2y = q2.y - q0.y;
+    // [f1 f2] * inverse([e1 e2])
+    double i00 = e2y / det, i01 = -e2x / det, i10 = -e1y / det, i11 = e1x / det;
+    out.a = f1x * i00 + f2x * i10;
+    out.c = f1x * i01 + f2x * i11;
+    out.b = f1y * i00 + f2y * i10;
+    out.d = f1y * i01 + f2y * i11;
+    out.tx = q0.x - (out.a * p0.x + out.c * p0.y);
+    out.ty = q0.y - (out.b * p0.x + out.d * p0.y);
+    return true;
+}
+
+void setTransform(pixman_image_t* image, const Affine& t) {
+    pixman_f_transform f;
+    pixman_f_transform_init_identity(&f);
+    f.m[0][0] = t.a, f.m[0][1] = t.c, f.m[0][2] = t.tx;
+    f.m[1][0] = t.b, f.m[1][1] = t.d, f.m[1][2] = t.ty;
+    pixman_transform fixed;
+    pixman_transform_from_pixman_f_transform(&fixed, &f);
+    pixman_image_set_transform(image, &fixed);
+}
+
+// A texel coordinate that lies on a texel edge up to float noise is that edge.
+int snapTexel(float v) {
+    return static_cast<int>(std::lround(v));
+}
+
+// SDL's copy path truncates a rectangle's position and its size (SDL_RenderCopyF into SDL_Rect).
+void snapSpan(float from, float to, int& start, int& end) {
+    start = static_cast<int>(from);
+    end = start + static_cast<int>(to - from);
+}
+
+constexpr float kUpright = 1e-3f;
+
+// SDL's triangles take floor(texel) by integer division; pixman's nearest rounds a hair down from an
+// exact texel edge. A nudge this size lands on SDL's texel in all but rare cases where pixman's 16.16
+// transform and SDL's integers round a texel edge differently.
+constexpr double kFloorNudge = 1.0 / 4096;
+
+pixman_color_t premultipliedColor(const Color4B& c) {
+    auto pm = [&](uint8_t v) { return static_cast<uint16_t>((v * c.a + 127) / 255 * 257); };
+    return pixman_color_t{pm(c.r), pm(c.g), pm(c.b), static_cast<uint16_t>(c.a * 257)};
+}
+
+pixman_op_t opFor(BlendMode mode) {
+    switch (mode) {
+    case BlendMode::Alpha:
+    case BlendMode::Premultiplied:
+        return PIXMAN_OP_OVER;
+    case BlendMode::Additive:
+        return PIXMAN_OP_ADD;
+    case BlendMode::Opaque:
+        return PIXMAN_OP_SRC;
+    }
+    return PIXMAN_OP_OVER;
+}
+
+struct Corners {
+    P2 bl, br, tl, tr;
+    bool upright() const {
+        // Either the bottom edge runs along x and the left edge along y, or the quad is turned a quarter.
+        return (std::fabs(br.y - bl.y) < kUpright && std::fabs(tl.x - bl.x) < kUpright) ||
+               (std::fabs(br.x - bl.x) < kUpright && std::fabs(tl.y - bl.y) < kUpright);
+    }
+    // Exactly an upright rectangle, the bottom edge along x: what SDL's software renderer draws as a copy.
+    bool copyable() const { return bl.y == br.y && tl.y == tr.y && bl.x == tl.x && br.x == tr.x; }
+    float minX() const { return std::min({bl.x, br.x, tl.x, tr.x}); }
+    float maxX() const { return std::max({bl.x, br.x, tl.x, tr.x}); }
+    float minY() const { return std::min({bl.y, br.y, tl.y, tr.y}); }
+    float maxY() const { return std::max({bl.y, br.y, tl.y, tr.y}); }
+};
+
+Corners toPixels(const Quad& q, const AffineTransform& m) {
+    auto put = [&m](const Vertex& v) {
+        return P2{m.a * v.position.x + m.c * v.position.y + m.tx,
+                  m.b * v.position.x + m.d * v.position.y + m.ty};
+    };
+    return Corners{put(q.bl), put(q.br), put(q.tl), put(q.tr)};
+}
+
+} // namespace pixman_geometry
+
+namespace {
+using namespace pixman_geometry;
+
+void drawStretchedStraight(pixman_image_t* target, std::vector<uint32_t>& stretched,
+                           const PixmanRenderDevice::Picture& picture, const Affine& toTexels, int sx, int sy,
+                           int sw, int sh, int dx, int dy, int dw, int dh, const Color4B& color,
+                           pixman_op_t op) {
+    // SDL stretches the straight-alpha picture (linear) into a scratch surface first and blends that with
+    // the colour mods, so a soft edge darkens towards its transparent texels' colour. The same steps here:
+    // pixman filters the straight texels (as if premultiplied, so nothing is undone), then each pixel is
+    // modulated and premultiplied, then composited.
+    stretched.resize(static_cast<size_t>(dw) * dh);
+    pixman_image_t* out = pixman_image_create_bits(PIXMAN_a8b8g8r8, dw, dh, stretched.data(), dw * 4);
+    pixman_image_t* view = pixman_image_create_bits(
+        PIXMAN_a8b8g8r8, sw, sh, const_cast<uint32_t*>(picture.straight.data()) + sy * picture.width + sx,
+        picture.width * 4);
+    Affine toView = toTexels;
+    toView.tx -= sx;
+    toView.ty -= sy;
+    setTransform(view, toView);
+    pixman_image_set_filter(view, PIXMAN_FILTER_BILINEAR, nullptr, 0);
+    pixman_image_set_repeat(view, PIXMAN_REPEAT_PAD);
+    pixman_image_composite32(PIXMAN_OP_SRC, view, nullptr, out, dx, dy, 0, 0, 0, 0, dw, dh);
+    pixman_image_unref(view);
+    auto* px = reinterpret_cast<uint8_t*>(stretched.data());
+    for (size_t i = 0; i < stretched.size() * 4; i += 4) {
+        unsigned a = px[i + 3] * color.a / 255;
+        px[i + 0] = static_cast<uint8_t>((px[i + 0] * color.r / 255 * a + 127) / 255);
+        px[i + 1] = static_cast<uint8_t>((px[i + 1] * color.g / 255 * a + 127) / 255);
+        px[i + 2] = static_cast<uint8_t>((px[i + 2] * color.b / 255 * a + 127) / 255);
+        px[i + 3] = static_cast<uint8_t>(a);
+    }
+    pixman_image_composite32(op, out, nullptr, target, 0, 0, 0, 0, dx, dy, dw, dh);
+    pixman_image_unref(out);
+}
+
+// How SDL's triangle path places a quad (bl, br, tl, tr): corners truncated to whole pixels, texel corners
+// to whole texels, those on the far edges of the texel rectangle pulled in by one.
+void sdlTriangleCorners(const Corners& c, const Quad& quad, const PixmanRenderDevice::Picture& picture,
+                        P2 p[4], P2 t[4]) {
+    const Vertex* v[4] = {&quad.bl, &quad.br, &quad.tl, &quad.tr};
+    const P2 corners[4] = {c.bl, c.br, c.tl, c.tr};
+    int tx[4], ty[4];
+    for (int i = 0; i < 4; ++i) {
+        p[i] = P2{std::trunc(corners[i].x), std::trunc(corners[i].y)};
+        tx[i] = snapTexel(v[i]->u * static_cast<float>(picture.width));
+        ty[i] = snapTexel(v[i]->v * static_cast<float>(picture.height));
+    }
+    int maxX = *std::max_element(tx, tx + 4), minX = *std::min_element(tx, tx + 4);
+    int maxY = *std::max_element(ty, ty + 4), minY = *std::min_element(ty, ty + 4);
+    for (int i = 0; i < 4; ++i) {
+        t[i] = P2{static_cast<float>(tx[i] == maxX && maxX > minX ? tx[i] - 1 : tx[i]),
+                  static_cast<float>(ty[i] == maxY && maxY > minY ? ty[i] - 1 : ty[i])};
+    }
+}
+
+} // namespace
+
+PixmanRenderDevice::PixmanRenderDevice(int width, int height, SDL_Window* window) : window_(window) {
+    unit_ = pixman_image_create_bits(PIXMAN_a8r8g8b8, 1, 1, &unitBits_, 4);
+    pixman_image_set_filter(unit_, PIXMAN_FILTER_NEAREST, nullptr, 0);
+    resize(width, height);
+}
+
+PixmanRenderDevice::~PixmanRenderDevice() {
+    Texture2D::forgetDevice(this);
+    for (pixman_image_t* mask : alphaMasks_) {
+        if (mask)
+            pixman_image_unref(mask);
+    }
+    if (unit_)
+        pixman_image_unref(unit_);
+    if (target_)
+        pixman_image_unref(target_);
+    if (window_) {
+        SDL_DestroyWindow(window_);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+}
+
+bool PixmanRenderDevice::resize(int width, int height) {
+    if (target_ && width == width_ && height == height_)
+        return true;
+    if (width <= 0 || height <= 0)
+        return false;
+    pixman_image_t* image = nullptr;
+    std::vector<uint32_t> pixels(static_cast<size_t>(width) * height);
+    image = pixman_image_create_bits(PIXMAN_a8b8g8r8, width, height, pixels.data(), width * 4);
+    if (!image) {
+        log("render: %dx%d compositing target could not be made", width, height);
+        return false;
+    }
+    if (target_)
+        pixman_image_unref(target_);
+    target_ = image;
+    pixels_ = std::move(pixels);
+    width_ = width;
+    height_ = height;
+    return true;
+}
+
+Size PixmanRenderDevice::getPixelSize() const {
+    if (window_) {
+        int w = 0, h = 0;
+        SDL_GetWindowSizeInPixels(window_, &w, &h);
+        return Size(static_cast<float>(w), static_cast<float>(h));
+    }
+    return Size(static_cast<float>(width_), static_cast<float>(height_));
+}
+
+void PixmanRenderDevice::beginFrame(const Color4B& clear) {
+    if (window_) {
+        Size size = getPixelSize();
+        resize(static_cast<int>(size.width), static_cast<int>(size.height));
+    }
+    pixman_image_set_clip_region32(target_, nullptr);
+    pixman_color_t color = premultipliedColor(clear);
+    pixman_box32_t box{0, 0, width_, height_};
+    pixman_image_fill_boxes(PIXMAN_OP_SRC, target_, &color, 1, &box);
+    drawCalls_ = 0;
+}
+
+void PixmanRenderDevice::setClip(int clip, const RenderQueue& queue, const AffineTransform& m) {
+    if (clip < 0) {
+        pixman_image_set_clip_region32(target_, nullptr);
+        return;
+    }
+    // The same whole-pixel rectangle the SDL device clips to.
+    Rect r = m.applyToRect(queue.getClipRects()[clip]);
+    int x0 = static_cast<int>(std::floor(r.minX() + 0.5f)),
+        y0 = static_cast<int>(std::floor(r.minY() + 0.5f));
+    int x1 = static_cast<int>(std::floor(r.maxX() + 0.5f)),
+        y1 = static_cast<int>(std::floor(r.maxY() + 0.5f));
+    pixman_region32_t region;
+    pixman_region32_init_rect(&region, x0, y0, static_cast<unsigned>(std::max(0, x1 - x0)),
+                              static_cast<unsigned>(std::max(0, y1 - y0)));
+    pixman_image_set_clip_region32(target_, &region);
+    pixman_region32_fini(&region);
+}
+
+void PixmanRenderDevice::submit(const RenderQueue& queue, const AffineTransform& m) {
+    drawCalls_ = 0;
+    const auto& quads = queue.getQuads();
+    int lastClip = -1;
+    pixman_image_set_clip_region32(target_, nullptr);
+    for (const auto& run : queue.getRuns()) {
+        Picture* picture = nullptr;
+        if (run.texture) {
+            picture = static_cast<Picture*>(run.texture->handleFor(this));
+            if (!picture)
+                continue;
+        }
+        if (run.clip != lastClip) {
+            setClip(run.clip, queue, m);
+            lastClip = run.clip;
+        }
+        pixman_op_t op = opFor(run.blend);
+        for (uint32_t q = run.firstQuad; q < run.firstQuad + run.quadCount; ++q) {
+            if (picture)
+                drawQuad(quads[q], *picture, op, m);
+            else
+                fillQuad(quads[q], op, m);
+        }
+        ++drawCalls_;
+    }
+    if (lastClip != -1)
+        pixman_image_set_clip_region32(target_, nullptr);
+}
+
+void PixmanRenderDevice::fillQuad(const Quad& quad, pixman_op_t op, const AffineTransform& m) {
+    Corners c = toPixels(quad, m);
+    const Color4B& color = quad.bl.color;
+    if (color.a == 0 && op != PIXMAN_OP_SRC)
+        return;
+    pixman_color_t pc = premultipliedColor(color);
+    if (c.upright()) {
+        int x0, x1, y0, y1;
+        snapSpan(c.minX(), c.maxX(), x0, x1);
+        snapSpan(c.minY(), c.maxY(), y0, y1);
+        if (x1 <= x0 || y1 <= y0)
+            return;
+        pixman_box32_t box{x0, y0, x1, y1};
+        pixman_image_fill_boxes(op, target_, &pc, 1, &box);
+        return;
+    }
+    // A turned fill: the solid colour through a mask that is opaque exactly where pixel centres fall
+    // inside the quad (the unit picture stretched over it, transparent outside).
+    Affine toUnit;
+    if (!solve(c.bl, c.br, c.tl, P2{0, 0}, P2{1, 0}, P2{0, 1}, toUnit))
+        return;
+    int x0 = static_cast<int>(std::floor(c.minX())), y0 = static_cast<int>(std::floor(c.minY()));
+    int x1 = static_cast<int>(std::ceil(c.maxX())), y1 = static_cast<int>(std::ceil(c.maxY()));
+    setTransform(unit_, toUnit);
+    pixman_image_t* solid = pixman_image_create_solid_fill(&pc);
+    pixman_image_composite32(op == PIXMAN_OP_SRC ? PIXMAN_OP_OVER : op, solid, unit_, target_, 0, 0, x0, y0,
+                             x0, y0, x1 - x0, y1 - y0);
+    pixman_image_unref(solid);
+}
+
+pixman_image_t* PixmanRenderDevice::alphaMask(uint8_t alpha) {
+    pixman_image_t*& mask = alphaMasks_[alpha];
+    if (!mask) {
+        pixman_color_t c{0, 0, 0, static_cast<uint16_t>(alpha * 257)};
+        mask = pixman_image_create_solid_fill(&c);
+    }
+    return mask;
+}
+
+pixman_image_t* PixmanRenderDevice::tinted(Picture& picture, int x, int y, int w, int h,
+                                           const Color4B& color) {
+    scratch_.resize(static_cast<size_t>(w) * h);
+    pixman_image_t* copy = pixman_image_create_bits(PIXMAN_a8b8g8r8, w, h, scratch_.data(), w * 4);
+    // Per-channel multipliers (component alpha): colour times opacity for r, g, b and opacity for alpha,
+    // which gives the premultiplied tinted texel.
+    auto scaled = [&](uint8_t v) { return static_cast<uint16_t>((v * color.a + 127) / 255 * 257); };
+    pixman_color_t mc{scaled(color.r), scaled(color.g), scaled(color.b),
+                      static_cast<uint16_t>(color.a * 257)};
+    pixman_image_t* mask = pixman_image_create_solid_fill(&mc);
+    pixman_image_set_component_alpha(mask, 1);
+    pixman_image_composite32(PIXMAN_OP_SRC, picture.image, mask, copy, x, y, 0, 0, 0, 0, w, h);
+    pixman_image_unref(mask);
+    return copy;
+}
+
+void PixmanRenderDevice::drawQuad(const Quad& quad, Picture& picture, pixman_op_t op,
+                                  const AffineTransform& m) {
+    const Color4B& color = quad.bl.color;
+    if (color.a == 0 && op != PIXMAN_OP_SRC)
+        return;
+    Corners c = toPixels(quad, m);
+    auto texel = [&picture](const Vertex& v) {
+        return P2{v.u * static_cast<float>(picture.width), v.v * static_cast<float>(picture.height)};
+    };
+    // The source rectangle in whole texels, inside the picture.
+    P2 t[4] = {texel(quad.bl), texel(quad.br), texel(quad.tl), texel(quad.tr)};
+    float u0 = t[0].x, u1 = t[0].x, v0 = t[0].y, v1 = t[0].y;
+    for (const P2& p : t) {
+        u0 = std::min(u0, p.x), u1 = std::max(u1, p.x), v0 = std::min(v0, p.y), v1 = std::max(v1, p.y);
+    }
+    int sx0 = std::clamp(snapTexel(u0), 0, picture.width), sx1 = std::clamp(snapTexel(u1), 0, picture.width);
+    int sy0 = std::clamp(snapTexel(v0), 0, picture.height),
+        sy1 = std::clamp(snapTexel(v1), 0, picture.height);
+    int sw = sx1 - sx0, sh = sy1 - sy0;
+    if (sw <= 0 || sh <= 0)
+        return;
+
+    // SDL copies a quad only when it is exactly an upright rectangle and its picture is not turned (the
+    // texture running up the bottom edge: a rotated frame, a diagonal tile); everything else goes through
+    // its triangles.
+    bool turned = std::fabs(quad.br.u - quad.bl.u) < std::fabs(quad.br.v - quad.bl.v);
+    if (!c.copyable() || turned) {
+        drawTriangles(c, quad, picture, sx0, sy0, sw, sh, op);
+        return;
+    }
+
+    int dx0, dy0, dx1, dy1;
+    snapSpan(c.minX(), c.maxX(), dx0, dx1);
+    snapSpan(c.minY(), c.maxY(), dy0, dy1);
+    if (dx1 <= dx0 || dy1 <= dy0)
+        return;
+    // The snapped rectangle's corners go to the whole texels the unsnapped ones reached.
+    Affine toTexels;
+    if (!solve(c.bl, c.br, c.tl, t[0], t[1], t[2], toTexels))
+        return;
+    float x0 = c.minX(), x1 = c.maxX(), y0 = c.minY(), y1 = c.maxY();
+    P2 t00 = toTexels.apply(x0, y0), t10 = toTexels.apply(x1, y0), t01 = toTexels.apply(x0, y1);
+    auto whole = [](P2 p) {
+        return P2{static_cast<float>(snapTexel(p.x)), static_cast<float>(snapTexel(p.y))};
+    };
+    auto fx = [](int v) { return static_cast<float>(v); };
+    if (!solve(P2{fx(dx0), fx(dy0)}, P2{fx(dx1), fx(dy0)}, P2{fx(dx0), fx(dy1)}, whole(t00), whole(t10),
+               whole(t01), toTexels))
+        return;
+    dx0 = std::max(dx0, 0), dy0 = std::max(dy0, 0);
+    dx1 = std::min(dx1, width_), dy1 = std::min(dy1, height_);
+    if (dx1 <= dx0 || dy1 <= dy0)
+        return;
+
+    bool tint = color.r != 255 || color.g != 255 || color.b != 255;
+    pixman_image_t* mask = !tint && color.a != 255 ? alphaMask(color.a) : nullptr;
+    // An opaque picture at full opacity covers what is below: a plain copy of rows (maps, backgrounds).
+    if (op == PIXMAN_OP_OVER && picture.opaque && !tint && color.a == 255)
+        op = PIXMAN_OP_SRC;
+    // A plain copy: same size, same way up, whole-pixel offset. pixman's fastest paths.
+    auto is = [](double v, double want) { return std::fabs(v - want) < 1e-6; };
+    bool copy = is(toTexels.a, 1) && is(toTexels.d, 1) && is(toTexels.b, 0) && is(toTexels.c, 0);
+    if (copy && !tint) {
+        int sx = static_cast<int>(std::lround(toTexels.tx)) + dx0;
+        int sy = static_cast<int>(std::lround(toTexels.ty)) + dy0;
+        pixman_image_composite32(op, picture.image, mask, target_, sx, sy, 0, 0, dx0, dy0, dx1 - dx0,
+                                 dy1 - dy0);
+        return;
+    }
+    bool scaled = !is(std::fabs(toTexels.a), 1) || !is(std::fabs(toTexels.d), 1);
+    if (picture.smooth && scaled && !(picture.opaque && !tint && color.a == 255)) {
+        drawStretchedStraight(target_, stretched_, picture, toTexels, sx0, sy0, sw, sh, dx0, dy0, dx1 - dx0,
+                              dy1 - dy0, color, op);
+        return;
+    }
+    // Flipped, scaled with nearest filtering, or an opaque picture scaled plainly (straight and premultiplied
+    // filtering agree): the frame's texels through the mapping, edges clamped to the frame so neighbouring
+    // atlas frames never bleed in.
+    pixman_image_t* source =
+        tint ? tinted(picture, sx0, sy0, sw, sh, color)
+             : pixman_image_create_bits(PIXMAN_a8b8g8r8, sw, sh,
+                                        picture.bits.data() + sy0 * picture.width + sx0, picture.width * 4);
+    Affine toView = toTexels;
+    toView.tx -= sx0;
+    toView.ty -= sy0;
+    setTransform(source, toView);
+    pixman_image_set_filter(source, picture.smooth && scaled ? PIXMAN_FILTER_BILINEAR : PIXMAN_FILTER_NEAREST,
+                            nullptr, 0);
+    pixman_image_set_repeat(source, PIXMAN_REPEAT_PAD);
+    pixman_image_composite32(op, source, mask, target_, dx0, dy0, 0, 0, dx0, dy0, dx1 - dx0, dy1 - dy0);
+    pixman_image_unref(source);
+}
+
+void PixmanRenderDevice::drawTriangles(const pixman_geometry::Corners& c, const Quad& quad, Picture& picture,
+                                       int sx, int sy, int sw, int sh, pixman_op_t op) {
+    // A turned node, as SDL's triangle path draws it: two triangles (bl, br, tl) and (br, tr, tl), each
+    // with the texel mapping of its own truncated corners, covering the pixels whose centres they hold,
+    // nearest sampling.
+    P2 p[4], t[4];
+    sdlTriangleCorners(c, quad, picture, p, t);
+    const Color4B& color = quad.bl.color;
+    bool plain = color.r == 255 && color.g == 255 && color.b == 255 && color.a == 255;
+    pixman_image_t* source =
+        plain ? pixman_image_create_bits(PIXMAN_a8b8g8r8, sw, sh,
+                                         picture.bits.data() + sy * picture.width + sx, picture.width * 4)
+              : tinted(picture, sx, sy, sw, sh, color);
+    pixman_image_set_filter(source, PIXMAN_FILTER_NEAREST, nullptr, 0);
+    pixman_image_set_repeat(source, PIXMAN_REPEAT_PAD);
+    const int corners[2][3] = {{0, 1, 2}, {1, 3, 2}};
+    for (const auto& k : corners) {
+        Affine toView;
+        if (!solve(p[k[0]], p[k[1]], p[k[2]], t[k[0]], t[k[1]], t[k[2]], toView))
+            continue;
+        toView.tx += kFloorNudge - sx; // floor of the texel, as SDL's integer division
+        toView.ty += kFloorNudge - sy;
+        setTransform(source, toView);
+        auto fixed = [](const P2& q) {
+            return pixman_point_fixed_t{pixman_double_to_fixed(q.x), pixman_double_to_fixed(q.y)};
+        };
+        pixman_triangle_t triangle{fixed(p[k[0]]), fixed(p[k[1]]), fixed(p[k[2]])};
+        pixman_composite_triangles(op == PIXMAN_OP_SRC ? PIXMAN_OP_OVER : op, source, target_, PIXMAN_a1, 0,
+                                   0, 0, 0, 1, &triangle);
+    }
+    pixman_image_unref(source);
+}
+
+void PixmanRenderDevice::present() {
+    if (!window_)
+        return;
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (!surface || surface->w != width_ || surface->h != height_)
+        return; // resized since the frame was drawn: the next frame fits
+    SDL_ConvertPixels(width_, height_, SDL_PIXELFORMAT_RGBA32, pixels_.data(), width_ * 4,
+                      surface->format->format, surface->pixels, surface->pitch);
+    SDL_UpdateWindowSurface(window_);
+}
+
+std::vector<uint8_t> PixmanRenderDevice::readPixels() {
+    std::vector<uint8_t> out(pixels_.size() * 4);
+    std::memcpy(out.data(), pixels_.data(), out.size());
+    // The target is premultiplied; readers get straight alpha, as from the SDL surface.
+    for (size_t i = 0; i < out.size(); i += 4) {
+        uint8_t a = out[i + 3];
+        if (a == 255 || a == 0)
+            continue;
+        for (int k = 0; k < 3; ++k)
+            out[i + k] = static_cast<uint8_t>(std::min(255, (out[i + k] * 255 + a / 2) / a));
+    }
+    return out;
+}
+
+PixmanRenderDevice::Picture::~Picture() {
+    if (image)
+        pixman_image_unref(image);
+}
+
+DeviceTexture* PixmanRenderDevice::createTexture(int width, int height, const uint8_t* rgba) {
+    auto picture = std::make_unique<Picture>();
+    picture->width = width;
+    picture->height = height;
+    picture->bits.resize(static_cast<size_t>(width) * height);
+    picture->straight.resize(picture->bits.size());
+    std::memcpy(picture->straight.data(), rgba, picture->straight.size() * 4);
+    auto* out = reinterpret_cast<uint8_t*>(picture->bits.data());
+    picture->opaque = true;
+    for (size_t i = 0; i < picture->bits.size() * 4; i += 4) {
+        unsigned a = rgba[i + 3];
+        picture->opaque = picture->opaque && a == 255;
+        out[i + 0] = static_cast<uint8_t>((rgba[i + 0] * a + 127) / 255);
+        out[i + 1] = static_cast<uint8_t>((rgba[i + 1] * a + 127) / 255);
+        out[i + 2] = static_cast<uint8_t>((rgba[i + 2] * a + 127) / 255);
+        out[i + 3] = static_cast<uint8_t>(a);
+    }
+    picture->image =
+        pixman_image_create_bits(PIXMAN_a8b8g8r8, width, height, picture->bits.data(), width * 4);
+    if (!picture->image) {
+        log("render: %dx%d texture could not be made", width, height);
+        return nullptr;
+    }
+    return picture.release();
+}
+
+void PixmanRenderDevice::destroyTexture(DeviceTexture* texture) {
+    delete static_cast<Picture*>(texture);
+}
+
+void PixmanRenderDevice::setTextureSmooth(DeviceTexture* texture, bool smooth) {
+    static_cast<Picture*>(texture)->smooth = smooth;
+}
+
+} // namespace eng

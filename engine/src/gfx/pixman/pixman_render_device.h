@@ -1,0 +1,73 @@
+// The software device that composites the render queue with pixman (SIMD compositing paths): off screen
+// for tests and scripted play, or into a window that has no GPU renderer.
+#pragma once
+
+#include <SDL.h>
+#include <pixman.h>
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "engine/render_device.h"
+
+namespace eng {
+
+struct Quad;
+namespace pixman_geometry {
+struct Corners;
+}
+
+class PixmanRenderDevice : public RenderDevice {
+public:
+    // window null: off screen. Otherwise the window (owned by the device) shows the picture on present().
+    PixmanRenderDevice(int width, int height, SDL_Window* window);
+    ~PixmanRenderDevice() override;
+    bool valid() const { return target_ != nullptr; }
+
+    Size getPixelSize() const override;
+    void beginFrame(const Color4B& clear) override;
+    void submit(const RenderQueue& queue, const AffineTransform& designToPixels) override;
+    void present() override;
+    std::vector<uint8_t> readPixels() override;
+    void* getNativeWindow() const override { return window_; }
+    DeviceTexture* createTexture(int width, int height, const uint8_t* rgba) override;
+    void destroyTexture(DeviceTexture* texture) override;
+    void setTextureSmooth(DeviceTexture* texture, bool smooth) override;
+
+    // A device texture: the picture with premultiplied alpha, as pixman composites it.
+    struct Picture : DeviceTexture {
+        ~Picture() override;
+        int width = 0, height = 0;
+        std::vector<uint32_t> bits;
+        std::vector<uint32_t> straight; // the picture as uploaded, for SDL-style stretching
+        pixman_image_t* image = nullptr;
+        bool smooth = true;
+        bool opaque = false; // every texel has alpha 255: filtering straight or premultiplied is the same
+    };
+
+private:
+    bool resize(int width, int height);
+    void setClip(int clip, const RenderQueue& queue, const AffineTransform& designToPixels);
+    void fillQuad(const Quad& quad, pixman_op_t op, const AffineTransform& m);
+    void drawQuad(const Quad& quad, Picture& picture, pixman_op_t op, const AffineTransform& m);
+    void drawTriangles(const pixman_geometry::Corners& corners, const Quad& quad, Picture& picture, int sx,
+                       int sy, int sw, int sh, pixman_op_t op);
+    pixman_image_t* alphaMask(uint8_t alpha);
+    // A premultiplied tinted copy of a picture's w x h area at (x, y), in the scratch buffer.
+    pixman_image_t* tinted(Picture& picture, int x, int y, int w, int h, const Color4B& color);
+
+    int width_ = 0, height_ = 0;
+    std::vector<uint32_t> pixels_;
+    pixman_image_t* target_ = nullptr;
+    SDL_Window* window_;
+    // One solid mask per opacity, made on first use.
+    std::array<pixman_image_t*, 256> alphaMasks_{};
+    // A 1x1 opaque picture: untextured quads that are not upright rectangles are drawn through it.
+    uint32_t unitBits_ = 0xffffffffu;
+    pixman_image_t* unit_ = nullptr;
+    std::vector<uint32_t> scratch_;
+    std::vector<uint32_t> stretched_;
+};
+
+} // namespace eng
