@@ -167,6 +167,24 @@ TEST_F(BattleTouch, BuildingByTheStripPaysTheExactPrice) {
     EXPECT_FALSE(battle->tmx_map->getChildByTag(105)->isVisible());
 }
 
+TEST_F(BattleTouch, TheIconsFollowTheMoneyOnlyWhileAPopupIsOpen) {
+    GameValue::shareGameValue()->money = 100;
+    tapCell(kFree);
+    battletest::tick(battle);
+    EXPECT_FALSE(battle->icon_0->isEnabled()) << "160 is more than 100";
+    EXPECT_TRUE(battle->sp_lan->getChildByTag(300)->isVisible());
+    tapCell(kFree);
+    ASSERT_FALSE(isInLan);
+    GameValue::shareGameValue()->money = 1000;
+    settle();
+    EXPECT_FALSE(battle->icon_0->isEnabled()) << "a closed strip keeps its last state";
+    tapCell(kFree);
+    battletest::tick(battle);
+    EXPECT_TRUE(battle->icon_0->isEnabled());
+    EXPECT_TRUE(battle->sp_lan->getChildByTag(200)->isVisible());
+    EXPECT_FALSE(battle->sp_lan->getChildByTag(300)->isVisible());
+}
+
 TEST_F(BattleTouch, ASecondIconPressedWhileTheStripSlidesAwayBuildsNothing) {
     tapCell(kFree);
     settle();
