@@ -392,6 +392,10 @@ std::string enemyFrame(int enemy, int pose) {
            ".png";
 }
 
+void paintEnemy(cairo_t* cr, int enemy, int pose) {
+    kPainters[enemy](cr, pose);
+}
+
 void addEnemyFrames(std::vector<AtlasInput>& frames) {
     for (int e = 0; e < 12; ++e) {
         for (int pose = 0; pose < 2; ++pose) {

@@ -5,6 +5,7 @@
 #include "art_screens.h"
 #include "art_units.h"
 #include "canvas.h"
+#include "game_art.h"
 #include "output.h"
 
 namespace cg {
@@ -25,8 +26,10 @@ static void drawCard(cairo_t* cr, int land, int state) { // state 0 normal, 1 pr
     cairo_clip(cr);
     cairo_translate(cr, 20, 20 + dy);
     drawLandscape(cr, kCardW - 44, 200, l.sky, l.hillFar, l.hillNear);
-    cairo_translate(cr, 36, 84);
-    drawEnemy(cr, 70, land == 0 ? palette::green : land == 1 ? palette::orange : palette::purple, land);
+    // The first enemy of the family this map set sends into battle.
+    cairo_translate(cr, 30, 96);
+    cairo_scale(cr, 90.0 / kEnemySize, 90.0 / kEnemySize);
+    paintEnemy(cr, land * 4, 0);
     cairo_restore(cr);
     roundedRectPath(cr, 20, 20 + dy, kCardW - 44, 200, 16);
     setColor(cr, palette::outline);

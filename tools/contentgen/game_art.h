@@ -31,6 +31,8 @@ void addTowerFrames(std::vector<AtlasInput>& frames);
 
 // Enemy kinds 0..11 (unit kinds 7..18): two running poses each.
 std::string enemyFrame(int enemy, int pose);
+// Paints enemy 0..11 in its kEnemySize square (the map-set cards show each family's first enemy).
+void paintEnemy(cairo_t* cr, int enemy, int pose);
 void addEnemyFrames(std::vector<AtlasInput>& frames);
 
 // Projectiles, area effects, hit and death puffs, the shadow, cursor, range circle, lives icon, life bar.
