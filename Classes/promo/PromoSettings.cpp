@@ -56,7 +56,14 @@ std::vector<Setting> readGameSettings(const std::string& body, int gameId) {
     builder["collectComments"] = false;
     std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
     std::string errors;
-    if (!reader->parse(body.data(), body.data() + body.size(), &root, &errors)) {
+    bool parsed = false;
+    try {
+        parsed = reader->parse(body.data(), body.data() + body.size(), &root, &errors);
+    } catch (const Json::Exception&) {
+        // JsonCpp throws rather than fails on nesting deeper than its limit.
+        parsed = false;
+    }
+    if (!parsed) {
         eng::log("Read GridData Error~!!!!!!!!!");
         return {};
     }

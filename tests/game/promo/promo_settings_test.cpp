@@ -74,6 +74,9 @@ TEST(PromoSettings, BrokenOrForeignDocumentsStoreNothing) {
         {"no member for this game", R"({"gameid2": {"a": 1}})", nullptr},
         {"the member is not an object", R"({"gameid1": "ol_showMore"})", "is not an object"},
         {"the root is an array", R"([{"gameid1": {"a": 1}}])", nullptr},
+        {"nested past the reader's limit", std::string(5000, '['), "Read GridData Error~!!!!!!!!!"},
+        {"this game's member nested past the limit",
+         R"({"gameid1": {"a": 1, "deep": )" + std::string(2000, '[') + "}}", "Read GridData Error~!!!!!!!!!"},
     };
     for (const Case& c : cases) {
         eng::clearLogLines();
