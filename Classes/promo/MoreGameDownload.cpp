@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <system_error>
 
 #include "engine/director.h"
 #include "engine/log.h"
@@ -152,7 +153,13 @@ void MoreGame::startWorker() {
     eng::log("create thread...");
     DownloadJob job{storagePath,        getFullPath(downName), downUrl,          downSize,
                     downConnectTimeout, downLowSpeedTime,      downLowSpeedLimit};
-    downThread = std::thread([this, job = std::move(job)] { downFile(this, job); });
+    try {
+        downThread = std::thread([this, job = std::move(job)] { downFile(this, job); });
+    } catch (const std::system_error& e) {
+        // No thread to be had (the system's limit): the download fails like any other.
+        eng::log("MoreGame: the download thread could not start: %s", e.what());
+        downState.store(2, std::memory_order_release);
+    }
 }
 
 size_t MoreGame::write_bytes(char* data, size_t size, size_t count, void* sinkPtr) {
