@@ -34,11 +34,14 @@ protected:
         eng::FileUtils::instance().setSearchPaths(savedPaths_);
         ScreenTest::TearDown();
     }
-    // A scene file of only the screen's root node, in front of the content's.
+    // A scene file in front of the content's.
+    void writeFile(const std::string& name, const std::string& json) {
+        std::ofstream(dir_ + name + ".json") << json << "\n";
+    }
+    // A scene file of only the screen's root node.
     void emptyFile(const std::string& name, const char* type, const char* className) {
-        std::ofstream(dir_ + name + ".json")
-            << R"({"root": {"type": ")" << type << R"(", "class": ")" << className << R"("}})"
-            << "\n";
+        writeFile(name,
+                  std::string(R"({"root": {"type": ")") + type + R"(", "class": ")" + className + R"("}})");
     }
 
 private:
@@ -97,6 +100,31 @@ TEST_F(MissingMembersTest, EachScreenNamesTheMembersItsFileLeftOut) {
         for (const std::string& line : c.lines)
             EXPECT_TRUE(eng::logContains(line)) << line;
     }
+}
+
+TEST_F(MissingMembersTest, TheShopNamesEachMarkItsFileLeftOut) {
+    // The four buttons in their menu, but only item 1's selection mark and item 2's bought mark beside it.
+    std::string buttons;
+    for (int t = 0; t < 4; ++t) {
+        buttons += std::string(t ? ", " : "") +
+                   R"({"type": "MenuItemImage", "normalFrame": "shop_item0.png", )" +
+                   R"("handler": "press", "tag": )" + std::to_string(t) + R"(, "member": "but_bg_)" +
+                   std::to_string(t) + R"(_item"})";
+    }
+    writeFile("ccbi/shangdianjiemian", R"({"atlases": ["ccbi/shop_ui.plist"], "root": {"type": "Node",
+        "class": "GameShopLayer", "children": [{"type": "Node", "children": [
+        {"type": "Sprite", "frame": "shop_coin.png", "member": "sp_money"},
+        {"type": "Node", "children": [{"type": "Sprite", "frame": "shop_sel.png", "tag": 1},
+          {"type": "Sprite", "frame": "shop_owned.png", "tag": 12},
+          {"type": "Menu", "children": [)" +
+                                           buttons + "]}]}]}]}}");
+    eng::RefPtr<eng::Scene> scene = SceneTable::build(SceneId::Shop);
+    ASSERT_NE(scene.get(), nullptr);
+    for (int mark : {0, 2, 3, 10, 11, 13})
+        EXPECT_TRUE(eng::logContains("no mark with tag " + std::to_string(mark) + " ")) << mark;
+    for (int mark : {1, 12})
+        EXPECT_FALSE(eng::logContains("no mark with tag " + std::to_string(mark) + " ")) << mark;
+    EXPECT_FALSE(eng::logContains("gives no menu item"));
 }
 
 } // namespace
