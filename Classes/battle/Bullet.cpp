@@ -4,6 +4,7 @@
 #include "battle/BattleRules.h"
 #include "battle/BattleScenes.h"
 #include "battle/BattleTables.h"
+#include "battle/HitEffects.h"
 #include "battle/Monster.h"
 #include "engine/action_instant.h"
 #include "engine/action_interval.h"
@@ -31,6 +32,9 @@ Bullet::~Bullet() {
     --g_live;
     if (eng::AnimationManager* manager = animationOf(sprite))
         manager->setAnimationCompletedCallback(nullptr, eng::VoidHandler(nullptr));
+    // An area effect's look that has left the batch is kept for the next effect of its kind.
+    if (type >= 6 && sprite)
+        HitEffects::instance().giveBack(bulletNames[type], sprite.get());
 }
 
 void Bullet::initValue(int kind, int, Monster* shooter, Monster* target, int offset) {
@@ -44,7 +48,7 @@ void Bullet::initValue(int kind, int, Monster* shooter, Monster* target, int off
 
     eng::Node* look = nullptr;
     if (kind >= 6) {
-        look = readBattleScene(bulletNames[kind]);
+        look = HitEffects::instance().take(bulletNames[kind]);
         if (eng::AnimationManager* manager = animationOf(look))
             manager->setAnimationCompletedCallback(this, &Bullet::afterAction);
     } else {

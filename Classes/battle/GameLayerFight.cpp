@@ -5,6 +5,7 @@
 #include "battle/BattleScenes.h"
 #include "battle/Bullet.h"
 #include "battle/GameLayer.h"
+#include "battle/HitEffects.h"
 #include "battle/Monster.h"
 #include "engine/action_instant.h"
 #include "engine/action_interval.h"
@@ -254,18 +255,9 @@ void GameLayer::removeBullet(Bullet* b, bool) {
 }
 
 void GameLayer::runCCBI_Hit(eng::Vec2 p, const char* file) {
-    eng::Node* effect = readBattleScene(file);
-    if (!effect || !main)
-        return;
-    effect->setPosition(p);
-    main->addChild(effect, 0);
-    eng::AnimationManager* manager = animationOf(effect);
-    float seconds = 0;
-    if (manager && !manager->getRunningSequenceName().empty())
-        seconds = manager->getSequenceDuration(manager->getRunningSequenceName());
-    // Removed when its animation has played (at once when it plays none).
-    effect->runAction(eng::Sequence::create(
-        eng::DelayTime::create(seconds), eng::CallFuncN::create(this, eng::handler(&GameLayer::afterHit))));
+    // Removed when its animation has played (at once when it plays none); the tree is kept for the next.
+    if (main)
+        HitEffects::instance().show(file, p, main);
 }
 
 void GameLayer::afterHit(eng::Ref* sender) {

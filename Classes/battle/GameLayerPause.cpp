@@ -4,7 +4,6 @@
 #include "app/SceneIds.h"
 #include "battle/BattleGlobals.h"
 #include "battle/GameLayer.h"
-#include "battle/RelativeMoveBy.h"
 #include "engine/action_ease.h"
 #include "engine/action_interval.h"
 
@@ -12,7 +11,7 @@ void GameLayer::pressSys(eng::Ref*) {
     if (inSys)
         return;
     inSys = true;
-    sys_bg->runAction(eng::EaseBounceOut::create(RelativeMoveBy::create(0.5f, eng::Vec2(0, -640))));
+    sys_bg->runAction(eng::EaseBounceOut::create(eng::MoveBy::create(0.5f, eng::Vec2(0, -640))));
 }
 
 void GameLayer::pressSysItem(eng::Ref* sender) {
@@ -23,7 +22,7 @@ void GameLayer::pressSysItem(eng::Ref* sender) {
     case 0:
         if (inSys) {
             inSys = false;
-            sys_bg->runAction(eng::EaseBackOut::create(RelativeMoveBy::create(0.5f, eng::Vec2(0, 640))));
+            sys_bg->runAction(eng::EaseBackOut::create(eng::MoveBy::create(0.5f, eng::Vec2(0, 640))));
         }
         break;
     case 1:

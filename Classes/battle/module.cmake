@@ -4,6 +4,7 @@ list(APPEND GAME_SOURCES
   Classes/battle/BattleGlobals.cpp
   Classes/battle/BattleRandom.cpp
   Classes/battle/BattleScenes.cpp
+  Classes/battle/HitEffects.cpp
   Classes/battle/Monster.cpp
   Classes/battle/Bullet.cpp
   Classes/battle/GameLayer.cpp

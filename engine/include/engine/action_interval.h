@@ -30,6 +30,8 @@ protected:
     bool finished_ = false;
 };
 
+// Moves by a distance relative to wherever the node is: each step adds the change in progress, so a move
+// made meanwhile (another MoveBy, a drag, setPosition) is kept and two MoveBy on one node add up.
 class MoveBy : public ActionInterval {
 public:
     static MoveBy* create(float duration, const Vec2& delta);
@@ -40,12 +42,15 @@ public:
 
 protected:
     Vec2 delta_, start_;
+    Vec2 previous_; // where this move last put the node
 };
 
+// Ends exactly at its position, whatever else moved the node meanwhile.
 class MoveTo : public MoveBy {
 public:
     static MoveTo* create(float duration, const Vec2& position);
     void startWithTarget(Node* target) override;
+    void update(float t) override;
     MoveTo* clone() const override;
     MoveTo* reverse() const override;
 
@@ -129,6 +134,7 @@ private:
 };
 
 // Parabolic hops: `jumps` arcs of `height` while moving by delta.
+// Hops relative to wherever the node is, as MoveBy moves.
 class JumpBy : public ActionInterval {
 public:
     static JumpBy* create(float duration, const Vec2& delta, float height, int jumps);
@@ -138,15 +144,19 @@ public:
     JumpBy* reverse() const override;
 
 protected:
+    Vec2 hopAt(float t) const; // the offset from the start at progress t
     Vec2 delta_, start_;
+    Vec2 previous_; // where this jump last put the node
     float height_ = 0;
     int jumps_ = 1;
 };
 
+// Lands exactly on its position, whatever else moved the node meanwhile.
 class JumpTo : public JumpBy {
 public:
     static JumpTo* create(float duration, const Vec2& position, float height, int jumps);
     void startWithTarget(Node* target) override;
+    void update(float t) override;
     JumpTo* clone() const override;
     JumpTo* reverse() const override;
 

@@ -8,6 +8,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/ref_ptr.h"
+
 namespace eng {
 
 class Action;
@@ -40,11 +42,21 @@ private:
     void detach(Element* element, size_t index);
     void dropEmptyElements();
 
+    using Index = std::unordered_map<const Node*, Element*>;
+
     std::vector<std::unique_ptr<Element>> elements_; // in the order targets got their first action
-    std::unordered_map<const Node*, Element*> index_;
+    Index index_;
+    // Kept for reuse, so a target that loses its last action and gets a new one (an animation that
+    // restarts) allocates nothing: emptied elements with their action lists, index nodes, and the
+    // pass's snapshots.
+    std::vector<std::unique_ptr<Element>> spareElements_;
+    std::vector<Index::node_type> spareIndexNodes_;
+    std::vector<RefPtr<Node>> targetsScratch_, releasedScratch_;
+    std::vector<RefPtr<Action>> actionsScratch_;
     Action* current_ = nullptr; // the action being stepped
     bool currentRemoved_ = false;
     bool updating_ = false;
+    bool hasEmpty_ = false; // an element lost its last action since the last drop
 };
 
 } // namespace eng

@@ -13,6 +13,7 @@
 
 namespace eng {
 
+class Action;
 class Node;
 namespace scenefile {
 struct SceneDocument;
@@ -68,6 +69,7 @@ private:
     std::vector<const void*> shownFrameKeys_; // per track of the running sequence: the frame key last shown
     Ref* callbackTarget_ = nullptr;
     VoidHandler callback_ = nullptr;
+    RefPtr<Action> driver_; // the root's action that calls update, kept for the next start
 };
 
 } // namespace eng

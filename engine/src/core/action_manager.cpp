@@ -37,12 +37,26 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
     }
     Element* element = find(target);
     if (!element) {
-        auto owned = std::make_unique<Element>();
+        std::unique_ptr<Element> owned;
+        if (spareElements_.empty()) {
+            owned = std::make_unique<Element>();
+        } else {
+            owned = std::move(spareElements_.back());
+            spareElements_.pop_back();
+        }
         owned->target = target;
         owned->paused = paused;
         element = owned.get();
         elements_.push_back(std::move(owned));
-        index_[target] = element;
+        if (spareIndexNodes_.empty()) {
+            index_[target] = element;
+        } else {
+            Index::node_type node = std::move(spareIndexNodes_.back());
+            spareIndexNodes_.pop_back();
+            node.key() = target;
+            node.mapped() = element;
+            index_.insert(std::move(node));
+        }
     }
     for (const auto& a : element->actions) {
         if (a.get() == action) {
@@ -58,6 +72,8 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
 void ActionManager::detach(Element* element, size_t index) {
     RefPtr<Action> action = element->actions[index];
     element->actions.erase(element->actions.begin() + static_cast<std::ptrdiff_t>(index));
+    if (element->actions.empty())
+        hasEmpty_ = true;
     if (action.get() == current_) {
         currentRemoved_ = true;
     } else {
@@ -144,18 +160,29 @@ bool ActionManager::isTargetPaused(const Node* target) const {
 // Elements without actions go, but not during a pass (the pass holds pointers to them). Their targets
 // are released last, outside the containers: a target's destructor calls back into this manager.
 void ActionManager::dropEmptyElements() {
-    if (updating_)
+    if (updating_ || !hasEmpty_)
         return;
-    std::vector<RefPtr<Node>> released;
-    for (size_t i = 0; i < elements_.size();) {
+    hasEmpty_ = false;
+    // A released target may call back here (its cleanup): the inner call works on its own list.
+    std::vector<RefPtr<Node>> released = std::move(releasedScratch_);
+    released.clear();
+    // One pass that keeps the order of the others.
+    size_t kept = 0;
+    for (size_t i = 0; i < elements_.size(); ++i) {
         if (elements_[i]->actions.empty()) {
             released.push_back(std::move(elements_[i]->target));
-            index_.erase(released.back().get());
-            elements_.erase(elements_.begin() + static_cast<std::ptrdiff_t>(i));
+            spareIndexNodes_.push_back(index_.extract(released.back().get()));
+            spareElements_.push_back(std::move(elements_[i]));
         } else {
-            ++i;
+            if (kept != i)
+                elements_[kept] = std::move(elements_[i]);
+            ++kept;
         }
     }
+    elements_.resize(kept);
+    released.clear();
+    if (released.capacity() > releasedScratch_.capacity())
+        releasedScratch_ = std::move(released);
 }
 
 void ActionManager::update(float dt) {
@@ -164,13 +191,13 @@ void ActionManager::update(float dt) {
         return;
     }
     updating_ = true;
-    std::vector<RefPtr<Node>> targets;
-    targets.reserve(elements_.size());
+    std::vector<RefPtr<Node>> targets = std::move(targetsScratch_);
+    targets.clear();
     for (const auto& element : elements_) {
         if (!element->paused && !element->actions.empty())
             targets.push_back(element->target);
     }
-    std::vector<RefPtr<Action>> actions;
+    std::vector<RefPtr<Action>> actions = std::move(actionsScratch_);
     for (const RefPtr<Node>& target : targets) {
         Element* element = find(target.get());
         if (!element)
@@ -199,6 +226,8 @@ void ActionManager::update(float dt) {
                 auto pos = std::find(element->actions.begin(), element->actions.end(), action);
                 if (pos != element->actions.end()) {
                     element->actions.erase(pos);
+                    if (element->actions.empty())
+                        hasEmpty_ = true;
                     action->stop();
                 }
             }
@@ -206,7 +235,10 @@ void ActionManager::update(float dt) {
     }
     updating_ = false;
     actions.clear();
+    actionsScratch_ = std::move(actions);
     dropEmptyElements();
+    targets.clear(); // the targets go last, as they went when this list was the pass's own
+    targetsScratch_ = std::move(targets);
 }
 
 } // namespace eng

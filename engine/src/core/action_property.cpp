@@ -23,11 +23,16 @@ MoveBy* MoveBy::create(float duration, const Vec2& delta) {
 }
 void MoveBy::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
-    start_ = target->getPosition();
+    start_ = previous_ = target->getPosition();
 }
 void MoveBy::update(float t) {
-    if (target_)
-        target_->setPosition(start_ + delta_ * t);
+    if (!target_)
+        return;
+    // What moved the node since the last step shifts the start; left alone, the start stays as it was
+    // (the difference is exactly zero), so a lone move lands on start + delta to the bit.
+    start_ += target_->getPosition() - previous_;
+    previous_ = start_ + delta_ * t;
+    target_->setPosition(previous_);
 }
 MoveBy* MoveBy::clone() const {
     return MoveBy::create(duration_, delta_);
@@ -44,6 +49,10 @@ MoveTo* MoveTo::create(float duration, const Vec2& position) {
 void MoveTo::startWithTarget(Node* target) {
     MoveBy::startWithTarget(target);
     delta_ = end_ - start_;
+}
+void MoveTo::update(float t) {
+    if (target_)
+        target_->setPosition(start_ + delta_ * t);
 }
 MoveTo* MoveTo::clone() const {
     return MoveTo::create(duration_, end_);
@@ -208,15 +217,20 @@ JumpBy* JumpBy::create(float duration, const Vec2& delta, float height, int jump
 }
 void JumpBy::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
-    start_ = target->getPosition();
+    start_ = previous_ = target->getPosition();
+}
+Vec2 JumpBy::hopAt(float t) const {
+    float hops = t * static_cast<float>(jumps_);
+    float frac = t >= 1 ? 0 : hops - std::floor(hops);
+    float lift = height_ * 4 * frac * (1 - frac);
+    return Vec2(delta_.x * t, delta_.y * t + lift);
 }
 void JumpBy::update(float t) {
     if (!target_)
         return;
-    float hops = t * static_cast<float>(jumps_);
-    float frac = t >= 1 ? 0 : hops - std::floor(hops);
-    float lift = height_ * 4 * frac * (1 - frac);
-    target_->setPosition(start_ + Vec2(delta_.x * t, delta_.y * t + lift));
+    start_ += target_->getPosition() - previous_;
+    previous_ = start_ + hopAt(t);
+    target_->setPosition(previous_);
 }
 JumpBy* JumpBy::clone() const {
     return JumpBy::create(duration_, delta_, height_, jumps_);
@@ -237,6 +251,10 @@ JumpTo* JumpTo::create(float duration, const Vec2& position, float height, int j
 void JumpTo::startWithTarget(Node* target) {
     JumpBy::startWithTarget(target);
     delta_ = end_ - start_;
+}
+void JumpTo::update(float t) {
+    if (target_)
+        target_->setPosition(start_ + hopAt(t));
 }
 JumpTo* JumpTo::clone() const {
     return JumpTo::create(duration_, end_, height_, jumps_);

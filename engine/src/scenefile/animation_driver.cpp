@@ -12,22 +12,40 @@ constexpr int kDriverTag = 0x5CE9E; // one driver per root
 
 class AnimationDriver : public Action {
 public:
-    explicit AnimationDriver(AnimationManager* manager) : manager_(manager) { setTag(kDriverTag); }
+    explicit AnimationDriver(AnimationManager* owner) : owner_(owner) { setTag(kDriverTag); }
 
-    Action* clone() const override { return autoreleased(new AnimationDriver(manager_.get())); }
-    void step(float dt) override { manager_->update(dt); }
-    bool isDone() const override { return !manager_->isDriving(); }
+    Action* clone() const override { return autoreleased(new AnimationDriver(owner_)); }
+    // The manager is held only while the driver runs: the manager keeps its driver for the next start,
+    // and a driver that has stopped must not keep the manager (and so its tree) alive.
+    void startWithTarget(Node* target) override {
+        Action::startWithTarget(target);
+        manager_ = owner_;
+    }
+    void stop() override {
+        Action::stop();
+        manager_.reset();
+    }
+    void step(float dt) override {
+        if (manager_)
+            manager_->update(dt);
+    }
+    bool isDone() const override { return !manager_ || !manager_->isDriving(); }
 
 private:
+    AnimationManager* owner_;
     RefPtr<AnimationManager> manager_;
 };
 
 } // namespace
 
-void ensureAnimationDriver(Node* root, AnimationManager* manager) {
+void ensureAnimationDriver(Node* root, AnimationManager* manager, RefPtr<Action>& kept) {
     if (!root || root->getActionByTag(kDriverTag))
         return;
-    root->runAction(autoreleased(new AnimationDriver(manager)));
+    // The kept driver is reused when nothing else holds it (a frame's pass may still hold one that just
+    // ended); otherwise a new one is kept in its place.
+    if (!kept || kept->referenceCount() > 1)
+        kept = RefPtr<Action>::adopt(new AnimationDriver(manager));
+    root->runAction(kept.get());
 }
 
 } // namespace eng::scenefile

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstddef>
 
+#include "engine/action.h"
 #include "engine/context.h"
 #include "engine/log.h"
 #include "engine/node.h"
@@ -70,7 +71,7 @@ bool AnimationManager::runAnimationsForSequenceNamed(const std::string& name) {
     ++generation_;
     shownFrameKeys_.assign(document_->sequences[index].tracks.size(), nullptr);
     applyAt(0);
-    scenefile::ensureAnimationDriver(root_, this);
+    scenefile::ensureAnimationDriver(root_, this, driver_);
     return true;
 }
 

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/ref_ptr.h"
+
 namespace eng {
 class NodeLoaderLibrary;
 }
@@ -21,6 +23,7 @@ bool loadAtlases(const std::vector<std::string>& atlases, const std::string& fil
 } // namespace eng::scenefile
 
 namespace eng {
+class Action;
 class AnimationManager;
 class Node;
 } // namespace eng
@@ -31,7 +34,8 @@ namespace eng::scenefile {
 // the node is not a sprite or the cache has no such frame.
 bool showSpriteFrame(Node* node, const std::string& frameName, const std::string& file);
 // Keeps a sequence moving every frame: an action on the root, so it pauses with the root. Started when
-// a sequence starts unless already there; it ends itself when nothing runs.
-void ensureAnimationDriver(Node* root, AnimationManager* manager);
+// a sequence starts unless already there; it ends itself when nothing runs. `kept` is the manager's own
+// driver, started again each time rather than made anew.
+void ensureAnimationDriver(Node* root, AnimationManager* manager, RefPtr<Action>& kept);
 
 } // namespace eng::scenefile

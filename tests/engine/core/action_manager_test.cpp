@@ -142,5 +142,74 @@ TEST_F(ActionManagerTest, ANodeReleasedDuringThePassIsNotSteppedAgain) {
     EXPECT_EQ(Counted::destroyed, 1);
 }
 
+TEST_F(ActionManagerTest, RelativeMovesAddUpWhileAbsoluteOnesLandOnTheirEnd) {
+    // A panel sent back up (+640) while it still drops in (-640) ends where it started; a jump and a
+    // move add up too; a position set in the middle of a move is kept; MoveTo and JumpTo land on their
+    // end whatever was set meanwhile.
+    // (Actions are made when they start: a frame drains the pool.)
+    struct Case {
+        const char* name;
+        Action* (*first)();
+        Action* (*second)(); // started half-way through the first
+        Vec2 end;
+    };
+    const Case cases[] = {
+        {"MoveBy + MoveBy",
+         []() -> Action* {
+             return MoveBy::create(1, {0, -640});
+         },
+         []() -> Action* {
+             return MoveBy::create(1, {0, 640});
+         },
+         {10, 20}},
+        {"JumpBy + MoveBy",
+         []() -> Action* {
+             return JumpBy::create(1, {100, 0}, 30, 2);
+         },
+         []() -> Action* {
+             return MoveBy::create(1, {0, 50});
+         },
+         {110, 70}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RefPtr<Node> node(running());
+        node->setPosition(10, 20);
+        node->runAction(c.first());
+        for (int i = 0; i < 5; ++i)
+            frame(0.1f);
+        node->runAction(c.second());
+        for (int i = 0; i < 20; ++i)
+            frame(0.1f);
+        EXPECT_NEAR(node->getPositionX(), c.end.x, 1e-3f);
+        EXPECT_NEAR(node->getPositionY(), c.end.y, 1e-3f);
+        node->onExit();
+    }
+
+    RefPtr<Node> node(running());
+    node->setPosition(0, 0);
+    node->runAction(MoveBy::create(1, {100, 0}));
+    frame(0.5f);
+    node->setPosition(node->getPositionX(), 300); // a drag while it moves
+    frame(0.5f);
+    EXPECT_NEAR(node->getPositionX(), 100, 1e-3f);
+    EXPECT_NEAR(node->getPositionY(), 300, 1e-3f) << "the move keeps what was set meanwhile";
+    node->onExit();
+
+    for (bool jump : {false, true}) {
+        SCOPED_TRACE(jump ? "JumpTo" : "MoveTo");
+        RefPtr<Node> target(running());
+        target->setPosition(0, 0);
+        target->runAction(jump ? static_cast<Action*>(JumpTo::create(1, {200, 20}, 30, 1))
+                               : static_cast<Action*>(MoveTo::create(1, {200, 20})));
+        frame(0.5f);
+        target->setPosition(-50, 300);
+        frame(0.5f);
+        EXPECT_NEAR(target->getPositionX(), 200, 1e-3f);
+        EXPECT_NEAR(target->getPositionY(), 20, 1e-3f);
+        target->onExit();
+    }
+}
+
 } // namespace
 } // namespace eng

@@ -2,9 +2,13 @@
 // slow-down, the flame explosion, shop item 1, stray and lost projectiles, kills and their bounty.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #include "battle/BattleGlobals.h"
 #include "battle/Bullet.h"
 #include "battle/GameLayer.h"
+#include "battle/HitEffects.h"
 #include "battle/Monster.h"
 #include "battle_test_support.h"
 #include "engine/director.h"
@@ -243,6 +247,44 @@ TEST_F(BattleFight, TurretsTurnTowardsTheTarget) {
     eng::Node* turret = tower->body->getChildByTag(0);
     ASSERT_NE(turret, nullptr) << "arrow towers have a turret";
     EXPECT_FLOAT_EQ(turret->getRotation(), -90);
+}
+
+TEST_F(BattleFight, AKeptHitEffectPlaysAgainAsAFreshOne) {
+    // The values every node of an effect shows (the root's position aside, which the hit sets).
+    std::function<void(eng::Node*, std::vector<float>&)> walk = [&](eng::Node* n, std::vector<float>& v) {
+        v.insert(v.end(), {n->getScaleX(), n->getScaleY(), n->getRotation(), float(n->getOpacity()),
+                           float(n->isVisible()), float(n->getChildrenCount())});
+        for (eng::Node* child : n->getChildren()) {
+            v.insert(v.end(), {child->getPositionX(), child->getPositionY()});
+            walk(child, v);
+        }
+    };
+    auto values = [&](eng::Node* root) {
+        std::vector<float> v;
+        walk(root, v);
+        return v;
+    };
+    eng::Node* main = battle->main;
+    const size_t shown = main->getChildrenCount();
+    auto gone = [&] { return main->getChildrenCount() == shown; };
+    HitEffects& effects = HitEffects::instance();
+
+    battle->runCCBI_Hit({100, 100}, "game/jizhongxiaoguo");
+    ASSERT_EQ(main->getChildrenCount(), shown + 1);
+    const std::vector<float> first = values(main->getChildren().back());
+    const int played = battletest::tickUntil(battle, gone, 200);
+    ASSERT_GT(played, 0) << "removed when its sequence has played";
+    const size_t kept = effects.keptCount();
+    ASSERT_GT(kept, 0u) << "the played tree is kept";
+
+    battle->runCCBI_Hit({300, 200}, "game/jizhongxiaoguo");
+    ASSERT_EQ(main->getChildrenCount(), shown + 1);
+    eng::Node* again = main->getChildren().back();
+    EXPECT_EQ(effects.keptCount(), kept - 1) << "a kept tree is shown, none read";
+    EXPECT_EQ(again->getPosition(), eng::Vec2(300, 200));
+    EXPECT_EQ(values(again), first) << "from its first frame, as a freshly read one";
+    EXPECT_EQ(battletest::tickUntil(battle, gone, 200), played) << "for the same length";
+    EXPECT_EQ(effects.keptCount(), kept);
 }
 
 } // namespace

@@ -1,0 +1,45 @@
+// The battle's effect trees (hits, deaths, sales, and the area effects' looks): each file's trees are
+// kept once they have played and shown again from their first frame, so a busy battle reads no scene
+// file per hit.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/action.h"
+#include "engine/geometry.h"
+#include "engine/node.h"
+#include "engine/ref_ptr.h"
+
+class HitEffects {
+public:
+    static HitEffects& instance();
+
+    // Shows the effect of `file` at `at` on `parent` (z 0) with its sequence from the start, removed
+    // from its parent when the sequence has played (at once when it plays none). False when the file
+    // gave no tree (the reader logged).
+    bool show(const char* file, eng::Vec2 at, eng::Node* parent);
+    // A tree of `file` (autoreleased) with its sequence started from the beginning: a kept one, or one
+    // read now; null when the file gave none (the reader logged).
+    eng::Node* take(const char* file);
+    // Keeps a tree of `file` for a later take; one still in a tree or running actions is not kept.
+    void giveBack(const char* file, eng::Node* tree);
+    // Trees kept for reuse (tests).
+    size_t keptCount() const;
+
+private:
+    struct Kept {
+        eng::RefPtr<eng::Node> effect;
+        eng::RefPtr<eng::Action> removal; // the delay and the call that takes the effect off
+    };
+    struct File {
+        std::string name;
+        std::vector<Kept> idle;
+        std::vector<eng::RefPtr<eng::Node>> trees; // given back by others than show
+    };
+    File& fileNamed(const char* name);
+    static void restart(eng::Node* tree);
+    void finished(size_t file, eng::Node* effect);
+
+    std::vector<File> files_;
+};
