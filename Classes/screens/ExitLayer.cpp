@@ -5,6 +5,7 @@
 #include "app/Game.h"
 #include "app/SceneIds.h"
 #include "engine/director.h"
+#include "engine/log.h"
 #include "engine/sprite_frame_cache.h"
 #include "state/GameValue.h"
 
@@ -24,6 +25,8 @@ eng::Handler ExitLayer::onResolveHandler(eng::Ref* target, const std::string& ha
 }
 
 void ExitLayer::onNodeLoaded(eng::Node* root, eng::NodeLoader* loader) {
+    if (!title)
+        eng::log("ExitLayer: the scene file gives no sprite \"title\"; the dialog has no headline");
     if (Game::shareGame()->curSceneId != SceneId::ExitBattle || !title)
         return;
     if (eng::SpriteFrame* frame = eng::SpriteFrameCache::instance().spriteFrameByName("fanhuifengmianzi.png"))

@@ -5,6 +5,7 @@
 #include "app/Game.h"
 #include "app/SceneIds.h"
 #include "engine/director.h"
+#include "engine/log.h"
 #include "state/GameValue.h"
 #include "widgets/XJScrollLabel.h"
 
@@ -50,7 +51,9 @@ void GameHelpLayer::onNodeLoaded(eng::Node* root, eng::NodeLoader* loader) {
             body_->setPosition(eng::Vec2(kSideMargin, kBottom));
         }
     }
-    if (labelTitle)
+    if (!labelTitle)
+        eng::log("GameHelpLayer: the scene file gives no label \"labelTitle\"; the page has no title");
+    else
         labelTitle->setString(Game::getStringFromRes(about ? "about_title" : "help_title"));
 }
 

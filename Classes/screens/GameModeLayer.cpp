@@ -5,6 +5,7 @@
 
 #include "app/Game.h"
 #include "app/SceneIds.h"
+#include "engine/log.h"
 #include "state/GameValue.h"
 
 namespace {
@@ -34,6 +35,10 @@ eng::Handler GameModeLayer::onResolveHandler(eng::Ref* target, const std::string
 }
 
 void GameModeLayer::onNodeLoaded(eng::Node* root, eng::NodeLoader* loader) {
+    for (int i = 0; i < kMapSets; ++i) {
+        if (!item[i])
+            eng::log("GameModeLayer: the scene file gives no menu item \"item_%d\"", i);
+    }
     setMode();
 }
 

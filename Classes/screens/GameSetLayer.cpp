@@ -4,6 +4,7 @@
 #include "app/Game.h"
 #include "app/SceneIds.h"
 #include "engine/audio_engine.h"
+#include "engine/log.h"
 #include "engine/sprite.h"
 #include "state/GameValue.h"
 
@@ -23,6 +24,8 @@ eng::Handler GameSetLayer::onResolveHandler(eng::Ref* target, const std::string&
 }
 
 void GameSetLayer::onNodeLoaded(eng::Node* root, eng::NodeLoader* loader) {
+    if (!anniu)
+        eng::log("GameSetLayer: the scene file gives no menu item \"anniu\"; the toggle shows no state");
     ReSetSound(false);
 }
 

@@ -51,6 +51,25 @@ eng::Handler GameShopLayer::onResolveHandler(eng::Ref* target, const std::string
 
 void GameShopLayer::onNodeLoaded(eng::Node* root, eng::NodeLoader* loader) {
     cur_sel_shop = -1;
+    if (!sp_money || !sp_money->getParent())
+        eng::log(
+            "GameShopLayer: the scene file gives no sprite \"sp_money\" in a node; no money or description "
+            "is shown");
+    for (int i = 0; i < kItems; ++i) {
+        if (!buttons[i]) {
+            eng::log("GameShopLayer: the scene file gives no menu item \"but_bg_%d_item\"", i);
+            continue;
+        }
+        // The marks are looked up every 0.05 s; a missing one is named once, here.
+        eng::Node* menu = buttons[i]->getParent();
+        eng::Node* container = menu ? menu->getParent() : nullptr;
+        const int t = buttons[i]->getTag();
+        for (int mark : {t, t + kBoughtMarkOffset}) {
+            if (!container || !container->getChildByTag(mark))
+                eng::log("GameShopLayer: the scene file gives no mark with tag %d beside the menu of item %d",
+                         mark, t);
+        }
+    }
     if (sp_money && sp_money->getParent()) {
         if (eng::LabelAtlas* label = eng::LabelAtlas::create(moneyText(), "game/num.png", 35, 46, '/')) {
             label->setAnchorPoint(eng::Vec2(0.5f, 0.5f));

@@ -4,6 +4,7 @@
 
 #include "app/Game.h"
 #include "app/SceneIds.h"
+#include "engine/log.h"
 #include "engine/sprite_frame.h"
 #include "engine/texture_cache.h"
 #include "host/GameJni.h"
@@ -44,6 +45,10 @@ eng::Handler MenuLayer::onResolveHandler(eng::Ref* target, const std::string& ha
 }
 
 void MenuLayer::onNodeLoaded(eng::Node* root, eng::NodeLoader* loader) {
+    if (!title)
+        eng::log("MenuLayer: the scene file gives no sprite \"title\"");
+    if (!menu)
+        eng::log("MenuLayer: the scene file gives no menu \"menu\"; the carousel shows no button");
     GameValue* value = GameValue::shareGameValue();
     curSel = 0;
     maxCount = menu ? static_cast<int>(menu->getChildren().size()) : 0;

@@ -32,9 +32,11 @@ eng::Handler StageLayer::onResolveHandler(eng::Ref* target, const std::string& h
 }
 
 void StageLayer::onNodeLoaded(eng::Node* root, eng::NodeLoader* loader) {
-    for (const auto& button : but) {
-        if (button)
-            button->setEnabled(isStageOpen(button->getTag()));
+    for (int i = 0; i < kStages; ++i) {
+        if (but[i])
+            but[i]->setEnabled(isStageOpen(but[i]->getTag()));
+        else
+            eng::log("StageLayer: the scene file gives no menu item \"but_%d\"", i);
     }
 }
 

@@ -102,6 +102,20 @@ TEST_F(ShopTest, TheFirstPressSelectsAndTheSecondBuysWithExactlyTheMoney) {
     EXPECT_TRUE(boughtShown(shop, 2));
     EXPECT_EQ(shop->getState(2), 3);
     EXPECT_EQ(moneyLabel(shop), "0");
+    // The narrower label moved to stay 10 points right of the coin, and pulses back to its size.
+    auto* label = dynamic_cast<eng::LabelAtlas*>(shop->getMoneySprite()->getParent()->getChildByTag(100));
+    ASSERT_NE(label, nullptr);
+    eng::Sprite* coin = shop->getMoneySprite();
+    EXPECT_EQ(label->getContentSize().width, 35);
+    EXPECT_FLOAT_EQ(label->getPositionX(),
+                    coin->getPositionX() + coin->getContentSize().width / 2 + 35.0f / 2 + 10);
+    EXPECT_FLOAT_EQ(label->getPositionY(), coin->getPositionY());
+    gametest::frames(6);
+    EXPECT_GT(label->getScale(), 2);
+    EXPECT_LT(label->getOpacity(), 200);
+    gametest::runSeconds(0.5f);
+    EXPECT_FLOAT_EQ(label->getScale(), 1);
+    EXPECT_EQ(label->getOpacity(), 255);
     GameValue stored = saved();
     EXPECT_EQ(stored.money, 0);
     EXPECT_TRUE(stored.openMagic[2]);
