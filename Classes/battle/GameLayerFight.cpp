@@ -15,6 +15,9 @@
 #include "state/GameValue.h"
 
 namespace {
+// Shown on an enemy while it is slowed down; its trees are kept and reused like the hit effects.
+constexpr const char* kSlowMarkerFile = "game/jiansuxiaoguo";
+
 void playSound(const char* file) {
     if (GameValue::shareGameValue()->soundOn)
         eng::AudioEngine::instance().playEffect(file);
@@ -85,7 +88,12 @@ void GameLayer::updateMonster() {
             unit->slowFrames -= 1;
             if (unit->slowFrames == 0) {
                 unit->speed += rules::kSlowDown;
+                eng::RefPtr<eng::Node> marker(unit->body->getChildByTag(1));
                 unit->body->removeChildByTag(1);
+                // The marker this battle put there is kept for the next enemy slowed down.
+                if (marker && marker == unit->slowMarker)
+                    HitEffects::instance().giveBack(kSlowMarkerFile, marker.get());
+                unit->slowMarker = nullptr;
             }
         }
         if (unit->state == 0) {
@@ -190,10 +198,11 @@ void GameLayer::updateBullet() {
             } else if (b->type == 7) {
                 if (enemy->slowFrames > 0) {
                     enemy->slowFrames = rules::kSlowFrames;
-                } else if (eng::Node* marker = readBattleScene("game/jiansuxiaoguo")) {
+                } else if (eng::Node* marker = HitEffects::instance().take(kSlowMarkerFile)) {
                     eng::Size size = marker->getContentSize();
                     marker->setPosition(size.width / 2, size.height / 2);
                     enemy->body->addChild(marker, 0, 1);
+                    enemy->slowMarker = marker;
                     enemy->slowFrames = rules::kSlowFrames;
                     enemy->speed -= rules::kSlowDown;
                 } else {

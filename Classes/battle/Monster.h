@@ -49,6 +49,7 @@ public:
     eng::RefPtr<eng::Node> body;
     int price = 0;
     int slowFrames = 0;
+    eng::RefPtr<eng::Node> slowMarker; // the slow-down marker on `body` while slowFrames runs
     int hurtFrames = 0;
 
     Monster();
