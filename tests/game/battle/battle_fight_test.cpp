@@ -230,6 +230,28 @@ TEST_F(BattleFight, SnowSlowsOnceRestartsAndEnds) {
     EXPECT_EQ(e->body->getChildByTag(1), nullptr);
 }
 
+TEST_F(BattleFight, TheSlowDownMarkerIsKeptWhenTheSlowEndsAndShownOnTheNextEnemy) {
+    Monster* first = addEnemy(battle, 9, towerAt, 1000, 6);
+    effect(7, first->getMidPos(), -1);
+    battle->updateBullet();
+    eng::RefPtr<eng::Node> marker(first->body->getChildByTag(1));
+    ASSERT_NE(marker, nullptr);
+    const eng::Vec2 at = marker->getPosition();
+    for (int i = 0; i < 40; ++i)
+        battle->updateMonster();
+    ASSERT_EQ(first->slowFrames, 0);
+    EXPECT_EQ(marker->getParent(), nullptr);
+    EXPECT_EQ(marker->numberOfRunningActions(), 0);
+
+    Monster* second = addEnemy(battle, 10, towerAt + eng::Vec2(0, 300), 1000, 6);
+    effect(7, second->getMidPos(), -1);
+    battle->updateBullet();
+    EXPECT_EQ(second->body->getChildByTag(1), marker.get()) << "the kept tree, none read";
+    EXPECT_EQ(marker->getPosition(), at);
+    EXPECT_EQ(second->slowFrames, 40);
+    EXPECT_EQ(second->speed, 4);
+}
+
 TEST_F(BattleFight, AreaEffectsReachEveryEnemyNearTheirMiddle) {
     Monster* nearA = addEnemy(battle, 9, towerAt, 100);
     Monster* nearB = addEnemy(battle, 9, towerAt + eng::Vec2(10, 0), 100);
