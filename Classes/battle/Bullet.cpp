@@ -6,11 +6,13 @@
 #include "battle/BattleTables.h"
 #include "battle/HitEffects.h"
 #include "battle/Monster.h"
+#include "battle/ProjectileSprites.h"
 #include "engine/action_instant.h"
 #include "engine/action_interval.h"
 #include "engine/animation_manager.h"
 #include "engine/log.h"
 #include "engine/sprite.h"
+#include "engine/sprite_frame_cache.h"
 
 namespace {
 int g_live = 0;
@@ -35,6 +37,12 @@ Bullet::~Bullet() {
     // An area effect's look that has left the batch is kept for the next effect of its kind.
     if (type >= 6 && sprite)
         HitEffects::instance().giveBack(bulletNames[type], sprite.get());
+    // So is a projectile's sprite with its spin, for the next shot of its frame.
+    if (type <= 5 && sprite) {
+        ProjectileSprites::Look look{static_cast<eng::Sprite*>(sprite.get()), std::move(spin_)};
+        sprite = nullptr;
+        ProjectileSprites::instance().giveBack(std::move(look));
+    }
 }
 
 void Bullet::initValue(int kind, int, Monster* shooter, Monster* target, int offset) {
@@ -52,7 +60,15 @@ void Bullet::initValue(int kind, int, Monster* shooter, Monster* target, int off
         if (eng::AnimationManager* manager = animationOf(look))
             manager->setAnimationCompletedCallback(this, &Bullet::afterAction);
     } else {
-        look = eng::Sprite::createWithSpriteFrameName(rules::bulletFrame(kind, shooter ? shooter->level : 1));
+        // As createWithSpriteFrameName would, with a kept sprite of the frame when there is one.
+        eng::SpriteFrame* frame = eng::SpriteFrameCache::instance().spriteFrameByName(
+            rules::bulletFrame(kind, shooter ? shooter->level : 1));
+        if (frame) {
+            ProjectileSprites::Look kept = ProjectileSprites::instance().take(frame);
+            look = kept.sprite.get();
+            spin_ = std::move(kept.spin);
+            sprite = look; // held from here: the kept one is in no autorelease pool
+        }
     }
     if (!look)
         look = eng::Sprite::create(); // the reader or the frame cache logged what was missing
@@ -69,8 +85,11 @@ void Bullet::initValue(int kind, int, Monster* shooter, Monster* target, int off
             sprite->setRotation(rules::bearing(dx, dy, shooter ? shooter->kind : kind));
         }
     }
-    if (kind <= 5 && kind != 2 && kind != 3)
-        sprite->runAction(eng::RepeatForever::create(eng::RotateBy::create(3, -360)));
+    if (kind <= 5 && kind != 2 && kind != 3) {
+        if (!spin_)
+            spin_ = eng::RepeatForever::create(eng::RotateBy::create(3, -360));
+        sprite->runAction(spin_.get());
+    }
 
     sprite->setPosition(start);
     if (offset != 0)

@@ -2,6 +2,7 @@
 // animation where it stands). What is shown is `sprite`, which the battle puts into its bullet batch.
 #pragma once
 
+#include "engine/action.h"
 #include "engine/node.h"
 #include "engine/ref_ptr.h"
 
@@ -31,4 +32,7 @@ public:
 
 protected:
     ~Bullet() override;
+
+private:
+    eng::RefPtr<eng::Action> spin_; // a projectile's turning, kept with its sprite for the next shot
 };

@@ -6,6 +6,7 @@ list(APPEND GAME_SOURCES
   Classes/battle/BattleScenes.cpp
   Classes/battle/HitEffects.cpp
   Classes/battle/Monster.cpp
+  Classes/battle/ProjectileSprites.cpp
   Classes/battle/Bullet.cpp
   Classes/battle/GameLayer.cpp
   Classes/battle/GameLayerHud.cpp

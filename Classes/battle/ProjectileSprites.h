@@ -1,0 +1,34 @@
+// The projectiles' sprites and their spin actions, kept when a projectile has ended and shown again for
+// the next shot of the same frame, so a busy battle makes no sprite or spin per shot.
+#pragma once
+
+#include <vector>
+
+#include "engine/action.h"
+#include "engine/ref_ptr.h"
+#include "engine/sprite.h"
+#include "engine/sprite_frame.h"
+
+class ProjectileSprites {
+public:
+    struct Look {
+        eng::RefPtr<eng::Sprite> sprite;
+        eng::RefPtr<eng::Action> spin; // null when the sprite has none kept yet
+    };
+
+    static ProjectileSprites& instance();
+
+    // A sprite of `frame` as a fresh one would be (a kept one turned back to 0 degrees, or a new one),
+    // with the spin it last ran, if any.
+    Look take(eng::SpriteFrame* frame);
+    // Keeps the look for a later take; a sprite still in a batch, running actions or held elsewhere is
+    // not kept, and a spin held elsewhere (the action pass that ran it) is dropped.
+    void giveBack(Look look);
+    // Sprites kept for reuse (tests).
+    size_t keptCount() const { return kept_.size(); }
+
+private:
+    static constexpr size_t kMaxKept = 256; // more than a crowded battle has in flight at once
+
+    std::vector<Look> kept_;
+};
