@@ -10,7 +10,10 @@
 #include "battle/GameLayer.h"
 #include "battle/HitEffects.h"
 #include "battle/Monster.h"
+#include "battle/ProjectileSprites.h"
 #include "battle_test_support.h"
+#include "engine/action_manager.h"
+#include "engine/autorelease_pool.h"
 #include "engine/director.h"
 #include "engine/slider.h"
 #include "state/GameValue.h"
@@ -250,6 +253,49 @@ TEST_F(BattleFight, TheSlowDownMarkerIsKeptWhenTheSlowEndsAndShownOnTheNextEnemy
     EXPECT_EQ(marker->getPosition(), at);
     EXPECT_EQ(second->slowFrames, 40);
     EXPECT_EQ(second->speed, 4);
+}
+
+TEST_F(BattleFight, AProjectilesSpriteIsKeptWhenItEndsAndShownAgainAsAFreshOne) {
+    // Kinds 0 (spinning) and 2 (turned towards the target), each shot twice from the same tower.
+    for (int kind : {0, 2}) {
+        Monster* tower = placeTower(battle, kind, towerAt);
+        Monster* e = addEnemy(battle, 9, towerAt + eng::Vec2(120, 40), 1000);
+        ProjectileSprites& sprites = ProjectileSprites::instance();
+        auto shoot = [&] {
+            Bullet* b = Bullet::create();
+            b->initValue(tower->bulletType, 1, tower, e, 0);
+            bullet_Array->pushBack(b);
+            battle->bulletBatch()->addChild(b->sprite);
+            return b;
+        };
+        auto values = [](eng::Node* n) {
+            return std::vector<float>{n->getPositionX(),          n->getPositionY(),
+                                      n->getRotation(),           n->getContentSize().width,
+                                      n->getContentSize().height, float(n->numberOfRunningActions())};
+        };
+        auto step = [](int n) {
+            for (int i = 0; i < n; ++i) {
+                eng::Director::instance().getActionManager().update(0.05f);
+                eng::AutoreleasePool::instance().drain();
+            }
+        };
+        Bullet* b = shoot();
+        const std::vector<float> fresh = values(b->sprite.get());
+        step(3);
+        ASSERT_NE(values(b->sprite.get()), fresh) << "kind " << kind << ": it flew";
+        const size_t kept = sprites.keptCount();
+        battle->removeBullet(b, false);
+        step(1);
+        ASSERT_EQ(sprites.keptCount(), kept + 1) << "kind " << kind << ": kept once the projectile is gone";
+
+        b = shoot();
+        EXPECT_EQ(sprites.keptCount(), kept) << "kind " << kind << ": the kept sprite, none made";
+        EXPECT_EQ(values(b->sprite.get()), fresh) << "kind " << kind << ": as a fresh one";
+        battle->removeBullet(b, false);
+        battle->removeMonster(e);
+        battle->removeMonster(tower);
+        step(1);
+    }
 }
 
 TEST_F(BattleFight, AreaEffectsReachEveryEnemyNearTheirMiddle) {
