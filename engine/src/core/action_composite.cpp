@@ -34,6 +34,9 @@ Sequence* Sequence::create(const std::vector<FiniteTimeAction*>& actions) {
     if (hasNull(actions, "Sequence"))
         return nullptr;
     auto* s = new Sequence();
+    // Sized once: a sequence made per shot or per hit makes no allocation for growing them.
+    s->parts_.reserve(actions.size());
+    s->ends_.reserve(actions.size());
     float total = 0;
     for (FiniteTimeAction* a : actions) {
         s->parts_.emplace_back(a);
