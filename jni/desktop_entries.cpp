@@ -44,9 +44,8 @@ void td_configure(const td_config* config) {
     if (c.headless)
         setenv("SDL_AUDIODRIVER", "dummy", 0);
     eng::host::configure(c);
-    // Read by the promotion when it first needs its server, like the other folders' variables.
-    if (config->promo_url)
-        setenv("TD_PROMO_URL", config->promo_url, 1);
+    if (config->promo_url && *config->promo_url)
+        HostRequests::onPromotionServer(config->promo_url);
     // Only the desktop host configures the game this way: it stands in for the phone host's bridge.
     HostRequests::onDesktopHost();
 }

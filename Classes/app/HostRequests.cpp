@@ -36,3 +36,7 @@ void HostRequests::onSetValue(const std::string& key, const std::string& value) 
 void HostRequests::onDesktopHost() {
     DesktopHost::install();
 }
+
+void HostRequests::onPromotionServer(const std::string& url) {
+    MoreGame::setServerUrl(url);
+}

@@ -19,4 +19,6 @@ public:
     // A host without a Java machine (the desktop) starts the game: the game's calls into the host go to
     // the desktop stand-in.
     static void onDesktopHost();
+    // The desktop host's --promo-url: the promotion server to use instead of the options file's.
+    static void onPromotionServer(const std::string& url);
 };

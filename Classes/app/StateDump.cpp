@@ -1,6 +1,8 @@
 // StateDump: JsonCpp tree of the shell's state plus the registered sections.
 #include "app/StateDump.h"
 
+#include "app/JsonFields.h"
+
 #include <json/writer.h>
 
 #include <array>
@@ -24,26 +26,6 @@ std::map<std::string, std::function<Json::Value()>>& sections() {
     return table;
 }
 
-// Writes each visited field under its name in the code.
-struct JsonFieldWriter {
-    Json::Value& out;
-    void operator()(const char* name, int v) { out[name] = v; }
-    void operator()(const char* name, float v) { out[name] = v; }
-    void operator()(const char* name, bool v) { out[name] = v; }
-    void operator()(const char* name, const std::string& v) { out[name] = v; }
-    void operator()(const char* name, const eng::Vec2& v) {
-        Json::Value point(Json::arrayValue);
-        point.append(v.x);
-        point.append(v.y);
-        out[name] = point;
-    }
-    template <size_t N> void operator()(const char* name, const std::array<bool, N>& v) {
-        Json::Value items(Json::arrayValue);
-        for (bool item : v)
-            items.append(item);
-        out[name] = items;
-    }
-};
 // Every visible menu item of the scene on screen (its parents visible too): what a script may tap.
 void collectButtons(const eng::Node* node, bool shown, Json::Value& out) {
     shown = shown && node->isVisible();

@@ -1,31 +1,13 @@
 // GameLayer: the battle's part of the state dump (globals by name, the picture, units and bullets).
 #include <json/value.h>
 
+#include "app/JsonFields.h"
 #include "battle/BattleGlobals.h"
 #include "battle/Bullet.h"
 #include "battle/GameLayer.h"
 #include "battle/Monster.h"
 
 namespace {
-Json::Value toJson(int v) {
-    return v;
-}
-Json::Value toJson(bool v) {
-    return v;
-}
-Json::Value toJson(const eng::Vec2& v) {
-    Json::Value out(Json::arrayValue);
-    out.append(v.x);
-    out.append(v.y);
-    return out;
-}
-Json::Value toJson(const eng::Size& v) {
-    Json::Value out(Json::arrayValue);
-    out.append(v.width);
-    out.append(v.height);
-    return out;
-}
-
 Json::Value unitJson(const Monster& m) {
     Json::Value u(Json::objectValue);
     u["mId"] = m.mId;
@@ -66,7 +48,7 @@ Json::Value bulletJson(const Bullet& b) {
 Json::Value GameLayer::dumpState() const {
     Json::Value out(Json::objectValue);
     out["tick"] = static_cast<Json::Int64>(ticks_);
-    forEachBattleGlobal([&](const char* name, const auto& value) { out[name] = toJson(value); });
+    forEachBattleGlobal(JsonFieldWriter{out});
     if (main) {
         // The picture hangs from its top-left corner, which is its position.
         out["mainPos"] = toJson(main->getPosition());

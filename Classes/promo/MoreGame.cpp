@@ -81,11 +81,6 @@ std::string MoreGame::serverUrl() {
         return g_serverUrlOverride;
     if (!g_optionRead) {
         g_optionRead = true;
-        // The desktop host's --promo-url.
-        if (const char* env = std::getenv("TD_PROMO_URL"); env && *env) {
-            g_optionServerUrl = withoutTrailingSlash(env);
-            return g_optionServerUrl;
-        }
         eng::ValueMap options = eng::readPlistDictionary("option.plist");
         if (const eng::Value* url = options.find("promo_url"))
             g_optionServerUrl = withoutTrailingSlash(url->asString());

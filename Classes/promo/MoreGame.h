@@ -34,8 +34,8 @@ public:
     void initValue();
 
     // ---- settings ----
-    // The promotion server's address (no trailing "/"): the one set here, else $TD_PROMO_URL (the desktop
-    // host's --promo-url), else the option "promo_url" of "option.plist". Empty: no request is made and the
+    // The promotion server's address (no trailing "/"): the one set here (the desktop host's --promo-url),
+    // else the option "promo_url" of "option.plist". Empty: no request is made and the
     // button opens the screen with the list the game ships with.
     static void setServerUrl(const std::string& url);
     static std::string serverUrl();

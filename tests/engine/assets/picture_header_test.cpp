@@ -9,19 +9,12 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/hostile_fixture.h"
 #include "engine/log.h"
 #include "engine/texture_cache.h"
 
 namespace eng {
 namespace {
-
-std::vector<uint8_t> fixture(const std::string& name) {
-    std::ifstream in(std::string(TD_FIXTURES_DIR) + "/hostile/" + name, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    const std::string s = text.str();
-    return {s.begin(), s.end()};
-}
 
 // A w x h picture of one colour, encoded by SDL_image as PNG or JPEG.
 std::vector<uint8_t> encoded(int w, int h, bool jpeg) {
@@ -60,20 +53,20 @@ TEST_F(PictureHeaderTest, HostilePicturesAreRefusedWithOneLineAndAtOnce) {
         const char* logged;
     } cases[] = {
         // 43 bytes: a header, then a text chunk that claims 2 GB. The PNG decoder waited for ever.
-        {"lying_chunk.png", fixture("lying_chunk.png"), "past the end of the file"},
+        {"lying_chunk.png", hostileFixture("lying_chunk.png"), "past the end of the file"},
         // A picture with no columns, which SDL_image's PCX loader hands back as a 0x4 surface: the old
         // decoder indexed its empty pixel buffer. Only PNG and JPEG get through now, and their headers
         // must give a size of at least 1x1.
-        {"zero_width.pcx", fixture("zero_width.pcx"), "neither a PNG nor a JPEG"},
-        {"zero_width.png", fixture("zero_width.png"), "is a PNG of 0x4"},
+        {"zero_width.pcx", hostileFixture("zero_width.pcx"), "neither a PNG nor a JPEG"},
+        {"zero_width.png", hostileFixture("zero_width.png"), "is a PNG of 0x4"},
         // 328 bytes that would decode to 16000x16000, 1 GB of pixels.
-        {"huge.png", fixture("huge.png"), "is a PNG of 16000x16000"},
+        {"huge.png", hostileFixture("huge.png"), "is a PNG of 16000x16000"},
         // Four bytes the fuzzer found: SDL_image's SVG loader leaked on them.
-        {"svg_text.png", fixture("svg_text.png"), "neither a PNG nor a JPEG"},
+        {"svg_text.png", hostileFixture("svg_text.png"), "neither a PNG nor a JPEG"},
         // A JPEG start that SDL_image's own sniffing does not take for one, with "<svg" further on: asked
         // for a JPEG, SDL_image still handed it to the SVG loader, which leaked. The JPEG loader itself
         // refuses it.
-        {"jpeg_then_svg.jpg", fixture("jpeg_then_svg.jpg"), "could not be decoded"},
+        {"jpeg_then_svg.jpg", hostileFixture("jpeg_then_svg.jpg"), "could not be decoded"},
         {"truncated.png", truncated, "ends before its IEND chunk"},
         {"lying.jpg", jpegLying, "runs past the end of the file"},
         {"huge.jpg",

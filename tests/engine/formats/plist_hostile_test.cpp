@@ -9,20 +9,13 @@
 #include <functional>
 #include <sstream>
 
+#include "engine/hostile_fixture.h"
 #include "engine/log.h"
 #include "engine/plist.h"
 #include "formats/plist_guard.h"
 
 namespace eng {
 namespace {
-
-std::vector<uint8_t> fixture(const std::string& name) {
-    std::ifstream in(std::string(TD_FIXTURES_DIR) + "/hostile/" + name, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    const std::string s = text.str();
-    return {s.begin(), s.end()};
-}
 
 std::vector<uint8_t> bytesOf(const std::string& s) {
     return {s.begin(), s.end()};
@@ -81,10 +74,10 @@ TEST_F(PlistHostileTest, RefusedWithOneLineNamingTheFile) {
         const char* logged;
     } cases[] = {
         // 18 bytes that aborted the game inside libplist.
-        {"nul_string.plist", fixture("nul_string.plist"), "NUL"},
-        {"nul_key.plist", fixture("nul_key.plist"), "NUL"},
-        {"nul_string.bplist", fixture("nul_string.bplist"), "NUL"},
-        {"nul_key.bplist", fixture("nul_key.bplist"), "NUL"}, // a UTF-16 key
+        {"nul_string.plist", hostileFixture("nul_string.plist"), "NUL"},
+        {"nul_key.plist", hostileFixture("nul_key.plist"), "NUL"},
+        {"nul_string.bplist", hostileFixture("nul_string.bplist"), "NUL"},
+        {"nul_key.bplist", hostileFixture("nul_key.bplist"), "NUL"}, // a UTF-16 key
         {"deep.plist", bytesOf(repeat("<array>", deep) + repeat("</array>", deep)), "deeper than 256"},
         {"deep_dicts.plist",
          bytesOf("<plist>" + repeat("<dict><key>k</key>", 300) + "<true/>" + repeat("</dict>", 300) +
