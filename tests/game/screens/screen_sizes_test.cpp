@@ -50,10 +50,17 @@ const Screen kScreens[] = {
     {"exit_battle", SceneId::ExitBattle, SceneSwitch::Push},
 };
 
-class ScreenSizes : public screentest::ScreenTest {
+// Test listings show the size.
+void PrintTo(const ScreenSize& s, std::ostream* out) {
+    *out << s.width << "x" << s.height;
+}
+
+class ScreenSizes : public screentest::ScreenTest, public ::testing::WithParamInterface<ScreenSize> {
 protected:
     void TearDown() override {
         use(960, 640);
+        // Pictures of this size's folder are not kept for the next test.
+        eng::TextureCache::instance().removeAllTextures();
         eng::Director::instance().setDrawEveryFrame(true);
         screentest::ScreenTest::TearDown();
     }
@@ -75,39 +82,40 @@ size_t coloursIn(const std::vector<uint8_t>& rgba) {
     return colours.size();
 }
 
-TEST_F(ScreenSizes, EveryScreenDrawsAtEverySize) {
+TEST_P(ScreenSizes, EveryScreenDraws) {
+    const ScreenSize size = GetParam();
     values().limitStage = 10;
     values().money = 1300;
     values().curMode = 0;
     values().curStage = 0;
     const char* dir = std::getenv("TD_SCREENSHOT_DIR");
     eng::Director& director = eng::Director::instance();
+    use(size.width, size.height);
     // Frames are drawn when asked for: a large frame at every step of every fade would take minutes.
     director.setDrawEveryFrame(false);
-    for (const ScreenSize& size : kSizes) {
-        use(size.width, size.height);
-        eng::RenderDevice* device = eng::RenderView::instance()->getRenderDevice();
-        ASSERT_NE(device, nullptr);
-        for (const Screen& s : kScreens) {
-            SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height) + " " + s.name);
-            values().tutorialShown = false;
-            Game::shareGame()->runWithSceneId(s.id, s.how);
-            gametest::runSeconds(0.5f); // half way through the fade
-            director.drawPendingFrame();
-            screentest::settle();
-            director.drawPendingFrame();
-            std::vector<uint8_t> rgba = device->readPixels();
-            ASSERT_EQ(rgba.size(), static_cast<size_t>(size.width) * size.height * 4);
-            EXPECT_GT(coloursIn(rgba), 40u);
-            if (dir && *dir)
-                device->saveScreenshot(std::string(dir) + "/" + s.name + "_" + std::to_string(size.width) +
-                                       "x" + std::to_string(size.height) + ".png");
-        }
-        // Pictures of this size's folder are not kept for the next size.
-        gametest::resetToStandIn();
-        director.setDrawEveryFrame(false);
-        eng::TextureCache::instance().removeAllTextures();
+    eng::RenderDevice* device = eng::RenderView::instance()->getRenderDevice();
+    ASSERT_NE(device, nullptr);
+    for (const Screen& s : kScreens) {
+        SCOPED_TRACE(s.name);
+        values().tutorialShown = false;
+        Game::shareGame()->runWithSceneId(s.id, s.how);
+        gametest::runSeconds(0.5f); // half way through the fade
+        director.drawPendingFrame();
+        screentest::settle();
+        director.drawPendingFrame();
+        std::vector<uint8_t> rgba = device->readPixels();
+        ASSERT_EQ(rgba.size(), static_cast<size_t>(size.width) * size.height * 4);
+        EXPECT_GT(coloursIn(rgba), 40u);
+        if (dir && *dir)
+            device->saveScreenshot(std::string(dir) + "/" + s.name + "_" + std::to_string(size.width) + "x" +
+                                   std::to_string(size.height) + ".png");
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(PhonesAndTablets, ScreenSizes, ::testing::ValuesIn(kSizes),
+                         [](const ::testing::TestParamInfo<ScreenSize>& info) {
+                             return std::to_string(info.param.width) + "x" +
+                                    std::to_string(info.param.height);
+                         });
 
 } // namespace
