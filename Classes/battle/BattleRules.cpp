@@ -120,6 +120,15 @@ eng::Vec2 waypointCentre(int stage, int i) {
     return cellCentre(map_point[stage][i]);
 }
 
+int lastWaypoint(int stage) {
+    stage = clampStage(stage);
+    int last = 0;
+    for (int j = 1; j < kPathPoints; ++j)
+        if (map_point[stage][j].col != 0 || map_point[stage][j].row != 0)
+            last = j;
+    return last;
+}
+
 eng::Vec2 lifeIconPosition(int stage, float pictureWidth) {
     stage = clampStage(stage);
     int k = 0;

@@ -55,6 +55,8 @@ std::string bulletFrame(int type, int level);
 eng::Vec2 cellCentre(MapCell cell);
 // Centre of waypoint i of a stage.
 eng::Vec2 waypointCentre(int stage, int i);
+// Index of the stage's last real waypoint: the (0, 0) entries after it only fill the table.
+int lastWaypoint(int stage);
 // The lives icon's place: one cell left of the first waypoint beyond the picture, 20 left, 104 up.
 eng::Vec2 lifeIconPosition(int stage, float pictureWidth);
 
