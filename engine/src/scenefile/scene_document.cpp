@@ -14,6 +14,7 @@
 
 #include "engine/file_utils.h"
 #include "engine/log.h"
+#include "engine/node.h"
 #include "scenefile/scene_parser.h"
 
 namespace eng::scenefile {
@@ -34,15 +35,45 @@ bool text(Parser& p, const Json::Value& v, NodeDesc& n, const std::string& where
     return p.readString(v, n.*Field, where);
 }
 
-template <bool NodeDesc::*Relative>
-bool unitKind(Parser& p, const Json::Value& v, NodeDesc& n, const std::string& where) {
+bool positionUnit(Parser& p, const Json::Value& v, NodeDesc& n, const std::string& where) {
     std::string t;
     if (!p.readString(v, t, where))
         return false;
     if (t == "relative")
-        n.*Relative = true;
+        n.relativePosition = true;
+    else if (t == "visible")
+        n.visiblePosition = true;
+    else if (!t.empty() && t != "points")
+        return p.fail(where, "is \"points\", \"relative\" or \"visible\"");
+    return true;
+}
+
+bool sizeUnit(Parser& p, const Json::Value& v, NodeDesc& n, const std::string& where) {
+    std::string t;
+    if (!p.readString(v, t, where))
+        return false;
+    if (t == "relative")
+        n.relativeSize = true;
     else if (!t.empty() && t != "points")
         return p.fail(where, "is \"points\" or \"relative\"");
+    return true;
+}
+
+bool pin(Parser& p, const Json::Value& v, NodeDesc& n, const std::string& where) {
+    std::string t;
+    if (!p.readString(v, t, where))
+        return false;
+    ScreenAnchor anchor;
+    if (!parseScreenAnchor(t, anchor))
+        return p.fail(where, "names no edge (\"left\", \"top\", \"topLeft\", ..., \"centre\")");
+    n.pin = anchor;
+    return true;
+}
+
+bool fitScreen(Parser& p, const Json::Value& v, NodeDesc& n, const std::string& where) {
+    if (!v.isBool())
+        return p.fail(where, "wants true or false");
+    n.fitScreen = v.asBool();
     return true;
 }
 
@@ -113,8 +144,10 @@ const CommonKey kCommonKeys[] = {
     {"member", text<&NodeDesc::member>},
     {"name", text<&NodeDesc::name>},
     {"handler", text<&NodeDesc::handler>},
-    {"positionType", unitKind<&NodeDesc::relativePosition>},
-    {"sizeType", unitKind<&NodeDesc::relativeSize>},
+    {"positionType", positionUnit},
+    {"sizeType", sizeUnit},
+    {"pin", pin},
+    {"fitScreen", fitScreen},
     {"position", point<&NodeDesc::position>},
     {"anchor", point<&NodeDesc::anchor>},
     {"contentSize", contentSize},
@@ -136,6 +169,20 @@ bool isCommonKey(const std::string& key) {
 }
 
 } // namespace
+
+Vec2 positionValue(const NodeDesc& desc, Vec2 value, const Size& parentSize) {
+    if (desc.relativePosition)
+        return Vec2(value.x * parentSize.width / 100, value.y * parentSize.height / 100);
+    if (desc.visiblePosition)
+        return visiblePercent(value);
+    return value;
+}
+
+void placeNode(Node* node, const NodeDesc& desc, Vec2 value, const Size& parentSize) {
+    node->setPosition(positionValue(desc, value, parentSize));
+    if (desc.pin)
+        anchorToVisible(node, *desc.pin);
+}
 
 bool Parser::readCommon(NodeDesc& n, const std::string& where) {
     const Json::Value& j = n.json;
