@@ -143,6 +143,8 @@ private:
     eng::Node* labelParent() const;
     void openBuildStrip(eng::Vec2 q, eng::Vec2 v);
     void openTowerMenu(Monster* tower, eng::Vec2 q);
+    void keepTowerMenuOnScreen(const eng::Rect& screen);
+    void keepLivesWhole(const eng::Rect& screen);
     void closePopups();
     void hideTowerMenu();
 
@@ -151,6 +153,7 @@ private:
     eng::RefVector<Bullet> bullets_;
     long ticks_ = 0;
     bool setUp_ = false;
+    eng::Vec2 sysParked_; // the pause panel's place above the screen, as the scene file put it
 };
 
 // The loader the dispatcher registers under "GameLayer".

@@ -24,6 +24,7 @@
 #include "engine/scene_reader.h"
 #include "engine/settings_store.h"
 #include "engine/sprite_frame_cache.h"
+#include "engine/visible_rect.h"
 #include "host/GameJni.h"
 #include "promo/GameInfo.h"
 #include "promo/PromoSettings.h"
@@ -162,8 +163,9 @@ void MoreGame::addMoreBut(eng::Scene* scene) {
         return;
     // Named by its handler, as the scene files' buttons are (the state dump lists them so).
     item->setHandlerName("PressMore");
-    const eng::Size design = eng::Director::instance().getWinSize();
-    item->setPosition(eng::Vec2(item->getContentSize().width / 2, design.height / 2));
+    // At the middle of the left edge of what is visible.
+    const eng::Rect screen = eng::visibleRect();
+    item->setPosition(eng::Vec2(screen.minX() + item->getContentSize().width / 2, screen.midY()));
     eng::Menu* menu = eng::Menu::createWithItems({item});
     menu->setPosition(eng::Vec2(0, 0));
     scene->addChild(menu, 0, moreButTag);

@@ -40,8 +40,9 @@ Vec2 visiblePercent(Vec2 percent);
 // shift back). Call it once, after the node has its design position.
 void anchorToVisible(Node* node, ScreenAnchor anchor);
 // Scales the node down (never up) about its position so that its box, as its parents place it, fits
-// inside the visible rectangle, and then moves it inside when it sticks out: for dialogs and panels
-// taller than a cropped screen.
-void fitInVisible(Node* node);
+// inside the visible rectangle inset by `margin` on every side, and then moves it inside when it sticks
+// out: for dialogs and panels taller than a cropped screen (the margin leaves room for a close button
+// that stands over the panel's corner).
+void fitInVisible(Node* node, float margin = 0);
 
 } // namespace eng

@@ -29,10 +29,14 @@ Rect worldBox(const Node* node) {
 
 bool parseScreenAnchor(std::string_view name, ScreenAnchor& out) {
     static constexpr std::pair<std::string_view, ScreenAnchor> kNames[] = {
-        {"centre", ScreenAnchor::Centre},          {"left", ScreenAnchor::Left},
-        {"right", ScreenAnchor::Right},            {"bottom", ScreenAnchor::Bottom},
-        {"top", ScreenAnchor::Top},                {"bottomLeft", ScreenAnchor::BottomLeft},
-        {"bottomRight", ScreenAnchor::BottomRight}, {"topLeft", ScreenAnchor::TopLeft},
+        {"centre", ScreenAnchor::Centre},
+        {"left", ScreenAnchor::Left},
+        {"right", ScreenAnchor::Right},
+        {"bottom", ScreenAnchor::Bottom},
+        {"top", ScreenAnchor::Top},
+        {"bottomLeft", ScreenAnchor::BottomLeft},
+        {"bottomRight", ScreenAnchor::BottomRight},
+        {"topLeft", ScreenAnchor::TopLeft},
         {"topRight", ScreenAnchor::TopRight},
     };
     for (const auto& [text, anchor] : kNames) {
@@ -91,10 +95,13 @@ void anchorToVisible(Node* node, ScreenAnchor anchor) {
         node->setPosition(node->getPosition() + shiftInParent(node, visibleShift(anchor)));
 }
 
-void fitInVisible(Node* node) {
+void fitInVisible(Node* node, float margin) {
     if (!node)
         return;
-    const Rect visible = visibleRect();
+    Rect visible = visibleRect();
+    margin = std::clamp(margin, 0.0f, std::min(visible.size.width, visible.size.height) / 4);
+    visible = Rect(visible.minX() + margin, visible.minY() + margin, visible.size.width - 2 * margin,
+                   visible.size.height - 2 * margin);
     Rect box = worldBox(node);
     if (box.size.width > visible.size.width || box.size.height > visible.size.height) {
         const float f = std::min(visible.size.width / box.size.width, visible.size.height / box.size.height);

@@ -70,10 +70,19 @@ bool pin(Parser& p, const Json::Value& v, NodeDesc& n, const std::string& where)
     return true;
 }
 
+// true, or the margin in points to keep free around the fitted node.
 bool fitScreen(Parser& p, const Json::Value& v, NodeDesc& n, const std::string& where) {
-    if (!v.isBool())
-        return p.fail(where, "wants true or false");
-    n.fitScreen = v.asBool();
+    if (v.isBool()) {
+        if (v.asBool())
+            n.fitScreen = 0.0f;
+        return true;
+    }
+    float margin;
+    if (!p.readNumber(v, margin, where))
+        return false;
+    if (!(margin >= 0) || margin > 1000)
+        return p.fail(where, "wants true, false or a margin of 0..1000 points");
+    n.fitScreen = margin;
     return true;
 }
 

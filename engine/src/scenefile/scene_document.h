@@ -30,10 +30,10 @@ struct NodeDesc {
     std::vector<std::string> extraKeys; // keys that are not common ones, checked against the loaders
 
     std::optional<Vec2> position;
-    bool relativePosition = false; // position (and position keys) in percent of the parent size
-    bool visiblePosition = false;  // position (and position keys) in percent of the visible rectangle
+    bool relativePosition = false;   // position (and position keys) in percent of the parent size
+    bool visiblePosition = false;    // position (and position keys) in percent of the visible rectangle
     std::optional<ScreenAnchor> pin; // the edges of the visible rectangle the node keeps its distance to
-    bool fitScreen = false;          // shrunk to fit inside the visible rectangle when larger
+    std::optional<float> fitScreen;  // shrunk to fit inside the visible rectangle (less this margin)
     std::optional<Vec2> anchor;
     std::optional<Size> contentSize;
     bool relativeSize = false;

@@ -90,7 +90,7 @@ void Builder::placeInVisible() {
         if (d.pin)
             anchorToVisible(nodes_[i], *d.pin);
         if (d.fitScreen)
-            fitInVisible(nodes_[i]);
+            fitInVisible(nodes_[i], *d.fitScreen);
     }
 }
 

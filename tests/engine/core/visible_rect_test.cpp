@@ -155,5 +155,19 @@ TEST_F(VisibleRectTest, PanelsTallerThanTheScreenShrinkInsideIt) {
     }
 }
 
+TEST_F(VisibleRectTest, AMarginKeepsRoomAroundTheFittedPanel) {
+    see(Rect(0, 153.6f, 1024, 460.8f));
+    RefPtr<Node> panel = Node::create();
+    panel->setContentSize(Size(600, 460));
+    panel->setAnchorPoint(Vec2(0.5f, 0.5f));
+    panel->setPosition(512, 384);
+    fitInVisible(panel.get()); // 460 fits in 460.8: untouched
+    EXPECT_FLOAT_EQ(panel->getScaleY(), 1);
+    fitInVisible(panel.get(), 8);
+    EXPECT_NEAR(panel->getScaleY(), 444.8f / 460, 1e-4f);
+    Rect box = worldBox(panel.get());
+    EXPECT_NEAR(box.maxY(), 614.4f - 8, 1e-3f);
+}
+
 } // namespace
 } // namespace eng

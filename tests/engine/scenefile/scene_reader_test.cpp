@@ -86,6 +86,8 @@ TEST_F(SceneReaderTest, PinnedVisibleAndFittedNodesKeepToTheVisibleRectangle) {
         {"tag": 4, "position": [50, 26.5], "positionType": "visible"},
         {"tag": 5, "position": [50, 50], "positionType": "relative", "anchor": [0.5, 0.5],
          "contentSize": [760, 700], "fitScreen": true},
+        {"tag": 7, "position": [50, 50], "positionType": "relative", "anchor": [0.5, 0.5],
+         "contentSize": [600, 576], "fitScreen": 8},
         {"id": "mover", "tag": 6, "position": [10, 700], "pin": "top"}
       ]},
       "sequences": [{"name": "drop", "duration": 1, "tracks": [
@@ -111,6 +113,8 @@ TEST_F(SceneReaderTest, PinnedVisibleAndFittedNodesKeepToTheVisibleRectangle) {
     Node* panel = root->getChildByTag(5);
     EXPECT_NEAR(panel->getScaleY(), 576.0f / 700, 1e-4f);
     EXPECT_NEAR(panel->getPositionY(), 384, 1e-3f);
+    // With a margin: 8 points stay free above and below.
+    EXPECT_NEAR(root->getChildByTag(7)->getScaleY(), 560.0f / 576, 1e-4f);
     // A sequence's position keys keep the pin.
     Node* mover = root->getChildByTag(6);
     EXPECT_NEAR(mover->getPositionY(), 700 - 96, 1e-3f);
@@ -367,8 +371,10 @@ TEST_F(SceneReaderTest, BadFilesGiveOneLogLineAndNull) {
          R"({"root": {}, "sequences": [{"name": "a", "duration": 1}, {"name": "a", "duration": 2}]})",
          "is defined twice"},
         {"badpin.json", R"({"root": {"pin": "upperLeft"}})", "\"pin\": names no edge"},
-        {"badfit.json", R"({"root": {"fitScreen": 1}})", "\"fitScreen\": wants true or false"},
-        {"badunit.json", R"({"root": {"positionType": "screen"}})", "is \"points\", \"relative\" or \"visible\""},
+        {"badfit.json", R"({"root": {"fitScreen": "yes"}})", "\"fitScreen\""},
+        {"negativefit.json", R"({"root": {"fitScreen": -4}})", "a margin of 0..1000 points"},
+        {"badunit.json", R"({"root": {"positionType": "screen"}})",
+         "is \"points\", \"relative\" or \"visible\""},
         {"handlerless.json", R"({"root": {"member": "x", "handler": "pressPlay"}})", "takes no \"handler\""},
     };
     for (const BadFile& c : cases) {
