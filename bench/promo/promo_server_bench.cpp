@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -138,6 +139,8 @@ void report(const char* name, const Frames& f, const std::string& facts) {
 
 int runCase(const std::string& name) {
     gametest::resetToStandIn();
+    // TD_BENCH_LOG=1 shows the game's log on stderr.
+    eng::setLogEcho(std::getenv("TD_BENCH_LOG") != nullptr);
     MoreGame* more = MoreGame::shareMoreGame();
     g_quietMs = runFor(1).worstMs;
     test_net::LocalServer server;
@@ -173,6 +176,7 @@ int runCase(const std::string& name) {
         const Frames after = runFor(1);
         f.worstMs = std::max(f.worstMs, after.worstMs);
         f.count += after.count;
+        f.seconds += after.seconds;
         report("huge-list", f,
                "a " + std::to_string(list.size() >> 20) +
                    " MB list; games listed: " + std::to_string(more->gameList.size()));
@@ -210,6 +214,7 @@ int runCase(const std::string& name) {
         const Frames settle = runFor(0.5);
         f.worstMs = std::max(f.worstMs, settle.worstMs);
         f.count += settle.count;
+        f.seconds += settle.seconds;
         TuiJianLayer* screen = openScreen();
         std::string facts = "no screen";
         if (screen && screen->main) {
@@ -219,6 +224,7 @@ int runCase(const std::string& name) {
             const Frames press = runFor(1);
             f.worstMs = std::max(f.worstMs, press.worstMs);
             f.count += press.count;
+            f.seconds += press.seconds;
             facts = "introduction of 4,095 lines, download tip of 50,000 characters";
         }
         report("long-texts", f, facts);
