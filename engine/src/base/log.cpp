@@ -5,6 +5,8 @@
 #include <cstdarg>
 #include <cstddef>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <mutex>
 
@@ -17,11 +19,46 @@ struct LogState {
     std::mutex mutex;
     std::deque<std::string> lines;
     bool echo = true;
+    bool debugEcho = wantsDebugEcho();
+
+    static bool wantsDebugEcho() {
+        const char* v = std::getenv("TD_LOG_DEBUG");
+        return v && *v && std::strcmp(v, "0") != 0;
+    }
 };
 
 LogState& state() {
     static LogState s;
     return s;
+}
+
+std::string formatLine(const char* format, va_list args) {
+    char stackBuf[1024];
+    va_list copy;
+    va_copy(copy, args);
+    int n = vsnprintf(stackBuf, sizeof stackBuf, format, args);
+    std::string line;
+    if (n < 0) {
+        line = format;
+    } else if (static_cast<size_t>(n) < sizeof stackBuf) {
+        line.assign(stackBuf, static_cast<size_t>(n));
+    } else {
+        line.resize(static_cast<size_t>(n) + 1);
+        vsnprintf(line.data(), line.size(), format, copy);
+        line.resize(static_cast<size_t>(n));
+    }
+    va_end(copy);
+    return line;
+}
+
+void keep(std::string line, bool debug) {
+    LogState& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    if (s.echo && (!debug || s.debugEcho))
+        fprintf(stderr, "%s\n", line.c_str());
+    s.lines.push_back(std::move(line));
+    if (s.lines.size() > kMaxKept)
+        s.lines.pop_front();
 }
 
 } // namespace
@@ -62,32 +99,19 @@ std::string printable(std::string_view text, size_t maxBytes) {
 }
 
 void log(const char* format, ...) {
-    char stackBuf[1024];
     va_list args;
     va_start(args, format);
-    va_list copy;
-    va_copy(copy, args);
-    int n = vsnprintf(stackBuf, sizeof stackBuf, format, args);
+    std::string line = formatLine(format, args);
     va_end(args);
-    std::string line;
-    if (n < 0) {
-        line = format;
-    } else if (static_cast<size_t>(n) < sizeof stackBuf) {
-        line.assign(stackBuf, static_cast<size_t>(n));
-    } else {
-        line.resize(static_cast<size_t>(n) + 1);
-        vsnprintf(line.data(), line.size(), format, copy);
-        line.resize(static_cast<size_t>(n));
-    }
-    va_end(copy);
+    keep(std::move(line), false);
+}
 
-    LogState& s = state();
-    std::lock_guard<std::mutex> lock(s.mutex);
-    if (s.echo)
-        fprintf(stderr, "%s\n", line.c_str());
-    s.lines.push_back(std::move(line));
-    if (s.lines.size() > kMaxKept)
-        s.lines.pop_front();
+void logDebug(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    std::string line = formatLine(format, args);
+    va_end(args);
+    keep(std::move(line), true);
 }
 
 std::vector<std::string> logLines() {
@@ -115,6 +139,12 @@ void setLogEcho(bool echo) {
     LogState& s = state();
     std::lock_guard<std::mutex> lock(s.mutex);
     s.echo = echo;
+}
+
+void setLogDebugEcho(bool echo) {
+    LogState& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    s.debugEcho = echo;
 }
 
 } // namespace eng
