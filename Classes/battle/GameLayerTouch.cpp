@@ -204,11 +204,13 @@ void GameLayer::limitMain() {
     const eng::Rect screen = eng::visibleRect();
     eng::Vec2 p = main->getPosition();
     eng::Size m = main->getContentSize();
-    if (p.x + m.width < screen.maxX())
+    // A picture narrower than the visible part stays right-aligned and one lower top-aligned; the two edge
+    // rules alone would move such a picture back and forth on alternate calls.
+    if (m.width <= screen.size.width || p.x + m.width < screen.maxX())
         p.x = screen.maxX() - m.width;
     else if (p.x > screen.minX())
         p.x = screen.minX();
-    if (p.y < screen.maxY())
+    if (m.height <= screen.size.height || p.y < screen.maxY())
         p.y = screen.maxY();
     else if (p.y - m.height > screen.minY())
         p.y = m.height + screen.minY();
