@@ -261,8 +261,12 @@ TEST_P(LayoutOverShapes, TheBattlesHudAndPopupsStayOnScreen) {
     ASSERT_TRUE(screentest::press("press_sys"));
     gametest::runSeconds(0.8f);
     expectButtons("pause panel", {{"press_sys_item", 4}});
+    // It rests at the centre of what is visible: the middle of a 640- or 768-high screen, or of the band.
+    const eng::Vec2 panel = battle->sys_bg->getParent()->convertToWorldSpace(battle->sys_bg->getPosition());
+    EXPECT_NEAR(panel.y, screen.midY(), 0.5f);
     ASSERT_TRUE(screentest::press("press_sys_item", 0));
     gametest::runSeconds(0.8f);
+    expectButtons("pause panel closed", {{"press_sys_item", 0}});
 
     ASSERT_TRUE(screentest::press("press_shang"));
     screentest::settle();
