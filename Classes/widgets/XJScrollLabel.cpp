@@ -1,6 +1,9 @@
 // XJScrollLabel: the text hangs from the top-left corner of the scroll view's content, so a text taller
-// than the view starts with its first line at the top and drags down to its last line.
+// than the view starts with its first line at the top and drags down to its last line. A text that is
+// only somewhat taller than the view is drawn smaller until it fits.
 #include "widgets/XJScrollLabel.h"
+
+#include <cmath>
 
 XJScrollLabel* XJScrollLabel::create(const std::string& text, const std::string& fontName, float fontSize,
                                      const eng::Color3B& colour, eng::TextAlignment alignment,
@@ -23,6 +26,7 @@ bool XJScrollLabel::init(const std::string& text, const std::string& fontName, f
         return false;
     label = textLabel;
     scrollView = view;
+    shrinkToFit(viewSize.height, fontSize);
     const eng::Size textSize = label->getContentSize();
     scrollView->setDelegate(this);
     scrollView->setDirection(eng::ScrollView::Direction::Vertical);
@@ -39,6 +43,17 @@ bool XJScrollLabel::init(const std::string& text, const std::string& fontName, f
     addChild(scrollView);
     setContentSize(viewSize);
     return true;
+}
+
+void XJScrollLabel::shrinkToFit(float viewHeight, float fontSize) {
+    // A text a little taller than its box is drawn smaller rather than left with hidden lines the player
+    // may never drag to; a long page still scrolls, at no less than this share of its size.
+    constexpr float kSmallestShare = 0.6f;
+    const float smallest = std::floor(fontSize * kSmallestShare);
+    for (float size = fontSize; label->getContentSize().height > viewHeight && size > smallest;) {
+        size -= 1;
+        label->setFontSize(size);
+    }
 }
 
 void XJScrollLabel::setPriority(int priority) {
