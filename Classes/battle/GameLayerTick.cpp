@@ -96,6 +96,7 @@ void GameLayer::addMonster() {
 void GameLayer::runCCBI_GameEnd(const char* file) {
     isInGameEnd = true;
     eng::Node* end = readBattleScene(file);
+    decorateOutcome(end);
     eng::AnimationManager* manager = animationOf(end);
     if (!end || !manager || manager->getRunningSequenceName().empty()) {
         // Without an animation that completes the battle would stand still for ever.
