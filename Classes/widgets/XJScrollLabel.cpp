@@ -47,13 +47,22 @@ bool XJScrollLabel::init(const std::string& text, const std::string& fontName, f
 
 void XJScrollLabel::shrinkToFit(float viewHeight, float fontSize) {
     // A text a little taller than its box is drawn smaller rather than left with hidden lines the player
-    // may never drag to; a long page still scrolls, at no less than this share of its size.
+    // may never drag to. A text that would not fit even at this share of its size keeps its size and scrolls.
     constexpr float kSmallestShare = 0.6f;
+    if (label->getContentSize().height <= viewHeight)
+        return;
     const float smallest = std::floor(fontSize * kSmallestShare);
-    for (float size = fontSize; label->getContentSize().height > viewHeight && size > smallest;) {
-        size -= 1;
-        label->setFontSize(size);
+    label->setFontSize(smallest);
+    if (label->getContentSize().height > viewHeight) {
+        label->setFontSize(fontSize);
+        return;
     }
+    for (float size = fontSize - 1; size > smallest; size -= 1) {
+        label->setFontSize(size);
+        if (label->getContentSize().height <= viewHeight)
+            return;
+    }
+    label->setFontSize(smallest);
 }
 
 void XJScrollLabel::setPriority(int priority) {
