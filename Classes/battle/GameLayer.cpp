@@ -121,6 +121,7 @@ void GameLayer::setupStage() {
     resetBattleGlobals();
     g_current = this;
     ticks_ = 0;
+    released_ = false;
     settleStage(value);
     eng::SpriteFrameCache::instance().addSpriteFramesWithFile(kAtlasFrames, kAtlasPicture);
 

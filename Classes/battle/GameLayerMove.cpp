@@ -41,7 +41,10 @@ bool GameLayer::setMove(Monster* m) {
     }
 
     if (rules::reachedBase(p.x, main->getContentSize().width, body->getContentSize().width)) {
-        value->life -= 1;
+        // Two escapes in one tick can meet one life left: the count stops at 0 (the digit strip has no
+        // minus, and defeat is decided at 0).
+        if (value->life > 0)
+            value->life -= 1;
         doValue(true, 104);
         removeMonster(m);
         return true;
