@@ -52,6 +52,7 @@ public:
     bool isSilent();
     int getEffectsPlayed() const { return effectsPlayed_; }
     bool isEffectPreloaded(const std::string& path) const;
+    const std::set<std::string>& preloadedEffects() const { return preloadedEffects_; }
     bool areEffectsPaused() const { return effectsPaused_; }
 
     ~AudioEngine();
