@@ -2,7 +2,7 @@
 // music (only while the sound is on, so a muted game stays muted).
 #include "app/AppDelegate.h"
 
-#include "app/Game.h"
+#include "core/Game.h"
 #include "engine/audio_engine.h"
 #include "engine/director.h"
 #include "state/GameValue.h"

@@ -1,14 +1,14 @@
 // Game: the singleton, the start-up sequence, the options file, the string resources and the scene
 // dispatcher (the table of screens lives in SceneTable).
-#include "app/Game.h"
+#include "core/Game.h"
 
-#include "app/SceneIds.h"
+#include "core/SceneIds.h"
 
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
 
-#include "app/SceneTable.h"
+#include "core/SceneTable.h"
 #include "engine/audio_engine.h"
 #include "engine/director.h"
 #include "engine/file_utils.h"

@@ -2,8 +2,8 @@
 // is part of the carousel only in the full edition.
 #include "screens/MenuLayer.h"
 
-#include "app/Game.h"
-#include "app/SceneIds.h"
+#include "core/Game.h"
+#include "core/SceneIds.h"
 #include "engine/log.h"
 #include "engine/sprite_frame.h"
 #include "engine/texture_cache.h"

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "app/SceneTable.h"
+#include "core/SceneTable.h"
 #include "engine/audio_engine.h"
 #include "engine/autorelease_pool.h"
 #include "engine/file_utils.h"

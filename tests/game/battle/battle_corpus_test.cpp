@@ -18,9 +18,9 @@
 
 #include "battle/BattleGlobals.h"
 #include "battle/BattleRules.h"
-#include "battle/BattleTables.h"
 #include "battle/GameLayer.h"
 #include "battle/Monster.h"
+#include "battle/model/BattleTables.h"
 #include "battle_test_support.h"
 #include "engine/node.h"
 #include "engine/ref_ptr.h"
