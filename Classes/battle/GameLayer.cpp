@@ -208,6 +208,7 @@ void GameLayer::setupStage() {
     // 19-21: money, lives, waves.
     value->money = rules::startingMoney(value->money, value->openMagic[0]);
     value->life = rules::startingLives(value->openMagic[3]);
+    livesAtStart_ = value->life;
     cur_bo = 1;
     cur_bo_m = 0;
     bo_end = false;

@@ -89,6 +89,7 @@ public:
     void afterGameEnd();
     // The outcome banner's word (and, for a victory, the stars won) over its picture.
     void decorateOutcome(eng::Node* end);
+    int starsWon() const { return starsWon_; }
     void releaseGame(int sceneId);
 
     // ---- movement and fighting (GameLayerMove.cpp, GameLayerFight.cpp) ----
@@ -157,6 +158,8 @@ private:
     long ticks_ = 0;
     bool setUp_ = false;
     bool released_ = false; // the battle's one scene change away has been asked for
+    int livesAtStart_ = 0;  // the lives the stage setup gave, for the stars of a victory
+    int starsWon_ = 0;      // the stars of this battle's victory (0 until won)
 };
 
 // The loader the dispatcher registers under "GameLayer".

@@ -32,6 +32,8 @@ public:
     eng::MenuItemImage* getButton(int i) const { return but[i]; }
 
 private:
+    void showStars(eng::MenuItemImage* button);
+
     eng::RefPtr<eng::MenuItemImage> but[kStages];
 };
 
