@@ -73,6 +73,8 @@ public:
     void pressChai(eng::Ref* sender);
     void pressSheng(eng::Ref* sender);
     void pressShang(eng::Ref* sender);
+    // After an upgrade or a sale: the tower menu hidden and the popup flag cleared.
+    void towerMenuDone();
 
     // ---- pause panel, back key, tutorial (GameLayerPause.cpp) ----
     void pressSys(eng::Ref* sender);
