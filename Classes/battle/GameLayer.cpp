@@ -246,6 +246,8 @@ void GameLayer::setupStage() {
     waves->setPosition(sp_bo->getPositionX() - 26, sp_bo->getPositionY());
     (sp_bo->getParent() ? sp_bo->getParent() : labelParent())->addChild(waves, 0, 110);
 
+    setUpPausePanel();
+
     // 27-28: the build prices, then the clock.
     init_icon_need_money();
     StateDump::setSection("battle", [] {

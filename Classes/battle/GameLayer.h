@@ -78,6 +78,9 @@ public:
 
     // ---- pause panel, back key, tutorial (GameLayerPause.cpp) ----
     void pressSys(eng::Ref* sender);
+    // The panel's title and the dimming layer under it (stage setup); the dimming shown or taken away.
+    void setUpPausePanel();
+    void dimField(bool dimmed);
     void pressSysItem(eng::Ref* sender);
     void keyBackClicked() override;
     // Stops (or lets go on) everything on the battlefield: units' animations, shots in flight, effects.

@@ -11,4 +11,5 @@ list(APPEND GAME_TEST_SOURCES
   tests/game/screens/missing_members_test.cpp
   tests/game/screens/over_battle_test.cpp
   tests/game/screens/strings_fit_test.cpp
+  tests/game/screens/shop_friction_test.cpp
 )
