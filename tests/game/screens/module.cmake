@@ -12,4 +12,5 @@ list(APPEND GAME_TEST_SOURCES
   tests/game/screens/over_battle_test.cpp
   tests/game/screens/strings_fit_test.cpp
   tests/game/screens/shop_friction_test.cpp
+  tests/game/screens/menu_swipe_test.cpp
 )
