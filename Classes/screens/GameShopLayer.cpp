@@ -25,7 +25,7 @@ const eng::Vec2 kIntroPosition(104, 41);
 
 // The price pill under each item (drawn by the content with its coin): where its words go, from the item
 // button's centre, and their room.
-const eng::Vec2 kPillTextOffset(19, -112);
+const eng::Vec2 kPillTextOffset(19, -106);
 const eng::Size kPillTextBox(84, 32);
 constexpr int kPillTagOffset = 20; // tags t + 20 beside the marks, in the buttons' container
 constexpr eng::Color3B kPriceYellow{255, 214, 64};
@@ -38,6 +38,17 @@ std::string moneyText() {
 
 GameShopLayer* GameShopLayer::create() {
     return eng::createNode<GameShopLayer>();
+}
+
+bool GameShopLayer::init() {
+    if (!eng::Layer::init())
+        return false;
+    setKeypadEnabled(true);
+    return true;
+}
+
+void GameShopLayer::keyBackClicked() {
+    pressNo(nullptr);
 }
 
 bool GameShopLayer::onAssignMember(eng::Ref* target, const std::string& memberName, eng::Node* node) {
