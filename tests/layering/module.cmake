@@ -74,8 +74,8 @@ set_tests_properties(layering.catchesWrongArrows PROPERTIES PASS_REGULAR_EXPRESS
   "^src/up/stray.h: a public header no module declares
 src/low/a.cpp:4: includes src/up/public.h \\(up\\): low does not declare up
 src/low/a.cpp:6: includes <jni.h>, which low may not use
-src/low/a.cpp:11: includes <SDL.h> from outside the tree, which low does not declare
-src/low/a.cpp:12: includes \"SDL_image.h\" from outside the tree, which low does not declare
+src/low/a.cpp:11: includes \"SDL_image.h\" from outside the tree, which low does not declare
+src/low/a.cpp:12: includes <SDL.h> from outside the tree, which low does not declare
 screens/One.cpp:3: includes screens/Two.h \\(screens\\): screens files include no other file of screens
 cycle among declared uses: loopa -> loopb -> loopa
 cycle among declared uses: gra -> grb -> gra
