@@ -1,4 +1,5 @@
-add_executable(tower-defense host/desktop/main.cpp host/desktop/command_line.cpp host/desktop/script.cpp)
+add_executable(tower-defense host/desktop/main.cpp host/desktop/command_line.cpp host/desktop/script.cpp
+  host/desktop/recorder.cpp)
 target_include_directories(tower-defense PRIVATE host/desktop jni ${JNI_INCLUDE_DIRS})
 target_link_libraries(tower-defense PRIVATE game)
 set_target_properties(tower-defense PROPERTIES BUILD_RPATH "$ORIGIN/../lib" INSTALL_RPATH "$ORIGIN/../lib")
