@@ -2,6 +2,7 @@
 #include "script.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -144,9 +145,11 @@ std::optional<RecordHeader> parseRecordHeader(const std::string& text, const std
         in >> key >> value;
         bool ok = !value.empty() && !(in >> extra);
         if (key == "seed") {
-            ok = ok && value.find_first_not_of("0123456789") == std::string::npos && value.size() <= 19;
+            uint64_t seed = 0;
+            const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), seed);
+            ok = ok && ec == std::errc() && end == value.data() + value.size();
             if (ok)
-                header.seed = std::stoull(value);
+                header.seed = seed;
         } else if (key == "size") {
             int w = 0, h = 0;
             ok = ok && readSize(value, w, h);
