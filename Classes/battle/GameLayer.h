@@ -87,6 +87,8 @@ public:
     void addMonster();
     void runCCBI_GameEnd(const char* file);
     void afterGameEnd();
+    // The outcome banner's word (and, for a victory, the stars won) over its picture.
+    void decorateOutcome(eng::Node* end);
     void releaseGame(int sceneId);
 
     // ---- movement and fighting (GameLayerMove.cpp, GameLayerFight.cpp) ----
@@ -160,6 +162,8 @@ private:
     eng::Node* labelParent() const;
     void openBuildStrip(eng::Vec2 q, eng::Vec2 v);
     void openTowerMenu(Monster* tower, eng::Vec2 q);
+    void keepTowerMenuOnScreen(const eng::Rect& screen);
+    void keepLivesWhole(const eng::Rect& screen);
     void closePopups();
     void hideTowerMenu();
 
@@ -172,6 +176,7 @@ private:
     long ticks_ = 0;
     int speed_ = 1; // a new battle starts at x1
     bool setUp_ = false;
+    eng::Vec2 sysParked_;   // the pause panel's place above the screen, as the scene file put it
     bool released_ = false; // the battle's one scene change away has been asked for
 };
 
