@@ -63,7 +63,7 @@ TEST(RecordReplay, ARecordedRunReplaysToTheSameState) {
         // Not 1:1 (design points are not pixels), and no seed given: the recording picks one.
         {"the menus at 1136x700", "--size 1136x700",
          "30 tap 480 320\n150 drag 700 320 200 320 10\n260 drag 200 320 610 330 7\n380 tap 480 320\n"
-         "470 back\n520 quit\n"},
+         "470 back\n600 quit\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
