@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "app/Game.h"
 #include "app/StateDump.h"
 #include "battle/BattleGlobals.h"
 #include "battle/BattleRandom.h"
@@ -13,6 +14,7 @@
 #include "battle/Monster.h"
 #include "engine/action_interval.h"
 #include "engine/director.h"
+#include "engine/label.h"
 #include "engine/label_atlas.h"
 #include "engine/log.h"
 #include "engine/sprite_batch_node.h"
@@ -207,6 +209,13 @@ void GameLayer::setupStage() {
     // 18: the tutorial runs on the first stage.
     teach_state = value->curStage == 0 ? 0 : -1;
     sp_teach->setVisible(teach_state == 0);
+    // The first hint in the device language, as the second one is (the scene file's text is English).
+    if (teach_state == 0) {
+        auto* text = dynamic_cast<eng::Label*>(sp_teach->getChildByTag(0));
+        std::string hint = Game::getStringFromRes("teach0");
+        if (text && !hint.empty())
+            text->setString(hint);
+    }
 
     // 19-21: money, lives, waves.
     value->money = rules::startingMoney(value->money, value->openMagic[0]);
