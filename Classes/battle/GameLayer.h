@@ -73,9 +73,14 @@ public:
     void pressChai(eng::Ref* sender);
     void pressSheng(eng::Ref* sender);
     void pressShang(eng::Ref* sender);
+    // After an upgrade or a sale: the tower menu hidden and the popup flag cleared.
+    void towerMenuDone();
 
     // ---- pause panel, back key, tutorial (GameLayerPause.cpp) ----
     void pressSys(eng::Ref* sender);
+    // The panel's title and the dimming layer under it (stage setup); the dimming shown or taken away.
+    void setUpPausePanel();
+    void dimField(bool dimmed);
     void pressSysItem(eng::Ref* sender);
     void keyBackClicked() override;
     // Stops (or lets go on) everything on the battlefield: units' animations, shots in flight, effects.
@@ -89,6 +94,7 @@ public:
     void afterGameEnd();
     // The outcome banner's word (and, for a victory, the stars won) over its picture.
     void decorateOutcome(eng::Node* end);
+    int starsWon() const { return starsWon_; }
     void releaseGame(int sceneId);
 
     // ---- movement and fighting (GameLayerMove.cpp, GameLayerFight.cpp) ----
@@ -178,6 +184,8 @@ private:
     bool setUp_ = false;
     eng::Vec2 sysParked_;   // the pause panel's place above the screen, as the scene file put it
     bool released_ = false; // the battle's one scene change away has been asked for
+    int livesAtStart_ = 0;  // the lives the stage setup gave, for the stars of a victory
+    int starsWon_ = 0;      // the stars of this battle's victory (0 until won)
 };
 
 // The loader the dispatcher registers under "GameLayer".

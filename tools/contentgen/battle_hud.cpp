@@ -138,7 +138,7 @@ void star(Canvas& c, bool earned) {
     if (earned) {
         shade(cr, palette::yellow, 4, c.height() - 4.0, 4);
     } else {
-        setColor(cr, palette::outline, 0.35);
+        setColor(cr, palette::white, 0.3);
         cairo_fill_preserve(cr);
         setColor(cr, palette::outline, 0.8);
         cairo_set_line_width(cr, 3);
