@@ -2,7 +2,7 @@
 // sales; a few builds and a pause), with the battle's part of the state dump hashed at fixed ticks and at the
 // end. The hashes are kept in tests/fixtures/battle/corpus/hashes.txt; a change that alters a battle
 // changes a line there and must say so (see the README beside it). With TD_BATTLE_CORPUS_WRITE=FILE set
-// the test writes the corpus to FILE instead of comparing.
+// the tests write the corpus to FILE instead of comparing (run them all, in order, in one process).
 #include <gtest/gtest.h>
 
 #include <json/value.h>
@@ -177,46 +177,60 @@ std::string corpusPath() {
     return std::string(TD_FIXTURES_DIR) + "/battle/corpus/hashes.txt";
 }
 
-TEST(BattleCorpus, EverySeededBattlePlaysAsRecorded) {
+// The recorded lines of one stage, keyed "stage seed plan point", in file order.
+std::vector<std::pair<std::string, std::string>> recordedLines(int stage) {
+    std::vector<std::pair<std::string, std::string>> out;
+    std::ifstream file(corpusPath());
+    EXPECT_TRUE(file) << "no corpus at " << corpusPath();
+    const std::string prefix = std::to_string(stage) + " ";
+    for (std::string text; std::getline(file, text);) {
+        if (text.empty() || text[0] == '#' || text.compare(0, prefix.size(), prefix) != 0)
+            continue;
+        size_t bar = text.find(" | ");
+        if (bar == std::string::npos) {
+            ADD_FAILURE() << "malformed corpus line: " << text;
+            continue;
+        }
+        out.emplace_back(text.substr(0, bar), text.substr(bar + 3));
+    }
+    return out;
+}
+
+// One stage a test, so the stages play side by side under ctest.
+class BattleCorpus : public testing::TestWithParam<int> {};
+
+TEST_P(BattleCorpus, PlaysAsRecorded) {
+    const int stage = GetParam();
     std::vector<Probe> played;
-    for (int stage = 0; stage < kStageCount; ++stage)
-        for (uint64_t seed : kSeeds)
-            for (int plan = 0; plan < 3; ++plan)
-                for (Probe& p : playCorpusBattle(stage, seed, plan))
-                    played.push_back(std::move(p));
+    for (uint64_t seed : kSeeds)
+        for (int plan = 0; plan < 3; ++plan)
+            for (Probe& p : playCorpusBattle(stage, seed, plan))
+                played.push_back(std::move(p));
 
     if (const char* out = std::getenv("TD_BATTLE_CORPUS_WRITE")) {
-        std::ofstream file(out, std::ios::trunc);
-        file << "# stage seed plan point | tick money cur_bo rules-hash section-hash\n";
+        // The stages run in order in one process: the first starts the file, the others add to it.
+        std::ofstream file(out, stage == 0 ? std::ios::trunc : std::ios::app);
+        if (stage == 0)
+            file << "# stage seed plan point | tick money cur_bo rules-hash section-hash\n";
         for (const Probe& p : played)
             file << p.key << " | " << p.line << "\n";
         ASSERT_TRUE(file.good()) << "cannot write " << out;
-        GTEST_SKIP() << "corpus written to " << out;
+        GTEST_SKIP() << "stage " << stage << " written to " << out;
     }
 
-    std::ifstream file(corpusPath());
-    ASSERT_TRUE(file) << "no corpus at " << corpusPath();
-    std::map<std::string, std::string> recorded;
-    std::vector<std::string> order;
-    for (std::string text; std::getline(file, text);) {
-        if (text.empty() || text[0] == '#')
-            continue;
-        size_t bar = text.find(" | ");
-        ASSERT_NE(bar, std::string::npos) << "malformed corpus line: " << text;
-        recorded[text.substr(0, bar)] = text.substr(bar + 3);
-        order.push_back(text.substr(0, bar));
-    }
     std::map<std::string, std::string> now;
     for (const Probe& p : played)
         now[p.key] = p.line;
+    std::map<std::string, std::string> recorded;
     int differing = 0;
-    for (const std::string& key : order) {
+    for (const auto& [key, line] : recordedLines(stage)) {
+        recorded[key] = line;
         auto it = now.find(key);
         if (it == now.end()) {
-            ADD_FAILURE() << key << ": recorded (" << recorded[key] << ") but not reached now";
+            ADD_FAILURE() << key << ": recorded (" << line << ") but not reached now";
             ++differing;
-        } else if (it->second != recorded[key]) {
-            ADD_FAILURE() << key << ": recorded " << recorded[key] << ", now " << it->second;
+        } else if (it->second != line) {
+            ADD_FAILURE() << key << ": recorded " << line << ", now " << it->second;
             ++differing;
         }
     }
@@ -225,7 +239,10 @@ TEST(BattleCorpus, EverySeededBattlePlaysAsRecorded) {
             ADD_FAILURE() << p.key << ": reached now (" << p.line << ") but not recorded";
             ++differing;
         }
-    EXPECT_EQ(differing, 0) << "of " << played.size() << " probes differ from the corpus";
+    EXPECT_EQ(differing, 0) << "of " << played.size() << " probes of stage " << stage
+                            << " differ from the corpus";
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryStage, BattleCorpus, testing::Range(0, kStageCount));
 
 } // namespace
