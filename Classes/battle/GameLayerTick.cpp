@@ -1,5 +1,6 @@
 // GameLayer: the battle clock (one tick every 0.05 s), the waves, the map clamp and the end of the battle.
 #include "app/Game.h"
+#include "app/GameSounds.h"
 #include "app/SceneIds.h"
 #include "battle/BattleGlobals.h"
 #include "battle/BattleRandom.h"
@@ -36,6 +37,7 @@ void GameLayer::updateFrame(float) {
     if (value->life <= 0 && !isInGameEnd) {
         isWin = false;
         runCCBI_GameEnd("game/shibai");
+        GameSounds::play(GameSounds::kDefeat);
     }
     if (bo_end) {
         bool enemyLeft = false;
@@ -52,6 +54,7 @@ void GameLayer::updateFrame(float) {
         if (cur_bo > need_bo && !isInGameEnd) {
             isWin = true;
             runCCBI_GameEnd("game/shengli");
+            GameSounds::play(GameSounds::kVictory);
         }
     }
     if (isInLan)
@@ -69,6 +72,8 @@ void GameLayer::addMonster() {
         return;
     }
     cur_bo_m += 1;
+    if (cur_bo_m == 1)
+        GameSounds::play(GameSounds::kWaveStart);
 
     int kind = rules::enemyKind(value->curStage, static_cast<int>(nextBattleRandom() % 4));
     Monster* enemy = Monster::create();

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/action_manager.h"
+#include "engine/audio_engine.h"
 #include "engine/autorelease_pool.h"
 #include "engine/context.h"
 #include "engine/log.h"
@@ -150,6 +151,7 @@ void Director::mainLoop(float dt) {
     else
         undrawn_ = true;
     ++totalFrames_;
+    AudioEngine::instance().beginFrame();
     AutoreleasePool::instance().drain();
 }
 
