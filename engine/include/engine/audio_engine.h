@@ -58,6 +58,8 @@ public:
     // State the game's tests look at.
     bool isSilent();
     int getEffectsPlayed() const { return effectsPlayed_; }
+    // How often playEffect accepted this name (merged repeats included) since the last end().
+    int getTimesPlayed(const std::string& path) const;
     // Plays merged into an earlier one of the same frame; voices taken over from older effects.
     int getEffectsMerged() const { return effectsMerged_; }
     int getVoicesTakenOver() const;
@@ -82,6 +84,7 @@ private:
     bool effectsPaused_ = false;
     int effectsPlayed_ = 0;
     int effectsMerged_ = 0;
+    std::map<std::string, int> playsByName_;
     bool reportedMerge_ = false;
     uint64_t frame_ = 0;
     std::map<std::string, uint64_t> startedInFrame_; // resolved path -> frame + 1 of its last start

@@ -9,4 +9,5 @@ list(APPEND GAME_TEST_SOURCES
   tests/game/screens/screens_look_test.cpp
   tests/game/screens/missing_members_test.cpp
   tests/game/screens/over_battle_test.cpp
+  tests/game/screens/music_test.cpp
 )

@@ -132,6 +132,7 @@ int AudioEngine::playEffect(const std::string& path, bool loop) {
     uint64_t& started = startedInFrame_[file];
     if (started == frame_ + 1 && !loop) {
         ++effectsMerged_;
+        ++playsByName_[path];
         if (!reportedMerge_) {
             reportedMerge_ = true;
             log("audio: %s asked for again in the same frame; repeats within a frame sound as one (said "
@@ -143,8 +144,14 @@ int AudioEngine::playEffect(const std::string& path, bool loop) {
     if (device_ && !device_->playEffect(file, loop))
         return -1;
     started = frame_ + 1;
+    ++playsByName_[path];
     preloadedEffects_.insert(file); // played effects stay decoded, as preloaded ones do
     return ++effectsPlayed_;
+}
+
+int AudioEngine::getTimesPlayed(const std::string& path) const {
+    auto it = playsByName_.find(path);
+    return it == playsByName_.end() ? 0 : it->second;
 }
 
 int AudioEngine::getVoicesTakenOver() const {
@@ -195,6 +202,7 @@ void AudioEngine::end() {
     effectsPaused_ = false;
     effectsPlayed_ = 0;
     effectsMerged_ = 0;
+    playsByName_.clear();
     reportedMerge_ = false;
     startedInFrame_.clear();
     preloadedEffects_.clear();
