@@ -17,7 +17,7 @@ short toPcm(float s) {
     return static_cast<short>(std::lround(std::clamp(s, -1.0f, 1.0f) * 32767.0f));
 }
 
-std::vector<uint8_t> encode(const std::vector<float>& samples, int channels, int kbps) {
+std::vector<uint8_t> encode(const std::vector<float>& samples, int channels, int kbps, int quality) {
     lame_global_flags* gf = lame_init();
     if (!gf) {
         std::fprintf(stderr, "contentgen: lame_init failed\n");
@@ -29,7 +29,7 @@ std::vector<uint8_t> encode(const std::vector<float>& samples, int channels, int
     lame_set_mode(gf, channels == 1 ? MONO : JOINT_STEREO);
     lame_set_VBR(gf, vbr_off);
     lame_set_brate(gf, kbps);
-    lame_set_quality(gf, 5);
+    lame_set_quality(gf, quality);
     lame_set_bWriteVbrTag(gf, 1); // the info frame: delay and padding for gapless decoding
     lame_set_findReplayGain(gf, 0);
     lame_set_write_id3tag_automatic(gf, 0);
@@ -63,11 +63,11 @@ std::vector<uint8_t> encode(const std::vector<float>& samples, int channels, int
 } // namespace
 
 std::vector<uint8_t> encodeMp3(const std::vector<float>& samples, int kbps) {
-    return encode(samples, 1, kbps);
+    return encode(samples, 1, kbps, 5);
 }
 
-std::vector<uint8_t> encodeMp3Stereo(const std::vector<float>& interleaved, int kbps) {
-    return encode(interleaved, 2, kbps);
+std::vector<uint8_t> encodeMp3Stereo(const std::vector<float>& interleaved, int kbps, int quality) {
+    return encode(interleaved, 2, kbps, quality);
 }
 
 } // namespace cg

@@ -11,7 +11,8 @@ namespace cg {
 // Mono 44.1 kHz samples in -1..1 to an MP3 stream; empty on failure (with a log line).
 std::vector<uint8_t> encodeMp3(const std::vector<float>& samples, int kbps = 96);
 
-// Interleaved stereo (left, right, ...) 44.1 kHz samples in -1..1, joint stereo.
-std::vector<uint8_t> encodeMp3Stereo(const std::vector<float>& interleaved, int kbps = 128);
+// Interleaved stereo (left, right, ...) 44.1 kHz samples in -1..1, joint stereo. LAME's quality 7 (its
+// faster search) keeps a minute of music to about a second; at 128 kbps it is not told apart by ear.
+std::vector<uint8_t> encodeMp3Stereo(const std::vector<float>& interleaved, int kbps = 128, int quality = 7);
 
 } // namespace cg

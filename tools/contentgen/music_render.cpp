@@ -96,6 +96,9 @@ fs::path findSoundfont() {
 
 namespace {
 
+// Longer than any note's release and the reverb's tail.
+constexpr double kLeadSeconds = 6;
+
 struct Timed {
     size_t sample;
     const MidiEvent* event;
@@ -144,10 +147,20 @@ bool renderLoop(const MidiSong& song, const fs::path& soundfont, std::vector<flo
     for (int level : {FLUID_PANIC, FLUID_ERR, FLUID_WARN, FLUID_INFO, FLUID_DBG})
         fluid_set_log_function(level, quietLog, nullptr);
     const size_t loop = static_cast<size_t>(std::lround(song.loopSeconds * kSampleRate));
+    // Of the first pass only its last seconds are heard (as the tails running into the kept pass), so
+    // only they are rendered: earlier notes are skipped, earlier settings (programs, controllers) applied
+    // at once where the rendering starts.
+    const size_t lead = std::min(loop, static_cast<size_t>(kLeadSeconds * kSampleRate));
+    const size_t from = loop - lead;
     std::vector<Timed> timeline;
     for (size_t pass = 0; pass < 2; ++pass)
-        for (const MidiEvent& e : song.events)
-            timeline.push_back({pass * loop + static_cast<size_t>(std::lround(e.seconds * kSampleRate)), &e});
+        for (const MidiEvent& e : song.events) {
+            size_t at = pass * loop + static_cast<size_t>(std::lround(e.seconds * kSampleRate));
+            const uint8_t kind = e.status & 0xf0;
+            if (at < from && (kind == 0x80 || kind == 0x90))
+                continue;
+            timeline.push_back({std::max(at, from) - from, &e});
+        }
     std::stable_sort(timeline.begin(), timeline.end(),
                      [](const Timed& a, const Timed& b) { return a.sample < b.sample; });
 
@@ -155,14 +168,15 @@ bool renderLoop(const MidiSong& song, const fs::path& soundfont, std::vector<flo
     fluid_settings_setnum(settings, "synth.sample-rate", kSampleRate);
     fluid_settings_setint(settings, "synth.cpu-cores", 1); // one thread: the same sum every run
     fluid_settings_setint(settings, "synth.reverb.active", 1);
-    fluid_settings_setint(settings, "synth.chorus.active", 1);
+    fluid_settings_setint(settings, "synth.chorus.active", 0);
     fluid_settings_setnum(settings, "synth.gain", 0.5);
     fluid_synth_t* synth = new_fluid_synth(settings);
     bool ok = synth && fluid_synth_sfload(synth, soundfont.c_str(), 1) != FLUID_FAILED;
     if (!ok) {
         error = "FluidSynth cannot load the soundfont " + soundfont.string();
     } else {
-        std::vector<float> left(2 * loop), right(2 * loop);
+        const size_t total = lead + loop;
+        std::vector<float> left(total), right(total);
         size_t done = 0;
         auto renderTo = [&](size_t until) {
             while (done < until) {
@@ -172,14 +186,14 @@ bool renderLoop(const MidiSong& song, const fs::path& soundfont, std::vector<flo
             }
         };
         for (const Timed& t : timeline) {
-            renderTo(std::min(t.sample, 2 * loop));
+            renderTo(std::min(t.sample, total));
             apply(synth, *t.event);
         }
-        renderTo(2 * loop);
+        renderTo(total);
         stereo.resize(2 * loop);
         for (size_t i = 0; i < loop; ++i) {
-            stereo[2 * i] = left[loop + i];
-            stereo[2 * i + 1] = right[loop + i];
+            stereo[2 * i] = left[lead + i];
+            stereo[2 * i + 1] = right[lead + i];
         }
     }
     if (synth)

@@ -20,7 +20,8 @@ std::filesystem::path findSoundfont();
 
 // Interleaved stereo at 44.1 kHz, exactly song.loopSeconds long. The song is played twice in a row and
 // the second pass kept, so its opening already holds the first pass's ringing notes and reverb, just as
-// a loop played again does: the end runs into the start without a cut.
+// a loop played again does: the end runs into the start without a cut. (Of the first pass only the last
+// few seconds are rendered: nothing earlier still sounds when the second begins.)
 bool renderLoop(const MidiSong& song, const std::filesystem::path& soundfont, std::vector<float>& stereo,
                 std::string& error);
 

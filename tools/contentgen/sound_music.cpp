@@ -40,8 +40,8 @@ constexpr Tune kTunes[] = {
 constexpr double kMinimumSeconds = 60;
 // Every tune is brought to the same loudness, with its peaks kept well below full scale so the effects
 // have room above it.
-constexpr double kTargetRms = 0.12; // about -18 dBFS
-constexpr double kPeakCeiling = 0.7;
+constexpr double kTargetRms = 0.085; // about -21 dBFS
+constexpr double kPeakCeiling = 0.6;
 
 void level(std::vector<float>& stereo) {
     double sum = 0, peak = 0;
