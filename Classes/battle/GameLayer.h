@@ -78,12 +78,17 @@ public:
     void pressSys(eng::Ref* sender);
     void pressSysItem(eng::Ref* sender);
     void keyBackClicked() override;
+    // Stops (or lets go on) everything on the battlefield: units' animations, shots in flight, effects.
+    void freezeBattlefield(bool frozen);
+    void onEnter() override;
 
     // ---- clock, waves, outcome (GameLayerTick.cpp) ----
     void updateFrame(float dt);
     void addMonster();
     void runCCBI_GameEnd(const char* file);
     void afterGameEnd();
+    // The outcome banner's word (and, for a victory, the stars won) over its picture.
+    void decorateOutcome(eng::Node* end);
     void releaseGame(int sceneId);
 
     // ---- movement and fighting (GameLayerMove.cpp, GameLayerFight.cpp) ----
@@ -151,6 +156,7 @@ private:
     eng::RefVector<Bullet> bullets_;
     long ticks_ = 0;
     bool setUp_ = false;
+    bool released_ = false; // the battle's one scene change away has been asked for
 };
 
 // The loader the dispatcher registers under "GameLayer".

@@ -13,6 +13,7 @@ td_engine_module(services
     services/store/settings_store.cpp
     services/notification_center.cpp
     services/language.cpp
+    services/audio/stderr_capture.cpp
     services/audio/audio_device.cpp
     services/audio/effect_decoder.cpp
     services/audio/audio_engine.cpp
@@ -29,6 +30,7 @@ list(APPEND ENGINE_TEST_SOURCES
   tests/engine/services/notification_center_test.cpp
   tests/engine/services/language_test.cpp
   tests/engine/services/audio_engine_test.cpp
+  tests/engine/services/stderr_capture_test.cpp
   tests/engine/services/http_client_test.cpp
   tests/engine/services/asset_updater_test.cpp
 )

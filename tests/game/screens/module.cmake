@@ -7,7 +7,9 @@ list(APPEND GAME_TEST_SOURCES
   tests/game/screens/dialogs_test.cpp
   tests/game/screens/help_test.cpp
   tests/game/screens/screens_look_test.cpp
+  tests/game/screens/screen_sizes_test.cpp
   tests/game/screens/missing_members_test.cpp
   tests/game/screens/over_battle_test.cpp
   tests/game/screens/music_test.cpp
+  tests/game/screens/strings_fit_test.cpp
 )
