@@ -32,7 +32,7 @@ CONTENT_RECIPE(sound_explosion) {
     t.tone(0, 0.5, 110, 32, Wave::Sine, 0.9, {0.002, 0.1, 0.6, 0.4});
     t.noise(0, 0.35, 1.0, {0.001, 0.1, 0.5, 0.6}, 900, 11);
     t.noise(0, 0.08, 0.5, {0.001, 0.03, 0.3, 0.1}, 4000, 12);
-    return writeSound(out, "baozha.mp3", t, 0.7);
+    return writeSound(out, "baozha.mp3", t, 0.5);
 }
 
 CONTENT_RECIPE(sound_dead) {
@@ -40,14 +40,14 @@ CONTENT_RECIPE(sound_dead) {
     t.tone(0, 0.32, 660, 140, Wave::Square, 0.5, {0.004, 0.05, 0.7, 0.1});
     t.tone(0, 0.32, 664, 142, Wave::Triangle, 0.5, {0.004, 0.05, 0.7, 0.1});
     t.noise(0, 0.04, 0.4, {0.001, 0.02, 0.3, 0.03}, 3000, 21);
-    return writeSound(out, "dead.mp3", t, 0.6);
+    return writeSound(out, "dead.mp3", t, 0.45);
 }
 
 CONTENT_RECIPE(sound_arrow) {
     Track t(0.35);
     t.noise(0, 0.15, 0.8, {0.02, 0.05, 0.5, 0.12}, 2500, 31, true);
     t.tone(0, 0.06, 900, 620, Wave::Triangle, 0.5, {0.001, 0.02, 0.5, 0.08});
-    return writeSound(out, "jian.mp3", t, 0.5);
+    return writeSound(out, "jian.mp3", t, 0.35);
 }
 
 CONTENT_RECIPE(sound_lightning) {
@@ -59,7 +59,7 @@ CONTENT_RECIPE(sound_lightning) {
         t.tone(at, 0.025, f, f * 0.6, Wave::Saw, 0.45, {0.001, 0.01, 0.6, 0.01});
     }
     t.noise(0, 0.45, 0.6, {0.002, 0.1, 0.4, 0.2}, 6000, 42, true);
-    return writeSound(out, "shandian.mp3", t, 0.55);
+    return writeSound(out, "shandian.mp3", t, 0.4);
 }
 
 CONTENT_RECIPE(sound_button) {
@@ -78,7 +78,7 @@ CONTENT_RECIPE(sound_build) {
     }
     chime(t, 0.22, 0.08, 79, 0.5); // G5
     chime(t, 0.31, 0.14, 84, 0.5); // C6
-    return writeSound(out, "build.mp3", t, 0.8);
+    return writeSound(out, "build.mp3", t, 0.89);
 }
 
 // A tower levels up: a quick rising arpeggio with a sparkle on top.
@@ -91,7 +91,7 @@ CONTENT_RECIPE(sound_upgrade) {
         chime(t, at, 0.05, notes[i], 0.3);
     }
     t.noise(0.24, 0.25, 0.25, {0.01, 0.1, 0.3, 0.2}, 7000, 71, true);
-    return writeSound(out, "upgrade.mp3", t, 0.8);
+    return writeSound(out, "upgrade.mp3", t, 0.89);
 }
 
 // A tower sold: the coin's two quick high notes and a little metallic ring.
@@ -100,7 +100,7 @@ CONTENT_RECIPE(sound_sell) {
     t.tone(0, 0.06, noteHz(83), noteHz(83), Wave::Square, 0.45, {0.001, 0.02, 0.7, 0.02});   // B5
     t.tone(0.07, 0.22, noteHz(88), noteHz(88), Wave::Square, 0.45, {0.001, 0.05, 0.5, 0.2}); // E6
     chime(t, 0.07, 0.2, 100, 0.15);
-    return writeSound(out, "sell.mp3", t, 0.8);
+    return writeSound(out, "sell.mp3", t, 0.89);
 }
 
 // An enemy reaches the base: a falling "uh-oh" on a buzzy horn.

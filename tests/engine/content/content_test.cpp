@@ -278,7 +278,7 @@ TEST_F(DecodedSounds, EffectsAreShortAndNeverClip) {
         EXPECT_GE(seconds, 0.05) << name;
         EXPECT_LE(seconds, 2.5) << name;
         EXPECT_LT(peak(d), 32767 * 0.95) << name;
-        EXPECT_GT(peak(d), 32767 * 0.3) << name << " is nearly silent";
+        EXPECT_GT(peak(d), 32767 * 0.2) << name << " is nearly silent";
     }
 }
 
