@@ -148,6 +148,8 @@ private:
     eng::Node* labelParent() const;
     void openBuildStrip(eng::Vec2 q, eng::Vec2 v);
     void openTowerMenu(Monster* tower, eng::Vec2 q);
+    void keepTowerMenuOnScreen(const eng::Rect& screen);
+    void keepLivesWhole(const eng::Rect& screen);
     void closePopups();
     void hideTowerMenu();
 
@@ -156,6 +158,7 @@ private:
     eng::RefVector<Bullet> bullets_;
     long ticks_ = 0;
     bool setUp_ = false;
+    eng::Vec2 sysParked_;   // the pause panel's place above the screen, as the scene file put it
     bool released_ = false; // the battle's one scene change away has been asked for
 };
 

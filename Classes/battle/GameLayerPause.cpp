@@ -7,6 +7,7 @@
 #include "engine/action_ease.h"
 #include "engine/action_interval.h"
 #include "engine/log.h"
+#include "engine/visible_rect.h"
 
 namespace {
 // Pauses or resumes the actions and callbacks of a node and everything under it.
@@ -34,12 +35,16 @@ void GameLayer::onEnter() {
         freezeBattlefield(true);
 }
 
+// The panel rests at the centre of what is visible (the middle of a 640-high screen, of a 768-high one,
+// or of the band a wide phone shows) and goes back to where the scene file parked it above the screen.
 void GameLayer::pressSys(eng::Ref*) {
     if (inSys)
         return;
     inSys = true;
     freezeBattlefield(true);
-    sys_bg->runAction(eng::EaseBounceOut::create(eng::MoveBy::create(0.5f, eng::Vec2(0, -640))));
+    const eng::Vec2 rest(sysParked_.x, eng::visibleRect().midY());
+    sys_bg->stopAllActions();
+    sys_bg->runAction(eng::EaseBounceOut::create(eng::MoveTo::create(0.5f, rest)));
 }
 
 void GameLayer::pressSysItem(eng::Ref* sender) {
@@ -61,7 +66,8 @@ void GameLayer::pressSysItem(eng::Ref* sender) {
         if (inSys) {
             inSys = false;
             freezeBattlefield(false);
-            sys_bg->runAction(eng::EaseBackOut::create(eng::MoveBy::create(0.5f, eng::Vec2(0, 640))));
+            sys_bg->stopAllActions();
+            sys_bg->runAction(eng::EaseBackOut::create(eng::MoveTo::create(0.5f, sysParked_)));
         }
         break;
     case 1:

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <system_error>
 #include <vector>
 
@@ -27,11 +28,14 @@
 #include "engine/settings_store.h"
 #include "engine/sprite_frame_cache.h"
 #include "engine/texture_cache.h"
+#include "engine/visible_rect.h"
 #include "host/GameJni.h"
 #include "promo/GameInfo.h"
 #include "promo/PromoSettings.h"
 #include "promo/TuiJianLayer.h"
 #include "state/GameValue.h"
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -208,8 +212,9 @@ void MoreGame::addMoreBut(eng::Scene* scene) {
         return;
     // Named by its handler, as the scene files' buttons are (the state dump lists them so).
     item->setHandlerName("PressMore");
-    const eng::Size design = eng::Director::instance().getWinSize();
-    item->setPosition(eng::Vec2(item->getContentSize().width / 2, design.height / 2));
+    // At the middle of the left edge of what is visible.
+    const eng::Rect screen = eng::visibleRect();
+    item->setPosition(eng::Vec2(screen.minX() + item->getContentSize().width / 2, screen.midY()));
     eng::Menu* menu = eng::Menu::createWithItems({item});
     menu->setPosition(eng::Vec2(0, 0));
     scene->addChild(menu, 0, moreButTag);
@@ -220,6 +225,8 @@ void MoreGame::PressMore(eng::Ref*) {
         return;
     busy = true;
     createDownloadedDir();
+    if (!assetsManager() || !assetsManager()->isBusy())
+        pruneIconPackage();
     // The screen opens at once with the list there is (the last package, else the shipped one), so a slow
     // or silent server never leaves the player waiting at a dead button; a new package updates it in place.
     if (!serverUrl().empty())
@@ -303,6 +310,31 @@ void MoreGame::onSuccess() {
         eng::TextureCache::instance().removeTextureForKey(iconFile(info->gameid));
     if (TuiJianLayer* screen = openScreen())
         screen->reloadGames();
+}
+
+void MoreGame::pruneIconPackage() {
+    const fs::path folder = packagePath();
+    std::error_code ec;
+    if (!fs::is_directory(folder, ec))
+        return;
+    std::vector<fs::path> strays;
+    size_t seen = 0;
+    for (fs::recursive_directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        // An unpacked package has at most the unpacker's entry cap; a folder past it is not walked on.
+        if (++seen > kMaxPackageEntries)
+            break;
+        const std::string name = it->path().lexically_relative(folder).generic_string();
+        if (name == "moreGame" || isPackageEntry(name))
+            continue;
+        strays.push_back(it->path());
+        it.disable_recursion_pending();
+    }
+    for (const fs::path& stray : strays)
+        fs::remove_all(stray, ec);
+    if (!strays.empty())
+        eng::log(
+            "MoreGame: %zu entries the icon package may not bring were removed from it (the first \"%s\")",
+            strays.size(), eng::printable(strays.front().lexically_relative(folder).string()).c_str());
 }
 
 bool MoreGame::isPackageEntry(const std::string& name) {

@@ -70,6 +70,11 @@ public:
     static TuiJianLayer* openScreen();
     // The only entries an icon package may bring: the list and the files under "moreGame/".
     static bool isPackageEntry(const std::string& name);
+    // Removes from the installed package what it may not bring (a package installed by an older game
+    // could hold scene files, which would win over the game's own), before its folder goes first in the
+    // search paths. Not while the updater may be replacing the folder.
+    void pruneIconPackage();
+    static constexpr size_t kMaxPackageEntries = 20000;
     // The picture of a listed game's icon.
     static std::string iconFile(int gameId);
     // The version file is a few bytes: a server that does not send them within this many seconds is down.

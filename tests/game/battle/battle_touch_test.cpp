@@ -14,6 +14,7 @@
 #include "engine/host_platform.h"
 #include "engine/label.h"
 #include "engine/label_atlas.h"
+#include "engine/language.h"
 #include "engine/log.h"
 #include "engine/menu.h"
 #include "game/game_test_support.h"
@@ -400,6 +401,29 @@ TEST_F(BattleTouch, TheTutorialOfTheFirstStage) {
     EXPECT_EQ(teach_state, -1);
     tapCell({2, 6});
     EXPECT_FALSE(battle->sp_teach->isVisible());
+}
+
+} // namespace
+
+namespace {
+
+// Both hints of the first stage speak the device language: each differs from the English one, in the
+// scripts that are not Latin as in those that are.
+TEST(BattleTutorial, TheFirstHintIsInTheDeviceLanguage) {
+    auto firstHint = [](const char* language) {
+        eng::setLanguageOverride(language);
+        GameLayer* battle = battletest::startBattle(0);
+        auto* text = battle ? dynamic_cast<eng::Label*>(battle->sp_teach->getChildByTag(0)) : nullptr;
+        std::string shown = text ? text->getString() : "<no label>";
+        std::string expected = Game::getStringFromRes("teach0");
+        eng::setLanguageOverride("");
+        EXPECT_FALSE(expected.empty()) << language;
+        EXPECT_EQ(shown, expected) << language;
+        return shown;
+    };
+    const std::string en = firstHint("en");
+    for (const char* language : {"zh", "ar", "ru", "de"})
+        EXPECT_NE(firstHint(language), en) << language;
 }
 
 } // namespace

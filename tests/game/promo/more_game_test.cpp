@@ -3,6 +3,7 @@
 // brings the icon package up to date and always ends in the recommendation screen, and the daily key.
 #include <atomic>
 #include <filesystem>
+#include <fstream>
 
 #include "engine/director.h"
 #include "engine/file_utils.h"
@@ -420,6 +421,27 @@ TEST_F(MoreGameButton, TheIconPackageBringsOnlyTheListAndTheIcons) {
               std::string::npos);
     ASSERT_EQ(more->gameList.size(), 1u);
     EXPECT_EQ(more->gameList.at(0)->name, "Packaged");
+}
+
+TEST_F(MoreGameButton, AnInstalledPackageKeepsOnlyTheListAndTheIcons) {
+    // Installed by an older game that unpacked every entry: its scene file would win over the game's own.
+    more->createDownloadedDir();
+    const std::string folder = more->packagePath() + "/";
+    for (const char* file : {"moregame.plist", "moreGame/gameIcon9.png", "moreGame/sub/extra.png",
+                             "ccbi/fengmian.json", "ccbi/deep/more.json", "stray.txt", "moreGameX/a.png"}) {
+        fs::create_directories(fs::path(folder + file).parent_path());
+        std::ofstream(folder + file) << "x";
+    }
+    press();
+    EXPECT_EQ(openScreens(), 1);
+    EXPECT_TRUE(fs::exists(folder + "moregame.plist"));
+    EXPECT_TRUE(fs::exists(folder + "moreGame/gameIcon9.png"));
+    EXPECT_TRUE(fs::exists(folder + "moreGame/sub/extra.png"));
+    for (const char* gone : {"ccbi", "stray.txt", "moreGameX"})
+        EXPECT_FALSE(fs::exists(folder + gone)) << gone;
+    EXPECT_TRUE(eng::logContains("3 entries the icon package may not bring were removed from it"));
+    EXPECT_EQ(eng::FileUtils::instance().fullPathForFilename("ccbi/fengmian.json").rfind(folder, 0),
+              std::string::npos);
 }
 
 TEST_F(MoreGameButton, WithoutAServerThePressOpensTheShippedList) {
