@@ -121,6 +121,14 @@ eng::Vec2 waypointCentre(int stage, int i) {
     return cellCentre(map_point[stage][i]);
 }
 
+int victoryStars(int livesLeft, int livesAtStart) {
+    if (livesLeft >= livesAtStart)
+        return 3;
+    if (2 * livesLeft >= livesAtStart)
+        return 2;
+    return 1;
+}
+
 int lastWaypoint(int stage) {
     stage = clampStage(stage);
     int last = 0;

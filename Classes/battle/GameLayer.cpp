@@ -220,6 +220,7 @@ void GameLayer::setupStage() {
     // 19-21: money, lives, waves.
     value->money = rules::startingMoney(value->money, value->openMagic[0]);
     value->life = rules::startingLives(value->openMagic[3]);
+    livesAtStart_ = value->life;
     cur_bo = 1;
     cur_bo_m = 0;
     bo_end = false;
@@ -259,6 +260,7 @@ void GameLayer::setupStage() {
     (sp_bo->getParent() ? sp_bo->getParent() : labelParent())->addChild(waves, 0, 110);
 
     sysParked_ = sys_bg->getPosition();
+    setUpPausePanel();
 
     // 27-28: the build prices, then the clock.
     init_icon_need_money();

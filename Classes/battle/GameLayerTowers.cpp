@@ -136,7 +136,7 @@ void GameLayer::pressSheng(eng::Ref*) {
     value->money -= cost;
     doValue(true, 103);
     GameSounds::play(GameSounds::kUpgrade);
-    hideTowerMenu();
+    towerMenuDone();
 }
 
 void GameLayer::pressChai(eng::Ref*) {
@@ -151,7 +151,14 @@ void GameLayer::pressChai(eng::Ref*) {
     GameSounds::play(GameSounds::kSell);
     runCCBI_Hit(t->body->getPosition() + eng::Vec2(0, -37), "game/siwangxiaoguo");
     removeMonster(t);
+    towerMenuDone();
+}
+
+void GameLayer::towerMenuDone() {
+    // The menu did its work and is gone: no popup is open any more, so the next tap on the map chooses a
+    // cell instead of only closing a popup nobody sees.
     hideTowerMenu();
+    isInLan = false;
 }
 
 void GameLayer::pressShang(eng::Ref*) {

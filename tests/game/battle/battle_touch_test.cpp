@@ -62,6 +62,12 @@ protected:
     }
     Monster* towerAt(MapCell c, int kind = 2) { return placeTower(battle, kind, rules::cellCentre(c)); }
     int money() const { return GameValue::shareGameValue()->money; }
+    int placeTowerLevel(MapCell c) const {
+        for (Monster* m : *mon_Array)
+            if (m->isTower && m->body->getPosition() == rules::cellCentre(c))
+                return m->level;
+        return 0;
+    }
     GameLayer* battle = nullptr;
 };
 
@@ -215,11 +221,24 @@ TEST_F(BattleTouch, SellingAndUpgradingThroughTheMenu) {
     tap(worldOf(menuButton(0)));
     EXPECT_EQ(money(), before + 33) << "a fresh arrow tower sells for 33";
     EXPECT_EQ(mon_Array->size(), 0u);
-    EXPECT_TRUE(isInLan) << "left set after a sale";
+    EXPECT_FALSE(isInLan) << "the menu is gone after a sale";
     tapCell(kFree2);
-    EXPECT_FALSE(isInLan) << "the first tap only closes";
+    EXPECT_TRUE(isInLan) << "the next tap opens the strip, it is not swallowed";
+
+    // The same after an upgrade.
+    battletest::tick(battle, 12);
     tapCell(kFree2);
-    EXPECT_TRUE(isInLan) << "the second opens the strip";
+    EXPECT_FALSE(isInLan);
+    towerAt(kFree3, 2);
+    tapCell(kFree3);
+    settle(0.3f);
+    ASSERT_TRUE(battle->layer_sheng->isVisible());
+    tap(worldOf(menuButton(1)));
+    EXPECT_EQ(placeTowerLevel(kFree3), 2);
+    EXPECT_FALSE(battle->layer_sheng->isVisible());
+    EXPECT_FALSE(isInLan) << "the menu is gone after an upgrade";
+    tapCell(kFree2);
+    EXPECT_TRUE(isInLan) << "the next tap after an upgrade opens the strip";
     (void)t;
 }
 
@@ -250,7 +269,7 @@ TEST_F(BattleTouch, UpgradePricesLevelsAndTheDiscount) {
         EXPECT_EQ(t->level, level + 1);
         EXPECT_EQ(t->body->getPosition(), rules::cellCentre(kFree)) << "the new body on the same cell";
         EXPECT_FALSE(battle->layer_sheng->isVisible());
-        EXPECT_TRUE(isInLan);
+        EXPECT_FALSE(isInLan) << "no popup is left open after an upgrade";
     }
     // Too little money: the menu and the circle stay.
     start(0, 1000);
