@@ -18,7 +18,7 @@ list(APPEND _layer_rules
   # wiring of every screen) on top. No screen includes another screen or the battle; the table of screens
   # is the one file that names them all. The battle's model is plain C++: nothing of the engine.
   "acyclic game:"
-  "unit game:core Classes/core engine"
+  "unit game:core Classes/core engine game:state"
   "unit game:state Classes/state engine"
   "unit game:widgets Classes/widgets engine"
   "unit game:host Classes/host engine game:state"
