@@ -3,6 +3,7 @@
 #include "battle/BattleGlobals.h"
 #include "battle/BattleRules.h"
 #include "battle/BattleScenes.h"
+#include "battle/BattleTags.h"
 #include "battle/Bullet.h"
 #include "battle/GameLayer.h"
 #include "battle/HitEffects.h"
@@ -76,7 +77,7 @@ void GameLayer::set_Mon_Rotate(Monster* tower) {
     eng::Node* aim = target->body;
     float dx = aim->getPositionX() - tower->body->getPositionX();
     float dy = aim->getPositionY() - tower->body->getPositionY() + aim->getContentSize().height / 2;
-    if (eng::Node* turret = tower->body->getChildByTag(0))
+    if (eng::Node* turret = tower->body->getChildByTag(battletag::kTurret))
         turret->setRotation(rules::bearing(dx, dy, tower->kind));
 }
 
@@ -88,8 +89,8 @@ void GameLayer::updateMonster() {
             unit->slowFrames -= 1;
             if (unit->slowFrames == 0) {
                 unit->speed += rules::kSlowDown;
-                eng::RefPtr<eng::Node> marker(unit->body->getChildByTag(1));
-                unit->body->removeChildByTag(1);
+                eng::RefPtr<eng::Node> marker(unit->body->getChildByTag(battletag::kSlowMarker));
+                unit->body->removeChildByTag(battletag::kSlowMarker);
                 // The marker this battle put there is kept for the next enemy slowed down.
                 if (marker && marker == unit->slowMarker)
                     HitEffects::instance().giveBack(kSlowMarkerFile, marker.get());
@@ -202,7 +203,7 @@ void GameLayer::updateBullet() {
                 } else if (eng::Node* marker = HitEffects::instance().take(kSlowMarkerFile)) {
                     eng::Size size = marker->getContentSize();
                     marker->setPosition(size.width / 2, size.height / 2);
-                    enemy->body->addChild(marker, 0, 1);
+                    enemy->body->addChild(marker, 0, battletag::kSlowMarker);
                     enemy->slowMarker = marker;
                     enemy->slowFrames = rules::kSlowFrames;
                     enemy->speed -= rules::kSlowDown;
@@ -250,7 +251,7 @@ void GameLayer::removeMonster(Monster* unit) {
     if (!unit->isTower) {
         layer_lifebar->removeChildByTag(unit->mId);
         GameValue::shareGameValue()->money += rules::kBounty;
-        doValue(true, 103);
+        doValue(true, battletag::kMoneyLabel);
     }
     if (eng::Node* batch = unitBatch())
         batch->removeChild(unit->body, true);
