@@ -81,6 +81,8 @@ void GameLayer::set_Mon_Rotate(Monster* tower) {
         turret->setRotation(rules::bearing(dx, dy, tower->kind));
 }
 
+// Long: the rules and their looks in one pass, to be split when the rules move into the battle's model.
+// NOLINTNEXTLINE(readability-function-cognitive-complexity)
 void GameLayer::updateMonster() {
     GameValue* value = GameValue::shareGameValue();
     for (size_t i = 0; i < mon_Array->size();) {
@@ -159,6 +161,8 @@ Bullet* makeHitEffect(int kind, eng::Vec2 at, eng::Node* batch) {
 }
 } // namespace
 
+// Long: as updateMonster.
+// NOLINTNEXTLINE(readability-function-cognitive-complexity)
 void GameLayer::updateBullet() {
     eng::Size win = eng::Director::instance().getWinSize();
     eng::Rect live = rules::liveArea(main->getPosition(), main->getContentSize().height,

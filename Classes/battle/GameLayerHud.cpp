@@ -32,6 +32,8 @@ eng::LabelAtlas* priceLabel(const char* strip, int price) {
 }
 } // namespace
 
+// Long: a flat table (each binding is one if).
+// NOLINTNEXTLINE(readability-function-cognitive-complexity)
 bool GameLayer::onAssignMember(eng::Ref* target, const std::string& memberName, eng::Node* node) {
     ENG_BIND_MEMBER(this, "main", eng::Sprite, boundMain_);
     ENG_BIND_MEMBER(this, "sp_money", eng::Sprite, sp_money);
