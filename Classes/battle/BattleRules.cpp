@@ -43,6 +43,9 @@ int enemyKind(int curStage, int r) {
     return 7 + 4 * (curStage / 8) + r;
 }
 
+int enemyDraw(long draw) {
+    return static_cast<int>((draw >> 29) & 3);
+}
 int enemyLifeBonus(int wave, int curStage) {
     return 3 * (wave - 1) + 10 * (curStage % 8);
 }
@@ -115,6 +118,15 @@ eng::Vec2 waypointCentre(int stage, int i) {
     if (i >= kPathPoints)
         i = kPathPoints - 1;
     return cellCentre(map_point[stage][i]);
+}
+
+int lastWaypoint(int stage) {
+    stage = clampStage(stage);
+    int last = 0;
+    for (int j = 1; j < kPathPoints; ++j)
+        if (map_point[stage][j].col != 0 || map_point[stage][j].row != 0)
+            last = j;
+    return last;
 }
 
 eng::Vec2 lifeIconPosition(int stage, float pictureWidth) {
@@ -259,8 +271,9 @@ float areaReach(const eng::Rect& box) {
     return box.maxX() - box.midX() + 10;
 }
 
-eng::Rect liveArea(float mainX, float w, float h) {
-    return {-mainX, 5, w, h - 5};
+eng::Rect liveArea(eng::Vec2 m, float mh, float ty, float w, float h) {
+    // The screen's bottom-left corner (0, 0) in map coordinates, as pointInMain gives it.
+    return {-m.x, mh - m.y - ty, w, h};
 }
 
 eng::Rect beHitRect(bool isTower, const eng::Rect& b, float bodyY) {

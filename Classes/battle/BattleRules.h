@@ -30,6 +30,10 @@ int waveCount(int curStage);
 int waveSize(int wave);
 // The enemy kind of a stage's family for a draw r of 0..3.
 int enemyKind(int curStage, int r);
+// The family member (0..3) a draw of the battle's generator (0..2^31-1) picks: its two highest bits, as
+// the low bits of a 48-bit congruential generator repeat with a short period (the lowest two depend on
+// the seed modulo 8 only).
+int enemyDraw(long draw);
 // What a new enemy gets on top of its kind's life points.
 int enemyLifeBonus(int wave, int curStage);
 
@@ -51,6 +55,8 @@ std::string bulletFrame(int type, int level);
 eng::Vec2 cellCentre(MapCell cell);
 // Centre of waypoint i of a stage.
 eng::Vec2 waypointCentre(int stage, int i);
+// Index of the stage's last real waypoint: the (0, 0) entries after it only fill the table.
+int lastWaypoint(int stage);
 // The lives icon's place: one cell left of the first waypoint beyond the picture, 20 left, 104 up.
 eng::Vec2 lifeIconPosition(int stage, float pictureWidth);
 
@@ -90,8 +96,10 @@ bool inReach(eng::Vec2 tower, eng::Vec2 enemy, int range);
 eng::Rect projectileHitBox(eng::Vec2 bulletPosition);
 // How far an area effect reaches from its position (to an enemy's middle).
 float areaReach(const eng::Rect& effectBox);
-// The part of the map under the screen, where bullets live.
-eng::Rect liveArea(float mainX, float screenWidth, float screenHeight);
+// The part of the map under the screen, where bullets live: the screen's rectangle in map coordinates,
+// with the picture's top-left corner at mainPos, its height mainHeight and the map at mapY inside it
+// (the map is drawn lower than the screen's bottom edge by however far it is panned).
+eng::Rect liveArea(eng::Vec2 mainPos, float mainHeight, float mapY, float screenWidth, float screenHeight);
 // Where a unit is hit: a tower's 10-high strip at its foot, an enemy's box above its middle.
 eng::Rect beHitRect(bool isTower, const eng::Rect& bodyBox, float bodyY);
 

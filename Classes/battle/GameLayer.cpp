@@ -2,6 +2,7 @@
 // label refresh.
 #include "battle/GameLayer.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "app/StateDump.h"
@@ -120,6 +121,7 @@ void GameLayer::setupStage() {
     resetBattleGlobals();
     g_current = this;
     ticks_ = 0;
+    released_ = false;
     settleStage(value);
     eng::SpriteFrameCache::instance().addSpriteFramesWithFile(kAtlasFrames, kAtlasPicture);
 
@@ -231,7 +233,11 @@ void GameLayer::setupStage() {
     sp_life->runAction(eng::RepeatForever::create(eng::Sequence::create(
         eng::DelayTime::create(pause), eng::JumpBy::create(0.4f, eng::Vec2(0, 0), 10, 2))));
     tmx_map->addChild(sp_life, 0);
-    sp_life->setPosition(rules::lifeIconPosition(value->curStage, main->getContentSize().width));
+    // A picture wider than its path (for a wide screen) counts as ending at the last waypoint here, so
+    // the icon still stands by the exit.
+    const float lastX = rules::waypointCentre(value->curStage, rules::lastWaypoint(value->curStage)).x - 40;
+    sp_life->setPosition(
+        rules::lifeIconPosition(value->curStage, std::min(main->getContentSize().width, lastX - 1)));
 
     // 26: the wave label left of the wave icon.
     eng::LabelAtlas* waves = digitLabel(waveText());

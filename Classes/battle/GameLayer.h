@@ -78,6 +78,9 @@ public:
     void pressSys(eng::Ref* sender);
     void pressSysItem(eng::Ref* sender);
     void keyBackClicked() override;
+    // Stops (or lets go on) everything on the battlefield: units' animations, shots in flight, effects.
+    void freezeBattlefield(bool frozen);
+    void onEnter() override;
 
     // ---- clock, waves, outcome (GameLayerTick.cpp) ----
     void updateFrame(float dt);
@@ -151,6 +154,7 @@ private:
     eng::RefVector<Bullet> bullets_;
     long ticks_ = 0;
     bool setUp_ = false;
+    bool released_ = false; // the battle's one scene change away has been asked for
 };
 
 // The loader the dispatcher registers under "GameLayer".

@@ -6,11 +6,39 @@
 #include "battle/GameLayer.h"
 #include "engine/action_ease.h"
 #include "engine/action_interval.h"
+#include "engine/log.h"
+
+namespace {
+// Pauses or resumes the actions and callbacks of a node and everything under it.
+void setTreePaused(eng::Node* node, bool paused) {
+    if (paused)
+        node->pauseSchedulerAndActions();
+    else
+        node->resumeSchedulerAndActions();
+    for (eng::Node* child : node->getChildren())
+        setTreePaused(child, paused);
+}
+} // namespace
+
+void GameLayer::freezeBattlefield(bool frozen) {
+    // The map holds every unit, shot and effect: the clock alone stops the battle's rules, but shots fly
+    // and animations play as actions.
+    if (main)
+        setTreePaused(main, frozen);
+}
+
+void GameLayer::onEnter() {
+    eng::Layer::onEnter();
+    // Back from a screen pushed over the pause panel: entering resumed every node, the panel is still open.
+    if (inSys)
+        freezeBattlefield(true);
+}
 
 void GameLayer::pressSys(eng::Ref*) {
     if (inSys)
         return;
     inSys = true;
+    freezeBattlefield(true);
     sys_bg->runAction(eng::EaseBounceOut::create(eng::MoveBy::create(0.5f, eng::Vec2(0, -640))));
 }
 
@@ -18,10 +46,21 @@ void GameLayer::pressSysItem(eng::Ref* sender) {
     auto* item = dynamic_cast<eng::Node*>(sender);
     if (!item)
         return;
-    switch (item->getTag()) {
+    int tag = item->getTag();
+    if (isInGameEnd && tag >= 1 && tag <= 3) {
+        // The outcome is decided and saved: a screen pushed now would race the end of the battle's own
+        // scene change. Leaving goes where the end goes; the other items wait for it.
+        if (tag == 1)
+            afterGameEnd();
+        else
+            eng::log("GameLayer: the battle is ending; pause item %d is ignored", tag);
+        return;
+    }
+    switch (tag) {
     case 0:
         if (inSys) {
             inSys = false;
+            freezeBattlefield(false);
             sys_bg->runAction(eng::EaseBackOut::create(eng::MoveBy::create(0.5f, eng::Vec2(0, 640))));
         }
         break;

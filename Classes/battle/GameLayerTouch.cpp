@@ -168,11 +168,13 @@ void GameLayer::limitMain() {
     eng::Size win = eng::Director::instance().getWinSize();
     eng::Vec2 p = main->getPosition();
     eng::Size m = main->getContentSize();
-    if (p.x + m.width < win.width)
+    // A picture narrower than the screen stays right-aligned and one lower than the screen top-aligned;
+    // the two edge rules alone would move such a picture back and forth on alternate calls.
+    if (m.width <= win.width || p.x + m.width < win.width)
         p.x = win.width - m.width;
     else if (p.x > 0)
         p.x = 0;
-    if (p.y < win.height)
+    if (m.height <= win.height || p.y < win.height)
         p.y = win.height;
     else if (p.y - m.height > 0)
         p.y = m.height;

@@ -102,7 +102,7 @@ void MoreGame::initValue() {
 void MoreGame::requestUrl() {
     const std::string base = serverUrl();
     if (base.empty()) {
-        eng::log("MoreGame: no promotion server set; the promotion settings are not fetched");
+        eng::logDebug("MoreGame: no promotion server set; the promotion settings are not fetched");
         return;
     }
     requestUrl(base + "/moreGameSet.json");

@@ -6,13 +6,14 @@ td_warnings(tower-defense)
 
 if(TD_BUILD_TESTS)
   add_executable(host_tests tests/host/script_test.cpp tests/host/headless_run_test.cpp
-    tests/host/hostile_input_test.cpp tests/host/new_player_test.cpp host/desktop/command_line.cpp
+    tests/host/hostile_input_test.cpp tests/host/new_player_test.cpp tests/host/first_run_test.cpp host/desktop/command_line.cpp
     host/desktop/script.cpp)
   target_include_directories(host_tests PRIVATE host/desktop)
   target_link_libraries(host_tests PRIVATE PkgConfig::SDL2 PkgConfig::JSONCPP GTest::gtest GTest::gtest_main)
   target_compile_definitions(host_tests PRIVATE TD_GAME_BINARY="$<TARGET_FILE:tower-defense>"
     TD_FIXTURES_DIR="${CMAKE_SOURCE_DIR}/tests/fixtures"
-    TD_RES_DIR="${CMAKE_BINARY_DIR}/res")
+    TD_RES_DIR="${CMAKE_BINARY_DIR}/res"
+    TD_DEMO_SCRIPT="${CMAKE_SOURCE_DIR}/scripts/demo-script.txt")
   add_dependencies(host_tests tower-defense)
   td_warnings(host_tests)
   gtest_discover_tests(host_tests DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "SDL_AUDIODRIVER=dummy")

@@ -75,7 +75,9 @@ void ground(cairo_t* cr, const Theme& t, const MapLayout& m, Rng& rng) {
     }
 }
 
-void pathLine(cairo_t* cr, const std::vector<Waypoint>& path) {
+// The band runs on past the last waypoint to at least a cell beyond the picture's right edge, so a picture
+// drawn wider than its layout (for a wider screen) still shows the path leaving it.
+void pathLine(cairo_t* cr, const std::vector<Waypoint>& path, int widthPx) {
     // Tile rows count from the top: path row r is tile row 9 - r, whose centre is 80 (9 - r) + 40 down.
     auto y = [](int row) { return (kMapRows - 1 - row) * kCellPx + kCellPx / 2.0; };
     cairo_new_path(cr);
@@ -85,25 +87,28 @@ void pathLine(cairo_t* cr, const std::vector<Waypoint>& path) {
         cairo_line_to(cr, cellX(path[i].col), y(path[i - 1].row));
         cairo_line_to(cr, cellX(path[i].col), y(path[i].row));
     }
+    const Waypoint& last = path.back();
+    if (cellX(last.col) < widthPx + kCellPx)
+        cairo_line_to(cr, widthPx + kCellPx, y(last.row));
 }
 
 void drawPath(cairo_t* cr, const Theme& t, const MapLayout& m, Rng& rng) {
     const std::vector<Waypoint>& path = stagePath(stageForMap(m.map));
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_SQUARE);
-    pathLine(cr, path);
+    pathLine(cr, path, m.widthPx);
     setColor(cr, palette::outline, 0.25);
     cairo_set_line_width(cr, 80);
     cairo_stroke(cr);
-    pathLine(cr, path);
+    pathLine(cr, path, m.widthPx);
     setColor(cr, t.pathEdge);
     cairo_set_line_width(cr, 74);
     cairo_stroke(cr);
-    pathLine(cr, path);
+    pathLine(cr, path, m.widthPx);
     setColor(cr, t.path);
     cairo_set_line_width(cr, 64);
     cairo_stroke(cr);
-    pathLine(cr, path);
+    pathLine(cr, path, m.widthPx);
     setColor(cr, palette::white, 0.18);
     cairo_set_line_width(cr, 26);
     cairo_stroke(cr);
@@ -295,6 +300,10 @@ void sprinkle(cairo_t* cr, int set, double x, double y, Rng& rng) {
     }
 }
 
+std::string picturePath(int map) {
+    return "game/changjing (" + std::to_string(map + 1) + ").png";
+}
+
 // `widthPx` 0: the layout's own width.
 std::unique_ptr<Canvas> background(int map, int widthPx = 0) {
     MapLayout m = mapLayout(map);
@@ -325,29 +334,40 @@ std::unique_ptr<Canvas> background(int map, int widthPx = 0) {
 
 } // namespace
 
-// A tablet screen (1024 points wide) is wider than the narrow pictures of stages 16..23; their path ends
-// at column 13 (centre 1080), so up to 1032 px still lets an 80 px enemy leave the picture first.
-constexpr int kTabletNarrowWidth = 1032;
+// The tablet (1024 points) and the tall phone (1136 points) are wider than the narrow pictures of stages
+// 16..23, so their folders get those pictures again as wide as their screen: a picture narrower than the
+// screen would leave a bar beside the map. The path still ends at column 13 (centre 1080).
+struct WideFolder {
+    const char* folder;
+    int widthPx;
+};
+constexpr WideFolder kWideFolders[] = {{"768X1024", 1032}, {"640X1136", 1136}};
+constexpr int kWideFolderCount = sizeof kWideFolders / sizeof kWideFolders[0];
 constexpr int kNarrowMaps = 8; // maps 0..7 show stages 16..23
 
 CONTENT_RECIPE(battle_backgrounds) {
     // Each worker draws and writes its own pictures; the folders exist before they start.
-    for (const char* folder : {kBaseFolder, "768X1024"}) {
+    std::vector<const char*> folders{kBaseFolder};
+    for (const WideFolder& wide : kWideFolders)
+        folders.push_back(wide.folder);
+    for (const char* folder : folders) {
         std::error_code ec;
         std::filesystem::create_directories(out.pathFor("game/x", folder).parent_path(), ec);
     }
     constexpr int kWorkers = 8;
-    constexpr int kJobs = kStageCount + kNarrowMaps;
+    constexpr int kJobs = kStageCount + kNarrowMaps * kWideFolderCount;
     std::vector<char> written(kJobs, 0);
     std::vector<std::thread> workers;
     for (int w = 0; w < kWorkers; ++w) {
         workers.emplace_back([w, &out, &written] {
             for (int job = w; job < kJobs; job += kWorkers) {
-                bool tablet = job >= kStageCount;
-                int n = tablet ? job - kStageCount : job;
-                std::string name = "game/changjing (" + std::to_string(n + 1) + ").png";
-                written[job] = tablet ? out.picture(name, *background(n, kTabletNarrowWidth), "768X1024")
-                                      : out.picture(name, *background(n));
+                if (job < kStageCount) {
+                    written[job] = out.picture(picturePath(job), *background(job));
+                    continue;
+                }
+                const WideFolder& wide = kWideFolders[(job - kStageCount) / kNarrowMaps];
+                int n = (job - kStageCount) % kNarrowMaps;
+                written[job] = out.picture(picturePath(n), *background(n, wide.widthPx), wide.folder);
             }
         });
     }

@@ -122,7 +122,8 @@ MapLayout mapLayout(int map) {
                 }
             }
             uint32_t roll = rng.next() % 100;
-            if (!nearPath && roll < 22) {
+            // The top row lies under the battle's coin and wave bars at the start: no scenery there.
+            if (!nearPath && roll < 22 && row > 0) {
                 m.cells[static_cast<size_t>(row) * m.cols + col] = Cell::Scenery;
             }
         }

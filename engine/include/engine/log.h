@@ -1,4 +1,7 @@
 // The platform log: every line goes to stderr and is also kept in memory, so tests can assert on it.
+// Debug lines (what a normal start says about a missing sound card or an unset promotion server) are
+// kept the same way but reach stderr only when TD_LOG_DEBUG is set in the environment, or setLogDebugEcho
+// turned them on, so a normal start prints nothing that reads like a fault.
 #pragma once
 
 #include <string>
@@ -9,6 +12,9 @@ namespace eng {
 // printf-style; a trailing newline is not needed.
 void log(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
+// A debug line: kept like any other, on stderr only with the debug echo on.
+void logDebug(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
 // Lines written since start or since the last clearLogLines(), oldest first (capped to the newest 10000).
 std::vector<std::string> logLines();
 void clearLogLines();
@@ -16,5 +22,7 @@ void clearLogLines();
 bool logContains(const std::string& needle);
 // Silence stderr echo (the lines are still kept); tests that expect many errors use it.
 void setLogEcho(bool echo);
+// Echo debug lines on stderr too (default: TD_LOG_DEBUG set and not "0").
+void setLogDebugEcho(bool echo);
 
 } // namespace eng

@@ -4,6 +4,8 @@
 #include <cstdarg>
 #include <cstddef>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <mutex>
 
@@ -16,6 +18,12 @@ struct LogState {
     std::mutex mutex;
     std::deque<std::string> lines;
     bool echo = true;
+    bool debugEcho = wantsDebugEcho();
+
+    static bool wantsDebugEcho() {
+        const char* v = std::getenv("TD_LOG_DEBUG");
+        return v && *v && std::strcmp(v, "0") != 0;
+    }
 };
 
 LogState& state() {
@@ -23,16 +31,11 @@ LogState& state() {
     return s;
 }
 
-} // namespace
-
-void log(const char* format, ...) {
+std::string formatLine(const char* format, va_list args) {
     char stackBuf[1024];
-    va_list args;
-    va_start(args, format);
     va_list copy;
     va_copy(copy, args);
     int n = vsnprintf(stackBuf, sizeof stackBuf, format, args);
-    va_end(args);
     std::string line;
     if (n < 0) {
         line = format;
@@ -44,14 +47,35 @@ void log(const char* format, ...) {
         line.resize(static_cast<size_t>(n));
     }
     va_end(copy);
+    return line;
+}
 
+void keep(std::string line, bool debug) {
     LogState& s = state();
     std::lock_guard<std::mutex> lock(s.mutex);
-    if (s.echo)
+    if (s.echo && (!debug || s.debugEcho))
         fprintf(stderr, "%s\n", line.c_str());
     s.lines.push_back(std::move(line));
     if (s.lines.size() > kMaxKept)
         s.lines.pop_front();
+}
+
+} // namespace
+
+void log(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    std::string line = formatLine(format, args);
+    va_end(args);
+    keep(std::move(line), false);
+}
+
+void logDebug(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    std::string line = formatLine(format, args);
+    va_end(args);
+    keep(std::move(line), true);
 }
 
 std::vector<std::string> logLines() {
@@ -79,6 +103,12 @@ void setLogEcho(bool echo) {
     LogState& s = state();
     std::lock_guard<std::mutex> lock(s.mutex);
     s.echo = echo;
+}
+
+void setLogDebugEcho(bool echo) {
+    LogState& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    s.debugEcho = echo;
 }
 
 } // namespace eng

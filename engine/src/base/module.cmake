@@ -5,5 +5,6 @@ td_engine_module(base
 )
 list(APPEND ENGINE_TEST_SOURCES
   tests/engine/base/ref_test.cpp
+  tests/engine/base/log_test.cpp
   tests/engine/base/file_utils_test.cpp
 )

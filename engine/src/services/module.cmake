@@ -14,6 +14,7 @@ td_engine_module(services
     services/language.cpp
     services/lazy_library.cpp
     services/audio/mixer_library.cpp
+    services/audio/stderr_capture.cpp
     services/audio/audio_device.cpp
     services/audio/audio_engine.cpp
     services/net/curl_library.cpp
@@ -53,6 +54,7 @@ list(APPEND ENGINE_TEST_SOURCES
   tests/engine/services/language_test.cpp
   tests/engine/services/audio_engine_test.cpp
   tests/engine/services/lazy_library_test.cpp
+  tests/engine/services/stderr_capture_test.cpp
   tests/engine/services/http_client_test.cpp
   tests/engine/services/asset_updater_test.cpp
 )

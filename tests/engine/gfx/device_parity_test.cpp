@@ -121,8 +121,9 @@ void buildScene(Node* root, RenderQueue& queue) {
     queue.popClip();
 }
 
-std::vector<uint8_t> drawWith(RendererKind kind, const std::string& shot) {
-    auto device = RenderDevice::createHeadless(kW, kH, kind);
+std::vector<uint8_t> drawWith(RendererKind kind, const std::string& shot, int width = kW, int height = kH,
+                              const AffineTransform& toPixels = test::flipY(kH)) {
+    auto device = RenderDevice::createHeadless(width, height, kind);
     EXPECT_NE(device, nullptr);
     if (!device)
         return {};
@@ -130,7 +131,7 @@ std::vector<uint8_t> drawWith(RendererKind kind, const std::string& shot) {
     RenderQueue queue;
     buildScene(root, queue);
     device->beginFrame(Color4B{10, 20, 30, 255});
-    device->submit(queue, test::flipY(kH));
+    device->submit(queue, toPixels);
     device->saveScreenshot(test::scratchDir() + shot);
     auto pixels = device->readPixels();
     root = nullptr;
@@ -139,17 +140,15 @@ std::vector<uint8_t> drawWith(RendererKind kind, const std::string& shot) {
     return pixels;
 }
 
-TEST(DeviceParity, PixmanDrawsWhatSdlSoftwareDraws) {
-    std::vector<uint8_t> sdl = drawWith(RendererKind::SdlSoftware, "parity_sdl.png");
-    std::vector<uint8_t> pixman = drawWith(RendererKind::Pixman, "parity_pixman.png");
-    ASSERT_EQ(sdl.size(), static_cast<size_t>(kW) * kH * 4);
+// Both pictures are alike to 8-bit rounding (see below), and the scene covers much of the surface with
+// more than the background fill, so equal pictures mean something.
+void expectAlike(const std::vector<uint8_t>& sdl, const std::vector<uint8_t>& pixman, int width, int height) {
+    ASSERT_EQ(sdl.size(), static_cast<size_t>(width) * height * 4);
     ASSERT_EQ(pixman.size(), sdl.size());
-    // The scene covers much of the surface with more than the background fill, so equal pictures mean
-    // something.
     int drawn = 0;
     for (size_t i = 0; i < sdl.size(); i += 4)
         drawn += sdl[i] != 40 || sdl[i + 1] != 40 || sdl[i + 2] != 60;
-    EXPECT_GT(drawn, kW * kH / 5);
+    EXPECT_GT(drawn, width * height / 5);
 
     // Both devices put every quad on the same whole pixels and sample the same texels; they differ only
     // in 8-bit arithmetic. SDL blends straight colour with its own rounding of x*a/255 (and a second
@@ -167,8 +166,61 @@ TEST(DeviceParity, PixmanDrawsWhatSdlSoftwareDraws) {
     }
     int pixel = worstAt / 4;
     EXPECT_LE(worst, kTolerance) << over << " channels differ by more; worst " << worst << " at ("
-                                 << pixel % kW << "," << pixel / kW << ") from the top left; pictures in "
-                                 << test::scratchDir();
+                                 << pixel % width << "," << pixel / width
+                                 << ") from the top left; pictures in " << test::scratchDir();
+}
+
+TEST(DeviceParity, PixmanDrawsWhatSdlSoftwareDraws) {
+    expectAlike(drawWith(RendererKind::SdlSoftware, "parity_sdl.png"),
+                drawWith(RendererKind::Pixman, "parity_pixman.png"), kW, kH);
+}
+
+// A target smaller than the scene, the scene moved so it overhangs all four edges (as a design shown
+// filled and cropped on a screen of another shape): both devices draw only the part on the target, the
+// same way.
+TEST(DeviceParity, ACroppedTargetShowsTheSamePartOfTheScene) {
+    constexpr int kCropW = 150, kCropH = 80;
+    const AffineTransform overhanging{1, 0, 0, -1, -20, 100}; // 20 px off the left, 20 off the bottom
+    expectAlike(drawWith(RendererKind::SdlSoftware, "parity_cropped_sdl.png", kCropW, kCropH, overhanging),
+                drawWith(RendererKind::Pixman, "parity_cropped_pixman.png", kCropW, kCropH, overhanging),
+                kCropW, kCropH);
+}
+
+// Fills far larger than the target, off every edge and turned: only the target's pixels change (pixman
+// writes a box wherever it lies, so an unclipped one would write outside the frame's buffer).
+TEST(DeviceParity, FillsFarOffTheTargetStayInsideIt) {
+    constexpr int kSide = 1500;
+    auto device = RenderDevice::createHeadless(kSide, kSide, RendererKind::Pixman);
+    ASSERT_NE(device, nullptr);
+    RefPtr<Node> root = Node::create();
+    auto* huge = LayerColor::create(Color4B{0, 200, 0, 255}, 9 * kSide, 9 * kSide);
+    huge->setPosition(-4 * kSide, -4 * kSide);
+    root->addChild(huge);
+    auto* turned = LayerColor::create(Color4B{200, 0, 0, 255}, 5 * kSide, 100);
+    turned->setPosition(-kSide, kSide / 2.0f);
+    turned->setRotation(10);
+    root->addChild(turned);
+    auto* far = LayerColor::create(Color4B{0, 0, 200, 255}, 1e9f, 1e9f); // nowhere near any pixel grid
+    far->setPosition(-5e8f, 3 * kSide);
+    root->addChild(far);
+    RenderQueue queue;
+    root->visit(queue, AffineTransform::identity());
+    device->beginFrame(Color4B{10, 20, 30, 255});
+    device->submit(queue, test::flipY(kSide));
+    std::vector<uint8_t> px = device->readPixels();
+    ASSERT_EQ(px.size(), static_cast<size_t>(kSide) * kSide * 4);
+    // The green fill covers the whole target and the red band crosses it; nothing else is left.
+    int green = 0, red = 0, other = 0;
+    for (size_t i = 0; i < px.size(); i += 4) {
+        if (px[i] == 0 && px[i + 1] == 200 && px[i + 2] == 0)
+            ++green;
+        else if (px[i] == 200 && px[i + 1] == 0 && px[i + 2] == 0)
+            ++red;
+        else
+            ++other;
+    }
+    EXPECT_GT(red, kSide * 50);
+    EXPECT_EQ(green + red, kSide * kSide) << other << " pixels neither";
 }
 
 // Turned nodes go through SDL's triangles; the pixman device draws the same two triangles from the same

@@ -174,7 +174,10 @@ TEST(BattleRules, ReachHitBoxesAndTheLiveArea) {
     EXPECT_FALSE(rules::inReach({0, 0}, {0, 180}, 180)) << "strictly inside";
     EXPECT_EQ(rules::projectileHitBox({100, 50}), eng::Rect(80, 30, 40, 40));
     EXPECT_EQ(rules::areaReach(eng::Rect(10, 10, 100, 40)), 60);
-    EXPECT_EQ(rules::liveArea(-200, 960, 640), eng::Rect(200, 5, 960, 635));
+    // The screen in map coordinates: at the default pan the map's lowest 160 points are below the screen
+    // and its top reaches 800; panned fully up and 200 to the left it shows 32..672.
+    EXPECT_EQ(rules::liveArea({0, 640}, 768, -32, 960, 640), eng::Rect(0, 160, 960, 640));
+    EXPECT_EQ(rules::liveArea({-200, 768}, 768, -32, 960, 640), eng::Rect(200, 32, 960, 640));
     EXPECT_EQ(rules::beHitRect(true, eng::Rect(10, 20, 60, 80), 60), eng::Rect(10, 55, 60, 10));
     EXPECT_EQ(rules::beHitRect(false, eng::Rect(10, 20, 60, 80), 20), eng::Rect(10, 60, 60, 80));
 }

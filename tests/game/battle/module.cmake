@@ -7,6 +7,7 @@ list(APPEND GAME_TEST_SOURCES
   tests/game/battle/battle_full_test.cpp
   tests/game/battle/battle_content_test.cpp
   tests/game/battle/battle_touch_test.cpp
+  tests/game/battle/battle_still_map_test.cpp
   tests/game/battle/battle_play_test.cpp
 )
 # The play test runs the desktop host itself.

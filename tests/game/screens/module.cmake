@@ -7,6 +7,7 @@ list(APPEND GAME_TEST_SOURCES
   tests/game/screens/dialogs_test.cpp
   tests/game/screens/help_test.cpp
   tests/game/screens/screens_look_test.cpp
+  tests/game/screens/screen_sizes_test.cpp
   tests/game/screens/missing_members_test.cpp
   tests/game/screens/over_battle_test.cpp
 )

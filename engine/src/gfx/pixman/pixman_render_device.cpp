@@ -74,8 +74,16 @@ int snapTexel(float v) {
     return static_cast<int>(std::lround(v));
 }
 
+// Pixel coordinates far outside any target are held to a range where whole-pixel arithmetic cannot
+// overflow (a node scaled or moved without bound).
+constexpr float kFarPixel = 1 << 26;
+float heldPixel(float v) {
+    return std::isnan(v) ? 0.0f : std::clamp(v, -kFarPixel, kFarPixel);
+}
+
 // SDL's copy path truncates a rectangle's position and its size (SDL_RenderCopyF into SDL_Rect).
 void snapSpan(float from, float to, int& start, int& end) {
+    from = heldPixel(from), to = heldPixel(to);
     start = static_cast<int>(from);
     end = start + static_cast<int>(to - from);
 }
@@ -309,6 +317,10 @@ void PixmanRenderDevice::fillQuad(const Quad& quad, pixman_op_t op, const Affine
         int x0, x1, y0, y1;
         snapSpan(c.minX(), c.maxX(), x0, x1);
         snapSpan(c.minY(), c.maxY(), y0, y1);
+        // pixman fills a box wherever it lies (only a clip region limits it): the box is cut to the
+        // target first, or a fill larger than the frame writes outside its pixels.
+        x0 = std::max(x0, 0), y0 = std::max(y0, 0);
+        x1 = std::min(x1, width_), y1 = std::min(y1, height_);
         if (x1 <= x0 || y1 <= y0)
             return;
         pixman_box32_t box{x0, y0, x1, y1};
@@ -320,8 +332,13 @@ void PixmanRenderDevice::fillQuad(const Quad& quad, pixman_op_t op, const Affine
     Affine toUnit;
     if (!solve(c.bl, c.br, c.tl, P2{0, 0}, P2{1, 0}, P2{0, 1}, toUnit))
         return;
-    int x0 = static_cast<int>(std::floor(c.minX())), y0 = static_cast<int>(std::floor(c.minY()));
-    int x1 = static_cast<int>(std::ceil(c.maxX())), y1 = static_cast<int>(std::ceil(c.maxY()));
+    // Only the part on the target is composited.
+    int x0 = std::max(0, static_cast<int>(std::floor(heldPixel(c.minX()))));
+    int y0 = std::max(0, static_cast<int>(std::floor(heldPixel(c.minY()))));
+    int x1 = std::min(width_, static_cast<int>(std::ceil(heldPixel(c.maxX()))));
+    int y1 = std::min(height_, static_cast<int>(std::ceil(heldPixel(c.maxY()))));
+    if (x1 <= x0 || y1 <= y0)
+        return;
     setTransform(unit_, toUnit);
     pixman_image_t* solid = pixman_image_create_solid_fill(&pc);
     pixman_image_composite32(op == PIXMAN_OP_SRC ? PIXMAN_OP_OVER : op, solid, unit_, target_, 0, 0, x0, y0,

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "engine/log.h"
+#include "services/audio/stderr_capture.h"
 
 namespace eng {
 namespace {
@@ -20,6 +21,7 @@ int mixerVolume(float volume) {
 } // namespace
 
 std::unique_ptr<AudioDevice> AudioDevice::open(std::string& whyNot) {
+    StderrCapture quiet; // the sound library's own lines about a missing card
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         whyNot = SDL_GetError();
         return nullptr;
