@@ -295,6 +295,7 @@ TEST(BattleFlow, TwoEscapesInOneTickFromTheLastLifeStopAtZero) {
         battletest::addEnemy(battle, first->kind, first->body->getPosition(), first->hp, first->speed);
     twin->pathIndex = first->pathIndex;
     twin->dir = first->dir;
+    const int twinId = twin->mId; // an escaped enemy is gone after the tick
     value->life = 1;
     tick(battle);
     EXPECT_EQ(value->life, 0) << "never below 0";
@@ -303,7 +304,7 @@ TEST(BattleFlow, TwoEscapesInOneTickFromTheLastLifeStopAtZero) {
     EXPECT_EQ(lives->getString(), "0");
     EXPECT_TRUE(isInGameEnd);
     EXPECT_FALSE(isWin) << "defeat at 0";
-    EXPECT_EQ(battle->getMonsterById(twin->mId), nullptr) << "both escaped";
+    EXPECT_EQ(battle->getMonsterById(twinId), nullptr) << "both escaped";
 }
 
 // The victory of stage 0 decided (the last wave cleared) and its animation playing under the open
