@@ -266,9 +266,10 @@ Frame pixmanAlone(Kind kind, int n) {
     Cut whole = cutOf(kind, Mover{});
     st->src = premultipliedOf(kind);
     st->target.resize(kW * kH);
+    // The device's byte order (the AVX2 contenders' red and blue swapped: nothing changes in an over-blend).
     st->srcImage =
-        pixman_image_create_bits(PIXMAN_a8b8g8r8, whole.texW, whole.texH, st->src.data(), whole.texW * 4);
-    st->targetImage = pixman_image_create_bits(PIXMAN_a8b8g8r8, kW, kH, st->target.data(), kW * 4);
+        pixman_image_create_bits(PIXMAN_a8r8g8b8, whole.texW, whole.texH, st->src.data(), whole.texW * 4);
+    st->targetImage = pixman_image_create_bits(PIXMAN_a8r8g8b8, kW, kH, st->target.data(), kW * 4);
     st->m = movers(n);
     return [st, kind] {
         step(st->m, 1.0f / 60);

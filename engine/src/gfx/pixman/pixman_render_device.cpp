@@ -154,16 +154,19 @@ inline uint16_t div255(uint16_t x) {
     return static_cast<uint16_t>((x + 1 + (x >> 8)) >> 8);
 }
 
-// Each straight a8r8g8b8 pixel (B, G, R, A bytes) times the colour, then premultiplied: alpha a * ca / 255
-// (truncated), each channel (c * cc / 255) * alpha / 255 (rounded), as SDL modulates a blit. No branch
-// and no division, so the loop runs many pixels per instruction.
+// Each straight R, G, B, A pixel times the colour, then premultiplied and written back as the device's
+// B, G, R, A: alpha a * ca / 255 (truncated), each channel (c * cc / 255) * alpha / 255 (rounded), as SDL
+// modulates a blit. No branch and no division, so the loop runs many pixels per instruction.
 void modulatePremultiplied(uint8_t* px, size_t pixels, const Color4B& color) {
-    const uint16_t cb = color.b, cg = color.g, cr = color.r, ca = color.a;
+    const uint16_t cr = color.r, cg = color.g, cb = color.b, ca = color.a;
     for (size_t i = 0; i < pixels * 4; i += 4) {
         uint16_t a = div255(static_cast<uint16_t>(px[i + 3] * ca));
-        px[i + 0] = static_cast<uint8_t>(div255(static_cast<uint16_t>(div255(px[i + 0] * cb) * a + 127)));
-        px[i + 1] = static_cast<uint8_t>(div255(static_cast<uint16_t>(div255(px[i + 1] * cg) * a + 127)));
-        px[i + 2] = static_cast<uint8_t>(div255(static_cast<uint16_t>(div255(px[i + 2] * cr) * a + 127)));
+        uint16_t r = div255(static_cast<uint16_t>(div255(static_cast<uint16_t>(px[i + 0] * cr)) * a + 127));
+        uint16_t g = div255(static_cast<uint16_t>(div255(static_cast<uint16_t>(px[i + 1] * cg)) * a + 127));
+        uint16_t b = div255(static_cast<uint16_t>(div255(static_cast<uint16_t>(px[i + 2] * cb)) * a + 127));
+        px[i + 0] = static_cast<uint8_t>(b);
+        px[i + 1] = static_cast<uint8_t>(g);
+        px[i + 2] = static_cast<uint8_t>(r);
         px[i + 3] = static_cast<uint8_t>(a);
     }
 }
@@ -177,8 +180,9 @@ void drawStretchedStraight(pixman_image_t* target, std::vector<uint32_t>& stretc
     // pixman filters the straight texels (as if premultiplied, so nothing is undone), then each pixel is
     // modulated and premultiplied, then composited.
     stretched.resize(static_cast<size_t>(dw) * dh);
-    pixman_image_t* out = pixman_image_create_bits(kFormat, dw, dh, stretched.data(), dw * 4);
-    // The straight texels are the texture's own RGBA bytes.
+    // The straight texels are the texture's own RGBA bytes, stretched into RGBA (one format on both sides:
+    // pixman's SIMD bilinear path), then modulated, premultiplied and put in the device's order at once.
+    pixman_image_t* stretch = pixman_image_create_bits(PIXMAN_a8b8g8r8, dw, dh, stretched.data(), dw * 4);
     auto* straight = reinterpret_cast<uint32_t*>(const_cast<uint8_t*>(picture.straight));
     pixman_image_t* view = pixman_image_create_bits(PIXMAN_a8b8g8r8, sw, sh,
                                                     straight + sy * picture.width + sx, picture.width * 4);
@@ -188,9 +192,11 @@ void drawStretchedStraight(pixman_image_t* target, std::vector<uint32_t>& stretc
     setTransform(view, toView);
     pixman_image_set_filter(view, PIXMAN_FILTER_BILINEAR, nullptr, 0);
     pixman_image_set_repeat(view, PIXMAN_REPEAT_PAD);
-    pixman_image_composite32(PIXMAN_OP_SRC, view, nullptr, out, dx, dy, 0, 0, 0, 0, dw, dh);
+    pixman_image_composite32(PIXMAN_OP_SRC, view, nullptr, stretch, dx, dy, 0, 0, 0, 0, dw, dh);
     pixman_image_unref(view);
+    pixman_image_unref(stretch);
     modulatePremultiplied(reinterpret_cast<uint8_t*>(stretched.data()), stretched.size(), color);
+    pixman_image_t* out = pixman_image_create_bits(kFormat, dw, dh, stretched.data(), dw * 4);
     pixman_image_composite32(op, out, nullptr, target, 0, 0, 0, 0, dx, dy, dw, dh);
     pixman_image_unref(out);
 }
@@ -399,7 +405,7 @@ void PixmanRenderDevice::drawQuad(const Quad& quad, Picture& picture, pixman_op_
     // its triangles.
     bool turned = std::fabs(quad.br.u - quad.bl.u) < std::fabs(quad.br.v - quad.bl.v);
     if (!c.copyable() || turned) {
-        drawTurned(c, quad, picture, sx0, sy0, sw, sh, op);
+        drawTurned(c, quad, picture, op);
         return;
     }
 
@@ -482,7 +488,7 @@ void PixmanRenderDevice::drawQuad(const Quad& quad, Picture& picture, pixman_op_
 }
 
 void PixmanRenderDevice::drawTurned(const pixman_geometry::Corners& c, const Quad& quad, Picture& picture,
-                                    int sx, int sy, int sw, int sh, pixman_op_t op) {
+                                    pixman_op_t op) {
     // A turned node: one composite of the frame's texels through one affine mapping, sampled with the
     // picture's filter, from a view that is transparent beyond its edges. The texel corners are SDL's:
     // whole texels, the far ones pulled in by one (where the frame is more than one texel across), and the
@@ -492,7 +498,6 @@ void PixmanRenderDevice::drawTurned(const pixman_geometry::Corners& c, const Qua
     // map alike: the very pixels and texels SDL draws. A quad turned by another angle keeps its exact
     // corners (truncated, they would no longer make a parallelogram): its edges may differ from SDL's by a
     // pixel, and inside it shows the texel SDL shows or a neighbour.
-    (void)sx, (void)sy, (void)sw, (void)sh;
     const Vertex* v[4] = {&quad.bl, &quad.br, &quad.tl, &quad.tr};
     int tx[4], ty[4];
     for (int i = 0; i < 4; ++i) {

@@ -52,8 +52,8 @@ private:
     void setClip(int clip, const RenderQueue& queue, const AffineTransform& designToPixels);
     void fillQuad(const Quad& quad, pixman_op_t op, const AffineTransform& m);
     void drawQuad(const Quad& quad, Picture& picture, pixman_op_t op, const AffineTransform& m);
-    void drawTurned(const pixman_geometry::Corners& corners, const Quad& quad, Picture& picture, int sx,
-                    int sy, int sw, int sh, pixman_op_t op);
+    void drawTurned(const pixman_geometry::Corners& corners, const Quad& quad, Picture& picture,
+                    pixman_op_t op);
     pixman_image_t* alphaMask(uint8_t alpha);
     // A premultiplied tinted copy of a picture's w x h area at (x, y), in the scratch buffer.
     pixman_image_t* tinted(Picture& picture, int x, int y, int w, int h, const Color4B& color);
