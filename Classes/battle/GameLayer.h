@@ -87,6 +87,8 @@ public:
     void addMonster();
     void runCCBI_GameEnd(const char* file);
     void afterGameEnd();
+    // The outcome banner's word (and, for a victory, the stars won) over its picture.
+    void decorateOutcome(eng::Node* end);
     void releaseGame(int sceneId);
 
     // ---- movement and fighting (GameLayerMove.cpp, GameLayerFight.cpp) ----

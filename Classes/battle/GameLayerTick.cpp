@@ -108,6 +108,7 @@ void GameLayer::runCCBI_GameEnd(const char* file) {
     }
     GameValue::shareGameValue()->saveGame();
     eng::Node* end = readBattleScene(file);
+    decorateOutcome(end);
     eng::AnimationManager* manager = animationOf(end);
     if (!end || !manager || manager->getRunningSequenceName().empty()) {
         // Without an animation that completes the battle would stand still for ever.

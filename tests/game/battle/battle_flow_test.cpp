@@ -295,7 +295,8 @@ TEST(BattleFlow, TwoEscapesInOneTickFromTheLastLifeStopAtZero) {
         battletest::addEnemy(battle, first->kind, first->body->getPosition(), first->hp, first->speed);
     twin->pathIndex = first->pathIndex;
     twin->dir = first->dir;
-    const int twinId = twin->mId; // an escaped enemy is gone after the tick
+    // Read before the tick: an enemy that escapes is released with it.
+    const int twinId = twin->mId;
     value->life = 1;
     tick(battle);
     EXPECT_EQ(value->life, 0) << "never below 0";
