@@ -296,7 +296,7 @@ TEST(DeviceParity, TurnedNodesDifferOnlyAtTheirEdgesAndByANeighbouringTexel) {
                 offEdge += !(near(x, y, 2, true) && near(x, y, 2, false)); // not on an edge
                 continue;
             }
-            if (bs || near(x, y, 2, true))
+            if (bs || near(x, y, 2, true) || x == 0 || y == 0 || x == kW - 1 || y == kH - 1)
                 continue; // background, or too near an edge for a neighbourhood of SDL's own pixels
             ++inside;
             // Each channel within the range of SDL's pixels around it, give or take rounding.
