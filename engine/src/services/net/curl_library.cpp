@@ -26,6 +26,13 @@ eng::LazyLibrary& curlLibrary() {
 // The real function, looked up once per entry point.
 #define TD_REAL(name) static const auto real = eng::lazySymbol<decltype(&::name)>(curlLibrary(), #name)
 
+// curl.h fixes the enum before each "...". Such an enum is int-sized, so nothing is promoted and va_start
+// is well defined; clang warns about enum parameters before "..." on principle.
+static_assert(sizeof(CURLoption) == sizeof(int) && sizeof(CURLINFO) == sizeof(int));
+#ifdef __clang__
+#pragma clang diagnostic ignored "-Wvarargs"
+#endif
+
 extern "C" {
 
 CURLcode curl_global_init(long flags) {
