@@ -1,6 +1,7 @@
 // The battle's rules (see BattleRules.h).
 #include "battle/BattleRules.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -120,6 +121,14 @@ eng::Vec2 waypointCentre(int stage, int i) {
     return cellCentre(map_point[stage][i]);
 }
 
+int victoryStars(int livesLeft, int livesAtStart) {
+    if (livesLeft >= livesAtStart)
+        return 3;
+    if (2 * livesLeft >= livesAtStart)
+        return 2;
+    return 1;
+}
+
 int lastWaypoint(int stage) {
     stage = clampStage(stage);
     int last = 0;
@@ -210,16 +219,36 @@ bool isDrag(eng::Vec2 start, eng::Vec2 end) {
     return static_cast<int>(start.distance(end)) > 10;
 }
 
-float stripX(float x, float w, float screenWidth) {
-    if (x > screenWidth - w / 2)
-        return screenWidth - w / 2;
-    if (x < w / 2)
-        return w / 2;
+float stripX(float x, float w, const eng::Rect& screen) {
+    if (x > screen.maxX() - w / 2)
+        return screen.maxX() - w / 2;
+    if (x < screen.minX() + w / 2)
+        return screen.minX() + w / 2;
     return x;
 }
 
-eng::Rect menuLayoutRect(eng::Vec2 m, float mh, float ty, float w, float h) {
-    return {181 - m.x, mh - m.y - ty + 73, w - 262, h - 146};
+float stripY(float cellY, float h, const eng::Rect& screen) {
+    const float gap = static_cast<float>(kCell) + 20;
+    const float above = cellY + gap;
+    if (above + h / 2 <= screen.maxY())
+        return above;
+    const float below = cellY - gap;
+    if (below - h / 2 >= screen.minY())
+        return below;
+    return std::max(screen.minY() + h / 2, std::min(above, screen.maxY() - h / 2));
+}
+
+float shiftInsideY(const eng::Rect& box, const eng::Rect& screen) {
+    if (box.maxY() > screen.maxY())
+        return screen.maxY() - box.maxY();
+    if (box.minY() < screen.minY())
+        return std::min(screen.minY() - box.minY(), screen.maxY() - box.maxY());
+    return 0;
+}
+
+eng::Rect menuLayoutRect(eng::Vec2 m, float mh, float ty, const eng::Rect& screen) {
+    return {screen.minX() + 181 - m.x, mh - m.y - ty + 73 + screen.minY(), screen.size.width - 262,
+            screen.size.height - 146};
 }
 
 int menuLayout(eng::Vec2 q, const eng::Rect& r) {

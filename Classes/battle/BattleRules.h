@@ -39,6 +39,8 @@ int enemyLifeBonus(int wave, int curStage);
 
 int startingMoney(int savedMoney, bool item0);
 int startingLives(bool item3);
+// The stars of a victory: three with no life lost, two with at least half the lives kept, else one.
+int victoryStars(int livesLeft, int livesAtStart);
 // Build price of a tower kind, x 0.8 in single precision (truncated) with shop item 2.
 int buildPrice(int kind, bool item2);
 int upgradePrice(int price, int level, bool item2);
@@ -79,11 +81,16 @@ eng::Vec2 correctPos(eng::Vec2 q);
 MapCell posInTiled(eng::Vec2 q);
 // A touch that travelled more than 10 whole units is a drag.
 bool isDrag(eng::Vec2 start, eng::Vec2 end);
-// The build strip's x: centred on the cell, kept fully on a screen of width W.
-float stripX(float cellX, float stripWidth, float screenWidth);
-// The part of the map on screen, inset for the tower menu's buttons.
-eng::Rect menuLayoutRect(eng::Vec2 mainPos, float mainHeight, float mapY, float screenWidth,
-                         float screenHeight);
+// The build strip's x: centred on the cell, kept fully inside the screen's visible rectangle.
+float stripX(float cellX, float stripWidth, const eng::Rect& screen);
+// The build strip's resting y: 100 units above the cell's centre; below the cell when it does not fit
+// above, and kept fully inside the screen when it fits neither way.
+float stripY(float cellY, float stripHeight, const eng::Rect& screen);
+// How far to move a box vertically so that it lies inside the screen (0 when it does; its top stays
+// inside when it is taller than the screen).
+float shiftInsideY(const eng::Rect& box, const eng::Rect& screen);
+// The part of the map on screen (the visible rectangle), inset for the tower menu's buttons.
+eng::Rect menuLayoutRect(eng::Vec2 mainPos, float mainHeight, float mapY, const eng::Rect& screen);
 // Which of the five tower-menu layouts a cell centre gets, and the offsets of its sell and upgrade
 // buttons from the cell centre.
 int menuLayout(eng::Vec2 q, const eng::Rect& r);

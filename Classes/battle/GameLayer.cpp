@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "app/Game.h"
 #include "app/StateDump.h"
 #include "battle/BattleGlobals.h"
 #include "battle/BattleRandom.h"
@@ -13,10 +14,12 @@
 #include "battle/Monster.h"
 #include "engine/action_interval.h"
 #include "engine/director.h"
+#include "engine/label.h"
 #include "engine/label_atlas.h"
 #include "engine/log.h"
 #include "engine/sprite_batch_node.h"
 #include "engine/sprite_frame_cache.h"
+#include "engine/visible_rect.h"
 #include "state/GameValue.h"
 
 namespace {
@@ -141,7 +144,9 @@ void GameLayer::setupStage() {
     }
     addChild(main, -1);
     main->setAnchorPoint(eng::Vec2(0, 1));
-    main->setPosition(0, win.height);
+    // Its top-left corner at the visible rectangle's (the design's corner unless the frame is cropped).
+    const eng::Rect screen = eng::visibleRect();
+    main->setPosition(screen.minX(), screen.maxY());
 
     // 4-8: the clock, the play area, ids and waves, the flags.
     create_mon_frame = 20;
@@ -204,10 +209,18 @@ void GameLayer::setupStage() {
     // 18: the tutorial runs on the first stage.
     teach_state = value->curStage == 0 ? 0 : -1;
     sp_teach->setVisible(teach_state == 0);
+    // The first hint in the device language, as the second one is (the scene file's text is English).
+    if (teach_state == 0) {
+        auto* text = dynamic_cast<eng::Label*>(sp_teach->getChildByTag(0));
+        std::string hint = Game::getStringFromRes("teach0");
+        if (text && !hint.empty())
+            text->setString(hint);
+    }
 
     // 19-21: money, lives, waves.
     value->money = rules::startingMoney(value->money, value->openMagic[0]);
     value->life = rules::startingLives(value->openMagic[3]);
+    livesAtStart_ = value->life;
     cur_bo = 1;
     cur_bo_m = 0;
     bo_end = false;
@@ -238,12 +251,16 @@ void GameLayer::setupStage() {
     const float lastX = rules::waypointCentre(value->curStage, rules::lastWaypoint(value->curStage)).x - 40;
     sp_life->setPosition(
         rules::lifeIconPosition(value->curStage, std::min(main->getContentSize().width, lastX - 1)));
+    keepLivesWhole(screen);
 
     // 26: the wave label left of the wave icon.
     eng::LabelAtlas* waves = digitLabel(waveText());
     waves->setAnchorPoint(eng::Vec2(1, 0.5f));
     waves->setPosition(sp_bo->getPositionX() - 26, sp_bo->getPositionY());
     (sp_bo->getParent() ? sp_bo->getParent() : labelParent())->addChild(waves, 0, 110);
+
+    sysParked_ = sys_bg->getPosition();
+    setUpPausePanel();
 
     // 27-28: the build prices, then the clock.
     init_icon_need_money();
@@ -252,6 +269,15 @@ void GameLayer::setupStage() {
         return battle ? battle->dumpState() : Json::Value();
     });
     schedule(&GameLayer::updateFrame, kTickSeconds);
+}
+
+// The lives icon stands at the path's end, often past the screen's right edge until the map is panned. One
+// that the edge would cut at the start (a screen just narrower than the picture) moves left until whole.
+void GameLayer::keepLivesWhole(const eng::Rect& screen) {
+    const eng::Size size = sp_life->getContentSize();
+    const eng::Rect box = tmx_map->nodeToWorldTransform().applyToRect(sp_life->boundingBox());
+    if (size.width > 0 && box.minX() < screen.maxX() && box.maxX() > screen.maxX())
+        sp_life->setPositionX(sp_life->getPositionX() - (box.maxX() - screen.maxX()));
 }
 
 void GameLayer::doValue(bool pulse, int tag) {

@@ -73,6 +73,7 @@ void TuiJianLayer::onNodeLoaded(eng::Node*, eng::NodeLoader*) {
     setTouchPriority(kTouchPriority);
     setSwallowsTouches(true);
     setTouchEnabled(true);
+    setKeypadEnabled(true);
     showTuiJianId = 0;
     gameSel = 0;
     if (!main) {
@@ -121,9 +122,14 @@ void TuiJianLayer::resetLayer() {
 
 void TuiJianLayer::pressBack(eng::Ref*) {
     setTouchEnabled(false);
+    setKeypadEnabled(false);
     eng::Node* root = main ? main->getParent() : this;
     if (root && root->getParent())
         root->removeFromParentAndCleanup(true);
+}
+
+void TuiJianLayer::keyBackClicked() {
+    pressBack(nullptr);
 }
 
 void TuiJianLayer::pressLing(eng::Ref* sender) {

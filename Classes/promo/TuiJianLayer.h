@@ -40,6 +40,8 @@ public:
 
     void pressBut(eng::Ref* sender);
     void pressBack(eng::Ref* sender);
+    // The back key closes the screen as its close button does.
+    void keyBackClicked() override;
     void pressLing(eng::Ref* sender);
     void resetLayer();
     void showWord(const std::string& text);

@@ -21,6 +21,17 @@ GameModeLayer* GameModeLayer::create() {
     return eng::createNode<GameModeLayer>();
 }
 
+bool GameModeLayer::init() {
+    if (!eng::Layer::init())
+        return false;
+    setKeypadEnabled(true);
+    return true;
+}
+
+void GameModeLayer::keyBackClicked() {
+    pressBack(nullptr);
+}
+
 bool GameModeLayer::onAssignMember(eng::Ref* target, const std::string& memberName, eng::Node* node) {
     if (target != this)
         return false;

@@ -1,8 +1,8 @@
 // The battle screen "ccbi/changjing": the GameLayer root with every node it binds (the battlefield
-// placeholder "main", the coin and wave icons under one parent, the build strip "sp_lan" above the screen
-// with its seven icons, the tower menu "layer_sheng", the pause panel "sys_bg" 640 points above its shown
-// place, the tutorial hint "sp_teach"), the shop and pause buttons; and the pictures only this screen
-// uses: the digit strips and the outcome banners.
+// placeholder "main", the coin and wave icons under one parent pinned to the screen's top-left corner,
+// the build strip "sp_lan" above the screen with its seven icons, the tower menu "layer_sheng", the pause
+// panel "sys_bg" above the screen, the tutorial hint "sp_teach"), the shop, pause and speed buttons pinned
+// to the top-right corner; and the pictures only this screen uses: the digit strips and the outcome banners.
 #include "canvas.h"
 #include "output.h"
 #include "style.h"
@@ -32,6 +32,12 @@ std::string button(const char* handler, const char* frame, int tag, const char* 
     return s.str();
 }
 
+std::string speedButton() {
+    return "{\"type\": \"MenuItemImage\", \"member\": \"btn_speed\", \"handler\": \"press_speed\", "
+           "\"tag\": 2, \"normalFrame\": \"hud_speed1.png\", \"selectedFrame\": \"hud_speed1_s.png\", "
+           "\"position\": [-212, -36]}";
+}
+
 std::string changjing() {
     std::ostringstream s;
     s << "{\n"
@@ -42,7 +48,7 @@ std::string changjing() {
       // Everything at z 0 after the battlefield (z -1), so the outcome animation, added last, covers it all.
       // Money and wave counters: the battle writes its number labels beside the icons, in this parent.
       << "    {\"type\": \"Node\", \"id\": \"hud_top\", \"position\": [0, 100], \"positionType\": "
-         "\"relative\", "
+         "\"relative\", \"pin\": \"topLeft\", "
          "\"children\": [\n"
       << "      {\"type\": \"Sprite\", \"frame\": \"hud_pill.png\", \"position\": [140, -34]},\n"
       << "      {\"type\": \"Sprite\", \"frame\": \"hud_pill.png\", \"position\": [370, -34]},\n"
@@ -52,9 +58,12 @@ std::string changjing() {
          "[466, -34]}\n"
       << "    ]},\n"
       << "    {\"type\": \"Menu\", \"id\": \"hud_buttons\", \"position\": [100, 100], "
-         "\"positionType\": \"relative\", \"children\": [\n"
+         "\"positionType\": \"relative\", \"pin\": \"topRight\", \"children\": [\n"
       << "      " << button("press_shang", "hud_shop", 0, "[-130, -36]") << ",\n"
-      << "      " << button("press_sys", "hud_pause", 1, "[-48, -36]") << "\n"
+      << "      " << button("press_sys", "hud_pause", 1, "[-48, -36]")
+      << ",\n"
+      // The battle's speed, x1 to x3: the battle shows the picture of the speed chosen.
+      << "      " << speedButton() << "\n"
       << "    ]},\n"
       // The build strip waits above the screen (of any height); the battle drops it over the chosen cell.
       << "    {\"type\": \"Sprite\", \"member\": \"sp_lan\", \"frame\": \"hud_lan.png\", "
@@ -72,14 +81,14 @@ std::string changjing() {
       << "      " << button("press_sheng", "btn_up", 1, "[108, 0]") << "\n"
       << "    ]},\n"
       << "    {\"type\": \"Sprite\", \"member\": \"sp_teach\", \"frame\": \"teach_bg.png\", "
-         "\"position\": [50, 26.5], \"positionType\": \"relative\", \"children\": [\n"
+         "\"position\": [50, 26.5], \"positionType\": \"visible\", \"children\": [\n"
       << "      {\"type\": \"Label\", \"tag\": 0, \"text\": \"Tap a free cell beside the path to build a "
          "tower.\", "
          "\"fontSize\": 21, \"dimensions\": [300, 0], \"alignment\": \"center\", \"color\": [43, 35, 64], "
          "\"position\": [170, 76], \"anchor\": [0.5, 0.5]}\n"
       << "    ]},\n"
-      // The pause panel hangs 640 points above its shown place (the centre of a 640-high screen); the battle
-      // drops it by 640.
+      // The pause panel hangs above the screen (of any height); the battle drops it to the centre of what
+      // is visible.
       << "    {\"type\": \"Sprite\", \"member\": \"sys_bg\", \"frame\": \"sys_panel.png\", "
          "\"position\": [50, 150], \"positionType\": \"relative\", \"children\": [\n"
       << "      {\"type\": \"Menu\", \"position\": [0, 0], \"children\": [\n"
@@ -129,7 +138,7 @@ void star(Canvas& c, bool earned) {
     if (earned) {
         shade(cr, palette::yellow, 4, c.height() - 4.0, 4);
     } else {
-        setColor(cr, palette::outline, 0.35);
+        setColor(cr, palette::white, 0.3);
         cairo_fill_preserve(cr);
         setColor(cr, palette::outline, 0.8);
         cairo_set_line_width(cr, 3);
