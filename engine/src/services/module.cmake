@@ -2,7 +2,8 @@
 # updater; results come back on the main loop through the scheduler.
 td_engine_module(services
   USES base math core
-  LIBS SQLite::SQLite3 PkgConfig::LIBZIP PkgConfig::SDL2_CORE Threads::Threads
+  LIBS SQLite::SQLite3 PkgConfig::LIBZIP PkgConfig::SDL2_CORE PkgConfig::MPG123 PkgConfig::VORBISFILE
+    Threads::Threads
   HEADERS
     settings_store.h notification_center.h language.h audio_engine.h http_client.h http_request.h
     http_response.h asset_updater.h network_jobs.h
@@ -16,6 +17,7 @@ td_engine_module(services
     services/audio/mixer_library.cpp
     services/audio/stderr_capture.cpp
     services/audio/audio_device.cpp
+    services/audio/effect_decoder.cpp
     services/audio/audio_engine.cpp
     services/net/curl_library.cpp
     services/net/curl_transfer.cpp
