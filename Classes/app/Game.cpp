@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "app/GameSounds.h"
 #include "app/SceneTable.h"
 #include "engine/audio_engine.h"
 #include "engine/director.h"
@@ -113,6 +114,7 @@ void Game::init() {
     audio.playBackgroundMusic(kBackgroundMusic, true);
     if (!value->soundOn)
         audio.pauseBackgroundMusic();
+    GameSounds::clickOnEveryButton();
 
     value->loadGame();
     if (g_startStage >= 0) {
@@ -181,6 +183,9 @@ void Game::runWithSceneId(int id, int how) {
     MoreGame::shareMoreGame()->addMoreBut(scene);
     if (!scene)
         return;
+    // A pushed screen keeps the tune of the one it covers.
+    if (how == SceneSwitch::Replace || !director.getRunningScene())
+        GameSounds::playMusicForScene(id);
     if (!director.getRunningScene()) {
         // The start scene: nothing to fade from.
         director.runWithScene(scene);

@@ -4,7 +4,7 @@
 // GameLayerTick.cpp (clock, waves, outcome), GameLayerMove.cpp (path movement), GameLayerFight.cpp
 // (targeting, firing, hits), GameLayerTouch.cpp (touches, panning, the two popups), GameLayerTowers.cpp
 // (build, upgrade, sell, the shop), GameLayerPause.cpp (pause panel, back key, tutorial),
-// GameLayerDump.cpp (the state dump).
+// GameLayerSpeed.cpp (fast-forward), GameLayerDump.cpp (the state dump).
 #pragma once
 
 #include <memory>
@@ -130,6 +130,19 @@ public:
     // Whether the tile map forbids building on the tile (col, row from the top); outside the grid too.
     bool isBlockedTile(int col, int rowFromTop) const;
 
+    // ---- fast-forward (GameLayerSpeed.cpp) ----
+    static constexpr int kMaxSpeed = 3;
+    // Frames of the game run `speed` fixed steps each while this battle is on screen and not paused.
+    int speed() const { return speed_; }
+    // 1..kMaxSpeed; refused with a log line while paused.
+    bool setSpeed(int speed);
+    // The speed button: x1 -> x2 -> x3 -> x1.
+    void pressSpeed(eng::Ref* sender);
+    // The steps each frame of the game runs now (the director asks at every frame), and the speed
+    // requests of the host (number keys, scripts); set up once at launch.
+    static int stepsPerFrameNow();
+    static void installSpeedControl();
+
     // ---- state dump (GameLayerDump.cpp) ----
     Json::Value dumpState() const;
 
@@ -150,6 +163,7 @@ public:
     eng::RefPtr<eng::Layer> layer_sheng;
     eng::RefPtr<eng::Menu> menu_lan;
     eng::RefPtr<eng::MenuItemImage> icon_0, icon_1, icon_2, icon_3, icon_4, icon_5, icon_6;
+    eng::RefPtr<eng::MenuItemImage> btn_speed; // the speed button of the HUD (optional)
     eng::TileMap* tmx_map = nullptr;
 
     GameLayer();
@@ -174,7 +188,11 @@ private:
     eng::RefPtr<eng::Sprite> boundMain_; // the scene file's placeholder, until setup replaces it
     eng::RefVector<Monster> units_;
     eng::RefVector<Bullet> bullets_;
+    void showSpeed();
+    bool isOnScreen() const;
+
     long ticks_ = 0;
+    int speed_ = 1; // a new battle starts at x1
     bool setUp_ = false;
     eng::Vec2 sysParked_;   // the pause panel's place above the screen, as the scene file put it
     bool released_ = false; // the battle's one scene change away has been asked for

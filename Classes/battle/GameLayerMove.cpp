@@ -1,4 +1,5 @@
 // GameLayer: an enemy's step along the stage's path, its life bar, and its escape at the base.
+#include "app/GameSounds.h"
 #include "battle/BattleGlobals.h"
 #include "battle/BattleRules.h"
 #include "battle/GameLayer.h"
@@ -46,6 +47,7 @@ bool GameLayer::setMove(Monster* m) {
         if (value->life > 0)
             value->life -= 1;
         doValue(true, 104);
+        GameSounds::play(GameSounds::kEscape);
         removeMonster(m);
         return true;
     }

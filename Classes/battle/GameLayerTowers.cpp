@@ -1,6 +1,7 @@
 // GameLayer: the tower actions: building on the chosen cell (the build icons, and scripted play),
 // upgrading and selling the tower whose menu is open, and the upgrade shop.
 #include "app/Game.h"
+#include "app/GameSounds.h"
 #include "app/SceneIds.h"
 #include "battle/BattleGlobals.h"
 #include "battle/BattleRules.h"
@@ -33,6 +34,7 @@ void GameLayer::buildTowerAtCursor(int kind) {
         return;
     value->money -= price;
     doValue(true, 103);
+    GameSounds::play(GameSounds::kBuild);
 
     eng::Size win = eng::Director::instance().getWinSize();
     isInLan = false;
@@ -133,6 +135,7 @@ void GameLayer::pressSheng(eng::Ref*) {
         batch->addChild(t->body);
     value->money -= cost;
     doValue(true, 103);
+    GameSounds::play(GameSounds::kUpgrade);
     towerMenuDone();
 }
 
@@ -145,6 +148,7 @@ void GameLayer::pressChai(eng::Ref*) {
     GameValue* value = GameValue::shareGameValue();
     value->money += rules::sellValue(t->price, t->level);
     doValue(true, 103);
+    GameSounds::play(GameSounds::kSell);
     runCCBI_Hit(t->body->getPosition() + eng::Vec2(0, -37), "game/siwangxiaoguo");
     removeMonster(t);
     towerMenuDone();

@@ -1,6 +1,7 @@
 # The content tool draws the pictures, packs the atlases, synthesises the sounds and copies the hand-written
 # files into ${CMAKE_BINARY_DIR}/res/. It runs once per change of its sources (stamp file).
 pkg_check_modules(CAIRO REQUIRED IMPORTED_TARGET cairo)
+pkg_check_modules(FLUIDSYNTH REQUIRED IMPORTED_TARGET fluidsynth)
 find_library(LAME_LIBRARY mp3lame REQUIRED)
 find_path(LAME_INCLUDE_DIR lame/lame.h REQUIRED)
 
@@ -26,6 +27,8 @@ set(CONTENTGEN_SOURCES
   tools/contentgen/art_dialogs.cpp
   tools/contentgen/sound_effects.cpp
   tools/contentgen/sound_music.cpp
+  tools/contentgen/midi_file.cpp
+  tools/contentgen/music_render.cpp
   tools/contentgen/battle_stages.cpp
   tools/contentgen/maps.cpp
   tools/contentgen/art_towers.cpp
@@ -40,7 +43,7 @@ set(CONTENTGEN_SOURCES
 add_executable(contentgen ${CONTENTGEN_SOURCES})
 target_include_directories(contentgen PRIVATE tools/contentgen ${LAME_INCLUDE_DIR})
 find_package(Threads REQUIRED)
-target_link_libraries(contentgen PRIVATE PkgConfig::CAIRO PkgConfig::FONTCONFIG ${LAME_LIBRARY} Threads::Threads m)
+target_link_libraries(contentgen PRIVATE PkgConfig::CAIRO PkgConfig::FLUIDSYNTH PkgConfig::FONTCONFIG ${LAME_LIBRARY} Threads::Threads m)
 td_warnings(contentgen)
 
 set(CONTENT_SOURCE_DIR ${CMAKE_SOURCE_DIR}/content)

@@ -3,10 +3,10 @@
 td_engine_module(services
   USES base math core
   LIBS SQLite::SQLite3 CURL::libcurl PkgConfig::LIBZIP PkgConfig::SDL2_CORE PkgConfig::SDL2_MIXER
-    Threads::Threads
+    PkgConfig::MPG123 PkgConfig::VORBISFILE Threads::Threads
   HEADERS
     settings_store.h notification_center.h language.h audio_engine.h http_client.h http_request.h
-    http_response.h asset_updater.h
+    http_response.h asset_updater.h network_jobs.h
   SOURCES
     services/store/settings_text.cpp
     services/store/settings_db.cpp
@@ -15,9 +15,11 @@ td_engine_module(services
     services/language.cpp
     services/audio/stderr_capture.cpp
     services/audio/audio_device.cpp
+    services/audio/effect_decoder.cpp
     services/audio/audio_engine.cpp
     services/net/curl_transfer.cpp
     services/net/http_request.cpp
+    services/net/network_jobs.cpp
     services/net/http_client.cpp
     services/net/zip_extract.cpp
     services/net/asset_updater.cpp

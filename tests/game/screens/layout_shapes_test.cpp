@@ -189,7 +189,7 @@ TEST_P(LayoutOverShapes, TheBattlesHudAndPopupsStayOnScreen) {
     ASSERT_NE(battle, nullptr);
     battletest::stopSpawning();
     screentest::settle();
-    expectButtons("battle", {{"press_shang", 1}, {"press_sys", 1}});
+    expectButtons("battle", {{"press_shang", 1}, {"press_sys", 1}, {"press_speed", 1}});
     expectInside("coin icon", battle->sp_money.get());
     expectInside("wave icon", battle->sp_bo.get());
     expectInside("money label", battle->sp_money->getParent()->getChildByTag(103));
