@@ -5,13 +5,13 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "app/Game.h"
-#include "app/StateDump.h"
 #include "battle/BattleGlobals.h"
-#include "battle/BattleRandom.h"
 #include "battle/BattleRules.h"
 #include "battle/Bullet.h"
 #include "battle/Monster.h"
+#include "battle/model/BattleRandom.h"
+#include "core/Game.h"
+#include "core/StateDump.h"
 #include "engine/action_interval.h"
 #include "engine/director.h"
 #include "engine/label.h"

@@ -15,13 +15,13 @@
 #include <new>
 #include <vector>
 
-#include "app/SceneIds.h"
-#include "app/SceneTable.h"
 #include "battle/BattleGlobals.h"
-#include "battle/BattleRandom.h"
 #include "battle/Bullet.h"
 #include "battle/GameLayer.h"
 #include "battle/Monster.h"
+#include "battle/model/BattleRandom.h"
+#include "core/SceneIds.h"
+#include "core/SceneTable.h"
 #include "engine/action_manager.h"
 #include "engine/autorelease_pool.h"
 #include "engine/director.h"

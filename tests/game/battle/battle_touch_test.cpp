@@ -3,12 +3,12 @@
 // panel and the back key, and the tutorial of the first stage.
 #include <gtest/gtest.h>
 
-#include "app/Game.h"
 #include "battle/BattleGlobals.h"
 #include "battle/BattleRules.h"
 #include "battle/GameLayer.h"
 #include "battle/Monster.h"
 #include "battle_test_support.h"
+#include "core/Game.h"
 #include "engine/action_manager.h"
 #include "engine/director.h"
 #include "engine/host_platform.h"

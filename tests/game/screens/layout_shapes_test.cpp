@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "app/Game.h"
-#include "app/SceneIds.h"
-#include "app/StateDump.h"
 #include "battle/BattleGlobals.h"
 #include "battle/GameLayer.h"
+#include "core/Game.h"
+#include "core/SceneIds.h"
+#include "core/StateDump.h"
 #include "engine/director.h"
 #include "engine/host_platform.h"
 #include "engine/render_device.h"
