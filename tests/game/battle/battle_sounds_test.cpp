@@ -6,12 +6,12 @@
 #include <map>
 #include <string>
 
-#include "app/GameSounds.h"
 #include "battle/BattleGlobals.h"
 #include "battle/BattleRules.h"
 #include "battle/GameLayer.h"
 #include "battle/Monster.h"
 #include "battle_test_support.h"
+#include "core/GameSounds.h"
 #include "engine/audio_engine.h"
 #include "engine/menu_item.h"
 #include "game/game_test_support.h"
