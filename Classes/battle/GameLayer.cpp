@@ -38,8 +38,10 @@ std::string number(int value) {
 }
 
 std::string waveText() {
+    // The counter moves past the last wave when it is cleared (the victory test reads that), but the
+    // player is never shown more waves than the stage has.
     char text[32];
-    std::snprintf(text, sizeof text, "%d/%d", cur_bo, need_bo);
+    std::snprintf(text, sizeof text, "%d/%d", std::min(cur_bo, need_bo), need_bo);
     return text;
 }
 
@@ -142,6 +144,7 @@ void GameLayer::setupStage() {
     placeMoneyLabel(value);
     placeLivesIcon(value, screen);
     placeWaveLabel();
+    setUpHudLives();
     sysParked_ = sys_bg->getPosition();
     setUpPausePanel();
     init_icon_need_money();
@@ -256,7 +259,7 @@ void GameLayer::fillPurse(GameValue* value) {
     bo_end = false;
 }
 
-// The tower menu hidden; the money label beside the coin.
+// The tower menu hidden; the money label beside the coin, drawn smaller when it would run out of its pill.
 void GameLayer::placeMoneyLabel(const GameValue* value) {
     layer_sheng->setVisible(false);
     eng::LabelAtlas* money = digitLabel(number(value->money));
@@ -265,6 +268,10 @@ void GameLayer::placeMoneyLabel(const GameValue* value) {
                            (sp_money->getContentSize().width + money->getContentSize().width) / 2,
                        sp_money->getPositionY());
     labelParent()->addChild(money, 0, battletag::kMoneyLabel);
+    fitHudLabel(money, kMoneyRoom);
+    money->setPositionX(
+        sp_money->getPositionX() + 20 +
+        (sp_money->getContentSize().width + money->getContentSize().width * money->getScaleX()) / 2);
 }
 
 // The lives icon at the base with its counter, hopping after the same pause all battle long (drawn from
@@ -295,6 +302,7 @@ void GameLayer::placeWaveLabel() {
     waves->setAnchorPoint(eng::Vec2(1, 0.5f));
     waves->setPosition(sp_bo->getPositionX() - 26, sp_bo->getPositionY());
     (sp_bo->getParent() ? sp_bo->getParent() : labelParent())->addChild(waves, 0, battletag::kWaveLabel);
+    fitHudLabel(waves, kWaveRoom);
 }
 
 // The battle's part of the state dump, then the clock: 20 ticks a second.
@@ -317,6 +325,8 @@ void GameLayer::keepLivesWhole(const eng::Rect& screen) {
 
 void GameLayer::doValue(bool pulse, int tag) {
     GameValue* value = GameValue::shareGameValue();
+    if (tag == battletag::kLivesLabel)
+        showHudLives(pulse); // the lives in the HUD follow the icon's label
     eng::Node* owner = tag == battletag::kLivesLabel ? static_cast<eng::Node*>(sp_life) : labelParent();
     if (tag == battletag::kWaveLabel && sp_bo && sp_bo->getParent())
         owner = sp_bo->getParent();
@@ -329,15 +339,23 @@ void GameLayer::doValue(bool pulse, int tag) {
         label->setString(waveText());
     else if (tag == battletag::kMoneyLabel)
         label->setString(number(value->money));
-    if (tag == battletag::kMoneyLabel)
-        label->setPositionX(static_cast<float>(
-            static_cast<int>(sp_money->getPositionX() + 20 +
-                             (sp_money->getContentSize().width + label->getContentSize().width) / 2)));
-    else
+    // The HUD's numbers are drawn smaller when they would run out of their pills.
+    float fitted = 1;
+    if (tag == battletag::kMoneyLabel) {
+        fitted = fitHudLabel(label, kMoneyRoom);
+        label->setPositionX(static_cast<float>(static_cast<int>(
+            sp_money->getPositionX() + 20 +
+            (sp_money->getContentSize().width + label->getContentSize().width * fitted) / 2)));
+    } else {
+        if (tag == battletag::kWaveLabel)
+            fitted = fitHudLabel(label, kWaveRoom);
         label->setPositionX(static_cast<float>(static_cast<int>(label->getPositionX())));
+    }
     if (pulse) {
+        label->stopAllActions();
         label->runAction(eng::Spawn::create(
-            eng::Sequence::create(eng::ScaleTo::create(0.2f, 5), eng::ScaleTo::create(0.04f, 1)),
+            eng::Sequence::create(eng::ScaleTo::create(0.2f, 5 * fitted),
+                                  eng::ScaleTo::create(0.04f, fitted)),
             eng::Sequence::create(eng::FadeTo::create(0.2f, 70), eng::FadeTo::create(0.04f, 255))));
     }
 }

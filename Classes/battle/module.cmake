@@ -10,6 +10,7 @@ list(APPEND GAME_SOURCES
   Classes/battle/Bullet.cpp
   Classes/battle/GameLayer.cpp
   Classes/battle/GameLayerHud.cpp
+  Classes/battle/GameLayerHudCounters.cpp
   Classes/battle/GameLayerTick.cpp
   Classes/battle/GameLayerOutcome.cpp
   Classes/battle/GameLayerMove.cpp

@@ -138,7 +138,8 @@ TEST(BattleFlow, DefeatIsTestedBeforeVictory) {
         tick(battle);
         EXPECT_TRUE(isInGameEnd);
         EXPECT_EQ(isWin, c.win) << c.life;
-        EXPECT_EQ(waveLabel(battle), "6/5") << "the wave counter moves on before the victory test";
+        EXPECT_EQ(cur_bo, 6) << "the wave counter moves on before the victory test";
+        EXPECT_EQ(waveLabel(battle), "5/5") << "but never shows more waves than the stage has";
     }
 }
 

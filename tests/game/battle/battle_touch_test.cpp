@@ -55,10 +55,12 @@ protected:
         tap(worldOf(icons[kind]));
     }
     // The HUD's own buttons (shop, pause) sit in the screen's top corners, where some cells are too.
+    // The counters' bars too: they take the touches that start on them.
     void hideHudButtons() {
         for (eng::Node* child : battle->getChildren())
             if (auto* menu = dynamic_cast<eng::Menu*>(child))
                 menu->setEnabled(false);
+        battle->sp_money->getParent()->setVisible(false);
     }
     Monster* towerAt(MapCell c, int kind = 2) { return placeTower(battle, kind, rules::cellCentre(c)); }
     int money() const { return GameValue::shareGameValue()->money; }

@@ -11,6 +11,7 @@ list(APPEND GAME_TEST_SOURCES
   tests/game/battle/battle_still_map_test.cpp
   tests/game/battle/battle_stars_test.cpp
   tests/game/battle/battle_pause_panel_test.cpp
+  tests/game/battle/battle_hud_counters_test.cpp
   tests/game/battle/battle_play_test.cpp
   tests/game/battle/battle_sounds_test.cpp
   tests/game/battle/battle_speed_test.cpp
