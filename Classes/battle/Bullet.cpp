@@ -3,10 +3,10 @@
 
 #include "battle/BattleRules.h"
 #include "battle/BattleScenes.h"
-#include "battle/BattleTables.h"
 #include "battle/HitEffects.h"
 #include "battle/Monster.h"
 #include "battle/ProjectileSprites.h"
+#include "battle/model/BattleTables.h"
 #include "engine/action_instant.h"
 #include "engine/action_interval.h"
 #include "engine/animation_manager.h"
@@ -45,6 +45,8 @@ Bullet::~Bullet() {
     }
 }
 
+// Long: a shot's flight and its look together, as GameLayer::updateMonster.
+// NOLINTNEXTLINE(readability-function-cognitive-complexity)
 void Bullet::initValue(int kind, int, Monster* shooter, Monster* target, int offset) {
     if (kind < 0 || kind >= kBulletKinds) {
         eng::log("Bullet: bullet kind %d does not exist, using 0", kind);

@@ -2,12 +2,13 @@
 // buttons of the head-up display (build, sell, upgrade, shop, pause panel).
 #include <cstdio>
 
-#include "app/Game.h"
-#include "app/SceneIds.h"
 #include "battle/BattleGlobals.h"
 #include "battle/BattleRules.h"
+#include "battle/BattleTags.h"
 #include "battle/GameLayer.h"
 #include "battle/Monster.h"
+#include "core/Game.h"
+#include "core/SceneIds.h"
 #include "engine/action_ease.h"
 #include "engine/action_interval.h"
 #include "engine/director.h"
@@ -31,6 +32,8 @@ eng::LabelAtlas* priceLabel(const char* strip, int price) {
 }
 } // namespace
 
+// Long: a flat table (each binding is one if).
+// NOLINTNEXTLINE(readability-function-cognitive-complexity)
 bool GameLayer::onAssignMember(eng::Ref* target, const std::string& memberName, eng::Node* node) {
     ENG_BIND_MEMBER(this, "main", eng::Sprite, boundMain_);
     ENG_BIND_MEMBER(this, "sp_money", eng::Sprite, sp_money);
@@ -47,6 +50,7 @@ bool GameLayer::onAssignMember(eng::Ref* target, const std::string& memberName, 
     ENG_BIND_MEMBER(this, "layer_sheng", eng::Layer, layer_sheng);
     ENG_BIND_MEMBER(this, "sys_bg", eng::Sprite, sys_bg);
     ENG_BIND_MEMBER(this, "sp_teach", eng::Sprite, sp_teach);
+    ENG_BIND_MEMBER(this, "btn_speed", eng::MenuItemImage, btn_speed);
     return false;
 }
 
@@ -57,6 +61,7 @@ eng::Handler GameLayer::onResolveHandler(eng::Ref* target, const std::string& ha
     ENG_BIND_HANDLER(this, "press_shang", GameLayer::pressShang);
     ENG_BIND_HANDLER(this, "press_sys", GameLayer::pressSys);
     ENG_BIND_HANDLER(this, "press_sys_item", GameLayer::pressSysItem);
+    ENG_BIND_HANDLER(this, "press_speed", GameLayer::pressSpeed);
     return nullptr;
 }
 
@@ -138,8 +143,9 @@ void GameLayer::update_Icon_Money() {
         eng::MenuItemImage* item = icon(i);
         int k = item->getTag();
         int price = rules::buildPrice(k, value->openMagic[2]);
-        auto* affordable = dynamic_cast<eng::LabelAtlas*>(sp_lan->getChildByTag(k + 200));
-        auto* tooDear = dynamic_cast<eng::LabelAtlas*>(sp_lan->getChildByTag(k + 300));
+        auto* affordable =
+            dynamic_cast<eng::LabelAtlas*>(sp_lan->getChildByTag(k + battletag::kAffordablePrice));
+        auto* tooDear = dynamic_cast<eng::LabelAtlas*>(sp_lan->getChildByTag(k + battletag::kTooDearPrice));
         bool canPay = value->money >= price;
         if (affordable) {
             affordable->setString(number(price));

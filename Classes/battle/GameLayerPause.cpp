@@ -1,13 +1,18 @@
-// GameLayer: the pause panel (it drops in from above and stands the battle still), the back key that
-// opens it, and the in-battle tutorial's hint.
-#include "app/Game.h"
-#include "app/SceneIds.h"
+// GameLayer: the pause panel (it drops in from above under its "Paused" title, dims the field and stands the
+// battle still), the back key that opens it, and the in-battle tutorial's hint.
+#include <cstdint>
+
 #include "battle/BattleGlobals.h"
+#include "battle/BattleTags.h"
 #include "battle/GameLayer.h"
+#include "core/Game.h"
+#include "core/SceneIds.h"
 #include "engine/action_ease.h"
 #include "engine/action_interval.h"
+#include "engine/layer_color.h"
 #include "engine/log.h"
 #include "engine/visible_rect.h"
+#include "widgets/BannerText.h"
 
 namespace {
 // Pauses or resumes the actions and callbacks of a node and everything under it.
@@ -19,7 +24,45 @@ void setTreePaused(eng::Node* node, bool paused) {
     for (eng::Node* child : node->getChildren())
         setTreePaused(child, paused);
 }
+constexpr int kPauseTitleTag = 20;
+constexpr uint8_t kPauseDimOpacity = 130;
 } // namespace
+
+void GameLayer::setUpPausePanel() {
+    if (!sys_bg || !sys_bg->getParent())
+        return;
+    // Under the panel and over everything else: the field dims while the battle stands still.
+    eng::Node* parent = sys_bg->getParent();
+    parent->reorderChild(sys_bg.get(), 2);
+    if (eng::LayerColor* dim = eng::LayerColor::create(eng::Color4B{43, 35, 64, 255}, 2272, 1280)) {
+        dim->setPosition(-1136, -640);
+        dim->setOpacity(0);
+        dim->setVisible(false);
+        parent->addChild(dim, 1, battletag::kPauseDim);
+    }
+    // The panel's title, on its top edge.
+    const eng::Size panel = sys_bg->getContentSize();
+    if (BannerText* title = BannerText::create(Game::getStringFromRes("paused"), 44, eng::Color3B::white(),
+                                               eng::Size(360, 60))) {
+        title->setPosition(panel.width / 2, panel.height - 6);
+        sys_bg->addChild(title, 1, kPauseTitleTag);
+    }
+}
+
+void GameLayer::dimField(bool dimmed) {
+    eng::Node* parent = sys_bg ? sys_bg->getParent() : nullptr;
+    eng::Node* dim = parent ? parent->getChildByTag(battletag::kPauseDim) : nullptr;
+    if (!dim)
+        return;
+    dim->stopAllActions();
+    if (dimmed) {
+        dim->setVisible(true);
+        dim->runAction(eng::FadeTo::create(0.3f, kPauseDimOpacity));
+    } else {
+        dim->setOpacity(0);
+        dim->setVisible(false);
+    }
+}
 
 void GameLayer::freezeBattlefield(bool frozen) {
     // The map holds every unit, shot and effect: the clock alone stops the battle's rules, but shots fly
@@ -42,6 +85,7 @@ void GameLayer::pressSys(eng::Ref*) {
         return;
     inSys = true;
     freezeBattlefield(true);
+    dimField(true);
     const eng::Vec2 rest(sysParked_.x, eng::visibleRect().midY());
     sys_bg->stopAllActions();
     sys_bg->runAction(eng::EaseBounceOut::create(eng::MoveTo::create(0.5f, rest)));
@@ -52,31 +96,32 @@ void GameLayer::pressSysItem(eng::Ref* sender) {
     if (!item)
         return;
     int tag = item->getTag();
-    if (isInGameEnd && tag >= 1 && tag <= 3) {
+    if (isInGameEnd && tag >= battletag::kLeaveItem && tag <= battletag::kHelpItem) {
         // The outcome is decided and saved: a screen pushed now would race the end of the battle's own
         // scene change. Leaving goes where the end goes; the other items wait for it.
-        if (tag == 1)
+        if (tag == battletag::kLeaveItem)
             afterGameEnd();
         else
             eng::log("GameLayer: the battle is ending; pause item %d is ignored", tag);
         return;
     }
     switch (tag) {
-    case 0:
+    case battletag::kResumeItem:
         if (inSys) {
             inSys = false;
             freezeBattlefield(false);
+            dimField(false);
             sys_bg->stopAllActions();
             sys_bg->runAction(eng::EaseBackOut::create(eng::MoveTo::create(0.5f, sysParked_)));
         }
         break;
-    case 1:
+    case battletag::kLeaveItem:
         Game::shareGame()->runWithSceneId(SceneId::ExitBattle, SceneSwitch::Push);
         break;
-    case 2:
+    case battletag::kSoundItem:
         Game::shareGame()->runWithSceneId(SceneId::SoundSettings, SceneSwitch::Push);
         break;
-    case 3:
+    case battletag::kHelpItem:
         Game::shareGame()->runWithSceneId(SceneId::Help, SceneSwitch::Push);
         break;
     default:

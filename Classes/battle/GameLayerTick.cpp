@@ -1,12 +1,16 @@
 // GameLayer: the battle clock (one tick every 0.05 s), the waves, the map clamp and the end of the battle.
-#include "app/Game.h"
-#include "app/SceneIds.h"
+#include <algorithm>
+
 #include "battle/BattleGlobals.h"
-#include "battle/BattleRandom.h"
 #include "battle/BattleRules.h"
 #include "battle/BattleScenes.h"
+#include "battle/BattleTags.h"
 #include "battle/GameLayer.h"
 #include "battle/Monster.h"
+#include "battle/model/BattleRandom.h"
+#include "core/Game.h"
+#include "core/GameSounds.h"
+#include "core/SceneIds.h"
 #include "engine/animation_manager.h"
 #include "engine/director.h"
 #include "engine/log.h"
@@ -28,9 +32,9 @@ void GameLayer::updateFrame(float) {
         return;
     if (value->moneyChanged) {
         value->moneyChanged = false;
-        doValue(false, 103);
+        doValue(false, battletag::kMoneyLabel);
     }
-    doValue(false, 104);
+    doValue(false, battletag::kLivesLabel);
     limitMain();
     addMonster();
     updateMonster();
@@ -39,6 +43,7 @@ void GameLayer::updateFrame(float) {
     if (value->life <= 0 && !isInGameEnd) {
         isWin = false;
         runCCBI_GameEnd("game/shibai");
+        GameSounds::play(GameSounds::kDefeat);
     }
     if (bo_end) {
         bool enemyLeft = false;
@@ -49,12 +54,13 @@ void GameLayer::updateFrame(float) {
             bo_end = false;
             cur_bo_m = 0;
             cur_bo += 1;
-            doValue(true, 110);
+            doValue(true, battletag::kWaveLabel);
             create_mon_frame_cur = -80;
         }
         if (cur_bo > need_bo && !isInGameEnd) {
             isWin = true;
             runCCBI_GameEnd("game/shengli");
+            GameSounds::play(GameSounds::kVictory);
         }
     }
     if (isInLan)
@@ -72,6 +78,8 @@ void GameLayer::addMonster() {
         return;
     }
     cur_bo_m += 1;
+    if (cur_bo_m == 1)
+        GameSounds::play(GameSounds::kWaveStart);
 
     int kind = rules::enemyKind(value->curStage, rules::enemyDraw(nextBattleRandom()));
     Monster* enemy = Monster::create();
@@ -102,6 +110,11 @@ void GameLayer::runCCBI_GameEnd(const char* file) {
     // closed then) must not throw a won stage away.
     if (isWin) {
         GameValue* value = GameValue::shareGameValue();
+        starsWon_ = rules::victoryStars(value->life, livesAtStart_);
+        if (value->curStage >= 0 && value->curStage < static_cast<int>(value->stageStars.size())) {
+            int& best = value->stageStars[static_cast<size_t>(value->curStage)];
+            best = std::max(best, starsWon_);
+        }
         value->curStage += 1;
         if (value->limitStage < value->curStage)
             value->limitStage = value->curStage;
@@ -116,19 +129,19 @@ void GameLayer::runCCBI_GameEnd(const char* file) {
         if (end) {
             eng::Size win = eng::Director::instance().getWinSize();
             end->setPosition(win.width / 2, win.height / 2);
-            addChild(end, 0, 107);
+            addChild(end, 0, battletag::kOutcome);
         }
         afterGameEnd();
         return;
     }
     eng::Size win = eng::Director::instance().getWinSize();
     end->setPosition(win.width / 2, win.height / 2);
-    addChild(end, 0, 107);
+    addChild(end, 0, battletag::kOutcome);
     manager->setAnimationCompletedCallback(this, &GameLayer::afterGameEnd);
 }
 
 void GameLayer::afterGameEnd() {
-    if (eng::Node* end = getChildByTag(107)) {
+    if (eng::Node* end = getChildByTag(battletag::kOutcome)) {
         if (eng::AnimationManager* manager = animationOf(end))
             manager->setAnimationCompletedCallback(nullptr, eng::VoidHandler(nullptr));
         // This runs inside the animation's own callback: the node lives on until the frame is over.

@@ -3,7 +3,7 @@
 // game values, the resource folders, the drawing device) would otherwise hand it on to the next test.
 #include <gtest/gtest.h>
 
-#include "app/Game.h"
+#include "core/Game.h"
 #include "engine/file_utils.h"
 #include "engine/render_device.h"
 #include "engine/render_view.h"

@@ -28,7 +28,8 @@ CONTENT_RECIPE(shop_panel) {
     setColor(cr, darken(palette::brown, 0.3));
     cairo_set_line_width(cr, 2.5);
     cairo_stroke(cr);
-    // Under each item: its price, a coin and 500, between the item's foot and the description box.
+    // Under each item: a pill with a coin, between the item's foot and the description box; the shop writes
+    // the price (or that the item is owned) in it.
     for (int i = 0; i < 4; ++i) {
         double cx = kItemX0 + i * kItemDX, cy = kPanelH - (kItemY - 106);
         roundedRectPath(cr, cx - 62, cy - 20, 124, 40, 18);
@@ -38,7 +39,6 @@ CONTENT_RECIPE(shop_panel) {
         cairo_translate(cr, cx - 56, cy - 16);
         drawCoin(cr, 32);
         cairo_restore(cr);
-        outlinedText(cr, "500", cx + 16, cy, 28, palette::yellow, 5);
     }
     return out.picture("ccbi/shop_panel.png", c);
 }

@@ -3,12 +3,12 @@
 // panel and the back key, and the tutorial of the first stage.
 #include <gtest/gtest.h>
 
-#include "app/Game.h"
 #include "battle/BattleGlobals.h"
 #include "battle/BattleRules.h"
 #include "battle/GameLayer.h"
 #include "battle/Monster.h"
 #include "battle_test_support.h"
+#include "core/Game.h"
 #include "engine/action_manager.h"
 #include "engine/director.h"
 #include "engine/host_platform.h"
@@ -55,13 +55,21 @@ protected:
         tap(worldOf(icons[kind]));
     }
     // The HUD's own buttons (shop, pause) sit in the screen's top corners, where some cells are too.
+    // The counters' bars too: they take the touches that start on them.
     void hideHudButtons() {
         for (eng::Node* child : battle->getChildren())
             if (auto* menu = dynamic_cast<eng::Menu*>(child))
                 menu->setEnabled(false);
+        battle->sp_money->getParent()->setVisible(false);
     }
     Monster* towerAt(MapCell c, int kind = 2) { return placeTower(battle, kind, rules::cellCentre(c)); }
     int money() const { return GameValue::shareGameValue()->money; }
+    int placeTowerLevel(MapCell c) const {
+        for (Monster* m : *mon_Array)
+            if (m->isTower && m->body->getPosition() == rules::cellCentre(c))
+                return m->level;
+        return 0;
+    }
     GameLayer* battle = nullptr;
 };
 
@@ -218,11 +226,24 @@ TEST_F(BattleTouch, SellingAndUpgradingThroughTheMenu) {
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(label->getString(), std::to_string(before + 33)) << "the money label shows the sale at once";
     EXPECT_EQ(mon_Array->size(), 0u);
-    EXPECT_TRUE(isInLan) << "left set after a sale";
+    EXPECT_FALSE(isInLan) << "the menu is gone after a sale";
     tapCell(kFree2);
-    EXPECT_FALSE(isInLan) << "the first tap only closes";
+    EXPECT_TRUE(isInLan) << "the next tap opens the strip, it is not swallowed";
+
+    // The same after an upgrade.
+    battletest::tick(battle, 12);
     tapCell(kFree2);
-    EXPECT_TRUE(isInLan) << "the second opens the strip";
+    EXPECT_FALSE(isInLan);
+    towerAt(kFree3, 2);
+    tapCell(kFree3);
+    settle(0.3f);
+    ASSERT_TRUE(battle->layer_sheng->isVisible());
+    tap(worldOf(menuButton(1)));
+    EXPECT_EQ(placeTowerLevel(kFree3), 2);
+    EXPECT_FALSE(battle->layer_sheng->isVisible());
+    EXPECT_FALSE(isInLan) << "the menu is gone after an upgrade";
+    tapCell(kFree2);
+    EXPECT_TRUE(isInLan) << "the next tap after an upgrade opens the strip";
     (void)t;
 }
 
@@ -253,7 +274,7 @@ TEST_F(BattleTouch, UpgradePricesLevelsAndTheDiscount) {
         EXPECT_EQ(t->level, level + 1);
         EXPECT_EQ(t->body->getPosition(), rules::cellCentre(kFree)) << "the new body on the same cell";
         EXPECT_FALSE(battle->layer_sheng->isVisible());
-        EXPECT_TRUE(isInLan);
+        EXPECT_FALSE(isInLan) << "no popup is left open after an upgrade";
     }
     // Too little money: the menu and the circle stay.
     start(0, 1000);
