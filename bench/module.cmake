@@ -1,4 +1,4 @@
 # Benchmarks: not tests. Each area keeps its own fragment.
-foreach(area render store scenes battle)
+foreach(area render store scenes battle promo)
   include(bench/${area}/module.cmake OPTIONAL)
 endforeach()

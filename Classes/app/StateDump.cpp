@@ -26,14 +26,24 @@ std::map<std::string, std::function<Json::Value()>>& sections() {
     return table;
 }
 
-// Every visible menu item of the scene on screen (its parents visible too): what a script may tap.
-void collectButtons(const eng::Node* node, bool shown, Json::Value& out) {
+// Whether any of the box lies on the screen (the visible rectangle), not only touches its edge.
+bool overlaps(const eng::Rect& box, const eng::Rect& screen) {
+    return box.maxX() > screen.minX() && box.minX() < screen.maxX() && box.maxY() > screen.minY() &&
+           box.minY() < screen.maxY();
+}
+
+// Every visible menu item of the scene on screen (its parents visible too) that shows at least in part:
+// what a script may tap. Items waiting off screen (the build strip above it, the pause panel's) are left
+// out.
+void collectButtons(const eng::Node* node, bool shown, const eng::Rect& screen, Json::Value& out) {
     shown = shown && node->isVisible();
     if (!shown)
         return;
     if (const auto* item = dynamic_cast<const eng::MenuItem*>(node)) {
         eng::Size size = item->getContentSize();
         eng::Rect box = item->nodeToWorldTransform().applyToRect(eng::Rect(0, 0, size.width, size.height));
+        if (!overlaps(box, screen))
+            return;
         Json::Value b(Json::objectValue);
         b["handler"] = item->getHandlerName();
         b["tag"] = item->getTag();
@@ -45,7 +55,7 @@ void collectButtons(const eng::Node* node, bool shown, Json::Value& out) {
         out.append(b);
     }
     for (const eng::Node* child : node->getChildren())
-        collectButtons(child, shown, out);
+        collectButtons(child, shown, screen, out);
 }
 } // namespace
 
@@ -60,7 +70,7 @@ Json::Value StateDump::collect() {
     root["battle"] = battle;
     Json::Value buttons(Json::arrayValue);
     if (const eng::Scene* running = eng::Director::instance().getRunningScene())
-        collectButtons(running, true, buttons);
+        collectButtons(running, true, eng::Director::instance().getVisibleRect(), buttons);
     root["buttons"] = buttons;
     root["screenState"] = ScreenDump::screenState();
     for (const auto& [name, section] : sections())

@@ -1,6 +1,7 @@
 // The battle's rules (see BattleRules.h).
 #include "battle/BattleRules.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -43,6 +44,9 @@ int enemyKind(int curStage, int r) {
     return 7 + 4 * (curStage / 8) + r;
 }
 
+int enemyDraw(long draw) {
+    return static_cast<int>((draw >> 29) & 3);
+}
 int enemyLifeBonus(int wave, int curStage) {
     return 3 * (wave - 1) + 10 * (curStage % 8);
 }
@@ -115,6 +119,15 @@ eng::Vec2 waypointCentre(int stage, int i) {
     if (i >= kPathPoints)
         i = kPathPoints - 1;
     return cellCentre(map_point[stage][i]);
+}
+
+int lastWaypoint(int stage) {
+    stage = clampStage(stage);
+    int last = 0;
+    for (int j = 1; j < kPathPoints; ++j)
+        if (map_point[stage][j].col != 0 || map_point[stage][j].row != 0)
+            last = j;
+    return last;
 }
 
 eng::Vec2 lifeIconPosition(int stage, float pictureWidth) {
@@ -198,16 +211,36 @@ bool isDrag(eng::Vec2 start, eng::Vec2 end) {
     return static_cast<int>(start.distance(end)) > 10;
 }
 
-float stripX(float x, float w, float screenWidth) {
-    if (x > screenWidth - w / 2)
-        return screenWidth - w / 2;
-    if (x < w / 2)
-        return w / 2;
+float stripX(float x, float w, const eng::Rect& screen) {
+    if (x > screen.maxX() - w / 2)
+        return screen.maxX() - w / 2;
+    if (x < screen.minX() + w / 2)
+        return screen.minX() + w / 2;
     return x;
 }
 
-eng::Rect menuLayoutRect(eng::Vec2 m, float mh, float ty, float w, float h) {
-    return {181 - m.x, mh - m.y - ty + 73, w - 262, h - 146};
+float stripY(float cellY, float h, const eng::Rect& screen) {
+    const float gap = static_cast<float>(kCell) + 20;
+    const float above = cellY + gap;
+    if (above + h / 2 <= screen.maxY())
+        return above;
+    const float below = cellY - gap;
+    if (below - h / 2 >= screen.minY())
+        return below;
+    return std::max(screen.minY() + h / 2, std::min(above, screen.maxY() - h / 2));
+}
+
+float shiftInsideY(const eng::Rect& box, const eng::Rect& screen) {
+    if (box.maxY() > screen.maxY())
+        return screen.maxY() - box.maxY();
+    if (box.minY() < screen.minY())
+        return std::min(screen.minY() - box.minY(), screen.maxY() - box.maxY());
+    return 0;
+}
+
+eng::Rect menuLayoutRect(eng::Vec2 m, float mh, float ty, const eng::Rect& screen) {
+    return {screen.minX() + 181 - m.x, mh - m.y - ty + 73 + screen.minY(), screen.size.width - 262,
+            screen.size.height - 146};
 }
 
 int menuLayout(eng::Vec2 q, const eng::Rect& r) {
@@ -259,8 +292,9 @@ float areaReach(const eng::Rect& box) {
     return box.maxX() - box.midX() + 10;
 }
 
-eng::Rect liveArea(float mainX, float w, float h) {
-    return {-mainX, 5, w, h - 5};
+eng::Rect liveArea(eng::Vec2 m, float mh, float ty, float w, float h) {
+    // The screen's bottom-left corner (0, 0) in map coordinates, as pointInMain gives it.
+    return {-m.x, mh - m.y - ty, w, h};
 }
 
 eng::Rect beHitRect(bool isTower, const eng::Rect& b, float bodyY) {

@@ -30,6 +30,10 @@ int waveCount(int curStage);
 int waveSize(int wave);
 // The enemy kind of a stage's family for a draw r of 0..3.
 int enemyKind(int curStage, int r);
+// The family member (0..3) a draw of the battle's generator (0..2^31-1) picks: its two highest bits, as
+// the low bits of a 48-bit congruential generator repeat with a short period (the lowest two depend on
+// the seed modulo 8 only).
+int enemyDraw(long draw);
 // What a new enemy gets on top of its kind's life points.
 int enemyLifeBonus(int wave, int curStage);
 
@@ -51,6 +55,8 @@ std::string bulletFrame(int type, int level);
 eng::Vec2 cellCentre(MapCell cell);
 // Centre of waypoint i of a stage.
 eng::Vec2 waypointCentre(int stage, int i);
+// Index of the stage's last real waypoint: the (0, 0) entries after it only fill the table.
+int lastWaypoint(int stage);
 // The lives icon's place: one cell left of the first waypoint beyond the picture, 20 left, 104 up.
 eng::Vec2 lifeIconPosition(int stage, float pictureWidth);
 
@@ -73,11 +79,16 @@ eng::Vec2 correctPos(eng::Vec2 q);
 MapCell posInTiled(eng::Vec2 q);
 // A touch that travelled more than 10 whole units is a drag.
 bool isDrag(eng::Vec2 start, eng::Vec2 end);
-// The build strip's x: centred on the cell, kept fully on a screen of width W.
-float stripX(float cellX, float stripWidth, float screenWidth);
-// The part of the map on screen, inset for the tower menu's buttons.
-eng::Rect menuLayoutRect(eng::Vec2 mainPos, float mainHeight, float mapY, float screenWidth,
-                         float screenHeight);
+// The build strip's x: centred on the cell, kept fully inside the screen's visible rectangle.
+float stripX(float cellX, float stripWidth, const eng::Rect& screen);
+// The build strip's resting y: 100 units above the cell's centre; below the cell when it does not fit
+// above, and kept fully inside the screen when it fits neither way.
+float stripY(float cellY, float stripHeight, const eng::Rect& screen);
+// How far to move a box vertically so that it lies inside the screen (0 when it does; its top stays
+// inside when it is taller than the screen).
+float shiftInsideY(const eng::Rect& box, const eng::Rect& screen);
+// The part of the map on screen (the visible rectangle), inset for the tower menu's buttons.
+eng::Rect menuLayoutRect(eng::Vec2 mainPos, float mainHeight, float mapY, const eng::Rect& screen);
 // Which of the five tower-menu layouts a cell centre gets, and the offsets of its sell and upgrade
 // buttons from the cell centre.
 int menuLayout(eng::Vec2 q, const eng::Rect& r);
@@ -90,8 +101,10 @@ bool inReach(eng::Vec2 tower, eng::Vec2 enemy, int range);
 eng::Rect projectileHitBox(eng::Vec2 bulletPosition);
 // How far an area effect reaches from its position (to an enemy's middle).
 float areaReach(const eng::Rect& effectBox);
-// The part of the map under the screen, where bullets live.
-eng::Rect liveArea(float mainX, float screenWidth, float screenHeight);
+// The part of the map under the screen, where bullets live: the screen's rectangle in map coordinates,
+// with the picture's top-left corner at mainPos, its height mainHeight and the map at mapY inside it
+// (the map is drawn lower than the screen's bottom edge by however far it is panned).
+eng::Rect liveArea(eng::Vec2 mainPos, float mainHeight, float mapY, float screenWidth, float screenHeight);
 // Where a unit is hit: a tower's 10-high strip at its foot, an enemy's box above its middle.
 eng::Rect beHitRect(bool isTower, const eng::Rect& bodyBox, float bodyY);
 

@@ -2,6 +2,7 @@
 // label refresh.
 #include "battle/GameLayer.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "app/StateDump.h"
@@ -16,6 +17,7 @@
 #include "engine/log.h"
 #include "engine/sprite_batch_node.h"
 #include "engine/sprite_frame_cache.h"
+#include "engine/visible_rect.h"
 #include "state/GameValue.h"
 
 namespace {
@@ -120,6 +122,7 @@ void GameLayer::setupStage() {
     resetBattleGlobals();
     g_current = this;
     ticks_ = 0;
+    released_ = false;
     settleStage(value);
     eng::SpriteFrameCache::instance().addSpriteFramesWithFile(kAtlasFrames, kAtlasPicture);
 
@@ -139,7 +142,9 @@ void GameLayer::setupStage() {
     }
     addChild(main, -1);
     main->setAnchorPoint(eng::Vec2(0, 1));
-    main->setPosition(0, win.height);
+    // Its top-left corner at the visible rectangle's (the design's corner unless the frame is cropped).
+    const eng::Rect screen = eng::visibleRect();
+    main->setPosition(screen.minX(), screen.maxY());
 
     // 4-8: the clock, the play area, ids and waves, the flags.
     create_mon_frame = 20;
@@ -231,13 +236,20 @@ void GameLayer::setupStage() {
     sp_life->runAction(eng::RepeatForever::create(eng::Sequence::create(
         eng::DelayTime::create(pause), eng::JumpBy::create(0.4f, eng::Vec2(0, 0), 10, 2))));
     tmx_map->addChild(sp_life, 0);
-    sp_life->setPosition(rules::lifeIconPosition(value->curStage, main->getContentSize().width));
+    // A picture wider than its path (for a wide screen) counts as ending at the last waypoint here, so
+    // the icon still stands by the exit.
+    const float lastX = rules::waypointCentre(value->curStage, rules::lastWaypoint(value->curStage)).x - 40;
+    sp_life->setPosition(
+        rules::lifeIconPosition(value->curStage, std::min(main->getContentSize().width, lastX - 1)));
+    keepLivesWhole(screen);
 
     // 26: the wave label left of the wave icon.
     eng::LabelAtlas* waves = digitLabel(waveText());
     waves->setAnchorPoint(eng::Vec2(1, 0.5f));
     waves->setPosition(sp_bo->getPositionX() - 26, sp_bo->getPositionY());
     (sp_bo->getParent() ? sp_bo->getParent() : labelParent())->addChild(waves, 0, 110);
+
+    sysParked_ = sys_bg->getPosition();
 
     // 27-28: the build prices, then the clock.
     init_icon_need_money();
@@ -246,6 +258,15 @@ void GameLayer::setupStage() {
         return battle ? battle->dumpState() : Json::Value();
     });
     schedule(&GameLayer::updateFrame, kTickSeconds);
+}
+
+// The lives icon stands at the path's end, often past the screen's right edge until the map is panned. One
+// that the edge would cut at the start (a screen just narrower than the picture) moves left until whole.
+void GameLayer::keepLivesWhole(const eng::Rect& screen) {
+    const eng::Size size = sp_life->getContentSize();
+    const eng::Rect box = tmx_map->nodeToWorldTransform().applyToRect(sp_life->boundingBox());
+    if (size.width > 0 && box.minX() < screen.maxX() && box.maxX() > screen.maxX())
+        sp_life->setPositionX(sp_life->getPositionX() - (box.maxX() - screen.maxX()));
 }
 
 void GameLayer::doValue(bool pulse, int tag) {

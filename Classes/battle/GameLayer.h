@@ -78,12 +78,17 @@ public:
     void pressSys(eng::Ref* sender);
     void pressSysItem(eng::Ref* sender);
     void keyBackClicked() override;
+    // Stops (or lets go on) everything on the battlefield: units' animations, shots in flight, effects.
+    void freezeBattlefield(bool frozen);
+    void onEnter() override;
 
     // ---- clock, waves, outcome (GameLayerTick.cpp) ----
     void updateFrame(float dt);
     void addMonster();
     void runCCBI_GameEnd(const char* file);
     void afterGameEnd();
+    // The outcome banner's word (and, for a victory, the stars won) over its picture.
+    void decorateOutcome(eng::Node* end);
     void releaseGame(int sceneId);
 
     // ---- movement and fighting (GameLayerMove.cpp, GameLayerFight.cpp) ----
@@ -143,6 +148,8 @@ private:
     eng::Node* labelParent() const;
     void openBuildStrip(eng::Vec2 q, eng::Vec2 v);
     void openTowerMenu(Monster* tower, eng::Vec2 q);
+    void keepTowerMenuOnScreen(const eng::Rect& screen);
+    void keepLivesWhole(const eng::Rect& screen);
     void closePopups();
     void hideTowerMenu();
 
@@ -151,6 +158,8 @@ private:
     eng::RefVector<Bullet> bullets_;
     long ticks_ = 0;
     bool setUp_ = false;
+    eng::Vec2 sysParked_;   // the pause panel's place above the screen, as the scene file put it
+    bool released_ = false; // the battle's one scene change away has been asked for
 };
 
 // The loader the dispatcher registers under "GameLayer".

@@ -160,7 +160,8 @@ Bullet* makeHitEffect(int kind, eng::Vec2 at, eng::Node* batch) {
 
 void GameLayer::updateBullet() {
     eng::Size win = eng::Director::instance().getWinSize();
-    eng::Rect live = rules::liveArea(main->getPositionX(), win.width, win.height);
+    eng::Rect live = rules::liveArea(main->getPosition(), main->getContentSize().height,
+                                     tmx_map->getPositionY(), win.width, win.height);
     for (size_t i = 0; i < bullet_Array->size();) {
         Bullet* b = (*bullet_Array)[i];
         if (!live.containsPoint(b->sprite->getPosition()) || (b->isOver && b->type <= 5)) {

@@ -13,13 +13,19 @@ bool GameLayer::setMove(Monster* m) {
     int stage = value->curStage;
     eng::Node* body = m->body;
 
-    eng::Vec2 target = rules::waypointCentre(stage, m->pathIndex + 1);
     eng::Vec2 p = rules::stepAlong(m->dir, body->getPosition(), m->speed);
-    if (rules::passedWaypoint(m->dir, p, target)) {
-        // The overshoot is dropped: the enemy stands exactly on the waypoint.
-        p = target;
-        m->pathIndex += 1;
-        m->dir = rules::directionTowards(rules::waypointCentre(stage, m->pathIndex + 1), p, m->dir);
+    // Past the path's last waypoint (a picture drawn wider than its path, for a wide screen) the enemy walks
+    // on the way it goes until it leaves the picture: the table's filler entries are never targets.
+    const int last = rules::lastWaypoint(stage);
+    if (m->pathIndex < last) {
+        eng::Vec2 target = rules::waypointCentre(stage, m->pathIndex + 1);
+        if (rules::passedWaypoint(m->dir, p, target)) {
+            // The overshoot is dropped: the enemy stands exactly on the waypoint.
+            p = target;
+            m->pathIndex += 1;
+            if (m->pathIndex < last)
+                m->dir = rules::directionTowards(rules::waypointCentre(stage, m->pathIndex + 1), p, m->dir);
+        }
     }
     body->setPosition(p);
 
@@ -35,7 +41,10 @@ bool GameLayer::setMove(Monster* m) {
     }
 
     if (rules::reachedBase(p.x, main->getContentSize().width, body->getContentSize().width)) {
-        value->life -= 1;
+        // Two escapes in one tick can meet one life left: the count stops at 0 (the digit strip has no
+        // minus, and defeat is decided at 0).
+        if (value->life > 0)
+            value->life -= 1;
         doValue(true, 104);
         removeMonster(m);
         return true;

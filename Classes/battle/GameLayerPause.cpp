@@ -6,23 +6,68 @@
 #include "battle/GameLayer.h"
 #include "engine/action_ease.h"
 #include "engine/action_interval.h"
+#include "engine/log.h"
+#include "engine/visible_rect.h"
 
+namespace {
+// Pauses or resumes the actions and callbacks of a node and everything under it.
+void setTreePaused(eng::Node* node, bool paused) {
+    if (paused)
+        node->pauseSchedulerAndActions();
+    else
+        node->resumeSchedulerAndActions();
+    for (eng::Node* child : node->getChildren())
+        setTreePaused(child, paused);
+}
+} // namespace
+
+void GameLayer::freezeBattlefield(bool frozen) {
+    // The map holds every unit, shot and effect: the clock alone stops the battle's rules, but shots fly
+    // and animations play as actions.
+    if (main)
+        setTreePaused(main, frozen);
+}
+
+void GameLayer::onEnter() {
+    eng::Layer::onEnter();
+    // Back from a screen pushed over the pause panel: entering resumed every node, the panel is still open.
+    if (inSys)
+        freezeBattlefield(true);
+}
+
+// The panel rests at the centre of what is visible (the middle of a 640-high screen, of a 768-high one,
+// or of the band a wide phone shows) and goes back to where the scene file parked it above the screen.
 void GameLayer::pressSys(eng::Ref*) {
     if (inSys)
         return;
     inSys = true;
-    sys_bg->runAction(eng::EaseBounceOut::create(eng::MoveBy::create(0.5f, eng::Vec2(0, -640))));
+    freezeBattlefield(true);
+    const eng::Vec2 rest(sysParked_.x, eng::visibleRect().midY());
+    sys_bg->stopAllActions();
+    sys_bg->runAction(eng::EaseBounceOut::create(eng::MoveTo::create(0.5f, rest)));
 }
 
 void GameLayer::pressSysItem(eng::Ref* sender) {
     auto* item = dynamic_cast<eng::Node*>(sender);
     if (!item)
         return;
-    switch (item->getTag()) {
+    int tag = item->getTag();
+    if (isInGameEnd && tag >= 1 && tag <= 3) {
+        // The outcome is decided and saved: a screen pushed now would race the end of the battle's own
+        // scene change. Leaving goes where the end goes; the other items wait for it.
+        if (tag == 1)
+            afterGameEnd();
+        else
+            eng::log("GameLayer: the battle is ending; pause item %d is ignored", tag);
+        return;
+    }
+    switch (tag) {
     case 0:
         if (inSys) {
             inSys = false;
-            sys_bg->runAction(eng::EaseBackOut::create(eng::MoveBy::create(0.5f, eng::Vec2(0, 640))));
+            freezeBattlefield(false);
+            sys_bg->stopAllActions();
+            sys_bg->runAction(eng::EaseBackOut::create(eng::MoveTo::create(0.5f, sysParked_)));
         }
         break;
     case 1:

@@ -16,13 +16,16 @@
 void GameLayer::updateFrame(float) {
     GameValue* value = GameValue::shareGameValue();
     ++ticks_;
-    if (inSys || isInGameEnd) {
-        if (value->leaveBattle) {
-            value->leaveBattle = false;
-            releaseGame(SceneId::MainMenu);
-        }
+    // Confirmed on the exit dialog. Also when the panel was already closing as leave was pressed: the
+    // battle runs again then, and the flag must not wait for the next pause. Once the outcome is decided
+    // (and saved) a leave goes where the end of the battle goes.
+    if (value->leaveBattle) {
+        value->leaveBattle = false;
+        releaseGame(isInGameEnd ? SceneId::StageSelect : SceneId::MainMenu);
         return;
     }
+    if (inSys || isInGameEnd)
+        return;
     if (value->moneyChanged) {
         value->moneyChanged = false;
         doValue(false, 103);
@@ -70,7 +73,7 @@ void GameLayer::addMonster() {
     }
     cur_bo_m += 1;
 
-    int kind = rules::enemyKind(value->curStage, static_cast<int>(nextBattleRandom() % 4));
+    int kind = rules::enemyKind(value->curStage, rules::enemyDraw(nextBattleRandom()));
     Monster* enemy = Monster::create();
     enemy->initValue(start_mId, kind, false, rules::waypointCentre(value->curStage, 0));
     int bonus = rules::enemyLifeBonus(cur_bo, value->curStage);
@@ -95,7 +98,17 @@ void GameLayer::addMonster() {
 
 void GameLayer::runCCBI_GameEnd(const char* file) {
     isInGameEnd = true;
+    // The outcome is kept at once, not when the animation ends: a leave during the animation (or a game
+    // closed then) must not throw a won stage away.
+    if (isWin) {
+        GameValue* value = GameValue::shareGameValue();
+        value->curStage += 1;
+        if (value->limitStage < value->curStage)
+            value->limitStage = value->curStage;
+    }
+    GameValue::shareGameValue()->saveGame();
     eng::Node* end = readBattleScene(file);
+    decorateOutcome(end);
     eng::AnimationManager* manager = animationOf(end);
     if (!end || !manager || manager->getRunningSequenceName().empty()) {
         // Without an animation that completes the battle would stand still for ever.
@@ -123,16 +136,17 @@ void GameLayer::afterGameEnd() {
         end->autorelease();
         removeChild(end, true);
     }
-    if (isWin) {
-        GameValue* value = GameValue::shareGameValue();
-        value->curStage += 1;
-        if (value->limitStage < value->curStage)
-            value->limitStage = value->curStage;
-    }
     releaseGame(SceneId::StageSelect);
 }
 
 void GameLayer::releaseGame(int sceneId) {
+    // One scene change away: a second one in the same frame (a leave tapped as the end animation
+    // completes) would replace the first one's scene on the director's stack.
+    if (released_) {
+        eng::log("GameLayer: the battle is already being left; scene %d is not started", sceneId);
+        return;
+    }
+    released_ = true;
     setTouchEnabled(false);
     GameValue::shareGameValue()->saveGame();
     Game::shareGame()->runWithSceneId(sceneId, SceneSwitch::Replace);

@@ -11,7 +11,10 @@
 #include "engine/label_atlas.h"
 #include "engine/texture.h"
 #include "engine/touch.h"
+#include "engine/visible_rect.h"
 #include "state/GameValue.h"
+
+#include <algorithm>
 
 namespace {
 std::string number(int value) {
@@ -91,15 +94,17 @@ void GameLayer::onTouchEnded(eng::Touch* touch) {
 
 void GameLayer::openBuildStrip(eng::Vec2 q, eng::Vec2 v) {
     eng::Size win = eng::Director::instance().getWinSize();
+    const eng::Rect screen = eng::visibleRect();
     if (eng::Node* cursor = tmx_map->getChildByTag(105)) {
         cursor->setPosition(q);
         cursor->setVisible(true);
     }
-    float x = rules::stripX(v.x, sp_lan->getContentSize().width, win.width);
+    // Kept wholly inside what is visible on both axes: a cell under the HUD gets its strip below it.
+    float x = rules::stripX(v.x, sp_lan->getContentSize().width, screen);
+    float y = rules::stripY(v.y, sp_lan->getContentSize().height, screen);
     sp_lan->stopAllActions();
     sp_lan->setPosition(x, win.height + 100);
-    sp_lan->runAction(eng::EaseBounceOut::create(
-        eng::MoveTo::create(0.5f, eng::Vec2(x, v.y + static_cast<float>(oneh) + 20))));
+    sp_lan->runAction(eng::EaseBounceOut::create(eng::MoveTo::create(0.5f, eng::Vec2(x, y))));
 }
 
 void GameLayer::closePopups() {
@@ -120,7 +125,6 @@ void GameLayer::hideTowerMenu() {
 
 void GameLayer::openTowerMenu(Monster* t, eng::Vec2 q) {
     GameValue* value = GameValue::shareGameValue();
-    eng::Size win = eng::Director::instance().getWinSize();
     cur_sel_monId = t->mId;
     if (eng::Node* circle = tmx_map->getChildByTag(10)) {
         circle->setPosition(q);
@@ -132,8 +136,9 @@ void GameLayer::openTowerMenu(Monster* t, eng::Vec2 q) {
     layer_sheng->setPosition(q);
     layer_sheng->setVisible(true);
 
+    const eng::Rect screen = eng::visibleRect();
     eng::Rect r = rules::menuLayoutRect(main->getPosition(), main->getContentSize().height,
-                                        tmx_map->getPositionY(), win.width, win.height);
+                                        tmx_map->getPositionY(), screen);
     int layout = rules::menuLayout(q, r);
     int values[2] = {rules::sellValue(t->price, t->level),
                      rules::upgradePrice(t->price, t->level, value->openMagic[2])};
@@ -160,23 +165,54 @@ void GameLayer::openTowerMenu(Monster* t, eng::Vec2 q) {
         if (b == 1)
             button->setVisible(t->level != 3);
     }
+    keepTowerMenuOnScreen(screen);
 }
 
+// The layouts keep the buttons inside the screen sideways; a tower on the top or bottom row would still
+// have one above or below the screen, so the menu moves up or down until its shown buttons fit.
+void GameLayer::keepTowerMenuOnScreen(const eng::Rect& screen) {
+    bool any = false;
+    eng::Rect box;
+    for (int b = 0; b < 2; ++b) {
+        eng::Node* button = layer_sheng->getChildByTag(b);
+        if (!button || !button->isVisible())
+            continue;
+        // Where the button ends once its growing animation is over (scale 1).
+        const eng::Size size = button->getContentSize();
+        const eng::Vec2 centre = layer_sheng->convertToWorldSpace(button->getPosition());
+        const eng::Vec2 anchor = button->getAnchorPoint();
+        const eng::Rect own(centre.x - size.width * anchor.x, centre.y - size.height * anchor.y, size.width,
+                            size.height);
+        if (!any) {
+            box = own;
+            any = true;
+        } else {
+            const float lo = std::min(box.minY(), own.minY());
+            const float hi = std::max(box.maxY(), own.maxY());
+            box = eng::Rect(box.minX(), lo, box.size.width, hi - lo);
+        }
+    }
+    if (any)
+        layer_sheng->setPositionY(layer_sheng->getPositionY() + rules::shiftInsideY(box, screen));
+}
+
+// The picture keeps covering the visible rectangle: every part of the map it shows can be panned into
+// view, and no further (on an uncropped frame the visible rectangle is the whole screen).
 void GameLayer::limitMain() {
     if (!main)
         return;
-    eng::Size win = eng::Director::instance().getWinSize();
+    const eng::Rect screen = eng::visibleRect();
     eng::Vec2 p = main->getPosition();
     eng::Size m = main->getContentSize();
-    // A picture narrower than the screen stays right-aligned and one lower than the screen top-aligned;
-    // the two edge rules alone would move such a picture back and forth on alternate calls.
-    if (m.width <= win.width || p.x + m.width < win.width)
-        p.x = win.width - m.width;
-    else if (p.x > 0)
-        p.x = 0;
-    if (m.height <= win.height || p.y < win.height)
-        p.y = win.height;
-    else if (p.y - m.height > 0)
-        p.y = m.height;
+    // A picture narrower than the visible part stays right-aligned and one lower top-aligned; the two edge
+    // rules alone would move such a picture back and forth on alternate calls.
+    if (m.width <= screen.size.width || p.x + m.width < screen.maxX())
+        p.x = screen.maxX() - m.width;
+    else if (p.x > screen.minX())
+        p.x = screen.minX();
+    if (m.height <= screen.size.height || p.y < screen.maxY())
+        p.y = screen.maxY();
+    else if (p.y - m.height > screen.minY())
+        p.y = m.height + screen.minY();
     main->setPosition(p);
 }

@@ -110,6 +110,8 @@ void GameLayer::pressIcon(eng::Ref* sender) {
 }
 
 void GameLayer::pressSheng(eng::Ref*) {
+    if (inSys)
+        return; // the tower menu stays under the pause panel; the frozen battle is not changed
     Monster* t = getMonsterById(cur_sel_monId);
     if (!t || !t->isTower)
         return;
@@ -135,6 +137,8 @@ void GameLayer::pressSheng(eng::Ref*) {
 }
 
 void GameLayer::pressChai(eng::Ref*) {
+    if (inSys)
+        return;
     Monster* t = getMonsterById(cur_sel_monId);
     if (!t || !t->isTower)
         return;

@@ -11,6 +11,7 @@ list(APPEND GAME_SOURCES
   Classes/battle/GameLayer.cpp
   Classes/battle/GameLayerHud.cpp
   Classes/battle/GameLayerTick.cpp
+  Classes/battle/GameLayerOutcome.cpp
   Classes/battle/GameLayerMove.cpp
   Classes/battle/GameLayerFight.cpp
   Classes/battle/GameLayerTowers.cpp

@@ -69,6 +69,10 @@ void GameJni::exitGame() {
 }
 
 void GameJni::setUM() {
+    if (HostStandIn* s = standIn()) {
+        s->setUM();
+        return;
+    }
     callVoid("setUM");
 }
 

@@ -14,6 +14,8 @@ public:
     virtual void exitGame() = 0;
     virtual void moreGame(const std::string& url) = 0;
     virtual void installApk(const std::string& path) = 0;
+    // The promotion settings were stored (a host may read them through its value native).
+    virtual void setUM() {}
 };
 
 class GameJni : public eng::Ref {

@@ -1,7 +1,7 @@
 // GameInfo: one list entry read from its dictionary.
 #include "promo/GameInfo.h"
 
-#include "engine/log.h"
+#include "promo/PromoText.h"
 
 namespace {
 std::string text(const eng::ValueMap& entry, const char* key) {
@@ -18,16 +18,9 @@ GameInfo* GameInfo::create(const eng::ValueMap& entry) {
     const eng::Value* id = entry.find("gameid");
     info->gameid = id ? id->asInt() : 0;
     info->size = text(entry, "size");
-    info->introl = text(entry, "introl");
-    if (info->introl.size() > kMaxIntroductionBytes) {
-        // The list may come from the icon package; a text this long is not an introduction.
-        eng::log("GameInfo: the introduction of game %d is %zu bytes long; cut to %zu", info->gameid,
-                 info->introl.size(), kMaxIntroductionBytes);
-        size_t cut = kMaxIntroductionBytes;
-        while (cut > 0 && (static_cast<unsigned char>(info->introl[cut]) & 0xC0) == 0x80)
-            --cut; // not inside a UTF-8 character
-        info->introl.resize(cut);
-    }
+    // The list may come from the icon package; a text this long is not an introduction.
+    info->introl = promo::shownText(text(entry, "introl"), kMaxIntroductionBytes, kMaxIntroductionLines,
+                                    "the introduction of game " + std::to_string(info->gameid));
     info->url = text(entry, "url");
     info->apkname = text(entry, "apkname");
     return info;

@@ -19,8 +19,10 @@ public:
     std::string url;     // where the package is downloaded from
     std::string apkname; // the package's file name in the storage folder
 
-    // Longer introductions are cut (at a character boundary) with a log line.
+    // Longer introductions are cut (at a character boundary) with a log line: the text box scrolls, but
+    // its label is one picture of every line.
     static constexpr size_t kMaxIntroductionBytes = 4096;
+    static constexpr size_t kMaxIntroductionLines = 64;
 
     GameInfo() = default;
 };

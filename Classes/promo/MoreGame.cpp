@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
 #include <vector>
 
 #include "engine/director.h"
@@ -22,13 +24,18 @@
 #include "engine/plist.h"
 #include "engine/scene.h"
 #include "engine/scene_reader.h"
+#include "engine/scheduler.h"
 #include "engine/settings_store.h"
 #include "engine/sprite_frame_cache.h"
+#include "engine/texture_cache.h"
+#include "engine/visible_rect.h"
 #include "host/GameJni.h"
 #include "promo/GameInfo.h"
 #include "promo/PromoSettings.h"
 #include "promo/TuiJianLayer.h"
 #include "state/GameValue.h"
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -109,7 +116,7 @@ void MoreGame::requestUrl() {
 }
 
 void MoreGame::requestUrl(const std::string& url) {
-    if (settingsLoaded)
+    if (settingsLoaded || settingsPending())
         return;
     eng::HttpRequest* request = eng::HttpRequest::create();
     request->setUrl(url);
@@ -133,15 +140,58 @@ void MoreGame::onHttpRequestCompleted(eng::Ref* sender) {
     eng::log("response code: %ld  ,statusString:%s", response->getStatusCode(), status);
     if (!response->isSucceeded()) {
         eng::log("response failed");
-        eng::log("error buffer: %s", response->getError().c_str());
+        eng::log("error buffer: %s", eng::printable(response->getError()).c_str());
         return;
     }
+    // A document of the size cap holds tens of thousands of members: it is read on a thread of its own,
+    // and the settings are stored on the main thread once it is done.
     const int gameId = GameValue::shareGameValue()->gameId;
-    eng::SettingsStore& store = eng::SettingsStore::instance();
-    for (const promo::Setting& setting : promo::readGameSettings(response->getBodyText(), gameId)) {
-        store.setStringForKey(setting.key, setting.value);
-        eng::log("key:%s,value:%s", setting.key.c_str(), setting.value.c_str());
+    auto read = [body = response->getBodyText(), gameId] { return promo::readGameSettings(body, gameId); };
+    try {
+        pendingSettings = std::async(std::launch::async, std::move(read));
+    } catch (const std::system_error& e) {
+        eng::log("MoreGame: the settings are read on the main thread (%s)", e.what());
+        std::promise<std::vector<promo::Setting>> now;
+        now.set_value(read());
+        pendingSettings = now.get_future();
     }
+    eng::Director::instance().getScheduler().schedule(this, eng::handler(&MoreGame::storeSettings), 0,
+                                                      eng::Scheduler::kRepeatForever, 0, false);
+}
+
+bool MoreGame::settingsPending() const {
+    return pendingSettings.valid();
+}
+
+void MoreGame::storeSettings(float) {
+    if (pendingSettings.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+        return;
+    eng::Director::instance().getScheduler().unschedule(this, eng::handler(&MoreGame::storeSettings));
+    std::vector<promo::Setting> settings;
+    try {
+        settings = pendingSettings.get();
+    } catch (const std::exception& e) {
+        eng::log("MoreGame: the settings document could not be read: %s", e.what());
+    }
+    eng::SettingsStore& store = eng::SettingsStore::instance();
+    // A key the store never held is new outside text kept for good: only a reasonable length of it.
+    std::erase_if(settings, [&](const promo::Setting& s) {
+        if (s.key.size() <= promo::kMaxNewKeyBytes || store.hasKey(s.key))
+            return false;
+        eng::log("MoreGame: the settings key \"%s\" is longer than %zu bytes; not stored",
+                 eng::printable(s.key, 64).c_str(), promo::kMaxNewKeyBytes);
+        return true;
+    });
+    // One transaction for the document: one sync of the store, not one per member.
+    const bool stored = store.runTransaction([&] {
+        for (const promo::Setting& setting : settings)
+            store.setStringForKey(setting.key, setting.value);
+    });
+    for (const promo::Setting& setting : settings)
+        eng::log("key:%s,value:%s", eng::printable(setting.key).c_str(),
+                 eng::printable(setting.value).c_str());
+    if (!stored)
+        eng::log("MoreGame: the promotion settings could not be stored");
     reInitValue();
     settingsLoaded = true;
     GameJni::shareGameJni()->setUM();
@@ -162,8 +212,9 @@ void MoreGame::addMoreBut(eng::Scene* scene) {
         return;
     // Named by its handler, as the scene files' buttons are (the state dump lists them so).
     item->setHandlerName("PressMore");
-    const eng::Size design = eng::Director::instance().getWinSize();
-    item->setPosition(eng::Vec2(item->getContentSize().width / 2, design.height / 2));
+    // At the middle of the left edge of what is visible.
+    const eng::Rect screen = eng::visibleRect();
+    item->setPosition(eng::Vec2(screen.minX() + item->getContentSize().width / 2, screen.midY()));
     eng::Menu* menu = eng::Menu::createWithItems({item});
     menu->setPosition(eng::Vec2(0, 0));
     scene->addChild(menu, 0, moreButTag);
@@ -174,12 +225,13 @@ void MoreGame::PressMore(eng::Ref*) {
         return;
     busy = true;
     createDownloadedDir();
-    if (serverUrl().empty()) {
-        // No server: the screen shows what the game ships with (and any package fetched before).
-        finishDownLoad();
-        return;
-    }
-    update();
+    if (!assetsManager() || !assetsManager()->isBusy())
+        pruneIconPackage();
+    // The screen opens at once with the list there is (the last package, else the shipped one), so a slow
+    // or silent server never leaves the player waiting at a dead button; a new package updates it in place.
+    if (!serverUrl().empty())
+        update();
+    finishDownLoad();
 }
 
 void MoreGame::createDownloadedDir() {
@@ -200,15 +252,12 @@ void MoreGame::createDownloadedDir() {
 }
 
 std::string MoreGame::packagePath() const {
-    return getFullPath("package");
+    return getFullPath(kPackageFolder);
 }
 
 void MoreGame::update() {
-    eng::AssetUpdater* updater = getAssetsManager();
-    if (!updater->update()) {
-        // Busy or unusable: the flow still ends in the screen.
-        finishDownLoad();
-    }
+    // Busy (an update from an earlier opening still runs) or unusable: the screen shows what there is.
+    getAssetsManager()->update();
 }
 
 eng::AssetUpdater* MoreGame::getAssetsManager() {
@@ -219,6 +268,9 @@ eng::AssetUpdater* MoreGame::getAssetsManager() {
                                             kPackageVersionKey);
         updater->setDelegate(this);
         updater->setConnectTimeout(3);
+        updater->setVersionTimeout(kVersionTimeout);
+        // The package folder is searched first, so it may bring only what the promotion shows.
+        updater->setEntryFilter(&MoreGame::isPackageEntry);
     }
     return updater.get();
 }
@@ -245,7 +297,6 @@ void MoreGame::onError(eng::AssetUpdater::ErrorCode code) {
         eng::log("uncompress error");
         break;
     }
-    finishDownLoad();
 }
 
 void MoreGame::onProgress(int percent) {
@@ -254,7 +305,56 @@ void MoreGame::onProgress(int percent) {
 
 void MoreGame::onSuccess() {
     eng::log("download ok");
-    finishDownLoad();
+    // The new package's pictures replace the old package's under the same names.
+    for (GameInfo* info : gameList)
+        eng::TextureCache::instance().removeTextureForKey(iconFile(info->gameid));
+    if (TuiJianLayer* screen = openScreen())
+        screen->reloadGames();
+}
+
+void MoreGame::pruneIconPackage() {
+    const fs::path folder = packagePath();
+    std::error_code ec;
+    if (!fs::is_directory(folder, ec))
+        return;
+    std::vector<fs::path> strays;
+    size_t seen = 0;
+    for (fs::recursive_directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        // An unpacked package has at most the unpacker's entry cap; a folder past it is not walked on.
+        if (++seen > kMaxPackageEntries)
+            break;
+        const std::string name = it->path().lexically_relative(folder).generic_string();
+        if (name == "moreGame" || isPackageEntry(name))
+            continue;
+        strays.push_back(it->path());
+        it.disable_recursion_pending();
+    }
+    for (const fs::path& stray : strays)
+        fs::remove_all(stray, ec);
+    if (!strays.empty())
+        eng::log(
+            "MoreGame: %zu entries the icon package may not bring were removed from it (the first \"%s\")",
+            strays.size(), eng::printable(strays.front().lexically_relative(folder).string()).c_str());
+}
+
+bool MoreGame::isPackageEntry(const std::string& name) {
+    return name == "moregame.plist" ||
+           (name.rfind("moreGame/", 0) == 0 && name.find('\\') == std::string::npos);
+}
+
+std::string MoreGame::iconFile(int gameId) {
+    char picture[64];
+    std::snprintf(picture, sizeof picture, "moreGame/gameIcon%d.png", gameId);
+    return picture;
+}
+
+TuiJianLayer* MoreGame::openScreen() {
+    eng::Scene* running = eng::Director::instance().getRunningScene();
+    if (running)
+        for (eng::Node* child : running->getChildren())
+            if (auto* screen = dynamic_cast<TuiJianLayer*>(child))
+                return screen;
+    return nullptr;
 }
 
 void MoreGame::finishDownLoad() {

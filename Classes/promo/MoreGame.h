@@ -1,10 +1,11 @@
 // The more-games promotion controller, one per process: fetches this game's promotion settings once per
 // run into the settings store, adds the more-games button to new scenes when the settings allow it, keeps
-// the icon package current through the asset updater before opening the recommendation screen, keeps the
+// the icon package current through the asset updater while the recommendation screen shows, keeps the
 // day of the last daily reward, and downloads a recommended game's package on a worker thread of its own
 // (the download lives in MoreGameDownload.cpp).
 //
-// Everything here runs on the main thread except that worker, which shares only `downState` with it.
+// Everything here runs on the main thread except that worker, which shares only `downState` with it, and
+// the reading of a received settings document, which hands its result back through a future.
 #pragma once
 
 #include <curl/curl.h>
@@ -12,18 +13,22 @@
 #include <atomic>
 #include <ctime>
 #include <functional>
+#include <future>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "engine/asset_updater.h"
 #include "engine/node.h"
 #include "engine/ref_ptr.h"
 #include "engine/ref_vector.h"
 #include "promo/GameInfo.h"
+#include "promo/PromoSettings.h"
 
 namespace eng {
 class Scene;
 }
+class TuiJianLayer;
 
 class MoreGame : public eng::Node, public eng::AssetUpdaterDelegate {
 public:
@@ -43,6 +48,8 @@ public:
     void requestUrl();
     void requestUrl(const std::string& url);
     void onHttpRequestCompleted(eng::Ref* sender); // the sender is the eng::HttpResponse
+    // True while a received document is being read; its settings are stored on a later frame.
+    bool settingsPending() const;
     void reInitValue();
 
     // ---- the button and the icon package ----
@@ -59,6 +66,19 @@ public:
     void onSuccess() override;
     void finishDownLoad();
     void showTuiJian();
+    // The recommendation screen over the running scene, or null.
+    static TuiJianLayer* openScreen();
+    // The only entries an icon package may bring: the list and the files under "moreGame/".
+    static bool isPackageEntry(const std::string& name);
+    // Removes from the installed package what it may not bring (a package installed by an older game
+    // could hold scene files, which would win over the game's own), before its folder goes first in the
+    // search paths. Not while the updater may be replacing the folder.
+    void pruneIconPackage();
+    static constexpr size_t kMaxPackageEntries = 20000;
+    // The picture of a listed game's icon.
+    static std::string iconFile(int gameId);
+    // The version file is a few bytes: a server that does not send them within this many seconds is down.
+    static constexpr float kVersionTimeout = 5;
     // Where the icon package is unpacked: a folder of its own inside the storage folder, because a new
     // package replaces its folder's whole content and must not take the downloaded games with it.
     std::string packagePath() const;
@@ -105,6 +125,8 @@ public:
     // (release) after the file is closed; the pump loads it (acquire) before it reads the file.
     std::atomic<int> downState{0};
     bool settingsLoaded = false;
+    // The received document being read off the main thread (valid until its settings are stored).
+    std::future<std::vector<promo::Setting>> pendingSettings;
     eng::RefPtr<Helper> downPump;
 
     // Limits of the download, so a dead or stalling server ends in the failure notification.
@@ -118,6 +140,8 @@ public:
 
 private:
     void startWorker();
+    // Each frame while a document is read: stores its settings once they are ready.
+    void storeSettings(float dt);
 };
 
 class MoreGame::Helper : public eng::Node {
@@ -130,5 +154,8 @@ public:
     Helper() = default;
 };
 
+// The icon package's folder inside the storage folder (the asset updater also keeps its work files beside
+// it under this name with a suffix).
+constexpr const char* kPackageFolder = "package";
 // The settings-store key the icon package's installed version is recorded under.
 constexpr const char* kPackageVersionKey = "moreGame-package-version";

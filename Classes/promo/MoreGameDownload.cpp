@@ -33,22 +33,23 @@ struct Sink {
     unsigned long long written = 0;
 };
 
-// The announced length as a number, when it is a plain decimal; otherwise the largest package allowed
-// (such a text never matches the measured length, so the download fails its check in any case).
-unsigned long long announcedLimit(const std::string& size) {
-    if (size.empty() || size.size() > 18 || size.find_first_not_of("0123456789") != std::string::npos)
-        return MoreGame::kMaxPackageBytes;
-    unsigned long long n = std::stoull(size);
-    return n < MoreGame::kMaxPackageBytes ? n : MoreGame::kMaxPackageBytes;
+// The announced length, when it is a length the download can ever match: the decimal text of a number from
+// 1 to the largest package allowed, with no sign, space or leading zero (the check compares texts).
+bool announcedLength(const std::string& size, unsigned long long& length) {
+    if (size.empty() || size.size() > 10 || size[0] == '0' ||
+        size.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    length = std::stoull(size);
+    return length <= MoreGame::kMaxPackageBytes;
 }
 
 bool isHttpUrl(const std::string& url) {
     return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0;
 }
 
-std::string lengthText(long length) {
+std::string lengthText(long long length) {
     char text[32];
-    std::snprintf(text, sizeof text, "%ld", length);
+    std::snprintf(text, sizeof text, "%lld", length);
     return text;
 }
 
@@ -85,8 +86,21 @@ void MoreGame::Helper::update(float) {
 }
 
 bool MoreGame::isPlainFileName(const std::string& name) {
-    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
-           name.find('\\') == std::string::npos && name.find('\0') == std::string::npos;
+    if (name.empty() || name.size() > 255 || name == "." || name == "..")
+        return false;
+    for (size_t i = 0; i < name.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(name[i]);
+        const unsigned char next = i + 1 < name.size() ? static_cast<unsigned char>(name[i + 1]) : 0;
+        // Separators, and control characters (C0, DEL, C1 in UTF-8) that would forge a log line or a
+        // terminal sequence wherever the name is shown.
+        if (c == '/' || c == '\\' || c < 0x20 || c == 0x7F || (c == 0xC2 && next >= 0x80 && next <= 0x9F))
+            return false;
+    }
+    // The asset updater's own names beside the downloads: the icon package's folder and its work files.
+    for (const char* suffix : {"", ".download.zip", ".unpacking", ".previous"})
+        if (name == std::string(kPackageFolder) + suffix)
+            return false;
+    return true;
 }
 
 bool MoreGame::isDownloading() const {
@@ -104,7 +118,8 @@ std::string MoreGame::getFullPath(const std::string& name) const {
 void MoreGame::downLoadFile(const std::string& url, const std::string& fileName,
                             const std::string& expectedSize) {
     if (isDownloading()) {
-        eng::log("MoreGame: a download is already running; %s is not started", fileName.c_str());
+        eng::log("MoreGame: a download is already running; %s is not started",
+                 eng::printable(fileName).c_str());
         return;
     }
     downSize = expectedSize;
@@ -117,32 +132,44 @@ void MoreGame::downLoadFile(const std::string& url, const std::string& fileName,
     // plain HTTP, fails at once (the pump reports it on the next frame).
     if (!isPlainFileName(downName)) {
         eng::log("MoreGame: the package name \"%s\" is not a plain file name; download refused",
-                 downName.c_str());
+                 eng::printable(downName).c_str());
         downState.store(2, std::memory_order_release);
         return;
     }
     if (!isHttpUrl(downUrl)) {
         eng::log("MoreGame: the package address \"%s\" is not http or https; download refused",
-                 downUrl.c_str());
+                 eng::printable(downUrl).c_str());
+        downState.store(2, std::memory_order_release);
+        return;
+    }
+    unsigned long long length = 0;
+    if (!announcedLength(downSize, length)) {
+        // No file could ever pass the length check: not a byte is fetched for it.
+        eng::log("MoreGame: the package size \"%s\" is not a length from 1 to %llu bytes; download refused",
+                 eng::printable(downSize).c_str(), kMaxPackageBytes);
         downState.store(2, std::memory_order_release);
         return;
     }
 
     const std::string path = getFullPath(downName);
-    FILE* existing = std::fopen(path.c_str(), "rb");
+    struct stat existing {};
     eng::log("open file");
-    if (existing) {
-        std::fseek(existing, 0, SEEK_END);
-        const long length = std::ftell(existing);
-        std::fclose(existing);
-        const std::string measured = lengthText(length);
+    if (stat(path.c_str(), &existing) == 0) {
+        // Only a file counts as downloaded: a folder (or anything else) of that name is not a package.
+        const std::string measured = S_ISREG(existing.st_mode) ? lengthText(existing.st_size) : "not a file";
         eng::log("filelen = %s  download filelen = %s", downSize.c_str(), measured.c_str());
         if (measured == downSize) {
-            eng::log("hase downed%s", path.c_str());
+            eng::log("hase downed%s", eng::printable(path, 4096).c_str());
             downState.store(1, std::memory_order_release);
             return;
         }
         eng::log("download file not equals");
+        if (!S_ISREG(existing.st_mode)) {
+            eng::log("MoreGame: %s is in the way and is not a file; download refused",
+                     eng::printable(path, 4096).c_str());
+            downState.store(2, std::memory_order_release);
+            return;
+        }
     }
     eng::log("downLoadFile...");
     curlHandle = nullptr;
@@ -194,13 +221,14 @@ int MoreGame::downFile(MoreGame* self, DownloadJob job) {
     eng::log("in while...");
     eng::log("createDownloadedDir...%s", job.folder.c_str());
     const std::string& path = job.path;
-    eng::log("%s", path.c_str());
+    eng::log("%s", eng::printable(path, 4096).c_str());
 
     bool ok = false;
     FILE* file = std::fopen(path.c_str(), "wb");
+    const bool created = file != nullptr;
     eng::log("open file");
     if (!file) {
-        eng::log("can not create file %s", path.c_str());
+        eng::log("can not create file %s", eng::printable(path, 4096).c_str());
     } else {
         eng::log("init curl");
         self->curlHandle = curl_easy_init();
@@ -208,7 +236,9 @@ int MoreGame::downFile(MoreGame* self, DownloadJob job) {
             eng::log("can not init curl");
             std::fclose(file);
         } else {
-            Sink sink{file, announcedLimit(job.size)};
+            unsigned long long limit = 0;
+            announcedLength(job.size, limit); // checked before the worker started
+            Sink sink{file, limit};
             int lastPercent = -1;
             CURL* curl = self->curlHandle;
             curl_easy_setopt(curl, CURLOPT_URL, job.url.c_str());
@@ -232,7 +262,7 @@ int MoreGame::downFile(MoreGame* self, DownloadJob job) {
                 eng::log("MoreGame: %s", curl_easy_strerror(result));
                 std::fclose(file);
             } else {
-                eng::log("succeed downloading package %s", path.c_str());
+                eng::log("succeed downloading package %s", eng::printable(path, 4096).c_str());
                 std::fseek(file, 0, SEEK_END);
                 const std::string measured = lengthText(std::ftell(file));
                 const bool closed = std::fclose(file) == 0;
@@ -244,8 +274,12 @@ int MoreGame::downFile(MoreGame* self, DownloadJob job) {
             }
         }
     }
-    if (ok)
+    if (ok) {
         eng::log("install apk");
+    } else if (created) {
+        // A partial or wrong file is not kept: it could only take room (and pass for nothing).
+        std::remove(path.c_str());
+    }
     // The last thing the worker does: from here on the main thread owns every download field again.
     self->downState.store(ok ? 1 : 2, std::memory_order_release);
     return 0;

@@ -90,6 +90,12 @@ std::vector<Setting> readGameSettings(const std::string& body, int gameId) {
         return a.value->getOffsetStart() < b.value->getOffsetStart();
     });
 
+    if (members.size() > kMaxSettings) {
+        eng::log("MoreGame: the settings document has %zu members for this game; only the first %zu are read",
+                 members.size(), kMaxSettings);
+        members.resize(kMaxSettings);
+    }
+
     std::vector<Setting> settings;
     for (const Member& m : members) {
         std::string text;
@@ -98,7 +104,8 @@ std::vector<Setting> readGameSettings(const std::string& body, int gameId) {
             continue;
         }
         if (isReservedSettingKey(m.key)) {
-            eng::log("MoreGame: the settings document may not set \"%s\"; left as it was", m.key.c_str());
+            eng::log("MoreGame: the settings document may not set \"%s\"; left as it was",
+                     eng::printable(m.key).c_str());
             continue;
         }
         settings.push_back({m.key, std::move(text)});

@@ -3,11 +3,13 @@
 #include "promo/TuiJianLayer.h"
 
 #include <cstdio>
+#include <filesystem>
 
 #include "engine/action_ease.h"
 #include "engine/action_instant.h"
 #include "engine/action_interval.h"
 #include "engine/director.h"
+#include "engine/file_utils.h"
 #include "engine/label.h"
 #include "engine/label_atlas.h"
 #include "engine/log.h"
@@ -16,6 +18,7 @@
 #include "engine/plist.h"
 #include "promo/GameInfo.h"
 #include "promo/MoreGame.h"
+#include "promo/PromoText.h"
 #include "state/GameValue.h"
 #include "widgets/XJScrollLabel.h"
 
@@ -32,6 +35,8 @@ constexpr float kCellSize = 110;
 constexpr int kListPage = 0, kRewardPage = 1;
 constexpr int kTableHolder = 0, kIntroHolder = 1, kDownloadMenu = 2;
 constexpr int kClaimedMark = 0, kRewardPanel = 1, kClaimMenu = 2;
+
+constexpr const char* kListFile = "moregame.plist";
 } // namespace
 
 TuiJianLayer* TuiJianLayer::create() {
@@ -68,6 +73,7 @@ void TuiJianLayer::onNodeLoaded(eng::Node*, eng::NodeLoader*) {
     setTouchPriority(kTouchPriority);
     setSwallowsTouches(true);
     setTouchEnabled(true);
+    setKeypadEnabled(true);
     showTuiJianId = 0;
     gameSel = 0;
     if (!main) {
@@ -116,9 +122,14 @@ void TuiJianLayer::resetLayer() {
 
 void TuiJianLayer::pressBack(eng::Ref*) {
     setTouchEnabled(false);
+    setKeypadEnabled(false);
     eng::Node* root = main ? main->getParent() : this;
     if (root && root->getParent())
         root->removeFromParentAndCleanup(true);
+}
+
+void TuiJianLayer::keyBackClicked() {
+    pressBack(nullptr);
 }
 
 void TuiJianLayer::pressLing(eng::Ref* sender) {
@@ -172,13 +183,33 @@ void TuiJianLayer::finishShowWord(eng::Ref* sender) {
         node->removeFromParentAndCleanup(true);
 }
 
+namespace {
+
+// The game list, unless the file is larger than any list worth showing (it may come from the icon
+// package, and it is read on the main thread while the screen opens).
+eng::ValueMap readGameList() {
+    const std::string path = eng::FileUtils::instance().fullPathForFilename(kListFile);
+    std::error_code ec;
+    const auto bytes = path.empty() ? 0 : std::filesystem::file_size(path, ec);
+    if (!ec && bytes > TuiJianLayer::kMaxListBytes) {
+        eng::log("TuiJianLayer: %s is %llu bytes, more than the %zu a game list may have; no games shown",
+                 eng::printable(path).c_str(), static_cast<unsigned long long>(bytes),
+                 TuiJianLayer::kMaxListBytes);
+        return {};
+    }
+    return eng::readPlistDictionary(kListFile);
+}
+
+} // namespace
+
 void TuiJianLayer::initGames() {
     MoreGame* more = MoreGame::shareMoreGame();
     more->gameList.clear();
-    eng::ValueMap list = eng::readPlistDictionary("moregame.plist");
+    eng::ValueMap list = readGameList();
     auto text = [&](const char* key) {
         const eng::Value* v = list.find(key);
-        return v ? v->asString() : std::string();
+        return promo::shownText(v ? v->asString() : std::string(), kMaxTipBytes, kMaxTipLines,
+                                std::string("the list's ") + key);
     };
     tipsDownload = text("tips_download");
     tipsFailed = text("tips_faild");
@@ -188,6 +219,10 @@ void TuiJianLayer::initGames() {
     if (count > static_cast<int>(list.size())) {
         eng::log("TuiJianLayer: moregame.plist announces %d games but has %zu entries", count, list.size());
         count = static_cast<int>(list.size());
+    }
+    if (count > kMaxGames) {
+        eng::log("TuiJianLayer: moregame.plist lists %d games; the first %d are shown", count, kMaxGames);
+        count = kMaxGames;
     }
     const int ownId = GameValue::shareGameValue()->gameId;
     for (int i = 0; i < count; ++i) {
@@ -224,9 +259,7 @@ eng::TableViewCell* TuiJianLayer::tableCellAtIndex(eng::TableView* table, size_t
     MoreGame* more = MoreGame::shareMoreGame();
     if (idx >= more->gameList.size())
         return cell;
-    char picture[64];
-    std::snprintf(picture, sizeof picture, "moreGame/gameIcon%d.png", more->gameList.at(idx)->gameid);
-    if (eng::Sprite* icon = eng::Sprite::create(picture)) {
+    if (eng::Sprite* icon = eng::Sprite::create(MoreGame::iconFile(more->gameList.at(idx)->gameid))) {
         icon->setAnchorPoint(eng::Vec2(0, 0));
         icon->setPosition(eng::Vec2(0, 10));
         cell->addChild(icon, 0, kIconTag);
@@ -261,6 +294,19 @@ void TuiJianLayer::resetIntrol() {
     intro->setPriority(kScrollPriority);
     holder->addChild(intro, 0, kIntroTag);
     intro->setPosition(eng::Vec2(15, 15));
+}
+
+void TuiJianLayer::reloadGames() {
+    eng::log("TuiJianLayer: the new icon package's list is shown");
+    initGames();
+    gameSel = 0;
+    if (table_)
+        table_->reloadData();
+    resetIntrol();
+    // Back with games to show, unless a download of the old list's is still under way.
+    eng::Node* menu = nodeAt(kListPage, kDownloadMenu);
+    if (menu && !MoreGame::shareMoreGame()->gameList.empty() && !MoreGame::shareMoreGame()->isDownloading())
+        menu->setVisible(true);
 }
 
 void TuiJianLayer::initTimes() {

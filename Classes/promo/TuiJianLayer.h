@@ -40,12 +40,16 @@ public:
 
     void pressBut(eng::Ref* sender);
     void pressBack(eng::Ref* sender);
+    // The back key closes the screen as its close button does.
+    void keyBackClicked() override;
     void pressLing(eng::Ref* sender);
     void resetLayer();
     void showWord(const std::string& text);
     void finishShowWord(eng::Ref* node);
     void setDownLoadVisible(eng::Ref* result);
     void initGames();
+    // A new icon package arrived while the screen is open: its list replaces the one shown.
+    void reloadGames();
     void initTimes();
     void resetIntrol();
 
@@ -55,6 +59,12 @@ public:
     static constexpr int kScrollPriority = -200;
     // The amount the daily reward shows and gives.
     static constexpr int kDailyReward = 100;
+    // What a game list may hold (it may come from the icon package): the file's size, the games shown,
+    // and the two messages' length (each is shown as one label in the middle of the screen).
+    static constexpr size_t kMaxListBytes = 1 << 20;
+    static constexpr int kMaxGames = 100;
+    static constexpr size_t kMaxTipBytes = 256;
+    static constexpr size_t kMaxTipLines = 3;
 
     eng::RefPtr<eng::Sprite> main;
     std::string tipsDownload;

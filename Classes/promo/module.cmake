@@ -4,5 +4,6 @@ list(APPEND GAME_SOURCES
   Classes/promo/MoreGame.cpp
   Classes/promo/MoreGameDownload.cpp
   Classes/promo/PromoSettings.cpp
+  Classes/promo/PromoText.cpp
   Classes/promo/TuiJianLayer.cpp
 )

@@ -13,6 +13,17 @@ ExitLayer* ExitLayer::create() {
     return eng::createNode<ExitLayer>();
 }
 
+bool ExitLayer::init() {
+    if (!eng::Layer::init())
+        return false;
+    setKeypadEnabled(true);
+    return true;
+}
+
+void ExitLayer::keyBackClicked() {
+    pressNo(nullptr);
+}
+
 bool ExitLayer::onAssignMember(eng::Ref* target, const std::string& memberName, eng::Node* node) {
     ENG_BIND_MEMBER(this, "title", eng::Sprite, title);
     return false;

@@ -4,18 +4,21 @@
 
 #include <memory>
 
-#include "engine/node.h"
+#include "engine/layer.h"
 #include "engine/node_loader.h"
 #include "engine/ref_ptr.h"
 #include "engine/scene_binding.h"
 #include "engine/sprite.h"
 
-class ExitLayer : public eng::Node,
+class ExitLayer : public eng::Layer,
                   public eng::MemberBinder,
                   public eng::HandlerResolver,
                   public eng::NodeLoadedListener {
 public:
     static ExitLayer* create();
+    bool init() override;
+    // The back key does what the screen's own back or close button does.
+    void keyBackClicked() override;
 
     bool onAssignMember(eng::Ref* target, const std::string& memberName, eng::Node* node) override;
     eng::Handler onResolveHandler(eng::Ref* target, const std::string& handlerName) override;

@@ -4,8 +4,8 @@
 
 #include "app/Game.h"
 #include "app/SceneIds.h"
-#include "engine/director.h"
 #include "engine/log.h"
+#include "engine/visible_rect.h"
 #include "state/GameValue.h"
 #include "widgets/XJScrollLabel.h"
 
@@ -20,6 +20,17 @@ GameHelpLayer* GameHelpLayer::create() {
     return eng::createNode<GameHelpLayer>();
 }
 
+bool GameHelpLayer::init() {
+    if (!eng::Layer::init())
+        return false;
+    setKeypadEnabled(true);
+    return true;
+}
+
+void GameHelpLayer::keyBackClicked() {
+    pressBack(nullptr);
+}
+
 bool GameHelpLayer::onAssignMember(eng::Ref* target, const std::string& memberName, eng::Node* node) {
     ENG_BIND_MEMBER(this, "labelTitle", eng::Label, labelTitle);
     return false;
@@ -31,7 +42,8 @@ eng::Handler GameHelpLayer::onResolveHandler(eng::Ref* target, const std::string
 }
 
 void GameHelpLayer::onNodeLoaded(eng::Node* root, eng::NodeLoader* loader) {
-    const eng::Size win = eng::Director::instance().getWinSize();
+    // The body fills what is visible of the page between the title band and the bottom margin.
+    const eng::Rect screen = eng::visibleRect();
     const bool about = Game::shareGame()->curSceneId == SceneId::About;
     const GameValue* value = GameValue::shareGameValue();
     std::string text;
@@ -42,13 +54,13 @@ void GameHelpLayer::onNodeLoaded(eng::Node* root, eng::NodeLoader* loader) {
         text = Game::getStringFromRes("help");
     }
     if (text != "none") {
-        const eng::Size view(win.width - 2 * kSideMargin, win.height - kTitleAndBottomBands);
+        const eng::Size view(screen.size.width - 2 * kSideMargin, screen.size.height - kTitleAndBottomBands);
         body_ = XJScrollLabel::create(text, "Marker Felt", 36, eng::Color3B{255, 255, 255},
                                       eng::TextAlignment::Left, view);
         if (body_) {
             body_->setPriority(-200);
             addChild(body_);
-            body_->setPosition(eng::Vec2(kSideMargin, kBottom));
+            body_->setPosition(eng::Vec2(screen.minX() + kSideMargin, screen.minY() + kBottom));
         }
     }
     if (!labelTitle)

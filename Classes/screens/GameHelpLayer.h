@@ -5,19 +5,22 @@
 #include <memory>
 
 #include "engine/label.h"
-#include "engine/node.h"
+#include "engine/layer.h"
 #include "engine/node_loader.h"
 #include "engine/ref_ptr.h"
 #include "engine/scene_binding.h"
 
 class XJScrollLabel;
 
-class GameHelpLayer : public eng::Node,
+class GameHelpLayer : public eng::Layer,
                       public eng::MemberBinder,
                       public eng::HandlerResolver,
                       public eng::NodeLoadedListener {
 public:
     static GameHelpLayer* create();
+    bool init() override;
+    // The back key does what the screen's own back or close button does.
+    void keyBackClicked() override;
 
     bool onAssignMember(eng::Ref* target, const std::string& memberName, eng::Node* node) override;
     eng::Handler onResolveHandler(eng::Ref* target, const std::string& handlerName) override;

@@ -16,6 +16,7 @@
 #include "engine/scene.h"
 #include "engine/sprite.h"
 #include "engine/texture_cache.h"
+#include "engine/visible_rect.h"
 #include "state/GameValue.h"
 
 namespace {
@@ -63,11 +64,12 @@ bool GameLogo::init() {
     }
     logoArray = splitAtCommas(list);
 
-    eng::Size win = eng::Director::instance().getWinSize();
+    // The close button sits in the bottom-right corner of what is visible.
+    const eng::Rect screen = eng::visibleRect();
     eng::MenuItemImage* close = eng::MenuItemImage::create("CloseNormal.png", "CloseSelected.png", this,
                                                            eng::handler(&GameLogo::menuCloseCallback));
     if (close) {
-        close->setPosition(win.width - 20, 20);
+        close->setPosition(screen.maxX() - 20, screen.minY() + 20);
         eng::Menu* menu = eng::Menu::createWithItems({close});
         menu->setPosition(0, 0);
         addChild(menu, 1);
@@ -102,8 +104,8 @@ void GameLogo::showLogo() {
                                             eng::FadeOut::create(kFadeSeconds),
                                             eng::CallFunc::create(this, eng::handler(&GameLogo::callback1))));
     if (curShowLogoId == 0) {
-        eng::Size win = eng::Director::instance().getWinSize();
-        sprite->setPosition(win.width / 2, win.height / 2);
+        const eng::Rect screen = eng::visibleRect();
+        sprite->setPosition(screen.midX(), screen.midY());
         addChild(sprite, 0, logoTag);
     }
 }

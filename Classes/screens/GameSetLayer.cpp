@@ -12,6 +12,17 @@ GameSetLayer* GameSetLayer::create() {
     return eng::createNode<GameSetLayer>();
 }
 
+bool GameSetLayer::init() {
+    if (!eng::Layer::init())
+        return false;
+    setKeypadEnabled(true);
+    return true;
+}
+
+void GameSetLayer::keyBackClicked() {
+    pressClose(nullptr);
+}
+
 bool GameSetLayer::onAssignMember(eng::Ref* target, const std::string& memberName, eng::Node* node) {
     ENG_BIND_MEMBER(this, "anniu", eng::MenuItemImage, anniu);
     return false;

@@ -4,18 +4,21 @@
 
 #include <memory>
 
+#include "engine/layer.h"
 #include "engine/menu_item.h"
-#include "engine/node.h"
 #include "engine/node_loader.h"
 #include "engine/ref_ptr.h"
 #include "engine/scene_binding.h"
 
-class GameSetLayer : public eng::Node,
+class GameSetLayer : public eng::Layer,
                      public eng::MemberBinder,
                      public eng::HandlerResolver,
                      public eng::NodeLoadedListener {
 public:
     static GameSetLayer* create();
+    bool init() override;
+    // The back key does what the screen's own back or close button does.
+    void keyBackClicked() override;
 
     bool onAssignMember(eng::Ref* target, const std::string& memberName, eng::Node* node) override;
     eng::Handler onResolveHandler(eng::Ref* target, const std::string& handlerName) override;

@@ -30,6 +30,17 @@ GameShopLayer* GameShopLayer::create() {
     return eng::createNode<GameShopLayer>();
 }
 
+bool GameShopLayer::init() {
+    if (!eng::Layer::init())
+        return false;
+    setKeypadEnabled(true);
+    return true;
+}
+
+void GameShopLayer::keyBackClicked() {
+    pressNo(nullptr);
+}
+
 bool GameShopLayer::onAssignMember(eng::Ref* target, const std::string& memberName, eng::Node* node) {
     ENG_BIND_MEMBER(this, "sp_money", eng::Sprite, sp_money);
     if (target != this)

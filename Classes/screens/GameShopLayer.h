@@ -5,8 +5,8 @@
 
 #include <memory>
 
+#include "engine/layer.h"
 #include "engine/menu_item.h"
-#include "engine/node.h"
 #include "engine/node_loader.h"
 #include "engine/ref_ptr.h"
 #include "engine/scene_binding.h"
@@ -17,7 +17,7 @@ extern int cur_sel_shop;
 // The change of money buying each item makes.
 extern int money_val[4];
 
-class GameShopLayer : public eng::Node,
+class GameShopLayer : public eng::Layer,
                       public eng::MemberBinder,
                       public eng::HandlerResolver,
                       public eng::NodeLoadedListener {
@@ -30,6 +30,9 @@ public:
     static constexpr int kBoughtMarkOffset = 10;
 
     static GameShopLayer* create();
+    bool init() override;
+    // The back key does what the screen's own back or close button does.
+    void keyBackClicked() override;
 
     bool onAssignMember(eng::Ref* target, const std::string& memberName, eng::Node* node) override;
     eng::Handler onResolveHandler(eng::Ref* target, const std::string& handlerName) override;

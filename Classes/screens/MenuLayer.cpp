@@ -9,6 +9,7 @@
 #include "engine/texture_cache.h"
 #include "host/GameJni.h"
 #include "state/GameValue.h"
+#include "widgets/BannerText.h"
 
 int curSel = 0;
 int maxCount = 0;
@@ -18,6 +19,10 @@ namespace {
 constexpr int kFullEdition = 2;
 // The button the arrows pass over.
 constexpr int kSkippedButton = 1;
+// The game's name over the title ribbon: its middle, seen from the picture's bottom edge.
+constexpr float kTitleWordsY = 72;
+constexpr int kTitleWordsTag = 1;
+constexpr eng::Color3B kTitleYellow{255, 214, 64};
 } // namespace
 
 MenuLayer* MenuLayer::create() {
@@ -58,6 +63,13 @@ void MenuLayer::onNodeLoaded(eng::Node* root, eng::NodeLoader* loader) {
     if (value->titleImage != "none" && title) {
         if (eng::Texture2D* picture = eng::TextureCache::instance().addImage(value->titleImage))
             title->setSpriteFrame(eng::SpriteFrame::createWithTexture(picture));
+    } else if (title) {
+        // The ribbon of the content's title carries no words: the game's name in the player's language.
+        if (BannerText* name = BannerText::create(Game::getStringFromRes("game_title"), 60, kTitleYellow,
+                                                  eng::Size(440, 84))) {
+            name->setPosition(title->getContentSize().width / 2, kTitleWordsY);
+            title->addChild(name, 1, kTitleWordsTag);
+        }
     }
 }
 

@@ -13,6 +13,17 @@ StageLayer* StageLayer::create() {
     return eng::createNode<StageLayer>();
 }
 
+bool StageLayer::init() {
+    if (!eng::Layer::init())
+        return false;
+    setKeypadEnabled(true);
+    return true;
+}
+
+void StageLayer::keyBackClicked() {
+    pressNo(nullptr);
+}
+
 bool StageLayer::onAssignMember(eng::Ref* target, const std::string& memberName, eng::Node* node) {
     if (target != this)
         return false;

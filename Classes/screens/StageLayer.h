@@ -18,6 +18,9 @@ public:
     static constexpr int kStages = 8;
 
     static StageLayer* create();
+    bool init() override;
+    // The back key does what the screen's own back or close button does.
+    void keyBackClicked() override;
 
     bool onAssignMember(eng::Ref* target, const std::string& memberName, eng::Node* node) override;
     eng::Handler onResolveHandler(eng::Ref* target, const std::string& handlerName) override;

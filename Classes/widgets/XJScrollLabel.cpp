@@ -1,6 +1,9 @@
 // XJScrollLabel: the text hangs from the top-left corner of the scroll view's content, so a text taller
-// than the view starts with its first line at the top and drags down to its last line.
+// than the view starts with its first line at the top and drags down to its last line. A text that is
+// only somewhat taller than the view is drawn smaller until it fits.
 #include "widgets/XJScrollLabel.h"
+
+#include <cmath>
 
 XJScrollLabel* XJScrollLabel::create(const std::string& text, const std::string& fontName, float fontSize,
                                      const eng::Color3B& colour, eng::TextAlignment alignment,
@@ -23,6 +26,7 @@ bool XJScrollLabel::init(const std::string& text, const std::string& fontName, f
         return false;
     label = textLabel;
     scrollView = view;
+    shrinkToFit(viewSize.height, fontSize);
     const eng::Size textSize = label->getContentSize();
     scrollView->setDelegate(this);
     scrollView->setDirection(eng::ScrollView::Direction::Vertical);
@@ -39,6 +43,26 @@ bool XJScrollLabel::init(const std::string& text, const std::string& fontName, f
     addChild(scrollView);
     setContentSize(viewSize);
     return true;
+}
+
+void XJScrollLabel::shrinkToFit(float viewHeight, float fontSize) {
+    // A text a little taller than its box is drawn smaller rather than left with hidden lines the player
+    // may never drag to. A text that would not fit even at this share of its size keeps its size and scrolls.
+    constexpr float kSmallestShare = 0.6f;
+    if (label->getContentSize().height <= viewHeight)
+        return;
+    const float smallest = std::floor(fontSize * kSmallestShare);
+    label->setFontSize(smallest);
+    if (label->getContentSize().height > viewHeight) {
+        label->setFontSize(fontSize);
+        return;
+    }
+    for (float size = fontSize - 1; size > smallest; size -= 1) {
+        label->setFontSize(size);
+        if (label->getContentSize().height <= viewHeight)
+            return;
+    }
+    label->setFontSize(smallest);
 }
 
 void XJScrollLabel::setPriority(int priority) {

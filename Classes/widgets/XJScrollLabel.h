@@ -30,6 +30,8 @@ public:
     eng::Label* getLabel() const { return label; }
 
 private:
+    void shrinkToFit(float viewHeight, float fontSize);
+
     eng::RefPtr<eng::ScrollView> scrollView;
     eng::RefPtr<eng::Label> label;
 };

@@ -1,3 +1,4 @@
 list(APPEND GAME_SOURCES
   Classes/widgets/XJScrollLabel.cpp
+  Classes/widgets/BannerText.cpp
 )

@@ -32,8 +32,7 @@ static void drawTitle(cairo_t* cr) {
     cairo_curve_to(cr, 420, 120, 200, 120, 40, 150);
     cairo_close_path(cr);
     shade(cr, palette::blue, 40, 150);
-    outlinedText(cr, "TOWER", 310, 52, 66, palette::yellow, 12);
-    outlinedText(cr, "DEFENSE", 310, 112, 56, palette::white, 11);
+    // The game's name is drawn over the ribbon by the menu, from "string.plist" in the player's language.
     cairo_save(cr);
     cairo_translate(cr, 6, 66);
     drawTower(cr, 54, 72, palette::red, 2);

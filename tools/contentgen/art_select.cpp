@@ -27,10 +27,14 @@ static void drawCard(cairo_t* cr, int land, int state) { // state 0 normal, 1 pr
     cairo_translate(cr, 20, 20 + dy);
     drawLandscape(cr, kCardW - 44, 200, l.sky, l.hillFar, l.hillNear);
     // The first enemy of the family this map set sends into battle.
-    cairo_translate(cr, 30, 96);
+    cairo_translate(cr, 30, 62);
     cairo_scale(cr, 90.0 / kEnemySize, 90.0 / kEnemySize);
     paintEnemy(cr, land * 4, 0);
     cairo_restore(cr);
+    // A dark plate along the window's foot, where the menu writes the land's name.
+    roundedRectPath(cr, 30, 172 + dy, kCardW - 64, 40, 12);
+    setColor(cr, palette::outline, 0.55);
+    cairo_fill(cr);
     roundedRectPath(cr, 20, 20 + dy, kCardW - 44, 200, 16);
     setColor(cr, palette::outline);
     cairo_set_line_width(cr, kOutline);
@@ -59,11 +63,8 @@ static void drawStageButton(cairo_t* cr, int number, int state) {
             iconLock(c, 70);
             return;
         }
+        // The stars the stage was won with are laid below the number by the stage list.
         outlinedText(c, std::to_string(number), 0, -6, 72, palette::white, 10);
-        for (int i = -1; i <= 1; ++i) {
-            starPath(c, i * 26, 44, 11, 5, 5);
-            shade(c, palette::orange, 33, 55, 2);
-        }
     });
 }
 

@@ -1,8 +1,8 @@
 // The battle screen "ccbi/changjing": the GameLayer root with every node it binds (the battlefield
-// placeholder "main", the coin and wave icons under one parent, the build strip "sp_lan" above the screen
-// with its seven icons, the tower menu "layer_sheng", the pause panel "sys_bg" 640 points above its shown
-// place, the tutorial hint "sp_teach"), the shop and pause buttons; and the pictures only this screen
-// uses: the digit strips and the outcome banners.
+// placeholder "main", the coin and wave icons under one parent pinned to the screen's top-left corner,
+// the build strip "sp_lan" above the screen with its seven icons, the tower menu "layer_sheng", the pause
+// panel "sys_bg" above the screen, the tutorial hint "sp_teach"), the shop and pause buttons pinned to the
+// top-right corner; and the pictures only this screen uses: the digit strips and the outcome banners.
 #include "canvas.h"
 #include "output.h"
 #include "style.h"
@@ -42,7 +42,7 @@ std::string changjing() {
       // Everything at z 0 after the battlefield (z -1), so the outcome animation, added last, covers it all.
       // Money and wave counters: the battle writes its number labels beside the icons, in this parent.
       << "    {\"type\": \"Node\", \"id\": \"hud_top\", \"position\": [0, 100], \"positionType\": "
-         "\"relative\", "
+         "\"relative\", \"pin\": \"topLeft\", "
          "\"children\": [\n"
       << "      {\"type\": \"Sprite\", \"frame\": \"hud_pill.png\", \"position\": [140, -34]},\n"
       << "      {\"type\": \"Sprite\", \"frame\": \"hud_pill.png\", \"position\": [370, -34]},\n"
@@ -52,7 +52,7 @@ std::string changjing() {
          "[466, -34]}\n"
       << "    ]},\n"
       << "    {\"type\": \"Menu\", \"id\": \"hud_buttons\", \"position\": [100, 100], "
-         "\"positionType\": \"relative\", \"children\": [\n"
+         "\"positionType\": \"relative\", \"pin\": \"topRight\", \"children\": [\n"
       << "      " << button("press_shang", "hud_shop", 0, "[-130, -36]") << ",\n"
       << "      " << button("press_sys", "hud_pause", 1, "[-48, -36]") << "\n"
       << "    ]},\n"
@@ -72,14 +72,14 @@ std::string changjing() {
       << "      " << button("press_sheng", "btn_up", 1, "[108, 0]") << "\n"
       << "    ]},\n"
       << "    {\"type\": \"Sprite\", \"member\": \"sp_teach\", \"frame\": \"teach_bg.png\", "
-         "\"position\": [50, 26.5], \"positionType\": \"relative\", \"children\": [\n"
+         "\"position\": [50, 26.5], \"positionType\": \"visible\", \"children\": [\n"
       << "      {\"type\": \"Label\", \"tag\": 0, \"text\": \"Tap a free cell beside the path to build a "
          "tower.\", "
          "\"fontSize\": 21, \"dimensions\": [300, 0], \"alignment\": \"center\", \"color\": [43, 35, 64], "
          "\"position\": [170, 76], \"anchor\": [0.5, 0.5]}\n"
       << "    ]},\n"
-      // The pause panel hangs 640 points above its shown place (the centre of a 640-high screen); the battle
-      // drops it by 640.
+      // The pause panel hangs above the screen (of any height); the battle drops it to the centre of what
+      // is visible.
       << "    {\"type\": \"Sprite\", \"member\": \"sys_bg\", \"frame\": \"sys_panel.png\", "
          "\"position\": [50, 150], \"positionType\": \"relative\", \"children\": [\n"
       << "      {\"type\": \"Menu\", \"position\": [0, 0], \"children\": [\n"
@@ -101,7 +101,8 @@ void digitStrip(Canvas& c, const std::string& glyphs, int cellW, double size, Rg
     }
 }
 
-void banner(Canvas& c, const char* text, Rgb ribbon, bool stars) {
+// The outcome's ribbon; its word ("string.plist") and its stars are laid over it by the battle.
+void banner(Canvas& c, Rgb ribbon) {
     cairo_t* cr = c.cr();
     double w = c.width(), h = c.height();
     for (int side : {-1, 1}) { // ribbon tails
@@ -118,13 +119,21 @@ void banner(Canvas& c, const char* text, Rgb ribbon, bool stars) {
     roundedRectPath(cr, 50, h * 0.3, w - 100, h * 0.48, 20);
     shade(cr, ribbon, h * 0.3, h * 0.78);
     gloss(cr, 70, h * 0.33, w - 140, h * 0.14, 0.4);
-    outlinedText(cr, text, w / 2, h * 0.55, 64, palette::white, 10);
-    if (stars) {
-        for (int i = 0; i < 3; ++i) {
-            double x = w / 2 + (i - 1) * 80, y = i == 1 ? h * 0.15 : h * 0.2, r = i == 1 ? 34 : 26;
-            starPath(cr, x, y, r, r * 0.48, 5);
-            shade(cr, palette::yellow, y - r, y + r, 4);
-        }
+}
+
+// A star of the outcome banner and the stage buttons: earned (gold) or not (a dim socket).
+void star(Canvas& c, bool earned) {
+    cairo_t* cr = c.cr();
+    double r = c.width() / 2.0 - 4;
+    starPath(cr, c.width() / 2.0, c.height() / 2.0, r, r * 0.48, 5);
+    if (earned) {
+        shade(cr, palette::yellow, 4, c.height() - 4.0, 4);
+    } else {
+        setColor(cr, palette::outline, 0.35);
+        cairo_fill_preserve(cr);
+        setColor(cr, palette::outline, 0.8);
+        cairo_set_line_width(cr, 3);
+        cairo_stroke(cr);
     }
 }
 
@@ -142,8 +151,12 @@ CONTENT_RECIPE(battle_hud) {
     digitStrip(num1, "0123456789", 12, 17, rgb(0xff6b5e), 4);
     ok = out.picture("game/num0.png", num0) && out.picture("game/num1.png", num1) && ok;
     Canvas win(560, 260), lose(560, 260);
-    banner(win, "VICTORY!", palette::green, true);
-    banner(lose, "DEFEAT", rgb(0x7a6a9e), false);
+    banner(win, palette::green);
+    banner(lose, rgb(0x7a6a9e));
+    Canvas full(72, 72), empty(72, 72);
+    star(full, true);
+    star(empty, false);
+    ok = out.picture("game/star_full.png", full) && out.picture("game/star_empty.png", empty) && ok;
     return out.picture("game/shengli.png", win) && out.picture("game/shibai.png", lose) && ok;
 }
 

@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -46,7 +47,15 @@ public:
     // After a successful update, put the storage folder first in FileUtils' search paths.
     void setAddsSearchPath(bool adds) { addsSearchPath_ = adds; }
     void setConnectTimeout(float seconds) { connectTimeout_ = seconds; }
+    // The whole wait for the version file, a few bytes: a server that connects and never answers must not
+    // hold the update for the package's time-out.
+    void setVersionTimeout(float seconds) { versionTimeout_ = seconds; }
     void setTimeout(float seconds) { timeout_ = seconds; } // for the package download
+    // Which entries of a package are unpacked (by their name in the zip); the others are left out with one
+    // log line. Unset: all of them.
+    void setEntryFilter(std::function<bool(const std::string& name)> accepts) {
+        accepts_ = std::move(accepts);
+    }
     void setMaxPackageSize(uint64_t bytes) { maxPackageSize_ = bytes; }
     void setMaxUnpackedSize(uint64_t bytes) { maxUnpackedSize_ = bytes; }
 
@@ -94,9 +103,11 @@ private:
     SettingsStore* store_ = nullptr;
     bool addsSearchPath_ = false;
     float connectTimeout_ = 10;
+    float versionTimeout_ = 5;
     float timeout_ = 120;
     uint64_t maxPackageSize_ = 64ull << 20;
     uint64_t maxUnpackedSize_ = 256ull << 20;
+    std::function<bool(const std::string&)> accepts_;
 
     bool busy_ = false; // main thread: set by start, cleared when the final report is delivered
     std::thread worker_;

@@ -28,6 +28,10 @@ public:
     // The design size screens lay themselves out in.
     void setWinSize(const Size& size) { winSize_ = size; }
     const Size& getWinSize() const { return winSize_; }
+    // The part of the design area that is on screen (origin and size in design points): the whole design
+    // area unless the policy crops it. Controls anchored to a screen edge are placed in it.
+    void setVisibleRect(const Rect& rect) { visibleRect_ = rect; }
+    const Rect& getVisibleRect() const { return visibleRect_; }
     // Pixels of resource per design point. Always positive: anything else reads as 1, so pictures never
     // divide by zero.
     void setContentScaleFactor(float scale) { contentScale_ = scale > 0 ? scale : 1; }
@@ -50,6 +54,7 @@ private:
     std::unique_ptr<ActionManager> actionManager_;
     std::unique_ptr<TouchDispatcher> touchDispatcher_;
     Size winSize_{960, 640};
+    Rect visibleRect_{0, 0, 960, 640};
     float contentScale_ = 1;
     Scene* runningScene_ = nullptr;
     RenderDevice* device_ = nullptr;

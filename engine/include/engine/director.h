@@ -73,6 +73,8 @@ public:
     // The part of the design area that is on screen, and its bottom-left corner.
     Size getVisibleSize() const;
     Vec2 getVisibleOrigin() const;
+    // Both at once: what screens anchor their edge controls to (engine/visible_rect.h).
+    Rect getVisibleRect() const;
     // Pixels of resource per design point (chosen with the resource folder).
     // Always positive: anything else reads as 1, so pictures never divide by zero.
     void setContentScaleFactor(float scale);

@@ -1,9 +1,12 @@
 // Text in a system font: the family name is looked up through fontconfig, the text rendered by SDL_ttf
-// into a texture, white, so the node's colour tints it. Text with Chinese, Japanese or Korean characters
-// the font lacks is drawn with a CJK font instead. Re-rendered only when text, font or size change.
+// into a texture, white, so the node's colour tints it. Lines break by the Unicode line-breaking rules
+// within the width; a box of fixed height gets the text smaller (down to half its size) before cutting it.
+// Text with Chinese, Japanese or Korean characters the font lacks is drawn with a CJK font instead.
+// Re-rendered only when text, font or size change.
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "engine/ref_ptr.h"
 #include "engine/sprite.h"
@@ -33,6 +36,11 @@ public:
     TextAlignment getHorizontalAlignment() const { return align_; }
     // The font file the text was last drawn with (tests check the CJK choice).
     const std::string& getUsedFontFile() const { return usedFontFile_; }
+    // The lines as last laid out (right-to-left ones in drawing order), the size they take in points, and
+    // the pixel size they were drawn at: smaller than asked when the text had to shrink to fit its box.
+    const std::vector<std::string>& getLines() const { return lines_; }
+    const Size& getTextSize() const { return textSize_; }
+    int getShownPixelSize() const { return shownPixelSize_; }
     // How many times the text was rendered (each render makes a new picture).
     int getRenderCount() const { return renders_; }
 
@@ -48,6 +56,9 @@ private:
     std::string usedFontFile_;
     RefPtr<Texture2D> texture_;
     int renders_ = 0;
+    std::vector<std::string> lines_;
+    Size textSize_;
+    int shownPixelSize_ = 0;
 };
 
 } // namespace eng

@@ -180,6 +180,7 @@ void Director::setView(RenderView* view) {
 void Director::updateFromView() {
     Context& context = Context::instance();
     context.setWinSize(getWinSize());
+    context.setVisibleRect(getVisibleRect());
     // Without a view of its own the director still draws nothing, but textures reload onto the shared one.
     RenderView* view = view_ ? view_ : RenderView::instance();
     context.setRenderDevice(view ? view->getRenderDevice() : nullptr);
@@ -215,6 +216,10 @@ Size Director::getVisibleSize() const {
 
 Vec2 Director::getVisibleOrigin() const {
     return view_ ? view_->getVisibleOrigin() : Vec2();
+}
+
+Rect Director::getVisibleRect() const {
+    return {getVisibleOrigin(), getVisibleSize()};
 }
 
 // ---- reset ----

@@ -63,6 +63,9 @@ void RenderView::setFrameSize(const Size& pixels) {
     }
     frameSize_ = pixels;
     updateScale();
+    // The visible rectangle follows the frame's shape.
+    if (Director::instance().getView() == this)
+        Director::instance().updateFromView();
 }
 
 void RenderView::setDesignResolutionSize(float width, float height, ResolutionPolicy policy) {

@@ -7,4 +7,5 @@ list(APPEND ENGINE_TEST_SOURCES
   tests/engine/base/ref_test.cpp
   tests/engine/base/log_test.cpp
   tests/engine/base/file_utils_test.cpp
+  tests/engine/base/printable_test.cpp
 )

@@ -3,7 +3,7 @@ td_engine_module(core
   USES base math
   HEADERS
     context.h node.h scene.h scheduler.h action.h action_interval.h action_instant.h action_ease.h
-    action_manager.h touch.h touch_dispatcher.h back_key_handler.h
+    action_manager.h touch.h touch_dispatcher.h back_key_handler.h visible_rect.h
   SOURCES
     core/context.cpp
     core/node.cpp
@@ -17,6 +17,7 @@ td_engine_module(core
     core/action_ease.cpp
     core/action_manager.cpp
     core/touch_dispatcher.cpp
+    core/visible_rect.cpp
 )
 list(APPEND ENGINE_TEST_SOURCES
   tests/engine/core/node_test.cpp
@@ -25,4 +26,5 @@ list(APPEND ENGINE_TEST_SOURCES
   tests/engine/core/action_timing_test.cpp
   tests/engine/core/action_manager_test.cpp
   tests/engine/core/touch_dispatcher_test.cpp
+  tests/engine/core/visible_rect_test.cpp
 )

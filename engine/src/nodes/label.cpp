@@ -71,6 +71,8 @@ void Label::setHorizontalAlignment(TextAlignment align) {
 
 void Label::render() {
     ++renders_;
+    lines_.clear();
+    textSize_ = Size();
     float scale = Context::instance().getContentScaleFactor();
     auto boxW = static_cast<int>(std::lround(dimensions_.width * scale));
     auto boxH = static_cast<int>(std::lround(dimensions_.height * scale));
@@ -105,27 +107,33 @@ void Label::render() {
         return;
     }
     usedFontFile_ = file.path;
-    // Right-to-left text is broken into lines here and drawn line by line in drawing order; its lines start
-    // at the right, so "left" alignment (the start of the line) lays them against the right edge.
+    // A text taller than a box of fixed height is drawn smaller first (down to a half) and only then cut.
+    const int fitted = textlayout::fittingPixelSize([&](int size) { return fonts::open(file, size); }, text_,
+                                                    boxW, boxH, pixelSize, (pixelSize + 1) / 2);
+    if (fitted != pixelSize) {
+        if (TTF_Font* smaller = fonts::open(file, fitted))
+            font = smaller;
+    }
+    shownPixelSize_ = fitted;
+    // Lines are broken here by the Unicode rules and drawn as given; right-to-left lines are in drawing
+    // order and start at the right, so "left" alignment (the start of the line) lays them against the
+    // right edge.
     const bool rightToLeft = textlayout::hasRightToLeft(text_);
-    const std::string shown = rightToLeft ? textlayout::visualLines(font, text_, boxW) : text_;
+    lines_ = textlayout::lines(font, text_, boxW);
     TextAlignment align = align_;
     if (rightToLeft && align == TextAlignment::Left)
         align = TextAlignment::Right;
-    TTF_SetFontWrappedAlign(font, align == TextAlignment::Center  ? TTF_WRAPPED_ALIGN_CENTER
-                                  : align == TextAlignment::Right ? TTF_WRAPPED_ALIGN_RIGHT
-                                                                  : TTF_WRAPPED_ALIGN_LEFT);
-    SDL_Surface* drawn =
-        TTF_RenderUTF8_Blended_Wrapped(font, shown.c_str(), SDL_Color{255, 255, 255, 255},
-                                       static_cast<Uint32>(rightToLeft ? 0 : std::max(0, boxW)));
-    SDL_Surface* rgbaSurface = drawn ? SDL_ConvertSurfaceFormat(drawn, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
-    if (drawn)
-        SDL_FreeSurface(drawn);
+    SDL_Surface* rgbaSurface = textlayout::renderLines(font, lines_,
+                                                       align == TextAlignment::Center  ? 0
+                                                       : align == TextAlignment::Right ? 1
+                                                                                       : -1,
+                                                       textlayout::lineAdvance(font, rightToLeft));
     if (!rgbaSurface) {
         log("label: \"%s\" could not be rendered: %s", text_.c_str(), TTF_GetError());
         frame_.reset();
         return;
     }
+    textSize_ = Size(rgbaSurface->w / scale, rgbaSurface->h / scale);
     int w = std::max(boxW, rgbaSurface->w), h = std::max(boxH, rgbaSurface->h);
     int x0 = align == TextAlignment::Center  ? (w - rgbaSurface->w) / 2
              : align == TextAlignment::Right ? w - rgbaSurface->w

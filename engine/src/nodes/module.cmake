@@ -2,7 +2,7 @@
 # and table views).
 td_engine_module(nodes
   USES base math formats core gfx assets
-  LIBS PkgConfig::SDL2_CORE PkgConfig::SDL2_TTF PkgConfig::FONTCONFIG PkgConfig::FRIBIDI
+  LIBS PkgConfig::SDL2_CORE PkgConfig::SDL2_TTF PkgConfig::FONTCONFIG PkgConfig::FRIBIDI PkgConfig::UNIBREAK
   HEADERS
     sprite.h sprite_batch_node.h label.h label_atlas.h tile_map.h tile_map_layer.h layer.h layer_color.h
     menu.h menu_item.h slider.h scroll_view.h table_view.h
@@ -13,6 +13,7 @@ td_engine_module(nodes
     nodes/layer_color.cpp
     nodes/font_library.cpp
     nodes/label.cpp
+    nodes/line_break.cpp
     nodes/text_layout.cpp
     nodes/label_atlas.cpp
     nodes/tile_map_layer.cpp
@@ -33,4 +34,5 @@ list(APPEND ENGINE_TEST_SOURCES
   tests/engine/nodes/scroll_view_test.cpp
   tests/engine/nodes/image_controls_test.cpp
   tests/engine/nodes/text_layout_test.cpp
+  tests/engine/nodes/line_break_test.cpp
 )

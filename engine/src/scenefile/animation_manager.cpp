@@ -149,13 +149,9 @@ void AnimationManager::applyAt(float time) {
         valueAt(track, time, v, key);
         switch (track.property) {
         case TrackProperty::Position:
-            if (document_->nodes[track.node].relativePosition) {
-                const Size parent = node->getParent() ? node->getParent()->getContentSize()
-                                                      : Context::instance().getWinSize();
-                node->setPosition(v[0] * parent.width / 100, v[1] * parent.height / 100);
-            } else {
-                node->setPosition(v[0], v[1]);
-            }
+            scenefile::placeNode(node, document_->nodes[track.node], Vec2(v[0], v[1]),
+                                 node->getParent() ? node->getParent()->getContentSize()
+                                                   : Context::instance().getWinSize());
             break;
         case TrackProperty::Scale:
             node->setScale(v[0], v[1]);

@@ -14,6 +14,7 @@
 
 #include "engine/file_utils.h"
 #include "engine/log.h"
+#include "engine/node.h"
 #include "scenefile/scene_parser.h"
 
 namespace eng::scenefile {
@@ -34,15 +35,54 @@ bool text(Parser& p, const Json::Value& v, NodeDesc& n, const std::string& where
     return p.readString(v, n.*Field, where);
 }
 
-template <bool NodeDesc::*Relative>
-bool unitKind(Parser& p, const Json::Value& v, NodeDesc& n, const std::string& where) {
+bool positionUnit(Parser& p, const Json::Value& v, NodeDesc& n, const std::string& where) {
     std::string t;
     if (!p.readString(v, t, where))
         return false;
     if (t == "relative")
-        n.*Relative = true;
+        n.relativePosition = true;
+    else if (t == "visible")
+        n.visiblePosition = true;
+    else if (!t.empty() && t != "points")
+        return p.fail(where, "is \"points\", \"relative\" or \"visible\"");
+    return true;
+}
+
+bool sizeUnit(Parser& p, const Json::Value& v, NodeDesc& n, const std::string& where) {
+    std::string t;
+    if (!p.readString(v, t, where))
+        return false;
+    if (t == "relative")
+        n.relativeSize = true;
     else if (!t.empty() && t != "points")
         return p.fail(where, "is \"points\" or \"relative\"");
+    return true;
+}
+
+bool pin(Parser& p, const Json::Value& v, NodeDesc& n, const std::string& where) {
+    std::string t;
+    if (!p.readString(v, t, where))
+        return false;
+    ScreenAnchor anchor;
+    if (!parseScreenAnchor(t, anchor))
+        return p.fail(where, "names no edge (\"left\", \"top\", \"topLeft\", ..., \"centre\")");
+    n.pin = anchor;
+    return true;
+}
+
+// true, or the margin in points to keep free around the fitted node.
+bool fitScreen(Parser& p, const Json::Value& v, NodeDesc& n, const std::string& where) {
+    if (v.isBool()) {
+        if (v.asBool())
+            n.fitScreen = 0.0f;
+        return true;
+    }
+    float margin;
+    if (!p.readNumber(v, margin, where))
+        return false;
+    if (!(margin >= 0) || margin > 1000)
+        return p.fail(where, "wants true, false or a margin of 0..1000 points");
+    n.fitScreen = margin;
     return true;
 }
 
@@ -113,8 +153,10 @@ const CommonKey kCommonKeys[] = {
     {"member", text<&NodeDesc::member>},
     {"name", text<&NodeDesc::name>},
     {"handler", text<&NodeDesc::handler>},
-    {"positionType", unitKind<&NodeDesc::relativePosition>},
-    {"sizeType", unitKind<&NodeDesc::relativeSize>},
+    {"positionType", positionUnit},
+    {"sizeType", sizeUnit},
+    {"pin", pin},
+    {"fitScreen", fitScreen},
     {"position", point<&NodeDesc::position>},
     {"anchor", point<&NodeDesc::anchor>},
     {"contentSize", contentSize},
@@ -136,6 +178,20 @@ bool isCommonKey(const std::string& key) {
 }
 
 } // namespace
+
+Vec2 positionValue(const NodeDesc& desc, Vec2 value, const Size& parentSize) {
+    if (desc.relativePosition)
+        return Vec2(value.x * parentSize.width / 100, value.y * parentSize.height / 100);
+    if (desc.visiblePosition)
+        return visiblePercent(value);
+    return value;
+}
+
+void placeNode(Node* node, const NodeDesc& desc, Vec2 value, const Size& parentSize) {
+    node->setPosition(positionValue(desc, value, parentSize));
+    if (desc.pin)
+        anchorToVisible(node, *desc.pin);
+}
 
 bool Parser::readCommon(NodeDesc& n, const std::string& where) {
     const Json::Value& j = n.json;

@@ -13,7 +13,12 @@
 
 #include "engine/color.h"
 #include "engine/geometry.h"
+#include "engine/visible_rect.h"
 #include "scenefile/scene_easing.h"
+
+namespace eng {
+class Node;
+}
 
 namespace eng::scenefile {
 
@@ -25,7 +30,10 @@ struct NodeDesc {
     std::vector<std::string> extraKeys; // keys that are not common ones, checked against the loaders
 
     std::optional<Vec2> position;
-    bool relativePosition = false; // position (and position keys) in percent of the parent size
+    bool relativePosition = false;   // position (and position keys) in percent of the parent size
+    bool visiblePosition = false;    // position (and position keys) in percent of the visible rectangle
+    std::optional<ScreenAnchor> pin; // the edges of the visible rectangle the node keeps its distance to
+    std::optional<float> fitScreen;  // shrunk to fit inside the visible rectangle (less this margin)
     std::optional<Vec2> anchor;
     std::optional<Size> contentSize;
     bool relativeSize = false;
@@ -37,6 +45,12 @@ struct NodeDesc {
     int parent = -1;
     std::vector<int> children;
 };
+
+// A position value of a node's description (as the file gives it, or a position key of a sequence) in
+// points of the parent's space: percent of the parent's size or of the visible rectangle as its unit says.
+Vec2 positionValue(const NodeDesc& desc, Vec2 value, const Size& parentSize);
+// Puts an attached node at such a value, then moves it with the edges it is pinned to (sequences).
+void placeNode(Node* node, const NodeDesc& desc, Vec2 value, const Size& parentSize);
 
 enum class TrackProperty { Position, Scale, Rotation, Opacity, Visible, Color, SpriteFrame };
 

@@ -12,6 +12,7 @@
 #include "engine/node_loader_library.h"
 #include "engine/scene.h"
 #include "engine/scene_binding.h"
+#include "engine/visible_rect.h"
 #include "scenefile/scene_building.h"
 #include "scenefile/scene_document.h"
 
@@ -29,6 +30,9 @@ public:
           loaders_(doc.nodes.size(), nullptr) {}
 
     Node* build(int index, const Size& parentSize);
+    // Once the whole tree stands: pinned nodes move with their edges of the visible rectangle, then
+    // panels too large for it shrink (parents before children, so each sees its parents' final place).
+    void placeInVisible();
     bool bind(Node* root, Ref* owner);
     std::vector<Node*>& nodes() { return nodes_; }
     NodeLoader* loaderOf(int index) const { return loaders_[index]; }
@@ -57,12 +61,8 @@ bool Builder::applyCommon(Node* node, const NodeDesc& d, const Size& parentSize)
             s = Size(s.width * parentSize.width / 100, s.height * parentSize.height / 100);
         node->setContentSize(s);
     }
-    if (d.position) {
-        Vec2 p = *d.position;
-        if (d.relativePosition)
-            p = Vec2(p.x * parentSize.width / 100, p.y * parentSize.height / 100);
-        node->setPosition(p);
-    }
+    if (d.position)
+        node->setPosition(scenefile::positionValue(d, *d.position, parentSize));
     if (d.scaleX)
         node->setScaleX(*d.scaleX);
     if (d.scaleY)
@@ -80,6 +80,18 @@ bool Builder::applyCommon(Node* node, const NodeDesc& d, const Size& parentSize)
     if (!d.name.empty())
         node->setName(d.name);
     return true;
+}
+
+void Builder::placeInVisible() {
+    for (size_t i = 0; i < nodes_.size(); ++i) {
+        const NodeDesc& d = doc_.nodes[i];
+        if (!nodes_[i])
+            continue;
+        if (d.pin)
+            anchorToVisible(nodes_[i], *d.pin);
+        if (d.fitScreen)
+            fitInVisible(nodes_[i], *d.fitScreen);
+    }
 }
 
 Node* Builder::build(int index, const Size& parentSize) {
@@ -187,7 +199,10 @@ Node* SceneReader::readNodeGraphFromFile(const std::string& name, Ref* owner) {
 
     Builder builder(*doc, library_, name);
     Node* root = builder.build(0, Context::instance().getWinSize());
-    if (!root || !builder.bind(root, owner))
+    if (!root)
+        return nullptr;
+    builder.placeInVisible();
+    if (!builder.bind(root, owner))
         return nullptr;
 
     auto manager = makeRef<AnimationManager>(doc, root, builder.nodes());

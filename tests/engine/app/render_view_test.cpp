@@ -1,6 +1,7 @@
 // The design resolution: scale factors, visible area and the screen <-> design mapping for each policy.
 #include <gtest/gtest.h>
 
+#include "engine/context.h"
 #include "engine/director.h"
 #include "engine/log.h"
 #include "engine/render_view.h"
@@ -104,6 +105,10 @@ TEST_F(RenderViewTest, PoliciesScaleCropAndCentre) {
         // The director reads the same view.
         EXPECT_EQ(Director::instance().getWinSize(), c.design);
         EXPECT_NEAR(Director::instance().getVisibleOrigin().y, c.origin.y, 1e-3f);
+        // ... and the layers below see the same visible rectangle through the context.
+        const Rect seen = Context::instance().getVisibleRect();
+        EXPECT_EQ(seen, Director::instance().getVisibleRect());
+        EXPECT_NEAR(seen.size.height, c.visible.height, 1e-3f);
         // Both directions and the device transform agree.
         for (Vec2 p : {Vec2(0, 0), Vec2(123, 45), Vec2(c.design.width, c.design.height)}) {
             Vec2 screen = view->designToScreen(p);
@@ -123,6 +128,15 @@ TEST_F(RenderViewTest, ANewFrameSizeRescalesAndBadSizesAreRefused) {
     view->setDesignResolutionSize(480, 320, ResolutionPolicy::ShowAll);
     view->setFrameSize({1920, 960});
     EXPECT_FLOAT_EQ(view->getScaleX(), 3);
+    // A frame of another shape crops differently, and the context follows at once.
+    view->setDesignResolutionSize(1024, 768, ResolutionPolicy::NoBorder);
+    view->setFrameSize({2400, 1080});
+    EXPECT_NEAR(Context::instance().getVisibleRect().minY(), 153.6f, 1e-3f);
+    EXPECT_NEAR(Context::instance().getVisibleRect().size.height, 460.8f, 1e-3f);
+    view->setFrameSize({1024, 768});
+    EXPECT_EQ(Context::instance().getVisibleRect(), Rect(0, 0, 1024, 768));
+    view->setDesignResolutionSize(480, 320, ResolutionPolicy::ShowAll);
+    view->setFrameSize({1920, 960});
     clearLogLines();
     view->setDesignResolutionSize(0, 320, ResolutionPolicy::ExactFit);
     EXPECT_TRUE(logContains("setDesignResolutionSize"));

@@ -6,6 +6,7 @@
 
 #include "engine/animation_manager.h"
 #include "engine/autorelease_pool.h"
+#include "engine/context.h"
 #include "engine/log.h"
 #include "engine/scene.h"
 #include "scene_test_support.h"
@@ -56,6 +57,72 @@ TEST_F(SceneReaderTest, CommonPropertiesAndRelativeLayout) {
     ASSERT_EQ(root->getChildrenCount(), 5u);
     EXPECT_EQ(root->getChildren().at(0)->getZOrder(), -1);
     EXPECT_FLOAT_EQ(root->getChildren().at(0)->getPositionX(), 10);
+}
+
+// A 1024x768 design seen through the band y 96..672 (a 1920x1080 frame), restored afterwards.
+class CroppedScreen {
+public:
+    CroppedScreen() : size_(Context::instance().getWinSize()), rect_(Context::instance().getVisibleRect()) {
+        Context::instance().setWinSize(Size(1024, 768));
+        Context::instance().setVisibleRect(Rect(0, 96, 1024, 576));
+    }
+    ~CroppedScreen() {
+        Context::instance().setWinSize(size_);
+        Context::instance().setVisibleRect(rect_);
+    }
+
+private:
+    Size size_;
+    Rect rect_;
+};
+
+TEST_F(SceneReaderTest, PinnedVisibleAndFittedNodesKeepToTheVisibleRectangle) {
+    CroppedScreen cropped;
+    const std::string path = testing_scenes::writeTempScene("pinned.json", R"({
+      "root": {"contentSize": [100, 100], "sizeType": "relative", "children": [
+        {"tag": 1, "position": [7, 92], "positionType": "relative", "pin": "topLeft"},
+        {"tag": 2, "position": [100, 0], "positionType": "relative", "pin": "bottomRight",
+         "children": [{"id": "inner", "tag": 3, "position": [-50, 40], "pin": "top"}]},
+        {"tag": 4, "position": [50, 26.5], "positionType": "visible"},
+        {"tag": 5, "position": [50, 50], "positionType": "relative", "anchor": [0.5, 0.5],
+         "contentSize": [760, 700], "fitScreen": true},
+        {"tag": 7, "position": [50, 50], "positionType": "relative", "anchor": [0.5, 0.5],
+         "contentSize": [600, 576], "fitScreen": 8},
+        {"id": "mover", "tag": 6, "position": [10, 700], "pin": "top"}
+      ]},
+      "sequences": [{"name": "drop", "duration": 1, "tracks": [
+        {"node": "mover", "property": "position", "keys": [{"time": 0, "value": [10, 700]},
+                                                          {"time": 1, "value": [10, 600]}]}]}]
+    })");
+    SceneReader reader(library_);
+    RefPtr<Node> root = reader.readNodeGraphFromFile(path);
+    ASSERT_TRUE(root);
+    // The back button keeps its 61.44 points to the top: 672 - 61.44.
+    Node* back = root->getChildByTag(1);
+    EXPECT_NEAR(back->getPositionX(), 71.68f, 1e-3f);
+    EXPECT_NEAR(back->getPositionY(), 706.56f - 96, 1e-3f);
+    Node* corner = root->getChildByTag(2);
+    EXPECT_NEAR(corner->getPositionY(), 96, 1e-3f);
+    // A pinned child is shifted in its parent's space, on top of its parent's shift.
+    Node* inner = corner->getChildByTag(3);
+    EXPECT_NEAR(corner->convertToWorldSpace(inner->getPosition()).y, 96 + 40 - 96, 1e-3f);
+    // Percent of the visible rectangle.
+    Node* hint = root->getChildByTag(4);
+    EXPECT_NEAR(hint->getPositionY(), 96 + 0.265f * 576, 1e-3f);
+    // The panel is shrunk to the visible height about its centre.
+    Node* panel = root->getChildByTag(5);
+    EXPECT_NEAR(panel->getScaleY(), 576.0f / 700, 1e-4f);
+    EXPECT_NEAR(panel->getPositionY(), 384, 1e-3f);
+    // With a margin: 8 points stay free above and below.
+    EXPECT_NEAR(root->getChildByTag(7)->getScaleY(), 560.0f / 576, 1e-4f);
+    // A sequence's position keys keep the pin.
+    Node* mover = root->getChildByTag(6);
+    EXPECT_NEAR(mover->getPositionY(), 700 - 96, 1e-3f);
+    AnimationManager* manager = AnimationManager::fromNode(root.get());
+    ASSERT_TRUE(manager->runAnimations("drop"));
+    manager->update(1);
+    EXPECT_NEAR(mover->getPositionY(), 600 - 96, 1e-3f);
+    root->cleanup();
 }
 
 TEST_F(SceneReaderTest, MembersOfEachKindBindAndAWrongKindStaysEmpty) {
@@ -303,6 +370,11 @@ TEST_F(SceneReaderTest, BadFilesGiveOneLogLineAndNull) {
         {"twice.json",
          R"({"root": {}, "sequences": [{"name": "a", "duration": 1}, {"name": "a", "duration": 2}]})",
          "is defined twice"},
+        {"badpin.json", R"({"root": {"pin": "upperLeft"}})", "\"pin\": names no edge"},
+        {"badfit.json", R"({"root": {"fitScreen": "yes"}})", "\"fitScreen\""},
+        {"negativefit.json", R"({"root": {"fitScreen": -4}})", "a margin of 0..1000 points"},
+        {"badunit.json", R"({"root": {"positionType": "screen"}})",
+         "is \"points\", \"relative\" or \"visible\""},
         {"handlerless.json", R"({"root": {"member": "x", "handler": "pressPlay"}})", "takes no \"handler\""},
     };
     for (const BadFile& c : cases) {

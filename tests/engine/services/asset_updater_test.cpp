@@ -359,6 +359,75 @@ TEST_F(AssetUpdaterTest, StoragePathsThatNameNoFolderOfItsOwnAreRefused) {
     files.setWritablePath("");
 }
 
+TEST_F(AssetUpdaterTest, AVersionFileThatNeverComesEndsTheUpdateAfterItsOwnTimeOut) {
+    // Accepts the request and says nothing until the test ends.
+    server_.server.Get("/silent-version", [this](const httplib::Request&, httplib::Response& res) {
+        server_.sleepUnlessStopping(60000);
+        res.set_content("late", "text/plain");
+    });
+    auto updater = makeUpdater("/package.zip", "/silent-version");
+    updater->setTimeout(60); // the package's, far longer than the wait below
+    updater->setVersionTimeout(0.5f);
+    eng::setLogEcho(false);
+    run(updater);
+    eng::setLogEcho(true);
+    EXPECT_EQ(recorder_.errors, std::vector<Error>{Error::Network});
+    EXPECT_TRUE(eng::logContains("version file"));
+}
+
+TEST_F(AssetUpdaterTest, AnEntryFilterLeavesOutWhatThePackageMayNotBring) {
+    serve("f1", makeZip({{"keep/a.png", "A"}, {"keep.txt", "K"}, {"other/b.png", "B"}, {"c.txt", "C"}}));
+    auto updater = makeUpdater();
+    updater->setEntryFilter(
+        [](const std::string& name) { return name.rfind("keep/", 0) == 0 || name == "keep.txt"; });
+    run(updater);
+    EXPECT_EQ(recorder_.successes, 1);
+    EXPECT_EQ(readFile(storage_ / "keep/a.png"), "A");
+    EXPECT_EQ(readFile(storage_ / "keep.txt"), "K");
+    EXPECT_FALSE(fs::exists(storage_ / "other"));
+    EXPECT_FALSE(fs::exists(storage_ / "c.txt"));
+    EXPECT_TRUE(
+        eng::logContains("2 entries this package may not bring were left out (the first \"other/b.png\")"));
+}
+
+// Writes `size` into the uncompressed-size fields of every local and central header of a one-entry zip.
+std::string withLyingSize(std::string zip, uint32_t size) {
+    auto put = [&](size_t at) {
+        for (int i = 0; i < 4; ++i)
+            zip[at + i] = char((size >> (8 * i)) & 0xFF);
+    };
+    for (size_t i = 0; i + 4 <= zip.size(); ++i) {
+        if (zip.compare(i, 4, "PK\x03\x04") == 0)
+            put(i + 22);
+        else if (zip.compare(i, 4, "PK\x01\x02") == 0)
+            put(i + 24);
+    }
+    return zip;
+}
+
+TEST(ZipBomb, AnEntryWhoseHeadersLieAboutItsSizeIsStoppedAtTheCap) {
+    // 16 MB of zeros deflate to a few kilobytes; the headers say 10 bytes, so only the bytes written
+    // can stop it.
+    const fs::path dir = fs::temp_directory_path() / ("td-lying-zip-" + std::to_string(getpid()));
+    fs::create_directories(dir / "out");
+    {
+        std::ofstream out(dir / "bomb.zip", std::ios::binary);
+        out << withLyingSize(makeZip({{"bomb.bin", std::string(16 << 20, '\0')}}), 10);
+    }
+    eng::net::UnzipLimits limits;
+    limits.maxTotalBytes = 1 << 20;
+    eng::setLogEcho(false);
+    const eng::net::UnzipResult result =
+        eng::net::extractZip((dir / "bomb.zip").string(), (dir / "out").string(), limits);
+    eng::setLogEcho(true);
+    EXPECT_EQ(result, eng::net::UnzipResult::Refused);
+    EXPECT_TRUE(eng::logContains("unpacks to more than 1048576 bytes (at entry \"bomb.bin\")"));
+    std::error_code ec;
+    const auto written = fs::file_size(dir / "out" / "bomb.bin", ec);
+    EXPECT_LE(ec ? 0 : written, uintmax_t(1 << 20));
+    fs::remove_all(dir, ec);
+}
+
 TEST(ZipEntryNames, OnlyNamesInsideTheFolderAreSafe) {
     for (const char* name : {"a.png", "dir/", "dir/sub/b.png", "./a", "a..b", "..a", "a/..b/c", "dir\\file"})
         EXPECT_TRUE(eng::net::isSafeEntryName(name)) << name;

@@ -13,8 +13,10 @@
 #include "battle/ProjectileSprites.h"
 #include "battle_test_support.h"
 #include "engine/action_manager.h"
+#include "engine/animation_manager.h"
 #include "engine/autorelease_pool.h"
 #include "engine/director.h"
+#include "engine/menu.h"
 #include "engine/slider.h"
 #include "state/GameValue.h"
 
@@ -197,16 +199,111 @@ TEST_F(BattleFight, AProjectileWhoseTargetDiedFliesOnAndIsRemovedAfterItsFlight)
     ASSERT_GT(ticks, 0);
 }
 
-TEST_F(BattleFight, BulletsOutsideTheLiveAreaAreDropped) {
-    Bullet* b = effect(6, towerAt, -20);
-    b->isOver = false;
-    b->sprite->setPosition(-battle->main->getPositionX() - 10, 300);
-    battle->updateBullet();
-    EXPECT_EQ(bulletCount(), 0);
-    b = effect(6, {-battle->main->getPositionX() + 10, 3}, -20);
-    b->isOver = false;
-    battle->updateBullet();
-    EXPECT_EQ(bulletCount(), 0) << "below y 5";
+TEST_F(BattleFight, BulletsLiveOnTheScreenAndAreDroppedOffIt) {
+    // At the default pan the screen shows map y 160..800 (the map hangs 160 below the screen's foot).
+    const float left = -battle->main->getPositionX();
+    struct Case {
+        eng::Vec2 at;
+        bool kept;
+        const char* where;
+    } cases[] = {{{left - 10, 300}, false, "left of the screen"},
+                 {{left + 10, 3}, false, "below the screen"},
+                 {{left + 10, 150}, false, "below the screen's foot"},
+                 {{left + 10, 700}, true, "the band under the HUD, on screen"},
+                 {{left + 10, 795}, true, "the top row"},
+                 {{left + 10, 810}, false, "above the screen"}};
+    for (const Case& c : cases) {
+        Bullet* b = effect(6, c.at, -20);
+        b->isOver = false;
+        battle->updateBullet();
+        EXPECT_EQ(bulletCount(), c.kept ? 1 : 0) << c.where;
+        if (c.kept)
+            battle->removeBullet(b, false);
+    }
+    // Panned fully up the screen shows 32..672: the live area follows the map.
+    battletest::touch({400, 300}, {400, 500}, 4);
+    ASSERT_FLOAT_EQ(battle->main->getPositionY(), battle->main->getContentSize().height);
+    for (float y : {40.0f, 700.0f}) {
+        Bullet* b = effect(6, {left + 10, y}, -20);
+        b->isOver = false;
+        battle->updateBullet();
+        EXPECT_EQ(bulletCount(), y < 672 ? 1 : 0) << y;
+        if (y < 672)
+            battle->removeBullet(b, false);
+    }
+}
+
+// Shots of towers on the rows under the HUD reach the enemies of the path's top row (stage 0 walks its
+// first enemies along row 7): the whole screen is the shots' live area, not only its lower 480 points.
+TEST(BattleShots, TowersOnRowEightOfStageZeroHitTheEnemiesBelow) {
+    battletest::Start start;
+    start.stage = 0;
+    start.money = 300;
+    start.seed = 1;
+    GameLayer* battle = battletest::startBattle(start);
+    ASSERT_NE(battle, nullptr);
+    GameValue::shareGameValue()->soundOn = false;
+    ASSERT_TRUE(battle->buildAt(2, 5, 8));
+    ASSERT_TRUE(battle->buildAt(0, 8, 8));
+    GameValue* value = GameValue::shareGameValue();
+    int money = value->money;
+    battletest::tick(battle, 200);
+    // No escape in 200 ticks, so every 30 coins more is a kill.
+    EXPECT_EQ(value->life, 20);
+    EXPECT_GE(value->money - money, 5 * 30) << "the first enemies are killed by the row-8 towers";
+}
+
+// The pause panel freezes the battlefield: a shot in flight stands where it was (and the enemies'
+// animations with it) and, resumed, hits the same enemy for the same damage after the same flight as
+// without the pause.
+TEST_F(BattleFight, AShotInFlightAtThePauseHitsAsItWouldHaveAfterResuming) {
+    struct Result {
+        int hp = 0;
+        int flightTicks = 0;
+    };
+    auto shoot = [&](bool pause) {
+        SetUp();
+        Monster* tower = placeTower(battle, 4, towerAt);
+        Monster* e = addEnemy(battle, 9, towerAt + eng::Vec2(0, 150), 100);
+        readyToFire(tower, e->mId);
+        battle->updateMonster();
+        EXPECT_EQ(bulletCount(4), 1);
+        int flight = 0;
+        battletest::tick(battle, 2);
+        flight += 2;
+        if (pause) {
+            eng::Node* resume = nullptr;
+            for (eng::Node* child : battle->sys_bg->getChildren())
+                if (auto* menu = dynamic_cast<eng::Menu*>(child))
+                    resume = menu->getChildByTag(0);
+            EXPECT_NE(resume, nullptr);
+            eng::Node* shot = bullet_Array->front()->sprite;
+            eng::Vec2 at = shot->getPosition();
+            float rotation = shot->getRotation();
+            auto* running = eng::AnimationManager::fromNode(e->body);
+            EXPECT_NE(running, nullptr) << "enemies walk by their body's animation";
+            float elapsed = running ? running->getElapsedTime() : 0;
+            battle->pressSys(nullptr);
+            battletest::tick(battle, 60);
+            EXPECT_EQ(shot->getPosition(), at) << "the shot stands still while paused";
+            EXPECT_EQ(shot->getRotation(), rotation);
+            if (running) {
+                EXPECT_FLOAT_EQ(running->getElapsedTime(), elapsed) << "so does the enemy's animation";
+            }
+            EXPECT_EQ(e->hp, 100);
+            if (resume)
+                battle->pressSysItem(resume);
+        }
+        int rest = battletest::tickUntil(
+            battle, [&] { return e->hp < 100 || bulletCount(4) == 0; }, 100);
+        EXPECT_GT(rest, 0);
+        return Result{e->hp, flight + rest};
+    };
+    Result plain = shoot(false);
+    Result paused = shoot(true);
+    EXPECT_LT(plain.hp, 100) << "the shot hits";
+    EXPECT_EQ(paused.hp, plain.hp);
+    EXPECT_EQ(paused.flightTicks, plain.flightTicks);
 }
 
 TEST_F(BattleFight, SnowSlowsOnceRestartsAndEnds) {

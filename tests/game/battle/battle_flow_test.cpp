@@ -1,15 +1,23 @@
 // The battle clock: spawning and its timing, walking the path, escapes, the outcome and what is saved.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <vector>
+
 #include "app/Game.h"
+#include "app/SceneIds.h"
 #include "app/StateDump.h"
 #include "battle/BattleGlobals.h"
+#include "battle/BattleRules.h"
 #include "battle/BattleTables.h"
 #include "battle/Bullet.h"
 #include "battle/GameLayer.h"
 #include "battle/Monster.h"
 #include "battle_test_support.h"
+#include "engine/animation_manager.h"
+#include "engine/director.h"
 #include "engine/label_atlas.h"
+#include "engine/menu.h"
 #include "engine/settings_store.h"
 #include "game/game_test_support.h"
 #include "state/GameValue.h"
@@ -219,6 +227,147 @@ TEST(BattleFlow, TheStateDumpHoldsTheGlobalsUnitsAndBullets) {
     EXPECT_EQ(b["isInLan"].asBool(), false);
     gametest::resetToStandIn();
     EXPECT_FALSE(StateDump::collect()["battle"].isMember("units")) << "units only in a battle";
+}
+
+} // namespace
+
+namespace {
+
+// The kinds of the first `count` enemies a battle of `stage` spawns under `seed` (no towers: each is
+// recorded as it appears).
+std::vector<int> spawnedKinds(int stage, uint64_t seed, size_t count) {
+    battletest::Start start;
+    start.stage = stage;
+    start.seed = seed;
+    GameLayer* battle = battletest::startBattle(start);
+    std::vector<int> kinds;
+    if (!battle)
+        return kinds;
+    int next = 0;
+    for (int t = 0; t < 4000 && kinds.size() < count; ++t) {
+        tick(battle);
+        for (Monster* m : *mon_Array)
+            if (!m->isTower && m->mId == next) {
+                kinds.push_back(m->kind);
+                ++next;
+            }
+    }
+    return kinds;
+}
+
+TEST(BattleFlow, DistinctSeedsSendDistinctEnemiesOverTheWholeFamily) {
+    // 42, 50 and 1000002 are equal modulo 8: the generator's lowest bits alone cannot tell them apart.
+    std::vector<int> a = spawnedKinds(0, 42, 24);
+    std::vector<int> b = spawnedKinds(0, 50, 24);
+    std::vector<int> c = spawnedKinds(0, 1000002, 24);
+    ASSERT_EQ(a.size(), 24u);
+    ASSERT_EQ(b.size(), 24u);
+    ASSERT_EQ(c.size(), 24u);
+    EXPECT_NE(a, b);
+    EXPECT_NE(a, c);
+    EXPECT_NE(b, c);
+    int seen[4] = {0, 0, 0, 0};
+    for (const std::vector<int>* kinds : {&a, &b, &c})
+        for (int k : *kinds) {
+            ASSERT_GE(k, 7);
+            ASSERT_LE(k, 10) << "stage 0 sends its own family";
+            seen[k - 7] += 1;
+        }
+    for (int r = 0; r < 4; ++r)
+        EXPECT_GE(seen[r], 6) << "kind " << 7 + r << " of 72 draws";
+    EXPECT_EQ(spawnedKinds(0, 42, 24), a) << "a seed repeats its battle";
+}
+
+TEST(BattleFlow, TwoEscapesInOneTickFromTheLastLifeStopAtZero) {
+    GameLayer* battle = battletest::startBattle(0);
+    ASSERT_NE(battle, nullptr);
+    GameValue* value = GameValue::shareGameValue();
+    // The first enemy walks to the tick before it would escape; a twin stands beside it.
+    int escape = battletest::tickUntil(
+        battle, [&] { return value->life < 20; }, 4000);
+    ASSERT_GT(escape, 0);
+    battle = battletest::startBattle(0);
+    tick(battle, escape - 1);
+    battletest::stopSpawning();
+    Monster* first = (*mon_Array)[0];
+    ASSERT_EQ(first->mId, 0);
+    Monster* twin =
+        battletest::addEnemy(battle, first->kind, first->body->getPosition(), first->hp, first->speed);
+    twin->pathIndex = first->pathIndex;
+    twin->dir = first->dir;
+    // Read before the tick: an enemy that escapes is released with it.
+    const int twinId = twin->mId;
+    value->life = 1;
+    tick(battle);
+    EXPECT_EQ(value->life, 0) << "never below 0";
+    auto* lives = dynamic_cast<eng::LabelAtlas*>(battle->sp_life->getChildByTag(104));
+    ASSERT_NE(lives, nullptr);
+    EXPECT_EQ(lives->getString(), "0");
+    EXPECT_TRUE(isInGameEnd);
+    EXPECT_FALSE(isWin) << "defeat at 0";
+    EXPECT_EQ(battle->getMonsterById(twinId), nullptr) << "both escaped";
+}
+
+// The victory of stage 0 decided (the last wave cleared) and its animation playing under the open
+// pause panel; the pause panel's leave item, and the animation's length in ticks.
+struct EndingBattle {
+    GameLayer* battle = nullptr;
+    eng::Node* leave = nullptr;
+    int ticksLeft = 0;
+};
+
+EndingBattle winStageZeroAndPause() {
+    EndingBattle e;
+    GameValue* value = GameValue::shareGameValue();
+    value->limitStage = 0;
+    e.battle = battletest::startBattle(0);
+    if (!e.battle)
+        return e;
+    battletest::stopSpawning();
+    cur_bo = need_bo;
+    bo_end = true;
+    tick(e.battle);
+    e.battle->pressSys(nullptr);
+    for (eng::Node* child : e.battle->sys_bg->getChildren())
+        if (auto* menu = dynamic_cast<eng::Menu*>(child))
+            e.leave = menu->getChildByTag(1);
+    eng::Node* end = e.battle->getChildByTag(107);
+    eng::AnimationManager* manager = end ? eng::AnimationManager::fromNode(end) : nullptr;
+    if (manager) {
+        float rest =
+            manager->getSequenceDuration(manager->getRunningSequenceName()) - manager->getElapsedTime();
+        e.ticksLeft = static_cast<int>(std::ceil(rest / 0.05f - 1e-3f));
+    }
+    return e;
+}
+
+TEST(BattleFlow, AWonBattleIsSavedWhenDecidedAndALeaveThenGoesToTheStageList) {
+    // 0: the leave pressed in the tick the victory animation ends; 1: half way through the animation;
+    // 2: the exit dialog's yes (the flag it sets) during the animation.
+    for (int when : {0, 1, 2}) {
+        gametest::FakeScreen dialog(SceneId::ExitBattle);
+        EndingBattle e = winStageZeroAndPause();
+        ASSERT_NE(e.battle, nullptr);
+        ASSERT_TRUE(isInGameEnd && isWin);
+        ASSERT_NE(e.leave, nullptr);
+        ASSERT_GT(e.ticksLeft, 2);
+        EXPECT_EQ(eng::SettingsStore::instance().getIntegerForKey("cur_limit_guan_0", -1), 1)
+            << "saved as soon as it is won";
+        tick(e.battle, when == 0 ? e.ticksLeft - 1 : e.ticksLeft / 2);
+        ASSERT_NE(e.battle->getChildByTag(107), nullptr) << "the animation still plays";
+        if (when == 2)
+            GameValue::shareGameValue()->leaveBattle = true;
+        else
+            e.battle->pressSysItem(e.leave);
+        tick(e.battle); // the animation may end in this tick too: still one scene change
+        gametest::runSeconds(1.5f);
+        EXPECT_EQ(dialog.builds(), 0) << when << ": no dialog races the end of the battle";
+        EXPECT_EQ(Game::peekGame()->curSceneId, SceneId::StageSelect) << when;
+        EXPECT_EQ(StateDump::collect()["screen"].asString(), "StageLayer") << when;
+        EXPECT_EQ(eng::Director::instance().getSceneStackDepth(), 1u) << when << ": the battle is gone";
+        EXPECT_EQ(GameValue::shareGameValue()->limitStage, 1) << when;
+        EXPECT_EQ(GameValue::shareGameValue()->curStage, 1) << when;
+    }
 }
 
 } // namespace

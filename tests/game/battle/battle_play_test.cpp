@@ -86,7 +86,8 @@ private:
     eng::Vec2 screenOf(MapCell c) const { return battle_->getPointInView(rules::cellCentre(c)); }
     void menu(size_t place, int button) {
         const Place& p = places_.at(place);
-        eng::Rect r = rules::menuLayoutRect({0, 640}, battle_->main->getContentSize().height, -32, 960, 640);
+        eng::Rect r = rules::menuLayoutRect({0, 640}, battle_->main->getContentSize().height, -32,
+                                            eng::Rect(0, 0, 960, 640));
         int layout = rules::menuLayout(rules::cellCentre(p.cell), r);
         eng::Vec2 offset = button == 0 ? rules::sellOffset(layout) : rules::upgradeOffset(layout);
         tap(p.screen, 15);

@@ -174,7 +174,10 @@ TEST(BattleRules, ReachHitBoxesAndTheLiveArea) {
     EXPECT_FALSE(rules::inReach({0, 0}, {0, 180}, 180)) << "strictly inside";
     EXPECT_EQ(rules::projectileHitBox({100, 50}), eng::Rect(80, 30, 40, 40));
     EXPECT_EQ(rules::areaReach(eng::Rect(10, 10, 100, 40)), 60);
-    EXPECT_EQ(rules::liveArea(-200, 960, 640), eng::Rect(200, 5, 960, 635));
+    // The screen in map coordinates: at the default pan the map's lowest 160 points are below the screen
+    // and its top reaches 800; panned fully up and 200 to the left it shows 32..672.
+    EXPECT_EQ(rules::liveArea({0, 640}, 768, -32, 960, 640), eng::Rect(0, 160, 960, 640));
+    EXPECT_EQ(rules::liveArea({-200, 768}, 768, -32, 960, 640), eng::Rect(200, 32, 960, 640));
     EXPECT_EQ(rules::beHitRect(true, eng::Rect(10, 20, 60, 80), 60), eng::Rect(10, 55, 60, 10));
     EXPECT_EQ(rules::beHitRect(false, eng::Rect(10, 20, 60, 80), 20), eng::Rect(10, 60, 60, 80));
 }
@@ -230,14 +233,40 @@ TEST(BattleRules, CellsUnderTheFinger) {
     } drags[] = {{0, false}, {10.9f, false}, {11, true}, {30, true}};
     for (const Drag& d : drags)
         EXPECT_EQ(rules::isDrag({100, 100}, {100 + d.distance, 100}), d.drag) << d.distance;
-    EXPECT_EQ(rules::stripX(10, 600, 960), 300);
-    EXPECT_EQ(rules::stripX(950, 600, 960), 660);
-    EXPECT_EQ(rules::stripX(480, 600, 960), 480);
+    const eng::Rect screen(0, 0, 960, 640);
+    EXPECT_EQ(rules::stripX(10, 600, screen), 300);
+    EXPECT_EQ(rules::stripX(950, 600, screen), 660);
+    EXPECT_EQ(rules::stripX(480, 600, screen), 480);
+    // On a cropped frame the limits are those of the visible rectangle.
+    EXPECT_EQ(rules::stripX(950, 600, eng::Rect(40, 96, 900, 576)), 640);
+    EXPECT_EQ(rules::stripX(10, 600, eng::Rect(40, 96, 900, 576)), 340);
+    // The strip (150 high) rests 100 above the cell; below it when the top would be cut; inside the
+    // screen when neither fits.
+    struct Rest {
+        float cellY;
+        eng::Rect screen;
+        float y;
+    } rests[] = {
+        {440, screen, 540},                             // fits above
+        {520, screen, 420},                             // above would reach 695: below
+        {600, screen, 500},                             // the row under the HUD
+        {600, eng::Rect(0, 96, 1024, 576), 500},        // a band: below fits (425 >= 96)
+        {300, eng::Rect(0, 153.6f, 1024, 200), 278.6f}, // neither fits: kept inside, top at the edge
+    };
+    for (const Rest& r : rests)
+        EXPECT_FLOAT_EQ(rules::stripY(r.cellY, 150, r.screen), r.y) << r.cellY;
+    EXPECT_FLOAT_EQ(rules::shiftInsideY(eng::Rect(0, 600, 10, 76), screen), -36);
+    EXPECT_FLOAT_EQ(rules::shiftInsideY(eng::Rect(0, -30, 10, 76), screen), 30);
+    EXPECT_FLOAT_EQ(rules::shiftInsideY(eng::Rect(0, 100, 10, 76), screen), 0);
+    EXPECT_FLOAT_EQ(rules::shiftInsideY(eng::Rect(0, -100, 10, 900), screen), -160) << "taller: top inside";
 }
 
 TEST(BattleRules, TowerMenuLayouts) {
-    eng::Rect r = rules::menuLayoutRect({0, 640}, 768, -32, 960, 640);
+    eng::Rect r = rules::menuLayoutRect({0, 640}, 768, -32, eng::Rect(0, 0, 960, 640));
     EXPECT_EQ(r, eng::Rect(181, 233, 698, 494));
+    // A cropped frame insets the visible band instead: the picture's top at the band's top (672).
+    EXPECT_EQ(rules::menuLayoutRect({0, 672}, 768, -32, eng::Rect(0, 96, 1024, 576)),
+              eng::Rect(181, 297, 762, 430));
     struct Case {
         eng::Vec2 q;
         int layout;

@@ -3,8 +3,12 @@
 // (a picture narrower than the screen once flipped between two places on alternate ticks).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "app/Game.h"
+#include "battle/BattleRules.h"
 #include "battle/GameLayer.h"
+#include "battle/Monster.h"
 #include "battle_test_support.h"
 #include "engine/director.h"
 #include "engine/file_utils.h"
@@ -12,6 +16,7 @@
 #include "engine/sprite.h"
 #include "engine/texture_cache.h"
 #include "game/game_test_support.h"
+#include "state/GameValue.h"
 
 namespace {
 
@@ -29,7 +34,8 @@ void PrintTo(const ScreenCase& c, std::ostream* out) {
     *out << c.name;
 }
 
-class StillMap : public ::testing::TestWithParam<ScreenCase> {
+// Shows the game as on a screen of the given size, and puts the test process's screen back afterwards.
+class OnScreen : public ::testing::Test {
 protected:
     void SetUp() override {
         gametest::resetToStandIn();
@@ -37,7 +43,9 @@ protected:
         ASSERT_NE(view, nullptr);
         savedFrame = view->getFrameSize();
         savedPaths = eng::FileUtils::instance().getSearchPaths();
-        view->setFrameSize(eng::Size(GetParam().width, GetParam().height));
+    }
+    void use(float width, float height) {
+        view->setFrameSize(eng::Size(width, height));
         Game::applyDesignResolution(view);
         // Pictures are cached by name: drop those read from another size's folders.
         eng::TextureCache::instance().removeAllTextures();
@@ -52,6 +60,14 @@ protected:
     eng::RenderView* view = nullptr;
     eng::Size savedFrame;
     std::vector<std::string> savedPaths;
+};
+
+class StillMap : public OnScreen, public ::testing::WithParamInterface<ScreenCase> {
+protected:
+    void SetUp() override {
+        OnScreen::SetUp();
+        use(GetParam().width, GetParam().height);
+    }
 };
 
 TEST_P(StillMap, EveryStagesPictureCoversTheWidthAndStandsStill) {
@@ -99,4 +115,41 @@ TEST(StillMapClamp, ANarrowOrLowPictureStandsRightAndTopAligned) {
                 << c.picture.width << "x" << c.picture.height << " after tick " << t;
         }
     }
+}
+
+// On the tall phone the narrow stages' pictures reach past their path's last waypoint: an enemy walks on
+// past it the way it goes and leaves the picture's right edge (one life), instead of turning back towards
+// the table's filler entries; the lives icon still stands by the exit.
+TEST_F(OnScreen, PastTheLastWaypointAnEnemyWalksOffTheWidePicture) {
+    use(1136, 640);
+    const int stage = 16;
+    GameLayer* battle = battletest::startBattle(stage);
+    ASSERT_NE(battle, nullptr);
+    battletest::stopSpawning();
+    const float width = battle->main->getContentSize().width;
+    const int last = rules::lastWaypoint(stage);
+    const eng::Vec2 end = rules::waypointCentre(stage, last);
+    ASSERT_GT(width, end.x) << "this stage's picture is not wider than its path here";
+    EXPECT_LT(battle->sp_life->getPositionX(), end.x);
+    EXPECT_GT(battle->sp_life->getPositionX(), end.x - 200) << "the lives icon is not by the exit";
+
+    const eng::Vec2 before = rules::waypointCentre(stage, last - 1);
+    Monster* enemy = battletest::addEnemy(battle, 7, before, 1000, 6);
+    enemy->pathIndex = last - 1;
+    enemy->dir = rules::directionTowards(end, before, 1);
+    const int lives = GameValue::shareGameValue()->life;
+    float furthestX = before.x;
+    const int ticks = battletest::tickUntil(
+        battle,
+        [&] {
+            if (battletest::enemyCount() == 0)
+                return true;
+            furthestX = std::max(furthestX, enemy->body->getPositionX());
+            EXPECT_GE(enemy->body->getPositionX(), before.x - 0.5f) << "the enemy turned back";
+            return false;
+        },
+        400);
+    ASSERT_GE(ticks, 0) << "the enemy never left; furthest x " << furthestX;
+    EXPECT_GT(furthestX, width) << "it was taken off before leaving the picture";
+    EXPECT_EQ(GameValue::shareGameValue()->life, lives - 1);
 }

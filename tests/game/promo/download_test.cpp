@@ -1,5 +1,7 @@
 // The package download against a real HTTP server on 127.0.0.1: the worker, the length check by decimal
 // text, the pump's report on the main thread, and everything a hostile list or server can try.
+#include <sys/stat.h>
+
 #include <atomic>
 #include <filesystem>
 #include <fstream>
@@ -105,23 +107,59 @@ TEST_F(PackageDownload, AFileOfAnotherLengthIsTruncatedAndFetchedAgain) {
     EXPECT_EQ(fetches.load(), 1);
 }
 
-TEST_F(PackageDownload, AnErrorPageIsSavedButFailsTheLengthCheck) {
+TEST_F(PackageDownload, AnErrorPageFailsTheLengthCheckAndIsNotKept) {
     ASSERT_TRUE(download("/missing.apk", "missing.apk", "12345"));
     EXPECT_EQ(heard.results, std::vector<bool>{false});
-    EXPECT_EQ(readFile(more->getFullPath("missing.apk")), "<html>not found</html>");
     EXPECT_TRUE(eng::logContains("download file not equals"));
     EXPECT_FALSE(eng::logContains("install apk"));
+    EXPECT_FALSE(fs::exists(more->getFullPath("missing.apk")));
 }
 
-TEST_F(PackageDownload, SizeTextsAreComparedAsTextSoPaddedOnesNeverMatch) {
+TEST_F(PackageDownload, ASizeThatCanNeverMatchIsRefusedBeforeAnyByteIsFetched) {
+    // The check compares decimal texts, so a padded, signed or leading-zero text never matches; nor does a
+    // length past the largest package, or a file of no bytes at all.
     for (const std::string& size :
-         {"0" + packageSize(), " " + packageSize(), packageSize() + " ", std::string("")}) {
+         {"0" + packageSize(), " " + packageSize(), packageSize() + " ", std::string(""), std::string("abc"),
+          std::string("0"), std::string("-5"), std::string("+300003"), std::string("9223372036854775807"),
+          std::to_string(MoreGame::kMaxPackageBytes + 1), std::string("18446744073709551616000")}) {
         heard.results.clear();
         eng::clearLogLines();
-        ASSERT_TRUE(download("/game.apk", "game.apk", size)) << "[" << size << "]";
+        more->downLoadFile(server.url("/endless.apk"), "sized.apk", size);
+        ASSERT_TRUE(pumpUntil([&] { return !heard.results.empty(); }, 3)) << "[" << size << "]";
         EXPECT_EQ(heard.results, std::vector<bool>{false}) << "[" << size << "]";
-        EXPECT_TRUE(eng::logContains("download file not equals")) << "[" << size << "]";
+        EXPECT_TRUE(eng::logContains("is not a length from 1 to 536870912 bytes")) << "[" << size << "]";
+        EXPECT_FALSE(eng::logContains("create thread...")) << "[" << size << "]";
+        EXPECT_FALSE(fs::exists(more->getFullPath("sized.apk"))) << "[" << size << "]";
     }
+    // The largest allowed length is a length: that download starts (and fails the check, shorter).
+    heard.results.clear();
+    eng::clearLogLines();
+    EXPECT_TRUE(download("/game.apk", "game.apk", std::to_string(MoreGame::kMaxPackageBytes)));
+    EXPECT_TRUE(eng::logContains("create thread..."));
+    EXPECT_EQ(fetches.load(), 1);
+}
+
+TEST_F(PackageDownload, AFolderOfThePackagesNameIsNeverTakenForTheDownloadedFile) {
+    // A folder's length is what the file system says of it (often 4096); it is not a package of that size.
+    const std::string folder = more->getFullPath("folder.apk");
+    fs::create_directories(folder + "/inside");
+    struct stat info {};
+    ASSERT_EQ(stat(folder.c_str(), &info), 0);
+    ASSERT_TRUE(download("/game.apk", "folder.apk", std::to_string(info.st_size)));
+    EXPECT_EQ(heard.results, std::vector<bool>{false});
+    EXPECT_TRUE(eng::logContains("is in the way and is not a file"));
+    EXPECT_FALSE(eng::logContains("hase downed"));
+    EXPECT_EQ(fetches.load(), 0);
+    EXPECT_TRUE(fs::is_directory(folder + "/inside"));
+}
+
+TEST_F(PackageDownload, ARedirectIsNotFollowed) {
+    server.server.Get("/moved.apk",
+                      [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/game.apk"); });
+    ASSERT_TRUE(download("/moved.apk", "moved.apk", packageSize()));
+    EXPECT_EQ(heard.results, std::vector<bool>{false});
+    EXPECT_EQ(fetches.load(), 0);
+    EXPECT_TRUE(eng::logContains("download file not equals"));
 }
 
 TEST_F(PackageDownload, AServerThatStopsSendingEndsInFailure) {
@@ -130,13 +168,15 @@ TEST_F(PackageDownload, AServerThatStopsSendingEndsInFailure) {
     ASSERT_TRUE(download("/stall.apk", "stall.apk", "1000000", 15));
     EXPECT_EQ(heard.results, std::vector<bool>{false});
     EXPECT_TRUE(eng::logContains("error when download package"));
+    // The partial file is not kept.
+    EXPECT_FALSE(fs::exists(more->getFullPath("stall.apk")));
 }
 
 TEST_F(PackageDownload, APackageLongerThanAnnouncedIsCutOff) {
     ASSERT_TRUE(download("/endless.apk", "endless.apk", "100000", 15));
     EXPECT_EQ(heard.results, std::vector<bool>{false});
     EXPECT_TRUE(eng::logContains("longer than its announced 100000 bytes"));
-    EXPECT_LE(fs::file_size(more->getFullPath("endless.apk")), 100000u);
+    EXPECT_FALSE(fs::exists(more->getFullPath("endless.apk")));
 }
 
 TEST_F(PackageDownload, HostileNamesAndAddressesAreRefused) {
@@ -151,6 +191,17 @@ TEST_F(PackageDownload, HostileNamesAndAddressesAreRefused) {
         {server.url("/game.apk"), "/tmp/absolute.apk", "is not a plain file name"},
         {server.url("/game.apk"), "..", "is not a plain file name"},
         {server.url("/game.apk"), "", "is not a plain file name"},
+        // Control characters would forge log lines or terminal sequences wherever the name is shown.
+        {server.url("/game.apk"), "new\nline.apk", "is not a plain file name"},
+        {server.url("/game.apk"), "esc\x1b[2J.apk", "is not a plain file name"},
+        {server.url("/game.apk"), "c1\xc2\x9b.apk", "is not a plain file name"},
+        {server.url("/game.apk"), "del\x7f.apk", "is not a plain file name"},
+        {server.url("/game.apk"), std::string(256, 'n'), "is not a plain file name"},
+        // The asset updater's own names beside the downloads.
+        {server.url("/game.apk"), "package", "is not a plain file name"},
+        {server.url("/game.apk"), "package.download.zip", "is not a plain file name"},
+        {server.url("/game.apk"), "package.unpacking", "is not a plain file name"},
+        {server.url("/game.apk"), "package.previous", "is not a plain file name"},
         {"file:///etc/passwd", "passwd.apk", "is not http or https"},
         {"ftp://127.0.0.1/game.apk", "ftp.apk", "is not http or https"},
     };
@@ -162,6 +213,9 @@ TEST_F(PackageDownload, HostileNamesAndAddressesAreRefused) {
         EXPECT_EQ(heard.results, std::vector<bool>{false}) << c.name;
         EXPECT_TRUE(eng::logContains(c.logLine)) << c.name;
         EXPECT_FALSE(eng::logContains("create thread...")) << c.name;
+        // The name is quoted with its control characters escaped: no line of the log holds a raw one.
+        for (const std::string& line : eng::logLines())
+            EXPECT_EQ(line.find_first_of("\n\x1b\x7f"), std::string::npos) << line;
     }
     EXPECT_EQ(fetches.load(), 0);
     EXPECT_FALSE(fs::exists(fs::path(more->storagePath).parent_path() / "escape.apk"));

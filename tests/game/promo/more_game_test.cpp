@@ -3,6 +3,7 @@
 // brings the icon package up to date and always ends in the recommendation screen, and the daily key.
 #include <atomic>
 #include <filesystem>
+#include <fstream>
 
 #include "engine/director.h"
 #include "engine/file_utils.h"
@@ -13,8 +14,10 @@
 #include "engine/settings_store.h"
 #include "game/game_test_support.h"
 #include "game/promo/promo_test_support.h"
+#include "host/GameJni.h"
 #include "promo/GameInfo.h"
 #include "promo/MoreGame.h"
+#include "promo/PromoSettings.h"
 #include "promo/TuiJianLayer.h"
 
 namespace fs = std::filesystem;
@@ -35,9 +38,10 @@ protected:
         server.start();
         MoreGame::setServerUrl(server.url(""));
     }
+    // Requests the document and runs frames until it was answered and, if received, stored.
     bool fetch() {
         more->requestUrl();
-        return pumpUntil([&] { return eng::logContains("GET test1 completed"); });
+        return pumpUntil([&] { return eng::logContains("GET test1 completed") && !more->settingsPending(); });
     }
     std::string stored(const std::string& key) {
         return eng::SettingsStore::instance().getStringForKey(key, "<none>");
@@ -108,6 +112,92 @@ TEST_F(MoreGameSettings, ADocumentWithoutThisGameLoadsAndStoresNothing) {
     EXPECT_EQ(stored("x"), "<none>");
 }
 
+// Records the host's setUM calls while alive.
+class SetUMRecorder : public HostStandIn {
+public:
+    SetUMRecorder() { GameJni::setStandIn(this); }
+    ~SetUMRecorder() override { GameJni::setStandIn(nullptr); }
+    void exitGame() override {}
+    void moreGame(const std::string&) override {}
+    void installApk(const std::string&) override {}
+    void setUM() override { ++calls; }
+    int calls = 0;
+};
+
+TEST_F(MoreGameSettings, TheHostHearsOfStoredSettingsAndOnlyThen) {
+    SetUMRecorder host;
+    test_net::LocalServer failing;
+    failing.server.Get("/moreGameSet.json",
+                       [](const httplib::Request&, httplib::Response& res) { res.status = 503; });
+    failing.start();
+    MoreGame::setServerUrl(failing.url(""));
+    ASSERT_TRUE(fetch());
+    EXPECT_EQ(host.calls, 0);
+
+    eng::clearLogLines();
+    serve(200, R"({"gameid1": {"channel": "um"}})");
+    ASSERT_TRUE(fetch());
+    EXPECT_EQ(stored("channel"), "um");
+    EXPECT_EQ(host.calls, 1);
+}
+
+TEST_F(MoreGameSettings, ADocumentPastTheCapIsNotReadAtAll) {
+    // Valid JSON, but larger than any settings document: the transfer stops at the cap.
+    std::string body =
+        R"({"gameid1": {"ol_showMore": true, "pad": ")" + std::string((1 << 20) + 10, 'p') + R"("}})";
+    serve(200, body);
+    ASSERT_TRUE(fetch());
+    EXPECT_TRUE(eng::logContains("response failed"));
+    EXPECT_FALSE(more->settingsLoaded);
+    EXPECT_EQ(stored("ol_showMore"), "<none>");
+    EXPECT_EQ(stored("pad"), "<none>");
+}
+
+TEST_F(MoreGameSettings, AHostileDocumentStoresABoundedSetOfBoundedKeys) {
+    const std::string longKey(promo::kMaxNewKeyBytes + 1, 'L');
+    const std::string heldKey(200, 'H'); // a long key the store already holds keeps working
+    eng::SettingsStore::instance().setStringForKey(heldKey, "old");
+    std::string body = R"({"gameid1": {")" + longKey + R"(": 1, ")" + heldKey + R"(": "new")";
+    for (int i = 0; i < 300; ++i)
+        body += ", \"m" + std::to_string(i) + "\": " + std::to_string(i);
+    body += "}}";
+    serve(200, body);
+    ASSERT_TRUE(fetch());
+    EXPECT_TRUE(more->settingsLoaded);
+    EXPECT_EQ(stored(longKey), "<none>");
+    EXPECT_TRUE(eng::logContains("is longer than 64 bytes; not stored"));
+    EXPECT_EQ(stored(heldKey), "new");
+    // The first 256 members are read (two of them the keys above), the rest are not.
+    EXPECT_EQ(stored("m253"), "253");
+    EXPECT_EQ(stored("m254"), "<none>");
+    EXPECT_EQ(stored("m299"), "<none>");
+    EXPECT_TRUE(eng::logContains("has 302 members for this game; only the first 256 are read"));
+    eng::SettingsStore::instance().removeKey(heldKey);
+    for (int i = 0; i < 300; ++i)
+        eng::SettingsStore::instance().removeKey("m" + std::to_string(i));
+}
+
+TEST_F(MoreGameSettings, OutsideTextCannotForgeALogLine) {
+    serve(200,
+          R"({"gameid1": {"note": "ok\nkey:Money,value:999999", "esc\u001b[2Jkey": "\u001b]0;title\u0007",
+                   "c1": "\u009b31m", "slash": "a\\nb"}})");
+    ASSERT_TRUE(fetch());
+    // Stored as sent.
+    EXPECT_EQ(stored("note"), "ok\nkey:Money,value:999999");
+    for (const std::string& line : eng::logLines()) {
+        EXPECT_NE(line.rfind("key:Money", 0), 0u) << line;
+        EXPECT_EQ(line.find_first_of("\n\x1b\x07"), std::string::npos) << line;
+        EXPECT_EQ(line.find("\xc2\x9b"), std::string::npos) << line;
+    }
+    EXPECT_TRUE(eng::logContains("key:note,value:ok\\nkey:Money,value:999999"));
+    EXPECT_TRUE(eng::logContains("key:esc\\x1b[2Jkey,value:\\x1b]0;title\\x07"));
+    EXPECT_TRUE(eng::logContains("key:c1,value:\\u009b31m"));
+    // A backslash in the text is doubled, so an escape in the log always means a control character.
+    EXPECT_TRUE(eng::logContains("key:slash,value:a\\\\nb"));
+    for (const char* key : {"note", "esc\x1b[2Jkey", "c1", "slash"})
+        eng::SettingsStore::instance().removeKey(key);
+}
+
 TEST_F(MoreGameSettings, NoServerMeansNoRequest) {
     more->requestUrl();
     pumpFrames(3);
@@ -147,7 +237,7 @@ TEST_F(MoreGameSettings, TheButtonFollowsOlShowMoreInScenesBuiltAfterwards) {
         more->settingsLoaded = false;
         eng::clearLogLines();
         more->requestUrl();
-        ASSERT_TRUE(pumpUntil([&] { return eng::logContains("GET test1 completed"); })) << hiding;
+        ASSERT_TRUE(pumpUntil([&] { return more->settingsLoaded; })) << hiding;
         EXPECT_EQ(stored("ol_showMore"), "false") << hiding;
         eng::Scene* hidden = gametest::makeStandInScene();
         more->addMoreBut(hidden);
@@ -199,9 +289,12 @@ TEST_F(MoreGameButton, APressUpdatesTheIconPackageAndOpensTheScreen) {
 <key>url</key><string>http://127.0.0.1/x.apk</string><key>apkname</key><string>x.apk</string></dict></dict></plist>)";
     servePackage("v1", promotest::makeZip({{"moregame.plist", plist}}));
     press();
-    ASSERT_TRUE(pumpUntil([&] { return openScreens() == 1; }));
-    EXPECT_TRUE(eng::logContains("download ok"));
+    // The screen opens at once with the list there is (the shipped one, unless the local server was quick
+    // enough); the package's list replaces it when it is in.
+    EXPECT_EQ(openScreens(), 1);
+    ASSERT_TRUE(pumpUntil([&] { return eng::logContains("download ok"); }));
     EXPECT_TRUE(eng::logContains("downloading 100%"));
+    EXPECT_TRUE(eng::logContains("the new icon package's list is shown"));
     EXPECT_TRUE(more->busy);
     // The package folder is searched first, so its list is the one shown.
     const std::string folder = more->packagePath() + "/";
@@ -225,8 +318,11 @@ TEST_F(MoreGameButton, APressUpdatesTheIconPackageAndOpensTheScreen) {
     EXPECT_FALSE(more->busy);
     eng::clearLogLines();
     press();
-    ASSERT_TRUE(pumpUntil([&] { return openScreens() == 1; }));
-    EXPECT_TRUE(eng::logContains("no new version"));
+    EXPECT_EQ(openScreens(), 1);
+    ASSERT_TRUE(pumpUntil([&] { return eng::logContains("no new version"); }));
+    // Opened with the installed package's list.
+    ASSERT_EQ(more->gameList.size(), 1u);
+    EXPECT_EQ(more->gameList.at(0)->name, "Packaged");
     // The folder stays in the search paths once.
     EXPECT_EQ(eng::FileUtils::instance().getSearchPaths().size(), paths);
 }
@@ -266,8 +362,8 @@ TEST_F(MoreGameButton, UpdaterFailuresAreLoggedAndStillOpenTheScreen) {
         MoreGame::setServerUrl(each.url(""));
         eng::clearLogLines();
         press();
-        ASSERT_TRUE(pumpUntil([&] { return openScreens() == 1; })) << c.name;
-        EXPECT_TRUE(eng::logContains(c.logLine)) << c.name;
+        EXPECT_EQ(openScreens(), 1) << c.name;
+        ASSERT_TRUE(pumpUntil([&] { return eng::logContains(c.logLine); })) << c.name;
         static_cast<TuiJianLayer*>(openScreen())->pressBack(nullptr);
         pumpFrames(2);
     }
@@ -279,8 +375,73 @@ TEST_F(MoreGameButton, UpdaterFailuresAreLoggedAndStillOpenTheScreen) {
     MoreGame::setServerUrl(refusing.url(""));
     eng::clearLogLines();
     press();
-    ASSERT_TRUE(pumpUntil([&] { return openScreens() == 1; }, 8));
-    EXPECT_TRUE(eng::logContains("network error"));
+    EXPECT_EQ(openScreens(), 1);
+    ASSERT_TRUE(pumpUntil([&] { return eng::logContains("network error"); }, 8));
+}
+
+TEST_F(MoreGameButton, AServerThatNeverAnswersTheVersionLeavesNoWait) {
+    // Accepts the request, then says nothing until the test ends.
+    server.server.Get("/version", [this](const httplib::Request&, httplib::Response& res) {
+        server.sleepUnlessStopping(60000);
+        res.set_content("late", "text/plain");
+    });
+    server.start();
+    MoreGame::setServerUrl(server.url(""));
+    press();
+    // The screen is there on the press's own frame, and the player can close it.
+    EXPECT_EQ(openScreens(), 1);
+    static_cast<TuiJianLayer*>(openScreen())->pressBack(nullptr);
+    pumpFrames(2);
+    EXPECT_EQ(openScreens(), 0);
+    EXPECT_FALSE(more->busy);
+    // The version request gives up after its own short time-out, not the package's two minutes.
+    ASSERT_TRUE(pumpUntil([&] { return eng::logContains("network error"); }, MoreGame::kVersionTimeout + 3));
+    EXPECT_FALSE(more->getAssetsManager()->isBusy());
+}
+
+TEST_F(MoreGameButton, TheIconPackageBringsOnlyTheListAndTheIcons) {
+    const std::string plist = R"(<?xml version="1.0" encoding="UTF-8"?><plist version="1.0"><dict>
+<key>count</key><integer>1</integer><key>game0</key><dict><key>name</key><string>Packaged</string>
+<key>gameid</key><integer>9</integer></dict></dict></plist>)";
+    servePackage("v-only", promotest::makeZip({{"moregame.plist", plist},
+                                               {"moreGame/gameIcon9.png", "icon"},
+                                               {"ccbi/fengmian.json", "{\"broken\": true}"},
+                                               {"game/map1.tmx", "<map/>"},
+                                               {"option.plist", "<plist/>"}}));
+    press();
+    ASSERT_TRUE(pumpUntil([&] { return eng::logContains("download ok"); }));
+    const std::string folder = more->packagePath() + "/";
+    EXPECT_TRUE(fs::exists(folder + "moregame.plist"));
+    EXPECT_TRUE(fs::exists(folder + "moreGame/gameIcon9.png"));
+    for (const char* other : {"ccbi", "game", "option.plist", "string.plist"})
+        EXPECT_FALSE(fs::exists(folder + other)) << other;
+    EXPECT_TRUE(eng::logContains("entries this package may not bring were left out"));
+    // The game's own scene file still comes from its resources.
+    EXPECT_EQ(eng::FileUtils::instance().fullPathForFilename("ccbi/fengmian.json").rfind(folder, 0),
+              std::string::npos);
+    ASSERT_EQ(more->gameList.size(), 1u);
+    EXPECT_EQ(more->gameList.at(0)->name, "Packaged");
+}
+
+TEST_F(MoreGameButton, AnInstalledPackageKeepsOnlyTheListAndTheIcons) {
+    // Installed by an older game that unpacked every entry: its scene file would win over the game's own.
+    more->createDownloadedDir();
+    const std::string folder = more->packagePath() + "/";
+    for (const char* file : {"moregame.plist", "moreGame/gameIcon9.png", "moreGame/sub/extra.png",
+                             "ccbi/fengmian.json", "ccbi/deep/more.json", "stray.txt", "moreGameX/a.png"}) {
+        fs::create_directories(fs::path(folder + file).parent_path());
+        std::ofstream(folder + file) << "x";
+    }
+    press();
+    EXPECT_EQ(openScreens(), 1);
+    EXPECT_TRUE(fs::exists(folder + "moregame.plist"));
+    EXPECT_TRUE(fs::exists(folder + "moreGame/gameIcon9.png"));
+    EXPECT_TRUE(fs::exists(folder + "moreGame/sub/extra.png"));
+    for (const char* gone : {"ccbi", "stray.txt", "moreGameX"})
+        EXPECT_FALSE(fs::exists(folder + gone)) << gone;
+    EXPECT_TRUE(eng::logContains("3 entries the icon package may not bring were removed from it"));
+    EXPECT_EQ(eng::FileUtils::instance().fullPathForFilename("ccbi/fengmian.json").rfind(folder, 0),
+              std::string::npos);
 }
 
 TEST_F(MoreGameButton, WithoutAServerThePressOpensTheShippedList) {

@@ -103,9 +103,10 @@ TEST_F(PromotionFlow, FromTheSettingsToADownloadAndTheDailyGift) {
     EXPECT_TRUE(has(dumpedButtons(), "PressMore"));
     tapNode(menu->getChildren().at(0));
 
-    // The package's list: this game left out.
-    ASSERT_TRUE(pumpUntil([&] { return openScreens() == 1; }));
-    EXPECT_TRUE(eng::logContains("download ok"));
+    // The screen opens at once; the package's list replaces the shipped one when it arrives, this game
+    // left out.
+    EXPECT_EQ(openScreens(), 1);
+    ASSERT_TRUE(pumpUntil([&] { return eng::logContains("download ok"); }));
     auto* screen = static_cast<TuiJianLayer*>(openScreen());
     // The dump lists the screen's buttons while it is open: its tabs, its close button, the download.
     const std::vector<std::string> open = dumpedButtons();

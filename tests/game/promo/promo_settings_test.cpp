@@ -94,6 +94,21 @@ TEST(PromoSettings, TheGamesOwnSavedKeysCannotBeSetFromTheServer) {
               (std::vector<std::pair<std::string, std::string>>{{"ok", "yes"}}));
 }
 
+TEST(PromoSettings, EveryKeyOfTheSavedProgressAndTheBookkeepingIsRefused) {
+    // Each alone, so one left off the list shows as that key stored.
+    for (const char* key : {"cur_limit_guan_0", "Money", "haseShowJiaoXue", "isOpenMagic0", "isOpenMagic1",
+                            "isOpenMagic2", "isOpenMagic3", "lasttime", kPackageVersionKey}) {
+        eng::clearLogLines();
+        const std::string body = std::string(R"({"gameid1": {")") + key + R"(": "1"}})";
+        EXPECT_TRUE(promo::readGameSettings(body, 1).empty()) << key;
+        EXPECT_TRUE(eng::logContains(std::string("may not set \"") + key + "\"")) << key;
+        EXPECT_TRUE(promo::isReservedSettingKey(key)) << key;
+    }
+    // Near names are settings like any other.
+    for (const char* key : {"money", "isOpenMagic4", "Money ", "lasttime2"})
+        EXPECT_FALSE(promo::isReservedSettingKey(key)) << key;
+}
+
 std::time_t localNoon(int year, int month, int day) {
     std::tm t{};
     t.tm_year = year - 1900;

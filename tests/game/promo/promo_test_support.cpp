@@ -26,6 +26,8 @@ void PromoTest::SetUp() {
     scene = gametest::resetToStandIn();
     savedSearchPaths = eng::FileUtils::instance().getSearchPaths();
     more = MoreGame::shareMoreGame();
+    // A document of an earlier test still being read is stored before this one starts.
+    pumpUntil([&] { return !more->settingsPending(); });
     MoreGame::setServerUrl("");
     MoreGame::setClock({});
     eng::SettingsStore& store = eng::SettingsStore::instance();

@@ -1,6 +1,7 @@
 // The recommendation screen built from its scene file over a running scene: the list without this game,
 // introductions that replace each other, the download button, the daily reward once per day (money and
 // save), and touches that never reach the scene beneath.
+#include <algorithm>
 #include <ctime>
 
 #include "engine/director.h"
@@ -256,7 +257,67 @@ TEST_F(RecommendationScreen, AHostileListIsCutDownToWhatItHolds) {
     EXPECT_TRUE(eng::logContains("announces 2000000000 games but has 2 entries"));
     ASSERT_EQ(more->gameList.size(), 1u);
     EXPECT_EQ(more->gameList.at(0)->introl.size(), GameInfo::kMaxIntroductionBytes);
-    EXPECT_TRUE(eng::logContains("is 100000 bytes long"));
+    EXPECT_TRUE(eng::logContains("the introduction of game -3 is 100000 bytes"));
+    close(screen);
+}
+
+TEST_F(RecommendationScreen, EveryTextOfTheListIsCutToWhatItsPlaceCanShow) {
+    // An introduction of 4,095 line breaks (inside the byte cap) and messages of 50,000 characters.
+    useList(R"(<?xml version="1.0" encoding="UTF-8"?><plist version="1.0"><dict>
+<key>tips_download</key><string>)" +
+            std::string(50000, 'T') + R"(</string><key>tips_faild</key><string>)" + std::string(10, '\n') +
+            R"(</string><key>count</key><integer>1</integer><key>game0</key><dict><key>gameid</key>
+<integer>4</integer><key>introl</key><string>)" +
+            std::string(4095, '\n') + R"(</string><key>url</key><string>ftp://nowhere/x.apk</string>
+<key>apkname</key><string>x.apk</string><key>size</key><string>10</string></dict></dict></plist>)");
+    TuiJianLayer* screen = open();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->tipsDownload.size(), TuiJianLayer::kMaxTipBytes);
+    EXPECT_EQ(std::count(screen->tipsFailed.begin(), screen->tipsFailed.end(), '\n'),
+              static_cast<long>(TuiJianLayer::kMaxTipLines - 1));
+    ASSERT_EQ(more->gameList.size(), 1u);
+    const std::string& introduction = more->gameList.at(0)->introl;
+    EXPECT_EQ(std::count(introduction.begin(), introduction.end(), '\n'),
+              static_cast<long>(GameInfo::kMaxIntroductionLines - 1));
+    EXPECT_TRUE(eng::logContains("the introduction of game 4 is 4095 bytes in 4096 lines"));
+    EXPECT_TRUE(eng::logContains("the list's tips_download is 50000 bytes"));
+    // The introduction's label is as tall as its lines, not the server's.
+    ASSERT_NE(intro(screen), nullptr);
+    EXPECT_LT(intro(screen)->getLabel()->getContentSize().height, 40.0f * GameInfo::kMaxIntroductionLines);
+    close(screen);
+}
+
+TEST_F(RecommendationScreen, AHugeListIsNotReadAndALongOneShowsItsFirstGames) {
+    // Past the file cap: not parsed at all.
+    std::string games;
+    auto entry = [](int i, const std::string& text) {
+        return "<key>game" + std::to_string(i) + "</key><dict><key>gameid</key><integer>" +
+               std::to_string(100 + i) + "</integer><key>introl</key><string>" + text + "</string></dict>";
+    };
+    for (int i = 0; games.size() <= TuiJianLayer::kMaxListBytes; ++i)
+        games += entry(i, std::string(1000, 'h'));
+    useList(R"(<?xml version="1.0" encoding="UTF-8"?><plist version="1.0"><dict><key>count</key><integer>)"
+            "5000</integer>" +
+            games + "</dict></plist>");
+    TuiJianLayer* screen = open();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_TRUE(more->gameList.empty());
+    EXPECT_TRUE(eng::logContains("more than the 1048576 a game list may have; no games shown"));
+    close(screen);
+
+    // Inside the cap but with more games than the screen lists.
+    games.clear();
+    for (int i = 0; i < 150; ++i)
+        games += entry(i, "short");
+    useList(R"(<?xml version="1.0" encoding="UTF-8"?><plist version="1.0"><dict><key>count</key><integer>)"
+            "150</integer>" +
+            games + "</dict></plist>");
+    eng::clearLogLines();
+    screen = open();
+    ASSERT_NE(screen, nullptr);
+    ASSERT_EQ(more->gameList.size(), static_cast<size_t>(TuiJianLayer::kMaxGames));
+    EXPECT_EQ(more->gameList.at(99)->gameid, 199);
+    EXPECT_TRUE(eng::logContains("lists 150 games; the first 100 are shown"));
     close(screen);
 }
 

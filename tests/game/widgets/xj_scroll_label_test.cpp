@@ -137,3 +137,32 @@ TEST_F(ScrollLabelTest, ASecondInitFailsAndChangesNothing) {
 }
 
 } // namespace
+
+namespace {
+
+// How tall the text of `lines` lines of "Line N of a help text." stands at 24 points.
+std::string linesOfText(int lines) {
+    std::string text;
+    for (int i = 0; i < lines; ++i)
+        text += "Line " + std::to_string(i) + " of a help text.\n";
+    text.pop_back();
+    return text;
+}
+
+TEST_F(ScrollLabelTest, ATextALittleTallerThanTheViewShrinksToFitALongOneKeepsItsSizeAndScrolls) {
+    struct Case {
+        int lines;
+        bool shrinks;
+        bool scrolls;
+    } cases[] = {{4, false, false}, {9, true, false}, {30, false, true}};
+    for (const Case& c : cases) {
+        XJScrollLabel* w = place(linesOfText(c.lines));
+        eng::Label* label = w->getLabel();
+        EXPECT_EQ(label->getFontSize() < 24, c.shrinks) << c.lines << " lines: size " << label->getFontSize();
+        EXPECT_GE(label->getFontSize(), 24 * 0.6f - 1) << c.lines << " lines";
+        EXPECT_EQ(label->getContentSize().height > kView.height, c.scrolls)
+            << c.lines << " lines: " << label->getContentSize().height;
+    }
+}
+
+} // namespace

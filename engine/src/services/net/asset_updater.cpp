@@ -148,7 +148,7 @@ bool AssetUpdater::fetchVersion(std::string& version) {
     net::TransferRequest request;
     request.url = versionFileUrl_;
     request.connectTimeoutMs = toMilliseconds(connectTimeout_, request.connectTimeoutMs);
-    request.totalTimeoutMs = toMilliseconds(timeout_, request.totalTimeoutMs);
+    request.totalTimeoutMs = toMilliseconds(versionTimeout_, 5000);
     request.maxBytes = kMaxVersionFileSize;
     if (!net::isWebUrl(request.url)) {
         log("AssetUpdater: version file \"%s\" is not an http:// or https:// URL", request.url.c_str());
@@ -245,6 +245,7 @@ bool AssetUpdater::install(const std::string& downloaded, ErrorCode& error) {
     }
     net::UnzipLimits limits;
     limits.maxTotalBytes = maxUnpackedSize_;
+    limits.accepts = accepts_;
     const net::UnzipResult unzipped = net::extractZip(downloaded, unpacking.string(), limits);
     if (unzipped != net::UnzipResult::Ok) {
         fs::remove_all(unpacking, ec);

@@ -87,6 +87,8 @@ UnzipResult extractZip(const std::string& zipPath, const std::string& folder, co
     };
     std::vector<Entry> entries;
     uint64_t declared = 0;
+    uint64_t leftOut = 0;
+    std::string firstLeftOut;
     for (zip_int64_t i = 0; i < count; ++i) {
         zip_stat_t stat;
         if (zip_stat_index(zip.get(), zip_uint64_t(i), 0, &stat) != 0 || !(stat.valid & ZIP_STAT_NAME) ||
@@ -97,23 +99,32 @@ UnzipResult extractZip(const std::string& zipPath, const std::string& folder, co
         const std::string name = stat.name;
         if (!isSafeEntryName(name)) {
             log("extractZip: %s: refused entry \"%s\": its name leads outside the package folder",
-                zipPath.c_str(), name.c_str());
+                zipPath.c_str(), printable(name).c_str());
             return UnzipResult::Refused;
         }
         if (isLinkOrSpecial(zip.get(), zip_uint64_t(i))) {
             log("extractZip: %s: refused entry \"%s\": links and special files are not unpacked",
-                zipPath.c_str(), name.c_str());
+                zipPath.c_str(), printable(name).c_str());
             return UnzipResult::Refused;
+        }
+        if (limits.accepts && !limits.accepts(name)) {
+            if (leftOut++ == 0)
+                firstLeftOut = name;
+            continue;
         }
         declared += stat.size;
         if (declared > limits.maxTotalBytes) {
             log("extractZip: %s unpacks to more than %llu bytes (at entry \"%s\")", zipPath.c_str(),
-                (unsigned long long)limits.maxTotalBytes, name.c_str());
+                (unsigned long long)limits.maxTotalBytes, printable(name).c_str());
             return UnzipResult::Refused;
         }
         const char last = name.back();
         entries.push_back({zip_uint64_t(i), name, last == '/' || last == '\\'});
     }
+
+    if (leftOut > 0)
+        log("extractZip: %s: %llu entries this package may not bring were left out (the first \"%s\")",
+            zipPath.c_str(), (unsigned long long)leftOut, printable(firstLeftOut).c_str());
 
     // Writing pass. The written bytes are counted too: the sizes above are only what the package claims.
     const fs::path root(folder);
@@ -129,15 +140,15 @@ UnzipResult extractZip(const std::string& zipPath, const std::string& folder, co
         fs::create_directories(entry.isFolder ? target : target.parent_path(), ec);
         if (ec) {
             log("extractZip: %s: cannot create the folder for \"%s\": %s", zipPath.c_str(),
-                entry.name.c_str(), ec.message().c_str());
+                printable(entry.name).c_str(), ec.message().c_str());
             return UnzipResult::WriteFailed;
         }
         if (entry.isFolder)
             continue;
         std::unique_ptr<zip_file_t, EntryCloser> in(zip_fopen_index(zip.get(), entry.index, 0));
         if (!in) {
-            log("extractZip: %s: entry \"%s\" cannot be opened: %s", zipPath.c_str(), entry.name.c_str(),
-                zip_strerror(zip.get()));
+            log("extractZip: %s: entry \"%s\" cannot be opened: %s", zipPath.c_str(),
+                printable(entry.name).c_str(), zip_strerror(zip.get()));
             return UnzipResult::Corrupt;
         }
         std::unique_ptr<FILE, FileCloser> out(fopen(target.c_str(), "wb"));
@@ -148,8 +159,8 @@ UnzipResult extractZip(const std::string& zipPath, const std::string& folder, co
         for (;;) {
             const zip_int64_t n = zip_fread(in.get(), buffer.data(), buffer.size());
             if (n < 0) {
-                log("extractZip: %s: entry \"%s\" is damaged: %s", zipPath.c_str(), entry.name.c_str(),
-                    zip_file_strerror(in.get()));
+                log("extractZip: %s: entry \"%s\" is damaged: %s", zipPath.c_str(),
+                    printable(entry.name).c_str(), zip_file_strerror(in.get()));
                 return UnzipResult::Corrupt;
             }
             if (n == 0)
@@ -157,7 +168,7 @@ UnzipResult extractZip(const std::string& zipPath, const std::string& folder, co
             written += uint64_t(n);
             if (written > limits.maxTotalBytes) {
                 log("extractZip: %s unpacks to more than %llu bytes (at entry \"%s\")", zipPath.c_str(),
-                    (unsigned long long)limits.maxTotalBytes, entry.name.c_str());
+                    (unsigned long long)limits.maxTotalBytes, printable(entry.name).c_str());
                 return UnzipResult::Refused;
             }
             if (fwrite(buffer.data(), 1, size_t(n), out.get()) != size_t(n)) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace eng::net {
@@ -18,6 +19,9 @@ enum class UnzipResult {
 struct UnzipLimits {
     uint64_t maxTotalBytes = 256ull << 20;
     uint64_t maxEntries = 20000;
+    // When set, only entries whose zip name it accepts are unpacked; the others are left out (one log line
+    // names how many and the first). Checked after the safety checks, which every entry must pass.
+    std::function<bool(const std::string& name)> accepts;
 };
 
 // True for a relative name whose components stay inside the folder ("a/b.png", "dir/"); false for

@@ -57,6 +57,8 @@ final class PromoChecks {
         try {
             String base = "http://127.0.0.1:" + server.getAddress().getPort();
             HostProbe.setPromoUrl(base);
+            // The driver has called setUM itself before: only a call after this request counts.
+            final long setUMsBefore = HostCalls.all().stream().filter("setUM"::equals).count();
             cppbridge.requestURL();
             c.check(pumpUntil(renderer, () -> "jvm-host".equals(cppbridge.getValue("promo_channel")), 10000),
                     "requestURL fetches the settings; getValue reads promo_channel");
@@ -73,7 +75,8 @@ final class PromoChecks {
                 c.check(pumpUntil(renderer, () -> HostCalls.all().contains(expected), 10000),
                         "installApk reaches the host with the full path " + path);
                 List<String> calls = HostCalls.all();
-                c.check(calls.contains("setUM"), "setUM after the settings were stored: " + calls);
+                c.check(calls.stream().filter("setUM"::equals).count() == setUMsBefore + 1,
+                        "setUM once after the settings were stored: " + calls);
             }
         } finally {
             server.stop(0);

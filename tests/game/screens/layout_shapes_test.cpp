@@ -1,0 +1,286 @@
+// Every phone shape from 4:3 to 21:9: each screen and each popup of the battle is walked at the frame
+// size, and every button the state dump lists, the HUD's icons and labels, and the controls each screen
+// must offer lie wholly inside the frame (measured through the frame's own pixels, not through the
+// layer's visible rectangle). A partly cut control, a control left out of the frame or a popup that
+// opens off screen fails the shape.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/Game.h"
+#include "app/SceneIds.h"
+#include "app/StateDump.h"
+#include "battle/BattleGlobals.h"
+#include "battle/GameLayer.h"
+#include "engine/director.h"
+#include "engine/host_platform.h"
+#include "engine/render_device.h"
+#include "engine/render_view.h"
+#include "engine/settings_store.h"
+#include "engine/sprite_frame_cache.h"
+#include "engine/texture_cache.h"
+#include "game/battle/battle_test_support.h"
+#include "game/game_test_support.h"
+#include "game/screens/screen_test_support.h"
+#include "promo/MoreGame.h"
+
+namespace {
+
+struct Shape {
+    int width, height;
+};
+
+void PrintTo(const Shape& s, std::ostream* out) {
+    *out << s.width << "x" << s.height;
+}
+
+// The design rectangle that lands on the frame's pixels.
+eng::Rect screenInDesign() {
+    eng::RenderView* view = eng::RenderView::instance();
+    const eng::Size frame = view->getFrameSize();
+    const eng::Vec2 topLeft = view->screenToDesign(eng::Vec2(0, 0));
+    const eng::Vec2 bottomRight = view->screenToDesign(eng::Vec2(frame.width, frame.height));
+    return {topLeft.x, bottomRight.y, bottomRight.x - topLeft.x, topLeft.y - bottomRight.y};
+}
+
+bool inside(const eng::Rect& box, const eng::Rect& screen) {
+    constexpr float kSlack = 0.01f;
+    return box.minX() >= screen.minX() - kSlack && box.maxX() <= screen.maxX() + kSlack &&
+           box.minY() >= screen.minY() - kSlack && box.maxY() <= screen.maxY() + kSlack;
+}
+
+std::string describe(const eng::Rect& r) {
+    std::ostringstream s;
+    s << "[" << r.minX() << ", " << r.minY() << " .. " << r.maxX() << ", " << r.maxY() << "]";
+    return s.str();
+}
+
+eng::Rect worldBox(const eng::Node* node) {
+    const eng::Size size = node->getContentSize();
+    return node->nodeToWorldTransform().applyToRect(eng::Rect(0, 0, size.width, size.height));
+}
+
+class LayoutOverShapes : public screentest::ScreenTest, public ::testing::WithParamInterface<Shape> {
+protected:
+    void SetUp() override {
+        screentest::ScreenTest::SetUp();
+        view_ = eng::RenderView::instance();
+        ASSERT_NE(view_, nullptr);
+        // Nothing is drawn: the layout alone is under test, at any frame size.
+        useFrame(GetParam().width, GetParam().height);
+        // The more-games button joins every scene built from here on.
+        eng::SettingsStore::instance().setStringForKey("ol_showMore", "true");
+        MoreGame::shareMoreGame()->reInitValue();
+    }
+    void TearDown() override {
+        eng::SettingsStore::instance().setStringForKey("ol_showMore", "false");
+        MoreGame::shareMoreGame()->reInitValue();
+        screentest::ScreenTest::TearDown();
+        useFrame(960, 640);
+    }
+    void useFrame(int width, int height) {
+        view_->setRenderDevice(eng::RenderDevice::createNull(width, height));
+        view_->setFrameSize(eng::Size(static_cast<float>(width), static_cast<float>(height)));
+        Game::applyDesignResolution(view_);
+        // Pictures come from the folders of the new design resolution.
+        eng::TextureCache::instance().removeAllTextures();
+    }
+
+    // Every button the dump lists lies inside the frame, and each handler named in `wanted` is among them
+    // as often as asked.
+    void expectButtons(const std::string& where, const std::map<std::string, int>& wanted) {
+        SCOPED_TRACE(where);
+        const eng::Rect screen = screenInDesign();
+        const Json::Value dump = StateDump::collect();
+        std::map<std::string, int> seen;
+        for (const Json::Value& b : dump["buttons"]) {
+            const Json::Value& r = b["rect"];
+            const eng::Rect box(r[0].asFloat(), r[1].asFloat(), r[2].asFloat(), r[3].asFloat());
+            const std::string handler = b["handler"].asString();
+            EXPECT_TRUE(inside(box, screen))
+                << "button \"" << handler << "\" tag " << b["tag"].asInt() << " at " << describe(box)
+                << " is not wholly on the screen " << describe(screen);
+            if (inside(box, screen))
+                ++seen[handler];
+        }
+        for (const auto& [handler, count] : wanted)
+            EXPECT_EQ(seen[handler], count) << "buttons \"" << handler << "\" on screen";
+    }
+    void expectInside(const std::string& what, const eng::Node* node) {
+        ASSERT_NE(node, nullptr) << what;
+        const eng::Rect box = worldBox(node);
+        EXPECT_TRUE(inside(box, screenInDesign()))
+            << what << " at " << describe(box) << " is not wholly on the screen "
+            << describe(screenInDesign());
+    }
+
+    eng::RenderView* view_ = nullptr;
+};
+
+TEST_P(LayoutOverShapes, EveryScreenShowsItsControlsWhole) {
+    // The logo splash: its close button.
+    screentest::show(SceneId::Logo, SceneSwitch::Replace);
+    expectButtons("logo", {});
+    EXPECT_GE(StateDump::collect()["buttons"].size(), 1u) << "the logo's close button";
+
+    screentest::show(SceneId::MainMenu, SceneSwitch::Replace);
+    expectButtons("main menu", {{"press", 1}, {"press_left", 1}, {"press_right", 1}, {"PressMore", 1}});
+    screentest::show(SceneId::ExitGame, SceneSwitch::Push);
+    expectButtons("exit dialog", {{"but_yes", 1}, {"but_no", 1}});
+    screentest::show(SceneId::MainMenu, SceneSwitch::Replace);
+    screentest::show(SceneId::SoundSettings, SceneSwitch::Push);
+    expectButtons("sound settings", {{"press", 1}, {"close", 1}});
+    screentest::show(SceneId::Shop, SceneSwitch::Replace);
+    expectButtons("shop", {{"press", 4}, {"back", 1}});
+
+    screentest::show(SceneId::ModeSelect, SceneSwitch::Replace);
+    expectButtons("map-set list", {{"press", 3}, {"back", 1}});
+    for (int mode = 0; mode < 3; ++mode) {
+        values().curMode = mode;
+        screentest::show(SceneId::StageSelect, SceneSwitch::Replace);
+        expectButtons("stage list " + std::to_string(mode), {{"press", 8}, {"back", 1}});
+    }
+    screentest::show(SceneId::Help, SceneSwitch::Replace);
+    expectButtons("help", {{"back", 1}});
+    screentest::show(SceneId::About, SceneSwitch::Replace);
+    expectButtons("about", {{"back", 1}});
+    values().tutorialShown = false;
+    screentest::show(SceneId::Tutorial, SceneSwitch::Replace);
+    expectButtons("tutorial page", {{"press", 1}});
+
+    // The recommendation screen over the main menu.
+    screentest::show(SceneId::MainMenu, SceneSwitch::Replace);
+    MoreGame* more = MoreGame::shareMoreGame();
+    more->busy = true;
+    more->showTuiJian();
+    gametest::frames(2);
+    expectButtons("recommendation screen", {{"pressBut", 2}, {"pressBack", 1}});
+    more->busy = false;
+}
+
+// The battle's free cells of one row (rows from the bottom), left to right.
+std::vector<int> freeColumns(GameLayer* battle, int row) {
+    std::vector<int> cols;
+    const int columns = static_cast<int>(battle->main->getContentSize().width) / oneh;
+    for (int col = 0; col < columns; ++col)
+        if (!battle->isBlockedTile(col, 9 - row))
+            cols.push_back(col);
+    return cols;
+}
+
+bool underAButton(eng::Vec2 p) {
+    const Json::Value dump = StateDump::collect();
+    for (const Json::Value& b : dump["buttons"]) {
+        const Json::Value& r = b["rect"];
+        if (eng::Rect(r[0].asFloat(), r[1].asFloat(), r[2].asFloat(), r[3].asFloat()).containsPoint(p))
+            return true;
+    }
+    return false;
+}
+
+TEST_P(LayoutOverShapes, TheBattlesHudAndPopupsStayOnScreen) {
+    battletest::Start start;
+    start.money = 100000;
+    GameLayer* battle = battletest::startBattle(start);
+    ASSERT_NE(battle, nullptr);
+    battletest::stopSpawning();
+    screentest::settle();
+    expectButtons("battle", {{"press_shang", 1}, {"press_sys", 1}});
+    expectInside("coin icon", battle->sp_money.get());
+    expectInside("wave icon", battle->sp_bo.get());
+    expectInside("money label", battle->sp_money->getParent()->getChildByTag(103));
+    expectInside("wave label", battle->sp_bo->getParent()->getChildByTag(110));
+    expectInside("tutorial hint", battle->sp_teach.get());
+    // The lives heart stands on the map at the path's end: wholly on screen or wholly off it, never cut.
+    {
+        const eng::Rect heart = worldBox(battle->sp_life);
+        const eng::Rect screen = screenInDesign();
+        const bool off = heart.minX() >= screen.maxX() || heart.maxX() <= screen.minX();
+        EXPECT_TRUE(off || inside(heart, screen))
+            << "lives heart at " << describe(heart) << ", screen " << describe(screen);
+    }
+
+    const eng::Rect screen = screenInDesign();
+    const eng::Vec2 middle(screen.midX(), screen.midY());
+    for (int row = 0; row < 10; ++row) {
+        std::vector<int> cols = freeColumns(battle, row);
+        if (cols.empty())
+            continue;
+        // The leftmost and the rightmost free cell of the row, so both sides of the strip's limits show.
+        std::vector<int> ends{cols.front()};
+        if (cols.back() != cols.front())
+            ends.push_back(cols.back());
+        for (int col : ends) {
+            SCOPED_TRACE("cell " + std::to_string(col) + "," + std::to_string(row));
+            const eng::Vec2 centre(static_cast<float>(col * oneh + oneh / 2),
+                                   static_cast<float>(row * oneh + oneh / 2));
+            // Pan until the cell is on screen, with room to spare so the drag is a real drag. What counts
+            // is the part of the cell the background picture covers (the bottom row reaches 32 points below
+            // it, where nothing is drawn).
+            auto cellOnScreen = [&] {
+                const eng::Rect cell = battle->tmx_map->nodeToWorldTransform().applyToRect(
+                    eng::Rect(centre.x - oneh / 2.0f, centre.y - oneh / 2.0f, oneh, oneh));
+                const eng::Rect picture = worldBox(battle->main);
+                const float bottom = std::fmax(cell.minY(), picture.minY());
+                return eng::Rect(cell.minX(), bottom, cell.size.width, cell.maxY() - bottom);
+            };
+            eng::Vec2 at = battletest::onScreen(battle, centre);
+            if (!inside(cellOnScreen(), screen)) {
+                const float margin = oneh * 1.5f;
+                eng::Vec2 goal(std::fmin(std::fmax(at.x, screen.minX() + margin), screen.maxX() - margin),
+                               std::fmin(std::fmax(at.y, screen.minY() + margin), screen.maxY() - margin));
+                battletest::touch(middle, middle + (goal - at), 8);
+                gametest::frames(1);
+                at = battletest::onScreen(battle, centre);
+            }
+            ASSERT_TRUE(inside(cellOnScreen(), screen))
+                << "the map cannot be panned so that the cell is on screen: it stands at "
+                << describe(cellOnScreen());
+            if (underAButton(at))
+                continue; // under the HUD: a tap there is the button's
+            battletest::tap(at);
+            gametest::runSeconds(0.7f);
+            ASSERT_TRUE(isInLan) << "the tap at " << at.x << "," << at.y << " opened no strip (paused "
+                                 << inSys << ")";
+            expectButtons("build strip", {{"press_icon", 7}});
+            // Build through the strip, then open the new tower's menu.
+            ASSERT_TRUE(screentest::press("press_icon", 2));
+            gametest::runSeconds(0.3f); // the strip slides away first
+            battletest::tap(battletest::onScreen(battle, centre));
+            gametest::runSeconds(0.4f);
+            expectButtons("tower menu", {{"press_chai", 1}, {"press_sheng", 1}});
+            battletest::tap(battletest::onScreen(battle, centre));
+            gametest::runSeconds(0.4f);
+        }
+    }
+
+    ASSERT_TRUE(screentest::press("press_sys"));
+    gametest::runSeconds(0.8f);
+    expectButtons("pause panel", {{"press_sys_item", 4}});
+    // It rests at the centre of what is visible: the middle of a 640- or 768-high screen, or of the band.
+    const eng::Vec2 panel = battle->sys_bg->getParent()->convertToWorldSpace(battle->sys_bg->getPosition());
+    EXPECT_NEAR(panel.y, screen.midY(), 0.5f);
+    ASSERT_TRUE(screentest::press("press_sys_item", 0));
+    gametest::runSeconds(0.8f);
+    expectButtons("pause panel closed", {{"press_sys_item", 0}});
+
+    ASSERT_TRUE(screentest::press("press_shang"));
+    screentest::settle();
+    expectButtons("shop over the battle", {{"press", 4}, {"back", 1}});
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, LayoutOverShapes,
+                         ::testing::Values(Shape{960, 640}, Shape{800, 480}, Shape{1136, 640},
+                                           Shape{1280, 720}, Shape{1024, 768}, Shape{2048, 1536},
+                                           Shape{1920, 1080}, Shape{2340, 1080}, Shape{2400, 1080},
+                                           Shape{2560, 1080}, Shape{3200, 1440}, Shape{1080, 810}),
+                         [](const ::testing::TestParamInfo<Shape>& info) {
+                             return std::to_string(info.param.width) + "x" +
+                                    std::to_string(info.param.height);
+                         });
+
+} // namespace

@@ -1,0 +1,185 @@
+// Every text of "string.plist" as the player sees it, in all twelve languages: each screen that shows one
+// is built through the dispatcher (the battle through its setup), and every visible label is measured
+// against its box. A label of fixed size holds its text; no line is wider than its label; the shop's
+// descriptions fit their box without scrolling; lines break where the Unicode rules allow (never inside a
+// number, never before a closing mark). At the end every shipped text must have been seen on some screen.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/Game.h"
+#include "app/SceneIds.h"
+#include "battle/BattleGlobals.h"
+#include "battle/BattleRules.h"
+#include "battle/GameLayer.h"
+#include "engine/label.h"
+#include "engine/language.h"
+#include "engine/menu_item.h"
+#include "engine/plist.h"
+#include "game/battle/battle_test_support.h"
+#include "game/game_test_support.h"
+#include "game/screens/screen_test_support.h"
+#include "widgets/XJScrollLabel.h"
+
+namespace {
+
+using screentest::show;
+
+const char* const kLanguages[] = {"en", "zh", "fr", "it", "de", "es", "ru", "ko", "ja", "hu", "pt", "ar"};
+
+// Marks that may not start a line (a selection of the closing punctuation of the line-breaking rules).
+const char* const kNoLineStart[] = {"，", "。", "、", "：", "；", "！", "？", "）", "」",
+                                    "』", "》", ",",  ".",  ";",  ":",  "!",  "?",  ")"};
+
+bool startsWith(const std::string& s, const std::string& prefix) {
+    return s.compare(0, prefix.size(), prefix) == 0;
+}
+// Arabic letters (U+0600..U+06FF) are written with lead bytes 0xD8..0xDB.
+bool hasArabic(const std::string& s) {
+    for (char c : s)
+        if (static_cast<unsigned char>(c) >= 0xD8 && static_cast<unsigned char>(c) <= 0xDB)
+            return true;
+    return false;
+}
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+class StringsFit : public screentest::ScreenTest, public ::testing::WithParamInterface<const char*> {
+protected:
+    void SetUp() override {
+        ScreenTest::SetUp();
+        eng::setLanguageOverride(GetParam());
+    }
+    void TearDown() override {
+        eng::setLanguageOverride("");
+        ScreenTest::TearDown();
+    }
+
+    // Measures every visible label of the running scene; `where` names the screen in failures.
+    void measureScene(const std::string& where) { walk(eng::Director::instance().getRunningScene(), where); }
+
+    void walk(eng::Node* node, const std::string& where) {
+        if (!node || !node->isVisible())
+            return;
+        if (auto* scroll = dynamic_cast<XJScrollLabel*>(node)) {
+            const bool shop = where.rfind("shop", 0) == 0;
+            if (shop) {
+                EXPECT_LE(scroll->getLabel()->getContentSize().height, scroll->getContentSize().height + 0.5f)
+                    << where << ": the description needs scrolling: \"" << scroll->getLabel()->getString()
+                    << "\"";
+            }
+        }
+        if (auto* label = dynamic_cast<eng::Label*>(node))
+            measure(label, where);
+        for (eng::Node* child : node->getChildren())
+            walk(child, where);
+    }
+
+    void measure(eng::Label* label, const std::string& where) {
+        const std::string& text = label->getString();
+        seen.insert(text);
+        if (text.empty())
+            return;
+        const eng::Size box = label->getDimensions();
+        const eng::Size used = label->getTextSize();
+        const std::string what = where + ": \"" + text + "\"";
+        if (box.width > 0) {
+            EXPECT_LE(used.width, box.width + 0.5f) << what << " is wider than its box";
+        }
+        if (box.height > 0) {
+            EXPECT_LE(used.height, box.height + 0.5f) << what << " is taller than its box";
+        }
+        const std::vector<std::string>& lines = label->getLines();
+        if (hasArabic(text))
+            return; // lines are in drawing order; their ends are checked through the left-to-right texts
+        for (size_t i = 0; i < lines.size(); ++i) {
+            // A break at the text's own newline is the writer's, not the layout's.
+            if (i > 0 && text.find(lines[i - 1] + "\n" + lines[i]) != std::string::npos)
+                continue;
+            for (const char* mark : kNoLineStart) {
+                EXPECT_FALSE(i > 0 && startsWith(lines[i], mark))
+                    << what << ": line " << i + 1 << " starts with \"" << mark << "\": \"" << lines[i]
+                    << "\"";
+            }
+            if (i > 0 && !lines[i - 1].empty() && !lines[i].empty()) {
+                EXPECT_FALSE(isDigit(lines[i - 1].back()) && isDigit(lines[i].front()))
+                    << what << ": a number is cut between lines " << i << " and " << i + 1;
+            }
+        }
+    }
+
+    std::set<std::string> seen;
+};
+
+TEST_P(StringsFit, EveryTextFitsItsBoxAndBreaksByTheRules) {
+    // The menus: the title, the land names.
+    show(SceneId::MainMenu, SceneSwitch::Replace);
+    measureScene("main menu");
+    show(SceneId::ModeSelect, SceneSwitch::Replace);
+    measureScene("map sets");
+    // Help, and the about page of every edition.
+    show(SceneId::Help, SceneSwitch::Replace);
+    measureScene("help");
+    const int edition = values().edition;
+    for (int e = 0; e < kEditionCount; ++e) {
+        values().edition = e;
+        show(SceneId::About, SceneSwitch::Replace);
+        measureScene(std::string("about ") + editionCodes[e]);
+    }
+    values().edition = edition;
+
+    // The shop over a battle: its greeting, then each item's description.
+    {
+        gametest::FakeScreen battle(SceneId::Battle);
+        values().money = 0;
+        show(SceneId::Battle, SceneSwitch::Replace);
+        show(SceneId::Shop, SceneSwitch::Push);
+        measureScene("shop");
+        for (int item = 0; item < 4; ++item) {
+            ASSERT_TRUE(screentest::press("press", item)) << "shop item " << item;
+            gametest::frames(2);
+            measureScene("shop item " + std::to_string(item));
+        }
+    }
+
+    // The first stage's tutorial, both hints, and the two outcome banners.
+    GameLayer* battle = battletest::startBattle(0);
+    ASSERT_NE(battle, nullptr);
+    battletest::stopSpawning();
+    measureScene("battle, first hint");
+    const eng::Vec2 free = battle->getPointInView(rules::cellCentre({5, 6}));
+    battletest::tap(free);
+    battletest::tick(battle, 12);
+    eng::MenuItemImage* icon = battle->icon_2;
+    ASSERT_NE(icon, nullptr);
+    battletest::tap(icon->getParent()->convertToWorldSpace(icon->getPosition()));
+    measureScene("battle, second hint");
+    for (bool win : {true, false}) {
+        battle = battletest::startBattle(1);
+        ASSERT_NE(battle, nullptr);
+        isWin = win;
+        battle->runCCBI_GameEnd(win ? "game/shengli" : "game/shibai");
+        battletest::tick(battle, 14);
+        measureScene(win ? "victory" : "defeat");
+    }
+
+    // Every text the game ships in this language has been on some screen.
+    const int language = eng::deviceLanguage();
+    for (const auto& [key, texts] : eng::readPlistDictionary("string.plist")) {
+        ASSERT_TRUE(texts.isVector()) << key;
+        ASSERT_GT(texts.asVector().size(), static_cast<size_t>(language)) << key;
+        const std::string text = texts.asVector()[language].asString();
+        if (text == "none")
+            continue; // an edition without an about page
+        EXPECT_TRUE(seen.count(text)) << "\"" << key << "\" (" << text << ") was on no screen";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, StringsFit, ::testing::ValuesIn(kLanguages),
+                         [](const auto& info) { return std::string(info.param); });
+
+} // namespace
