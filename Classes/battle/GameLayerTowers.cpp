@@ -143,7 +143,7 @@ void GameLayer::pressChai(eng::Ref*) {
     if (!t || !t->isTower)
         return;
     GameValue* value = GameValue::shareGameValue();
-    value->money += rules::sellValue(t->price, t->level);
+    value->addMoney(rules::sellValue(t->price, t->level));
     doValue(true, 103);
     runCCBI_Hit(t->body->getPosition() + eng::Vec2(0, -37), "game/siwangxiaoguo");
     removeMonster(t);
