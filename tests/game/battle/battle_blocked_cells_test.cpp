@@ -64,7 +64,7 @@ TEST(BlockedCells, EveryShippedMapBlocksItsWholePath) {
 class HostileMap : public ::testing::Test {
 protected:
     void SetUp() override {
-        gametest::prepareFolders();
+        gametest::startGame(); // the search paths of the running game
         folder = gametest::makeTempDir();
         saved = eng::FileUtils::instance().getSearchPaths();
         shipped = eng::FileUtils::instance().fullPathForFilename(rules::tileMapFile(rules::mapNumber(0, 0)));
