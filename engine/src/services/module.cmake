@@ -9,6 +9,7 @@ td_engine_module(services
     http_response.h asset_updater.h
   SOURCES
     services/store/settings_text.cpp
+    services/store/wal_check.cpp
     services/store/settings_db.cpp
     services/store/settings_store.cpp
     services/notification_center.cpp
@@ -25,6 +26,7 @@ td_engine_module(services
 list(APPEND ENGINE_TEST_SOURCES
   tests/engine/services/settings_text_test.cpp
   tests/engine/services/settings_store_test.cpp
+  tests/engine/services/settings_wal_test.cpp
   tests/engine/services/settings_read_only_test.cpp
   tests/engine/services/notification_center_test.cpp
   tests/engine/services/language_test.cpp
