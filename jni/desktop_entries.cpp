@@ -31,6 +31,8 @@ void td_configure(const td_config* config) {
     if (config->window_title)
         c.windowTitle = config->window_title;
     c.seed = config->seed;
+    // A headless desktop run is scripted play: the network must not outrun it.
+    c.waitForNetwork = c.headless;
     c.drawEveryFrame = config->draw_all != 0;
     if (config->renderer && std::strcmp(config->renderer, "pixman") == 0)
         c.renderer = eng::RendererKind::Pixman;
@@ -57,7 +59,39 @@ int td_poll_event(td_event* out) {
     out->type = static_cast<int>(e.type);
     out->x = e.x;
     out->y = e.y;
+    out->speed = e.speed;
     return 1;
+}
+
+void td_touch_design(int phase, float x, float y) {
+    using eng::host::TouchPhase;
+    const TouchPhase phases[] = {TouchPhase::Down, TouchPhase::Move, TouchPhase::Up};
+    if (phase >= 0 && phase <= 2)
+        eng::host::touchAtDesignPoint(phases[phase], eng::Vec2(x, y));
+}
+
+void td_request_speed(int speed) {
+    eng::host::requestSpeed(speed);
+}
+
+long long td_frames_run(void) {
+    return static_cast<long long>(eng::host::framesRun());
+}
+
+void td_set_input_recorder(void (*recorder)(const td_input*, void*), void* context) {
+    if (!recorder) {
+        eng::host::setInputObserver(nullptr);
+        return;
+    }
+    eng::host::setInputObserver([recorder, context](const eng::host::InputRecord& r) {
+        td_input in{};
+        in.kind = static_cast<int>(r.kind);
+        in.frame = static_cast<long long>(r.frame);
+        in.x = r.point.x;
+        in.y = r.point.y;
+        in.speed = r.speed;
+        recorder(&in, context);
+    });
 }
 
 int td_screenshot(const char* path) {

@@ -33,12 +33,31 @@ enum {
     TD_EVENT_TOUCH_UP,
     TD_EVENT_BACK,
     TD_EVENT_BACKGROUND,
-    TD_EVENT_FOREGROUND
+    TD_EVENT_FOREGROUND,
+    TD_EVENT_SPEED
 };
 typedef struct td_event {
     int type;
     float x, y; /* pixels, origin top-left */
+    int speed;  /* TD_EVENT_SPEED: the number key (1..3) */
 } td_event;
+
+/* An input as the game received it, for --record. */
+enum {
+    TD_INPUT_DOWN,
+    TD_INPUT_MOVE,
+    TD_INPUT_UP,
+    TD_INPUT_BACK,
+    TD_INPUT_BACKGROUND,
+    TD_INPUT_FOREGROUND,
+    TD_INPUT_SPEED
+};
+typedef struct td_input {
+    int kind;
+    long long frame; /* the frame of the game it came before */
+    float x, y;      /* design points of a touch */
+    int speed;       /* TD_INPUT_SPEED */
+} td_input;
 
 void td_configure(const td_config* config);
 int td_poll_event(td_event* event);
@@ -51,6 +70,15 @@ int td_run_demo(int width, int height);
 /* Scripted play: builds a tower of `kind` on the path cell (col, row) of the running battle as its build
    button would. 1 when built, 0 when refused (one log line) or no battle runs. */
 int td_script_build(int kind, int col, int row);
+/* A touch of the single finger at a design point (phase 0 down, 1 move, 2 up), past the pixel mapping:
+   how a recording's touches are replayed, exactly as they were received. */
+void td_touch_design(int phase, float x, float y);
+/* Asks for the game's speed (1..3), as the number keys do. */
+void td_request_speed(int speed);
+/* Frames of the game run so far (a window may run several, or none, per drawn frame). */
+long long td_frames_run(void);
+/* Calls `recorder` with every input the game receives from now on (null stops it). */
+void td_set_input_recorder(void (*recorder)(const td_input* input, void* context), void* context);
 /* Writes the game's state as JSON. */
 int td_dump_state(const char* path);
 /* The end of the process: drops the game and leaves the sound device to the exit (no wait on it). */

@@ -1,8 +1,10 @@
-// AppDelegate: launch starts the game; background and foreground stop and restart the frames and the
-// music (only while the sound is on, so a muted game stays muted).
+// AppDelegate: launch wires the battle's fast-forward to the frames and starts the game; background and
+// foreground stop and restart the frames and the music (only while the sound is on, so a muted game stays
+// muted).
 #include "app/AppDelegate.h"
 
 #include "app/Game.h"
+#include "battle/GameLayer.h"
 #include "engine/audio_engine.h"
 #include "engine/director.h"
 #include "state/GameValue.h"
@@ -12,6 +14,7 @@ AppDelegate::~AppDelegate() {
 }
 
 bool AppDelegate::applicationDidFinishLaunching() {
+    GameLayer::installSpeedControl();
     Game::shareGame();
     return true;
 }

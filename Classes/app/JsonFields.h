@@ -42,6 +42,13 @@ template <size_t N> Json::Value toJson(const std::array<bool, N>& v) {
     return out;
 }
 
+template <size_t N> Json::Value toJson(const std::array<int, N>& v) {
+    Json::Value out(Json::arrayValue);
+    for (int item : v)
+        out.append(item);
+    return out;
+}
+
 struct JsonFieldWriter {
     Json::Value& out;
     template <typename T> void operator()(const char* name, const T& value) { out[name] = toJson(value); }

@@ -14,6 +14,7 @@
 #include "app/SceneTable.h"
 #include "app/ScreenDump.h"
 #include "battle/BattleGlobals.h"
+#include "battle/GameLayer.h"
 #include "engine/director.h"
 #include "engine/log.h"
 #include "engine/menu_item.h"
@@ -64,6 +65,9 @@ Json::Value StateDump::collect() {
     // Read without shareGame(): a dump must never start the game.
     root["curSceneId"] = Game::peekGame()->curSceneId;
     root["screen"] = SceneTable::runningScreenClass();
+    // The battle's fast-forward, outside its section: that section is the same at every speed.
+    const GameLayer* layer = GameLayer::current();
+    root["speed"] = layer ? layer->speed() : 1;
     GameValue::shareGameValue()->forEachField(JsonFieldWriter{root});
     Json::Value battle(Json::objectValue);
     forEachBattleGlobal(JsonFieldWriter{battle});

@@ -146,6 +146,14 @@ bool onPath(int stage, MapCell cell, int columns, int rows) {
     return false;
 }
 
+int victoryStars(int livesLeft, int livesAtStart) {
+    if (livesLeft >= livesAtStart)
+        return 3;
+    if (2 * livesLeft >= livesAtStart)
+        return 2;
+    return 1;
+}
+
 int lastWaypoint(int stage) {
     stage = clampStage(stage);
     int last = 0;

@@ -39,6 +39,8 @@ int enemyLifeBonus(int wave, int curStage);
 
 int startingMoney(int savedMoney, bool item0);
 int startingLives(bool item3);
+// The stars of a victory: three with no life lost, two with at least half the lives kept, else one.
+int victoryStars(int livesLeft, int livesAtStart);
 // Build price of a tower kind, x 0.8 in single precision (truncated) with shop item 2.
 int buildPrice(int kind, bool item2);
 int upgradePrice(int price, int level, bool item2);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "app/Game.h"
 #include "app/StateDump.h"
 #include "battle/BattleGlobals.h"
 #include "battle/BattleRandom.h"
@@ -13,6 +14,7 @@
 #include "battle/Monster.h"
 #include "engine/action_interval.h"
 #include "engine/director.h"
+#include "engine/label.h"
 #include "engine/label_atlas.h"
 #include "engine/log.h"
 #include "engine/sprite_batch_node.h"
@@ -221,10 +223,18 @@ void GameLayer::setupStage() {
     // 18: the tutorial runs on the first stage.
     teach_state = value->curStage == 0 ? 0 : -1;
     sp_teach->setVisible(teach_state == 0);
+    // The first hint in the device language, as the second one is (the scene file's text is English).
+    if (teach_state == 0) {
+        auto* text = dynamic_cast<eng::Label*>(sp_teach->getChildByTag(0));
+        std::string hint = Game::getStringFromRes("teach0");
+        if (text && !hint.empty())
+            text->setString(hint);
+    }
 
     // 19-21: money, lives, waves.
     value->money = rules::startingMoney(value->money, value->openMagic[0]);
     value->life = rules::startingLives(value->openMagic[3]);
+    livesAtStart_ = value->life;
     cur_bo = 1;
     cur_bo_m = 0;
     bo_end = false;
@@ -264,6 +274,7 @@ void GameLayer::setupStage() {
     (sp_bo->getParent() ? sp_bo->getParent() : labelParent())->addChild(waves, 0, 110);
 
     sysParked_ = sys_bg->getPosition();
+    setUpPausePanel();
 
     // 27-28: the build prices, then the clock.
     init_icon_need_money();

@@ -4,7 +4,7 @@
 // GameLayerTick.cpp (clock, waves, outcome), GameLayerMove.cpp (path movement), GameLayerFight.cpp
 // (targeting, firing, hits), GameLayerTouch.cpp (touches, panning, the two popups), GameLayerTowers.cpp
 // (build, upgrade, sell, the shop), GameLayerPause.cpp (pause panel, back key, tutorial),
-// GameLayerDump.cpp (the state dump).
+// GameLayerSpeed.cpp (fast-forward), GameLayerDump.cpp (the state dump).
 #pragma once
 
 #include <memory>
@@ -73,9 +73,14 @@ public:
     void pressChai(eng::Ref* sender);
     void pressSheng(eng::Ref* sender);
     void pressShang(eng::Ref* sender);
+    // After an upgrade or a sale: the tower menu hidden and the popup flag cleared.
+    void towerMenuDone();
 
     // ---- pause panel, back key, tutorial (GameLayerPause.cpp) ----
     void pressSys(eng::Ref* sender);
+    // The panel's title and the dimming layer under it (stage setup); the dimming shown or taken away.
+    void setUpPausePanel();
+    void dimField(bool dimmed);
     void pressSysItem(eng::Ref* sender);
     void keyBackClicked() override;
     // Stops (or lets go on) everything on the battlefield: units' animations, shots in flight, effects.
@@ -89,6 +94,7 @@ public:
     void afterGameEnd();
     // The outcome banner's word (and, for a victory, the stars won) over its picture.
     void decorateOutcome(eng::Node* end);
+    int starsWon() const { return starsWon_; }
     void releaseGame(int sceneId);
 
     // ---- movement and fighting (GameLayerMove.cpp, GameLayerFight.cpp) ----
@@ -112,6 +118,19 @@ public:
     // Whether the tile map forbids building on the tile (col, row from the top); outside the grid too.
     bool isBlockedTile(int col, int rowFromTop) const;
 
+    // ---- fast-forward (GameLayerSpeed.cpp) ----
+    static constexpr int kMaxSpeed = 3;
+    // Frames of the game run `speed` fixed steps each while this battle is on screen and not paused.
+    int speed() const { return speed_; }
+    // 1..kMaxSpeed; refused with a log line while paused.
+    bool setSpeed(int speed);
+    // The speed button: x1 -> x2 -> x3 -> x1.
+    void pressSpeed(eng::Ref* sender);
+    // The steps each frame of the game runs now (the director asks at every frame), and the speed
+    // requests of the host (number keys, scripts); set up once at launch.
+    static int stepsPerFrameNow();
+    static void installSpeedControl();
+
     // ---- state dump (GameLayerDump.cpp) ----
     Json::Value dumpState() const;
 
@@ -132,6 +151,7 @@ public:
     eng::RefPtr<eng::Layer> layer_sheng;
     eng::RefPtr<eng::Menu> menu_lan;
     eng::RefPtr<eng::MenuItemImage> icon_0, icon_1, icon_2, icon_3, icon_4, icon_5, icon_6;
+    eng::RefPtr<eng::MenuItemImage> btn_speed; // the speed button of the HUD (optional)
     eng::TileMap* tmx_map = nullptr;
 
     GameLayer();
@@ -156,10 +176,16 @@ private:
     eng::RefPtr<eng::Sprite> boundMain_; // the scene file's placeholder, until setup replaces it
     eng::RefVector<Monster> units_;
     eng::RefVector<Bullet> bullets_;
+    void showSpeed();
+    bool isOnScreen() const;
+
     long ticks_ = 0;
+    int speed_ = 1; // a new battle starts at x1
     bool setUp_ = false;
     eng::Vec2 sysParked_;   // the pause panel's place above the screen, as the scene file put it
     bool released_ = false; // the battle's one scene change away has been asked for
+    int livesAtStart_ = 0;  // the lives the stage setup gave, for the stars of a victory
+    int starsWon_ = 0;      // the stars of this battle's victory (0 until won)
 };
 
 // The loader the dispatcher registers under "GameLayer".

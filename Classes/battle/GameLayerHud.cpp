@@ -47,6 +47,7 @@ bool GameLayer::onAssignMember(eng::Ref* target, const std::string& memberName, 
     ENG_BIND_MEMBER(this, "layer_sheng", eng::Layer, layer_sheng);
     ENG_BIND_MEMBER(this, "sys_bg", eng::Sprite, sys_bg);
     ENG_BIND_MEMBER(this, "sp_teach", eng::Sprite, sp_teach);
+    ENG_BIND_MEMBER(this, "btn_speed", eng::MenuItemImage, btn_speed);
     return false;
 }
 
@@ -57,6 +58,7 @@ eng::Handler GameLayer::onResolveHandler(eng::Ref* target, const std::string& ha
     ENG_BIND_HANDLER(this, "press_shang", GameLayer::pressShang);
     ENG_BIND_HANDLER(this, "press_sys", GameLayer::pressSys);
     ENG_BIND_HANDLER(this, "press_sys_item", GameLayer::pressSysItem);
+    ENG_BIND_HANDLER(this, "press_speed", GameLayer::pressSpeed);
     return nullptr;
 }
 

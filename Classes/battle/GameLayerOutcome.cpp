@@ -1,5 +1,6 @@
 // GameLayer: what the outcome banner says. Its picture is a plain ribbon; the word comes from
-// "string.plist" in the player's language.
+// "string.plist" in the player's language, and a victory shows the stars it was won with, filled from the
+// left.
 #include "app/Game.h"
 #include "battle/BattleGlobals.h"
 #include "battle/GameLayer.h"
@@ -11,6 +12,9 @@ namespace {
 const eng::Size kWordBox(400, 100);
 constexpr float kWordY = 120;
 constexpr int kWordTag = 1;
+// The three stars over a victory's ribbon (tags 2..4): the middle one larger and higher.
+constexpr float kStarGap = 84, kStarY = 212, kMiddleStarY = 228, kSideStarScale = 0.78f;
+constexpr int kFirstStarTag = 2;
 } // namespace
 
 void GameLayer::decorateOutcome(eng::Node* end) {
@@ -27,5 +31,16 @@ void GameLayer::decorateOutcome(eng::Node* end) {
                                               eng::Color3B::white(), kWordBox)) {
         word->setPosition(size.width / 2, kWordY);
         banner->addChild(word, 1, kWordTag);
+    }
+    if (!isWin)
+        return;
+    for (int i = 0; i < 3; ++i) {
+        eng::Sprite* star = eng::Sprite::create(i < starsWon_ ? "game/star_full.png" : "game/star_empty.png");
+        if (!star)
+            continue;
+        const bool middle = i == 1;
+        star->setPosition(size.width / 2 + (i - 1) * kStarGap, middle ? kMiddleStarY : kStarY);
+        star->setScale(middle ? 1.0f : kSideStarScale);
+        banner->addChild(star, 1, kFirstStarTag + i);
     }
 }

@@ -1,13 +1,17 @@
-// GameLayer: the pause panel (it drops in from above and stands the battle still), the back key that
-// opens it, and the in-battle tutorial's hint.
+// GameLayer: the pause panel (it drops in from above under its "Paused" title, dims the field and stands the
+// battle still), the back key that opens it, and the in-battle tutorial's hint.
+#include <cstdint>
+
 #include "app/Game.h"
 #include "app/SceneIds.h"
 #include "battle/BattleGlobals.h"
 #include "battle/GameLayer.h"
 #include "engine/action_ease.h"
 #include "engine/action_interval.h"
+#include "engine/layer_color.h"
 #include "engine/log.h"
 #include "engine/visible_rect.h"
+#include "widgets/BannerText.h"
 
 namespace {
 // Pauses or resumes the actions and callbacks of a node and everything under it.
@@ -19,7 +23,46 @@ void setTreePaused(eng::Node* node, bool paused) {
     for (eng::Node* child : node->getChildren())
         setTreePaused(child, paused);
 }
+constexpr int kPauseDimTag = 108;
+constexpr int kPauseTitleTag = 20;
+constexpr uint8_t kPauseDimOpacity = 130;
 } // namespace
+
+void GameLayer::setUpPausePanel() {
+    if (!sys_bg || !sys_bg->getParent())
+        return;
+    // Under the panel and over everything else: the field dims while the battle stands still.
+    eng::Node* parent = sys_bg->getParent();
+    parent->reorderChild(sys_bg.get(), 2);
+    if (eng::LayerColor* dim = eng::LayerColor::create(eng::Color4B{43, 35, 64, 255}, 2272, 1280)) {
+        dim->setPosition(-1136, -640);
+        dim->setOpacity(0);
+        dim->setVisible(false);
+        parent->addChild(dim, 1, kPauseDimTag);
+    }
+    // The panel's title, on its top edge.
+    const eng::Size panel = sys_bg->getContentSize();
+    if (BannerText* title = BannerText::create(Game::getStringFromRes("paused"), 44, eng::Color3B::white(),
+                                               eng::Size(360, 60))) {
+        title->setPosition(panel.width / 2, panel.height - 6);
+        sys_bg->addChild(title, 1, kPauseTitleTag);
+    }
+}
+
+void GameLayer::dimField(bool dimmed) {
+    eng::Node* parent = sys_bg ? sys_bg->getParent() : nullptr;
+    eng::Node* dim = parent ? parent->getChildByTag(kPauseDimTag) : nullptr;
+    if (!dim)
+        return;
+    dim->stopAllActions();
+    if (dimmed) {
+        dim->setVisible(true);
+        dim->runAction(eng::FadeTo::create(0.3f, kPauseDimOpacity));
+    } else {
+        dim->setOpacity(0);
+        dim->setVisible(false);
+    }
+}
 
 void GameLayer::freezeBattlefield(bool frozen) {
     // The map holds every unit, shot and effect: the clock alone stops the battle's rules, but shots fly
@@ -42,6 +85,7 @@ void GameLayer::pressSys(eng::Ref*) {
         return;
     inSys = true;
     freezeBattlefield(true);
+    dimField(true);
     const eng::Vec2 rest(sysParked_.x, eng::visibleRect().midY());
     sys_bg->stopAllActions();
     sys_bg->runAction(eng::EaseBounceOut::create(eng::MoveTo::create(0.5f, rest)));
@@ -66,6 +110,7 @@ void GameLayer::pressSysItem(eng::Ref* sender) {
         if (inSys) {
             inSys = false;
             freezeBattlefield(false);
+            dimField(false);
             sys_bg->stopAllActions();
             sys_bg->runAction(eng::EaseBackOut::create(eng::MoveTo::create(0.5f, sysParked_)));
         }

@@ -1,4 +1,6 @@
 // GameLayer: the battle clock (one tick every 0.05 s), the waves, the map clamp and the end of the battle.
+#include <algorithm>
+
 #include "app/Game.h"
 #include "app/SceneIds.h"
 #include "battle/BattleGlobals.h"
@@ -102,6 +104,11 @@ void GameLayer::runCCBI_GameEnd(const char* file) {
     // closed then) must not throw a won stage away.
     if (isWin) {
         GameValue* value = GameValue::shareGameValue();
+        starsWon_ = rules::victoryStars(value->life, livesAtStart_);
+        if (value->curStage >= 0 && value->curStage < static_cast<int>(value->stageStars.size())) {
+            int& best = value->stageStars[static_cast<size_t>(value->curStage)];
+            best = std::max(best, starsWon_);
+        }
         value->curStage += 1;
         if (value->limitStage < value->curStage)
             value->limitStage = value->curStage;

@@ -138,7 +138,7 @@ void GameLayer::pressSheng(eng::Ref*) {
         batch->addChild(t->body);
     value->money -= cost;
     doValue(true, 103);
-    hideTowerMenu();
+    towerMenuDone();
 }
 
 void GameLayer::pressChai(eng::Ref*) {
@@ -152,7 +152,14 @@ void GameLayer::pressChai(eng::Ref*) {
     doValue(true, 103);
     runCCBI_Hit(t->body->getPosition() + eng::Vec2(0, -37), "game/siwangxiaoguo");
     removeMonster(t);
+    towerMenuDone();
+}
+
+void GameLayer::towerMenuDone() {
+    // The menu did its work and is gone: no popup is open any more, so the next tap on the map chooses a
+    // cell instead of only closing a popup nobody sees.
     hideTowerMenu();
+    isInLan = false;
 }
 
 void GameLayer::pressShang(eng::Ref*) {

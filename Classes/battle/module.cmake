@@ -17,5 +17,6 @@ list(APPEND GAME_SOURCES
   Classes/battle/GameLayerTowers.cpp
   Classes/battle/GameLayerTouch.cpp
   Classes/battle/GameLayerPause.cpp
+  Classes/battle/GameLayerSpeed.cpp
   Classes/battle/GameLayerDump.cpp
 )

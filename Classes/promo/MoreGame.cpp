@@ -9,7 +9,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <future>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 #include "engine/director.h"
@@ -20,6 +22,7 @@
 #include "engine/log.h"
 #include "engine/menu.h"
 #include "engine/menu_item.h"
+#include "engine/network_jobs.h"
 #include "engine/node_loader_library.h"
 #include "engine/plist.h"
 #include "engine/scene.h"
@@ -147,9 +150,23 @@ void MoreGame::onHttpRequestCompleted(eng::Ref* sender) {
     // and the settings are stored on the main thread once it is done.
     const int gameId = GameValue::shareGameValue()->gameId;
     auto read = [body = response->getBodyText(), gameId] { return promo::readGameSettings(body, gameId); };
+    // Counted with the network jobs, ending once the result is in the future: a headless run waits for
+    // it, so the settings are stored at the next frame whatever the machine's speed.
+    std::promise<std::vector<promo::Setting>> result;
+    std::future<std::vector<promo::Setting>> future = result.get_future();
+    eng::NetworkJobs::instance().started();
     try {
-        pendingSettings = std::async(std::launch::async, std::move(read));
+        std::thread([read, result = std::move(result)]() mutable {
+            try {
+                result.set_value(read());
+            } catch (...) {
+                result.set_exception(std::current_exception());
+            }
+            eng::NetworkJobs::instance().finished();
+        }).detach();
+        pendingSettings = std::move(future);
     } catch (const std::system_error& e) {
+        eng::NetworkJobs::instance().finished();
         eng::log("MoreGame: the settings are read on the main thread (%s)", e.what());
         std::promise<std::vector<promo::Setting>> now;
         now.set_value(read());

@@ -13,6 +13,7 @@
 
 #include "engine/director.h"
 #include "engine/log.h"
+#include "engine/network_jobs.h"
 #include "engine/notification_center.h"
 #include "engine/scheduler.h"
 #include "host/GameJni.h"
@@ -180,10 +181,16 @@ void MoreGame::startWorker() {
     eng::log("create thread...");
     DownloadJob job{storagePath,        getFullPath(downName), downUrl,          downSize,
                     downConnectTimeout, downLowSpeedTime,      downLowSpeedLimit};
+    // A headless run waits for the transfer to end before its next frame (the pump then reports it).
+    eng::NetworkJobs::instance().started();
     try {
-        downThread = std::thread([this, job = std::move(job)] { downFile(this, job); });
+        downThread = std::thread([this, job = std::move(job)] {
+            downFile(this, job);
+            eng::NetworkJobs::instance().finished();
+        });
     } catch (const std::system_error& e) {
         // No thread to be had (the system's limit): the download fails like any other.
+        eng::NetworkJobs::instance().finished();
         eng::log("MoreGame: the download thread could not start: %s", e.what());
         downState.store(2, std::memory_order_release);
     }

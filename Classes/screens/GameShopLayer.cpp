@@ -8,9 +8,11 @@
 #include "app/Game.h"
 #include "app/SceneIds.h"
 #include "engine/action_interval.h"
+#include "engine/audio_engine.h"
 #include "engine/label_atlas.h"
 #include "engine/log.h"
 #include "state/GameValue.h"
+#include "widgets/BannerText.h"
 #include "widgets/XJScrollLabel.h"
 
 int cur_sel_shop = -1;
@@ -20,6 +22,14 @@ namespace {
 constexpr float kRefreshSeconds = 0.05f;
 const eng::Size kIntroBox(559, 123);
 const eng::Vec2 kIntroPosition(104, 41);
+
+// The price pill under each item (drawn by the content with its coin): where its words go, from the item
+// button's centre, and their room.
+const eng::Vec2 kPillTextOffset(19, -106);
+const eng::Size kPillTextBox(84, 32);
+constexpr int kPillTagOffset = 20; // tags t + 20 beside the marks, in the buttons' container
+constexpr eng::Color3B kPriceYellow{255, 214, 64};
+constexpr const char* kRefusedSound = "music/dead.mp3";
 
 std::string moneyText() {
     return std::to_string(GameValue::shareGameValue()->money);
@@ -122,9 +132,53 @@ void GameShopLayer::setState(int i, int state) {
 
 void GameShopLayer::resetBut() {
     for (int i = 0; i < kItems; ++i) {
-        if (buttons[i])
+        if (buttons[i]) {
             setState(i, getState(buttons[i]->getTag()));
+            showPill(i);
+        }
     }
+}
+
+void GameShopLayer::showPill(int i) {
+    // The price, or that the item is owned: rewritten only when that changes.
+    eng::MenuItemImage* button = buttons[i];
+    if (!button || !button->getParent() || !button->getParent()->getParent())
+        return;
+    eng::Node* container = button->getParent()->getParent();
+    const int t = button->getTag();
+    const bool owned = t >= 0 && t < kItems && GameValue::shareGameValue()->openMagic[t];
+    const std::string text = owned ? Game::getStringFromRes("shop_owned") : std::to_string(-money_val[t]);
+    if (auto* shown = dynamic_cast<BannerText*>(container->getChildByTag(t + kPillTagOffset))) {
+        if (shown->getLabel()->getString() == text)
+            return;
+        container->removeChild(shown, true);
+    }
+    if (BannerText* words =
+            BannerText::create(text, 26, owned ? eng::Color3B::white() : kPriceYellow, kPillTextBox)) {
+        words->setPosition(button->getPosition() + kPillTextOffset);
+        container->addChild(words, 1, t + kPillTagOffset);
+    }
+}
+
+void GameShopLayer::refuse(int t) {
+    // Too few coins for the item: it shakes and a sound says no, instead of nothing happening.
+    if (GameValue::shareGameValue()->effectOn)
+        eng::AudioEngine::instance().playEffect(kRefusedSound);
+    if (t < 0 || t >= kItems || !buttons[t])
+        return;
+    eng::MenuItemImage* button = buttons[t];
+    const int key = 0x5ba4e; // one shake at a time, put back where it stood
+    if (eng::Action* running = button->getActionByTag(key)) {
+        button->stopAction(running);
+        button->setPosition(shakeHome_[t]);
+    }
+    shakeHome_[t] = button->getPosition();
+    eng::Action* shake = eng::Sequence::create(
+        eng::MoveBy::create(0.05f, eng::Vec2(-10, 0)), eng::MoveBy::create(0.1f, eng::Vec2(20, 0)),
+        eng::MoveBy::create(0.1f, eng::Vec2(-20, 0)), eng::MoveBy::create(0.05f, eng::Vec2(10, 0)));
+    shake->setTag(key);
+    button->runAction(shake);
+    ++refusals_;
 }
 
 void GameShopLayer::resetIntro() {
@@ -135,8 +189,14 @@ void GameShopLayer::resetIntro() {
         parent->removeChild(old, true);
     char key[32];
     std::snprintf(key, sizeof key, "icon%d", cur_sel_shop);
-    XJScrollLabel* intro = XJScrollLabel::create(Game::getStringFromRes(key), "Marker Felt", 36,
-                                                 eng::Color3B{0, 0, 0}, eng::TextAlignment::Left, kIntroBox);
+    std::string text = Game::getStringFromRes(key);
+    // A selected item not yet owned says how to buy it, or that the coins are too few.
+    const GameValue* value = GameValue::shareGameValue();
+    if (cur_sel_shop >= 0 && cur_sel_shop < kItems && !value->openMagic[cur_sel_shop])
+        text += "\n" + Game::getStringFromRes(value->money + money_val[cur_sel_shop] >= 0 ? "shop_buy"
+                                                                                          : "shop_poor");
+    XJScrollLabel* intro = XJScrollLabel::create(text, "Marker Felt", 36, eng::Color3B{0, 0, 0},
+                                                 eng::TextAlignment::Left, kIntroBox);
     if (!intro)
         return;
     intro->setPriority(-200);
@@ -179,9 +239,11 @@ void GameShopLayer::pressBut(eng::Ref* sender) {
         value->money += money_val[t];
         if (value->money < 0) {
             value->money -= money_val[t];
+            refuse(t);
         } else {
             doMoney(true);
             value->openMagic[t] = true;
+            resetIntro(); // owned now: no more "tap again to buy"
         }
         value->saveGame();
     }

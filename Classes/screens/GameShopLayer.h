@@ -1,6 +1,7 @@
 // The upgrade shop (scene 11, pushed over the battle): four permanent items for 500 coins each. A first
-// press selects an item and shows its description, a second press on it buys it; bought items are saved
-// at once and the battle is told to redraw its money. Back pops to the battle.
+// press selects an item and shows its description with how to buy it, a second press on it buys it (or,
+// with too few coins, shakes it with a sound); bought items are saved at once, show "owned" in their price
+// pill, and the battle is told to redraw its money. Back pops to the battle.
 #pragma once
 
 #include <memory>
@@ -53,14 +54,22 @@ public:
     void pressNo(eng::Ref* sender);
 
     eng::Sprite* getMoneySprite() const { return sp_money; }
+    // Purchases refused for too few coins since the shop was built (each one shook its item).
+    int getRefusals() const { return refusals_; }
     eng::MenuItemImage* getButton(int i) const { return buttons[i]; }
 
 private:
     // Where the money label goes: right of the coin icon, whatever its width.
     void placeMoneyLabel(eng::Node* label);
+    // The words in item i's price pill: its price, or that it is owned.
+    void showPill(int i);
+    // A purchase of item t refused for too few coins: a shake and a sound.
+    void refuse(int t);
 
     eng::RefPtr<eng::Sprite> sp_money;
     eng::RefPtr<eng::MenuItemImage> buttons[kItems];
+    eng::Vec2 shakeHome_[kItems];
+    int refusals_ = 0;
 };
 
 class GameShopLayerLoader : public eng::ClassLoader<GameShopLayer> {

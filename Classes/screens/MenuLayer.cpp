@@ -1,12 +1,16 @@
 // MenuLayer: the carousel passes over button 1 both ways and wraps at both ends; the last button position
-// is part of the carousel only in the full edition.
+// is part of the carousel only in the full edition. The arrows or a swipe turn it.
 #include "screens/MenuLayer.h"
+
+#include <cmath>
 
 #include "app/Game.h"
 #include "app/SceneIds.h"
 #include "engine/log.h"
 #include "engine/sprite_frame.h"
 #include "engine/texture_cache.h"
+#include "engine/touch.h"
+#include "engine/touch_dispatcher.h"
 #include "host/GameJni.h"
 #include "state/GameValue.h"
 #include "widgets/BannerText.h"
@@ -19,6 +23,8 @@ namespace {
 constexpr int kFullEdition = 2;
 // The button the arrows pass over.
 constexpr int kSkippedButton = 1;
+// A finger that moves this far sideways is swiping, and turns the carousel if it ends this far away.
+constexpr float kSwipeStart = 24, kSwipeTurn = 60;
 // The game's name over the title ribbon: its middle, seen from the picture's bottom edge.
 constexpr float kTitleWordsY = 72;
 constexpr int kTitleWordsTag = 1;
@@ -33,7 +39,45 @@ bool MenuLayer::init() {
     if (!eng::Layer::init())
         return false;
     setKeypadEnabled(true);
+    // Before the carousel's own menu and without taking its touches: a horizontal swipe turns the
+    // carousel as the arrows do.
+    setTouchPriority(eng::TouchDispatcher::kMenuPriority - 1);
+    setSwallowsTouches(false);
+    setTouchEnabled(true);
     return true;
+}
+
+bool MenuLayer::onTouchBegan(eng::Touch* touch) {
+    swiping_ = false;
+    return true;
+}
+
+void MenuLayer::onTouchMoved(eng::Touch* touch) {
+    const eng::Vec2 d = touch->getLocation() - touch->getStartLocation();
+    if (!swiping_ && std::fabs(d.x) > kSwipeStart && std::fabs(d.x) > std::fabs(d.y)) {
+        swiping_ = true;
+        // A swipe is not a press: the button the finger started on lets go without firing.
+        if (menu)
+            menu->onTouchCancelled(touch);
+    }
+}
+
+void MenuLayer::onTouchEnded(eng::Touch* touch) {
+    if (!swiping_)
+        return;
+    swiping_ = false;
+    const float dx = touch->getLocation().x - touch->getStartLocation().x;
+    if (std::fabs(dx) < kSwipeTurn)
+        return;
+    // The content follows the finger: a swipe to the left brings the next button in from the right.
+    if (dx < 0)
+        pressRight(nullptr);
+    else
+        pressLeft(nullptr);
+}
+
+void MenuLayer::onTouchCancelled(eng::Touch* touch) {
+    swiping_ = false;
 }
 
 bool MenuLayer::onAssignMember(eng::Ref* target, const std::string& memberName, eng::Node* node) {

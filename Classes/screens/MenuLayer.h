@@ -36,6 +36,10 @@ public:
     void pressLeft(eng::Ref* sender);
     void pressRight(eng::Ref* sender);
     void keyBackClicked() override;
+    bool onTouchBegan(eng::Touch* touch) override;
+    void onTouchMoved(eng::Touch* touch) override;
+    void onTouchEnded(eng::Touch* touch) override;
+    void onTouchCancelled(eng::Touch* touch) override;
 
     eng::Sprite* getTitle() const { return title; }
     eng::Menu* getMenu() const { return menu; }
@@ -43,6 +47,7 @@ public:
 private:
     eng::RefPtr<eng::Sprite> title;
     eng::RefPtr<eng::Menu> menu;
+    bool swiping_ = false; // the current touch has moved sideways far enough to be a swipe
 };
 
 class MenuLayerLoader : public eng::ClassLoader<MenuLayer> {

@@ -7,7 +7,14 @@
 #include "app/Game.h"
 #include "app/SceneIds.h"
 #include "engine/log.h"
+#include "engine/sprite.h"
 #include "state/GameValue.h"
+
+namespace {
+// The stars on a stage button (tags 1..3), seen from its bottom-left corner.
+constexpr float kStarScale = 0.34f, kStarGap = 27, kStarY = 30;
+constexpr int kFirstStarTag = 1;
+} // namespace
 
 StageLayer* StageLayer::create() {
     return eng::createNode<StageLayer>();
@@ -44,10 +51,31 @@ eng::Handler StageLayer::onResolveHandler(eng::Ref* target, const std::string& h
 
 void StageLayer::onNodeLoaded(eng::Node* root, eng::NodeLoader* loader) {
     for (int i = 0; i < kStages; ++i) {
-        if (but[i])
-            but[i]->setEnabled(isStageOpen(but[i]->getTag()));
-        else
+        if (!but[i]) {
             eng::log("StageLayer: the scene file gives no menu item \"but_%d\"", i);
+            continue;
+        }
+        but[i]->setEnabled(isStageOpen(but[i]->getTag()));
+        if (but[i]->isEnabled())
+            showStars(but[i]);
+    }
+}
+
+void StageLayer::showStars(eng::MenuItemImage* button) {
+    // Under the number: the stars the stage was won with at best, gold from the left, the rest empty.
+    const GameValue* value = GameValue::shareGameValue();
+    const int stage = value->curMode * kStages + button->getTag();
+    const int stars = stage >= 0 && stage < static_cast<int>(value->stageStars.size())
+                          ? value->stageStars[static_cast<size_t>(stage)]
+                          : 0;
+    const float middle = button->getContentSize().width / 2;
+    for (int i = 0; i < 3; ++i) {
+        eng::Sprite* star = eng::Sprite::create(i < stars ? "game/star_full.png" : "game/star_empty.png");
+        if (!star)
+            continue;
+        star->setScale(kStarScale);
+        star->setPosition(middle + (i - 1) * kStarGap, kStarY);
+        button->addChild(star, 1, kFirstStarTag + i);
     }
 }
 

@@ -35,6 +35,8 @@ public:
     eng::MenuItemImage* getButton(int i) const { return but[i]; }
 
 private:
+    void showStars(eng::MenuItemImage* button);
+
     eng::RefPtr<eng::MenuItemImage> but[kStages];
 };
 

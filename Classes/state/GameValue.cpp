@@ -15,6 +15,13 @@ constexpr const char* kLimitKey = "cur_limit_guan_0";
 constexpr const char* kMoneyKey = "Money";
 constexpr const char* kTutorialKey = "haseShowJiaoXue";
 
+// Beside the keys above, one a stage: the best stars it was won with.
+std::string starsKey(int stage) {
+    char key[32];
+    std::snprintf(key, sizeof key, "stageStars%d", stage);
+    return key;
+}
+
 std::string magicKey(int i) {
     char key[32];
     std::snprintf(key, sizeof key, "isOpenMagic%d", i);
@@ -55,6 +62,8 @@ void GameValue::loadGame() {
     tutorialShown = store.getBoolForKey(kTutorialKey, false);
     for (int i = 0; i < 4; ++i)
         openMagic[i] = store.getBoolForKey(magicKey(i), false);
+    for (size_t s = 0; s < stageStars.size(); ++s)
+        stageStars[s] = std::clamp(store.getIntegerForKey(starsKey(static_cast<int>(s)), 0), 0, 3);
 }
 
 void GameValue::addMoney(int amount) {
@@ -71,6 +80,8 @@ void GameValue::saveGame() {
         store.setBoolForKey(kTutorialKey, tutorialShown);
         for (int i = 0; i < 4; ++i)
             store.setBoolForKey(magicKey(i), openMagic[i]);
+        for (size_t s = 0; s < stageStars.size(); ++s)
+            store.setIntegerForKey(starsKey(static_cast<int>(s)), stageStars[s]);
     });
     if (!saved)
         eng::log("GameValue: saving the progress to %s failed", store.getPath().c_str());

@@ -8,6 +8,8 @@
 
 // The four items of the upgrade shop, bought or not.
 using MagicItems = std::array<bool, 4>;
+// The stars each of the 24 stages was won with at best: 0 (not won yet) to 3.
+using StageStars = std::array<int, 24>;
 
 // Every field of the record, once: RESET(type, name, value) is a field that initValue sets to value;
 // KEEP(type, name) one that initValue leaves alone (the edition, the options file's values and the
@@ -25,6 +27,7 @@ using MagicItems = std::array<bool, 4>;
     RESET(bool, moneyChanged, false)                                                                         \
     RESET(MagicItems, openMagic, {})                                                                         \
     RESET(int, curMode, 0)                                                                                   \
+    RESET(StageStars, stageStars, {})                                                                        \
     KEEP(std::string, logoList)                                                                              \
     KEEP(bool, openAll)                                                                                      \
     RESET(bool, tutorialShown, false)                                                                        \

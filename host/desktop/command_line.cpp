@@ -62,6 +62,8 @@ bool parseCommandLine(int argc, const char* const* argv, Options& o, std::string
             text = &o.dumpState;
         else if (a == "--promo-url")
             text = &o.promoUrl;
+        else if (a == "--record")
+            text = &o.record;
         else if (a == "--renderer")
             text = &o.renderer;
         if (!text) {
@@ -82,6 +84,8 @@ bool parseCommandLine(int argc, const char* const* argv, Options& o, std::string
                     std::to_string(kMaxSurfaceSide);
             return false;
         }
+        if (a == "--size")
+            o.hasSize = true;
         if (a == "--frames" && !wholeNumber(number, 0L, std::numeric_limits<long>::max(), o.frames)) {
             error = "--frames \"" + number + "\" is not a whole number from 0 to " +
                     std::to_string(std::numeric_limits<long>::max());

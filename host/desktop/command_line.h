@@ -12,10 +12,12 @@ struct Options {
     bool help = false;
     bool drawAll = false; // --draw-all: headless, draw every frame, not only those whose picture is taken
     int width = 960, height = 640;
-    long frames = -1; // -1: until quit (window) or a default length (headless)
+    bool hasSize = false; // --size was given (a recording's header gives it otherwise)
+    long frames = -1;     // -1: until quit (window) or a default length (headless)
     std::string script, screenshot, dataDir, resDir, lang, dumpState;
     std::string renderer; // --renderer: "pixman" or "sdl-software"; empty = the default
     std::string promoUrl; // --promo-url: the promotion server
+    std::string record;   // --record: write every input of the run here, as a script
     uint64_t seed = 0;
     bool hasSeed = false;
     int stage = -1; // --stage: straight into that battle (0..23)

@@ -9,11 +9,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <random>
 #include <string>
 #include <thread>
 
 #include "command_line.h"
 #include "desktop_entries.h"
+#include "recorder.h"
 #include "renderer_entries.h"
 #include "script.h"
 
@@ -31,16 +33,20 @@ void usage() {
                  "usage: tower-defense [--headless] [--size WxH] [--frames N] [--script FILE]\n"
                  "                     [--screenshot FILE] [--seed N] [--data-dir DIR] [--res-dir DIR]\n"
                  "                     [--lang CODE] [--dump-state FILE] [--stage N] [--promo-url URL]\n"
-                 "                     [--demo] [--renderer pixman|sdl-software] [--draw-all]\n");
+                 "                     [--record FILE] [--demo] [--renderer pixman|sdl-software]\n"
+                 "                     [--draw-all]\n");
 }
 
 // One low-level input at a frame, expanded from the script.
 struct Input {
     long frame;
-    enum class Kind { Down, Move, Up, Back, Background, Foreground, Build } kind;
+    enum class Kind { Down, Move, Up, Back, Background, Foreground, Build, DownAt, MoveAt, UpAt, Speed } kind;
     float x = 0, y = 0;
     int kindOfTower = 0, col = 0, row = 0;
+    int speed = 1;
 };
+
+InputRecorder g_recorder;
 
 void toPixels(float x, float y, float& px, float& py) {
     td_design_to_screen(x, y, &px, &py);
@@ -69,7 +75,23 @@ void sendInput(const Input& in) {
         Java_com_kemo_cppbridge_GameRenderer_nativeOnResume(nullptr, nullptr);
         break;
     case Input::Kind::Build:
+        // Not an input of the platform: the recording takes it from here.
+        if (g_recorder.isOpen())
+            g_recorder.writeLine(td_frames_run(), "build " + std::to_string(in.kindOfTower) + " " +
+                                                      std::to_string(in.col) + " " + std::to_string(in.row));
         td_script_build(in.kindOfTower, in.col, in.row);
+        break;
+    case Input::Kind::DownAt:
+        td_touch_design(0, in.x, in.y);
+        break;
+    case Input::Kind::MoveAt:
+        td_touch_design(1, in.x, in.y);
+        break;
+    case Input::Kind::UpAt:
+        td_touch_design(2, in.x, in.y);
+        break;
+    case Input::Kind::Speed:
+        td_request_speed(in.speed);
         break;
     }
 }
@@ -106,6 +128,21 @@ void expand(const ScriptStep& s, std::deque<Input>& out) {
         out.push_back(build);
         break;
     }
+    case ScriptStep::Kind::Down:
+        out.push_back({s.frame, K::DownAt, s.x1, s.y1});
+        break;
+    case ScriptStep::Kind::Move:
+        out.push_back({s.frame, K::MoveAt, s.x1, s.y1});
+        break;
+    case ScriptStep::Kind::Up:
+        out.push_back({s.frame, K::UpAt, s.x1, s.y1});
+        break;
+    case ScriptStep::Kind::Speed: {
+        Input speed{s.frame, K::Speed};
+        speed.speed = s.speed;
+        out.push_back(speed);
+        break;
+    }
     default:
         break;
     }
@@ -136,6 +173,9 @@ void handleWindowEvents(bool& quit) {
         case TD_EVENT_FOREGROUND:
             Java_com_kemo_cppbridge_GameRenderer_nativeOnResume(nullptr, nullptr);
             break;
+        case TD_EVENT_SPEED:
+            td_request_speed(e.speed);
+            break;
         default:
             break;
         }
@@ -148,6 +188,26 @@ bool probe(const ScriptStep& s) {
     if (s.kind == ScriptStep::Kind::Dump)
         return td_dump_state(s.file.c_str()) == 1;
     return true;
+}
+
+// A recording's header starts the replay as the recorded run was started, where the command line is silent.
+void applyRecordHeader(const RecordHeader& header, Options& o) {
+    if (!header.isRecord)
+        return;
+    if (header.seed && !o.hasSeed) {
+        o.seed = *header.seed;
+        o.hasSeed = true;
+    }
+    if (header.width && header.height && !o.hasSize) {
+        o.width = *header.width;
+        o.height = *header.height;
+    }
+    if (header.stage && o.stage < 0)
+        o.stage = *header.stage;
+    if (!header.lang.empty() && o.lang.empty())
+        o.lang = header.lang;
+    if (!header.promoUrl.empty() && o.promoUrl.empty())
+        o.promoUrl = header.promoUrl;
 }
 
 } // namespace
@@ -166,10 +226,29 @@ int main(int argc, char** argv) {
     }
     std::vector<ScriptStep> steps;
     if (!o.script.empty()) {
-        auto parsed = readScriptFile(o.script);
+        RecordHeader header;
+        auto parsed = readScriptFile(o.script, &header);
         if (!parsed)
             return 2;
         steps = std::move(*parsed);
+        applyRecordHeader(header, o);
+    }
+    if (!o.record.empty()) {
+        // A recording must replay: without a seed of its own the run gets one, written in the header.
+        if (!o.hasSeed) {
+            o.seed = std::random_device{}();
+            o.hasSeed = true;
+        }
+        RecordHeader header;
+        header.seed = o.seed;
+        header.width = o.width;
+        header.height = o.height;
+        if (o.stage >= 0)
+            header.stage = o.stage;
+        header.lang = o.lang;
+        header.promoUrl = o.promoUrl;
+        if (!g_recorder.open(o.record, header))
+            return 2;
     }
     std::deque<Input> inputs;
     std::vector<ScriptStep> probes;
@@ -214,6 +293,8 @@ int main(int argc, char** argv) {
         Java_com_kemo_cppbridge_GameRenderer_nativeInit(nullptr, nullptr, o.width, o.height);
     }
     headless = td_is_headless() == 1; // a window that could not open falls back to headless
+    if (g_recorder.isOpen())
+        g_recorder.attach();
     long frameLimit = o.frames;
     if (frameLimit < 0 && headless)
         frameLimit = scriptQuits ? -1 : std::max(120L, lastScriptFrame + 2);
@@ -224,7 +305,12 @@ int main(int argc, char** argv) {
     bool quit = false;
     bool ok = true;
     size_t nextProbe = 0;
-    for (long frame = 0; !quit && (frameLimit < 0 || frame < frameLimit); ++frame) {
+    // Frames count the game's frames: headless one per drawn frame; a window runs them by the real time
+    // (several, or none, per drawn frame), and its script steps go in at the first drawn frame after theirs.
+    for (long drawn = 0; !quit; ++drawn) {
+        const long frame = headless ? drawn : static_cast<long>(td_frames_run());
+        if (frameLimit >= 0 && frame >= frameLimit)
+            break;
         // Headless runs read events too: SIGINT and SIGTERM arrive as a quit event, SIGHUP as the flag.
         handleWindowEvents(quit);
         quit = quit || g_hangUp != 0;
@@ -235,7 +321,8 @@ int main(int argc, char** argv) {
         if (td_has_ended())
             break;
         Java_com_kemo_cppbridge_GameRenderer_nativeRender(nullptr, nullptr);
-        while (nextProbe < probes.size() && probes[nextProbe].frame <= frame) {
+        const long done = headless ? drawn : static_cast<long>(td_frames_run()) - 1;
+        while (nextProbe < probes.size() && probes[nextProbe].frame <= done) {
             const ScriptStep& s = probes[nextProbe++];
             if (s.kind == ScriptStep::Kind::Quit)
                 quit = true;
@@ -251,6 +338,8 @@ int main(int argc, char** argv) {
                 nextFrame = Clock::now();
         }
     }
+    if (!g_recorder.finish(td_frames_run()))
+        ok = false;
     if (!o.screenshot.empty()) {
         if (td_screenshot(o.screenshot.c_str()) == 1) {
             std::printf("screenshot written to %s\n", o.screenshot.c_str());

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -24,12 +25,21 @@ const std::map<std::string, ScriptStep::Kind> kKinds = {
     {"dump", ScriptStep::Kind::Dump},
     {"quit", ScriptStep::Kind::Quit},
     {"build", ScriptStep::Kind::Build},
+    {"down", ScriptStep::Kind::Down},
+    {"move", ScriptStep::Kind::Move},
+    {"up", ScriptStep::Kind::Up},
+    {"speed", ScriptStep::Kind::Speed},
 };
 
 bool readArgs(std::istringstream& in, ScriptStep& step) {
     switch (step.kind) {
     case ScriptStep::Kind::Tap:
+    case ScriptStep::Kind::Down:
+    case ScriptStep::Kind::Move:
+    case ScriptStep::Kind::Up:
         return static_cast<bool>(in >> step.x1 >> step.y1);
+    case ScriptStep::Kind::Speed:
+        return static_cast<bool>(in >> step.speed) && step.speed >= 1 && step.speed <= 3;
     case ScriptStep::Kind::Drag:
         return static_cast<bool>(in >> step.x1 >> step.y1 >> step.x2 >> step.y2 >> step.steps) &&
                step.steps > 0 && step.steps <= kMaxDragSteps;
@@ -88,7 +98,9 @@ std::optional<std::vector<ScriptStep>> parseScript(const std::string& text,
     return steps;
 }
 
-std::optional<std::vector<ScriptStep>> readScriptFile(const std::string& path) {
+namespace {
+
+std::optional<std::string> readWholeFile(const std::string& path) {
     // The opened file is checked: a folder reads as nothing (an empty script), a device never ends, a pipe
     // may never open (hence no waiting for a writer).
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
@@ -123,5 +135,116 @@ std::optional<std::vector<ScriptStep>> readScriptFile(const std::string& path) {
         }
         got += static_cast<size_t>(n);
     }
-    return parseScript(text, path);
+    return text;
+}
+
+// "WxH" with both sides whole numbers from 1 to 8192.
+bool readSize(const std::string& text, int& w, int& h) {
+    unsigned long long a = 0, b = 0;
+    char x = 0;
+    std::string rest;
+    std::istringstream in(text);
+    if (!(in >> a >> x >> b) || x != 'x' || (in >> rest) || a < 1 || b < 1 || a > 8192 || b > 8192)
+        return false;
+    w = static_cast<int>(a);
+    h = static_cast<int>(b);
+    return true;
+}
+
+} // namespace
+
+std::optional<RecordHeader> parseRecordHeader(const std::string& text, const std::string& nameForErrors) {
+    RecordHeader header;
+    std::istringstream lines(text);
+    std::string line;
+    int lineNumber = 0;
+    while (std::getline(lines, line)) {
+        ++lineNumber;
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (lineNumber == 1) {
+            if (line != kRecordFirstLine)
+                return header; // a plain script
+            header.isRecord = true;
+            continue;
+        }
+        if (line.rfind("# ", 0) != 0)
+            break; // the header ends at the first line that is not a comment
+        std::istringstream in(line.substr(2));
+        std::string key, value, extra;
+        in >> key >> value;
+        bool ok = !value.empty() && !(in >> extra);
+        if (key == "seed") {
+            uint64_t seed = 0;
+            const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), seed);
+            ok = ok && ec == std::errc() && end == value.data() + value.size();
+            if (ok)
+                header.seed = seed;
+        } else if (key == "size") {
+            int w = 0, h = 0;
+            ok = ok && readSize(value, w, h);
+            header.width = w;
+            header.height = h;
+        } else if (key == "stage") {
+            ok = ok && value.find_first_not_of("0123456789") == std::string::npos && value.size() <= 2 &&
+                 std::stoi(value) <= 23;
+            if (ok)
+                header.stage = std::stoi(value);
+        } else if (key == "lang") {
+            header.lang = value;
+        } else if (key == "promo-url") {
+            header.promoUrl = value;
+        } else {
+            continue; // a comment of the recording (what it is, how to replay it)
+        }
+        if (!ok) {
+            std::fprintf(stderr, "script %s line %d: cannot read the header line \"%s\"\n",
+                         nameForErrors.c_str(), lineNumber, line.c_str());
+            return std::nullopt;
+        }
+    }
+    return header;
+}
+
+std::string formatRecordHeader(const RecordHeader& header) {
+    std::ostringstream out;
+    out << kRecordFirstLine << "\n";
+    if (header.seed)
+        out << "# seed " << *header.seed << "\n";
+    if (header.width && header.height)
+        out << "# size " << *header.width << "x" << *header.height << "\n";
+    if (header.stage)
+        out << "# stage " << *header.stage << "\n";
+    if (!header.lang.empty())
+        out << "# lang " << header.lang << "\n";
+    if (!header.promoUrl.empty())
+        out << "# promo-url " << header.promoUrl << "\n";
+    out << "# replay: tower-defense --headless --script THIS_FILE, with a copy of the data folder as it "
+           "was when the recording started\n";
+    return out.str();
+}
+
+std::string formatRecordedTouch(long frame, const char* action, float x, float y) {
+    char line[96];
+    // Nine significant digits read back to the very same float.
+    std::snprintf(line, sizeof line, "%ld %s %.9g %.9g\n", frame, action, static_cast<double>(x),
+                  static_cast<double>(y));
+    return line;
+}
+
+std::optional<std::vector<ScriptStep>> readScriptFile(const std::string& path) {
+    return readScriptFile(path, nullptr);
+}
+
+std::optional<std::vector<ScriptStep>> readScriptFile(const std::string& path, RecordHeader* header) {
+    auto text = readWholeFile(path);
+    if (!text)
+        return std::nullopt;
+    if (header) {
+        auto read = parseRecordHeader(*text, path);
+        if (!read)
+            return std::nullopt;
+        *header = *read;
+    }
+    return parseScript(*text, path);
 }

@@ -1,9 +1,12 @@
 // Scripted play: timed inputs and probes, one per line: "<frame> <action> <args...>", in design points.
 //   tap X Y | drag X1 Y1 X2 Y2 N | back | background | foreground | screenshot FILE | dump FILE | quit
 //   | build KIND COL ROW (a tower on a path cell of the running battle)
-// Blank lines and lines starting with '#' are skipped.
+//   | down X Y | move X Y | up X Y (the single finger, as a recording writes it) | speed N (1..3)
+// Blank lines and lines starting with '#' are skipped. A recording (--record) opens with a header of
+// comment lines that say how its run was started (RecordHeader).
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,12 +24,27 @@ constexpr long kMaxScriptInputs = 1'000'000;
 constexpr long kMaxScriptBytes = 16L << 20;
 
 struct ScriptStep {
-    enum class Kind { Tap, Drag, Back, Background, Foreground, Screenshot, Dump, Quit, Build };
+    enum class Kind {
+        Tap,
+        Drag,
+        Back,
+        Background,
+        Foreground,
+        Screenshot,
+        Dump,
+        Quit,
+        Build,
+        Down,
+        Move,
+        Up,
+        Speed
+    };
     long frame = 0;
     Kind kind = Kind::Quit;
     float x1 = 0, y1 = 0, x2 = 0, y2 = 0;
     int steps = 1;
     int towerKind = 0, col = 0, row = 0; // build
+    int speed = 1;                       // speed
 
     std::string file;
 };
@@ -35,3 +53,25 @@ struct ScriptStep {
 // the script would expand past its caps. The file must be a regular file within kMaxScriptBytes.
 std::optional<std::vector<ScriptStep>> parseScript(const std::string& text, const std::string& nameForErrors);
 std::optional<std::vector<ScriptStep>> readScriptFile(const std::string& path);
+
+// The first line of a recording, and the settings of its run in the comment lines after it:
+//   # tower-defense input record
+//   # seed N | # size WxH | # stage N | # lang CODE | # promo-url URL
+// A replay takes each of them that its own command line does not give.
+constexpr const char* kRecordFirstLine = "# tower-defense input record";
+struct RecordHeader {
+    bool isRecord = false;
+    std::optional<uint64_t> seed;
+    std::optional<int> width, height, stage;
+    std::string lang, promoUrl;
+};
+// The header of a script's text (isRecord false for a plain script); nullopt and a message on stderr when
+// a header line cannot be read.
+std::optional<RecordHeader> parseRecordHeader(const std::string& text, const std::string& nameForErrors);
+// The header lines a recording starts with.
+std::string formatRecordHeader(const RecordHeader& header);
+// One recorded step as a script line (coordinates written so they read back to the same float).
+std::string formatRecordedTouch(long frame, const char* action, float x, float y);
+
+// Reads the script file and its header (when `header` is given).
+std::optional<std::vector<ScriptStep>> readScriptFile(const std::string& path, RecordHeader* header);

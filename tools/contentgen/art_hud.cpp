@@ -1,7 +1,7 @@
 // The battle screen's own pictures, packed into the atlas "game/hud": the coin and wave icons with their
-// pills, the shop and pause buttons, the build strip with the seven tower icons (normal, pressed and too
-// dear), the tower menu's sell and upgrade buttons, the pause panel with its four items and the tutorial
-// bubble. Icons show the towers' own top pieces so the strip reads at a glance.
+// pills, the shop, pause and speed buttons (x1, x2, x3), the build strip with the seven tower icons (normal,
+// pressed and too dear), the tower menu's sell and upgrade buttons, the pause panel with its four items and
+// the tutorial bubble. Icons show the towers' own top pieces so the strip reads at a glance.
 #include "game_art.h"
 
 #include <cmath>
@@ -73,6 +73,27 @@ void pauseGlyph(cairo_t* cr, double s) {
         cairo_fill_preserve(cr);
         setColor(cr, palette::outline);
         cairo_set_line_width(cr, 2.5);
+        cairo_stroke(cr);
+    }
+}
+
+// The fast-forward mark: one, two or three white arrow heads side by side, outlined like the pause bars.
+void speedGlyph(cairo_t* cr, double s, int count) {
+    const double h = s * 0.36, w = count == 3 ? s * 0.15 : s * 0.19;
+    const double overlap = w * 0.3, total = count * w - (count - 1) * overlap;
+    double x = s / 2 - total / 2;
+    const double top = s / 2 - h / 2 - 1;
+    for (int i = 0; i < count; ++i, x += w - overlap) {
+        cairo_new_path(cr);
+        cairo_move_to(cr, x, top);
+        cairo_line_to(cr, x + w, top + h / 2);
+        cairo_line_to(cr, x, top + h);
+        cairo_close_path(cr);
+        setColor(cr, palette::white);
+        cairo_fill_preserve(cr);
+        setColor(cr, palette::outline);
+        cairo_set_line_width(cr, 2.5);
+        cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
         cairo_stroke(cr);
     }
 }
@@ -250,6 +271,12 @@ void addHudFrames(std::vector<AtlasInput>& frames) {
             roundButton(cr, 68, palette::green, pressed);
             shopGlyph(cr, 68);
         });
+        for (int speed = 1; speed <= 3; ++speed) {
+            add(frames, "hud_speed" + std::to_string(speed) + sfx, 68, 68, [&](cairo_t* cr) {
+                roundButton(cr, 68, palette::orange, pressed);
+                speedGlyph(cr, 68, speed);
+            });
+        }
         add(frames, "btn_sell" + sfx, 76, 76, [&](cairo_t* cr) {
             menuButton(cr, 76, palette::red, pressed, [](cairo_t* c2) { sellGlyph(c2, 76); });
         });

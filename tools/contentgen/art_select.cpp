@@ -63,8 +63,11 @@ static void drawStageButton(cairo_t* cr, int number, int state) {
             iconLock(c, 70);
             return;
         }
-        // The stars the stage was won with are laid below the number by the stage list.
         outlinedText(c, std::to_string(number), 0, -6, 72, palette::white, 10);
+        // A dark pill below the number, where the stage list lays the stars the stage was won with.
+        roundedRectPath(c, -44, 31, 88, 26, 13);
+        setColor(c, palette::outline, 0.45);
+        cairo_fill(c);
     });
 }
 

@@ -19,17 +19,19 @@ CONTENT_RECIPE(shop_panel) {
     Canvas c(static_cast<int>(kPanelW), static_cast<int>(kPanelH));
     cairo_t* cr = c.cr();
     drawPanel(cr, kPanelW, kPanelH);
-    // The description box (top-left origin here).
-    double top = kPanelH - (kDescY + kDescH) - 10;
-    roundedRectPath(cr, kDescX - 12, top, kDescW + 24, kDescH + 20, 14);
+    // The description box (top-left origin here): 10 points below its text, 6 above, so the price pills
+    // over it stay clear of its edge.
+    double top = kPanelH - (kDescY + kDescH) - 6;
+    roundedRectPath(cr, kDescX - 12, top, kDescW + 24, kDescH + 16, 14);
     setColor(cr, rgb(0xf3e2b8));
     cairo_fill_preserve(cr);
     setColor(cr, darken(palette::brown, 0.3));
     cairo_set_line_width(cr, 2.5);
     cairo_stroke(cr);
-    // Under each item: its price, a coin and 500.
+    // Under each item: a pill with a coin, between the item's foot and the description box; the shop writes
+    // the price (or that the item is owned) in it.
     for (int i = 0; i < 4; ++i) {
-        double cx = kItemX0 + i * kItemDX, cy = kPanelH - (kItemY - 112);
+        double cx = kItemX0 + i * kItemDX, cy = kPanelH - (kItemY - 106);
         roundedRectPath(cr, cx - 62, cy - 20, 124, 40, 18);
         setColor(cr, darken(palette::brown, 0.15));
         cairo_fill(cr);
@@ -37,7 +39,6 @@ CONTENT_RECIPE(shop_panel) {
         cairo_translate(cr, cx - 56, cy - 16);
         drawCoin(cr, 32);
         cairo_restore(cr);
-        outlinedText(cr, "500", cx + 16, cy, 28, palette::yellow, 5);
     }
     return out.picture("ccbi/shop_panel.png", c);
 }

@@ -1,8 +1,8 @@
 // The battle screen "ccbi/changjing": the GameLayer root with every node it binds (the battlefield
 // placeholder "main", the coin and wave icons under one parent pinned to the screen's top-left corner,
 // the build strip "sp_lan" above the screen with its seven icons, the tower menu "layer_sheng", the pause
-// panel "sys_bg" above the screen, the tutorial hint "sp_teach"), the shop and pause buttons pinned to the
-// top-right corner; and the pictures only this screen uses: the digit strips and the outcome banners.
+// panel "sys_bg" above the screen, the tutorial hint "sp_teach"), the shop, pause and speed buttons pinned
+// to the top-right corner; and the pictures only this screen uses: the digit strips and the outcome banners.
 #include "canvas.h"
 #include "output.h"
 #include "style.h"
@@ -32,6 +32,12 @@ std::string button(const char* handler, const char* frame, int tag, const char* 
     return s.str();
 }
 
+std::string speedButton() {
+    return "{\"type\": \"MenuItemImage\", \"member\": \"btn_speed\", \"handler\": \"press_speed\", "
+           "\"tag\": 2, \"normalFrame\": \"hud_speed1.png\", \"selectedFrame\": \"hud_speed1_s.png\", "
+           "\"position\": [-212, -36]}";
+}
+
 std::string changjing() {
     std::ostringstream s;
     s << "{\n"
@@ -54,7 +60,10 @@ std::string changjing() {
       << "    {\"type\": \"Menu\", \"id\": \"hud_buttons\", \"position\": [100, 100], "
          "\"positionType\": \"relative\", \"pin\": \"topRight\", \"children\": [\n"
       << "      " << button("press_shang", "hud_shop", 0, "[-130, -36]") << ",\n"
-      << "      " << button("press_sys", "hud_pause", 1, "[-48, -36]") << "\n"
+      << "      " << button("press_sys", "hud_pause", 1, "[-48, -36]")
+      << ",\n"
+      // The battle's speed, x1 to x3: the battle shows the picture of the speed chosen.
+      << "      " << speedButton() << "\n"
       << "    ]},\n"
       // The build strip waits above the screen (of any height); the battle drops it over the chosen cell.
       << "    {\"type\": \"Sprite\", \"member\": \"sp_lan\", \"frame\": \"hud_lan.png\", "
@@ -129,7 +138,7 @@ void star(Canvas& c, bool earned) {
     if (earned) {
         shade(cr, palette::yellow, 4, c.height() - 4.0, 4);
     } else {
-        setColor(cr, palette::outline, 0.35);
+        setColor(cr, palette::white, 0.3);
         cairo_fill_preserve(cr);
         setColor(cr, palette::outline, 0.8);
         cairo_set_line_width(cr, 3);

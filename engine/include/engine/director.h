@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -44,8 +45,22 @@ public:
     bool isSendCleanupToScene() const { return sendCleanupToScene_; }
 
     // ---- frames ----
-    // One frame of dt seconds: scheduler, actions, scene switch, draw, autorelease pool.
+    // A frame of the game is one or more fixed steps (fast-forward runs several), then one drawing.
+    // One frame of steps of dt seconds each, then the drawing.
     void mainLoop(float dt);
+    // One frame's steps without the drawing: each step runs the scheduler, the actions, a pending scene
+    // switch and the autorelease pool. A scene switch ends the frame's steps, so a speed chosen for one
+    // scene never runs the next one. Returns the steps run.
+    int stepFrame(float dt);
+    // Draws the state the steps left (or marks it undrawn, see setDrawEveryFrame), then the pool drains.
+    void drawFrame();
+    // How many steps a frame runs, asked at the start of each frame (1 without a source; clamped to
+    // 1..kMaxStepsPerFrame). It belongs to the program, so a reset keeps it.
+    static constexpr int kMaxStepsPerFrame = 8;
+    void setStepsPerFrameSource(std::function<int()> source) { stepsSource_ = std::move(source); }
+    int getStepsPerFrame() const;
+    // Fixed steps run since the reset (each frame adds one or more).
+    uint64_t getTotalSteps() const { return totalSteps_; }
     void stopAnimation() { animating_ = false; }
     void startAnimation() { animating_ = true; }
     bool isAnimating() const { return animating_; }
@@ -95,6 +110,7 @@ public:
 private:
     void setNextScene();
     void drawScene();
+    void step(float dt);
 
     RefPtr<Scene> running_;
     RefPtr<Scene> next_;
@@ -105,6 +121,8 @@ private:
     float animationInterval_ = 1.0f / 60;
     float lastDt_ = 0;
     uint64_t totalFrames_ = 0;
+    uint64_t totalSteps_ = 0;
+    std::function<int()> stepsSource_;
     Color4B clearColor_{0, 0, 0, 255};
     bool drawEveryFrame_ = true;
     bool undrawn_ = false; // the state has moved on since the last drawing

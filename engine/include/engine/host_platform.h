@@ -4,8 +4,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
+#include "engine/geometry.h"
 #include "engine/render_device.h"
 
 namespace eng::host {
@@ -13,11 +15,14 @@ namespace eng::host {
 struct Config {
     bool headless = true;          // no window: software rendering into an off-screen target, fixed step
     bool windowConfigured = false; // set by the desktop host; the Java host never configures
-    float fixedStep = 1.0f / 60;   // seconds per frame when headless
-    std::string resourceRoot;      // empty: the default (see FileUtils)
-    std::string dataDir;           // empty: the default writable folder
-    std::string language;          // "--lang" code; empty: from the locale
-    std::string windowTitle;       // the window's caption, named by the host
+    float fixedStep = 1.0f / 60;   // seconds of one step of the game, window or headless
+    // Headless only: after each frame, wait for the network jobs the game started (NetworkJobs), so a
+    // scripted run against a server is repeatable. The desktop host asks for it; a phone never waits.
+    bool waitForNetwork = false;
+    std::string resourceRoot; // empty: the default (see FileUtils)
+    std::string dataDir;      // empty: the default writable folder
+    std::string language;     // "--lang" code; empty: from the locale
+    std::string windowTitle;  // the window's caption, named by the host
     uint64_t seed = 0;
     RendererKind renderer = RendererKind::Default;
     // Headless only: false draws just the frames whose picture is taken (screenshots); the simulation
@@ -36,17 +41,46 @@ bool hasSurface();
 // The surface was recreated by the host: textures are uploaded again.
 void reloadGraphics();
 
-// One frame: headless advances by the fixed step, a window by the measured time (capped).
+// One drawn frame. The game advances in fixed steps (Config::fixedStep) in every mode: headless runs one
+// frame of the game per drawn frame; a window runs as many as the real time since the last one holds,
+// at most Director::kMaxStepsPerFrame steps in all (the rest is dropped, with one log line). A frame of
+// the game is one step, or several when the game fast-forwards (Director::setStepsPerFrameSource).
 void drawFrame();
-// Touches in surface pixels, origin top-left.
+// The largest number of steps one drawn frame of a window runs.
+constexpr int kMaxStepsPerDrawnFrame = 8;
+// Frames of the game run so far: the frame number of scripts and of recorded input.
+uint64_t framesRun();
+
+// Touches in surface pixels, origin top-left. In a window, touches, the back key and speed requests wait
+// for the start of the next frame of the game (so each one is followed by a frame, and a recording of it
+// replays exactly); headless and on a phone they are dispatched at once.
 void touchDown(int id, float x, float y);
 void touchMove(int id, float x, float y);
 void touchUp(int id, float x, float y);
 void touchCancel(int id, float x, float y);
+// A touch of the single finger at a design point, without the pixel mapping (a replayed recording).
+enum class TouchPhase { Down, Move, Up };
+void touchAtDesignPoint(TouchPhase phase, Vec2 point);
 void backKey();
+// The player asks for a speed of the game (1, 2, 3: the desktop's number keys, a script); the handler
+// the game set decides. Without a handler it is ignored.
+void requestSpeed(int speed);
+void setSpeedHandler(std::function<void(int)> handler);
 void enterBackground();
 void enterForeground();
 bool isInBackground();
+
+// Every input as the game receives it, for recording: its kind, the frame of the game it comes before,
+// the design point of a touch, the speed asked for.
+struct InputRecord {
+    enum class Kind { Down, Move, Up, Back, Background, Foreground, Speed };
+    Kind kind = Kind::Down;
+    uint64_t frame = 0;
+    Vec2 point;
+    int speed = 0;
+};
+// One observer (null for none); called on the main thread as each input is dispatched.
+void setInputObserver(std::function<void(const InputRecord&)> observer);
 // True once the director was told to end.
 bool hasEnded();
 
@@ -55,9 +89,10 @@ bool saveScreenshot(const std::string& path);
 
 // Desktop window events, as plain values (the desktop host never sees SDL).
 struct Event {
-    enum class Type { None, Quit, TouchDown, TouchMove, TouchUp, Back, Background, Foreground };
+    enum class Type { None, Quit, TouchDown, TouchMove, TouchUp, Back, Background, Foreground, Speed };
     Type type = Type::None;
     float x = 0, y = 0; // pixels, top-left origin
+    int speed = 0;      // Speed: the number key pressed (1..3)
 };
 // Next pending window event; false when none is left.
 bool pollEvent(Event& event);

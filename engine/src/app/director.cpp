@@ -135,21 +135,55 @@ void Director::mainLoop(float dt) {
         AutoreleasePool::instance().drain();
         return;
     }
+    stepFrame(dt);
+    drawFrame();
+}
+
+int Director::getStepsPerFrame() const {
+    if (!stepsSource_)
+        return 1;
+    const int steps = stepsSource_();
+    return steps < 1 ? 1 : steps > kMaxStepsPerFrame ? kMaxStepsPerFrame : steps;
+}
+
+int Director::stepFrame(float dt) {
+    if (!animating_ || ended_) {
+        AutoreleasePool::instance().drain();
+        return 0;
+    }
     if (!std::isfinite(dt) || dt < 0) {
         log("Director::mainLoop: frame time %g is not usable, using 0", dt);
         dt = 0;
     }
     lastDt_ = dt;
+    const int steps = getStepsPerFrame();
+    const Scene* scene = running_.get();
+    int run = 0;
+    while (run < steps) {
+        step(dt);
+        ++run;
+        if (running_.get() != scene || ended_ || !animating_)
+            break;
+    }
+    ++totalFrames_;
+    return run;
+}
+
+void Director::step(float dt) {
     Scheduler& scheduler = getScheduler();
     scheduler.update(dt);
     getActionManager().update(dt * scheduler.getTimeScale());
     if (next_)
         setNextScene();
+    ++totalSteps_;
+    AutoreleasePool::instance().drain();
+}
+
+void Director::drawFrame() {
     if (drawEveryFrame_)
         drawScene();
     else
         undrawn_ = true;
-    ++totalFrames_;
     AutoreleasePool::instance().drain();
 }
 
@@ -260,6 +294,7 @@ void Director::reset() {
     animationInterval_ = 1.0f / 60;
     lastDt_ = 0;
     totalFrames_ = 0;
+    totalSteps_ = 0;
     clearColor_ = Color4B{0, 0, 0, 255};
     setContentScaleFactor(1);
 }

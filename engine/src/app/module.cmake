@@ -10,6 +10,7 @@ td_engine_module(app
     app/render_view.cpp
     app/transition.cpp
     app/application.cpp
+    app/step_clock.cpp
     app/host_platform.cpp
     app/window_events.cpp
     app/jni_helper.cpp
@@ -19,6 +20,7 @@ td_engine_module(app
 target_include_directories(eng_app PRIVATE ${JNI_INCLUDE_DIRS})
 list(APPEND ENGINE_TEST_SOURCES
   tests/engine/app/director_test.cpp
+  tests/engine/app/step_clock_test.cpp
   tests/engine/app/transition_test.cpp
   tests/engine/app/render_view_test.cpp
   tests/engine/app/headless_frame_test.cpp

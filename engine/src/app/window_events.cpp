@@ -1,5 +1,5 @@
 // The window's events as the host's input: SDL's mouse, finger, key and window events turned into host
-// events (pixels of the surface, origin top-left).
+// events (pixels of the surface, origin top-left; the number keys 1..3 as speed requests).
 #include "engine/host_platform.h"
 
 #include <SDL.h>
@@ -81,6 +81,17 @@ bool pollEvent(Event& event) {
             if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_BACKSPACE ||
                 e.key.keysym.sym == SDLK_AC_BACK) {
                 event.type = Event::Type::Back;
+                return true;
+            }
+            // The number keys choose the game's speed (the battle's fast-forward).
+            if (e.key.keysym.sym >= SDLK_1 && e.key.keysym.sym <= SDLK_3) {
+                event.type = Event::Type::Speed;
+                event.speed = e.key.keysym.sym - SDLK_0;
+                return true;
+            }
+            if (e.key.keysym.sym >= SDLK_KP_1 && e.key.keysym.sym <= SDLK_KP_3) {
+                event.type = Event::Type::Speed;
+                event.speed = e.key.keysym.sym - SDLK_KP_1 + 1;
                 return true;
             }
             break;

@@ -172,7 +172,11 @@ std::optional<std::string> FileUtils::readText(const std::string& name, const Fi
 }
 
 void FileUtils::setWritablePath(const std::string& path) {
-    writablePath_ = path.empty() ? std::string() : withTrailingSlash(path);
+    // Absolute from here on: a relative folder (--data-dir saves) would be prefixed a second time by
+    // whoever takes a path under it for one relative to the writable folder (the asset updater does).
+    std::error_code ec;
+    const fs::path absolute = path.empty() ? fs::path() : fs::absolute(path, ec);
+    writablePath_ = path.empty() ? std::string() : withTrailingSlash(ec ? path : absolute.string());
 }
 
 std::string FileUtils::getWritablePath() const {

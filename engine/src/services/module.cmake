@@ -6,7 +6,7 @@ td_engine_module(services
     Threads::Threads
   HEADERS
     settings_store.h notification_center.h language.h audio_engine.h http_client.h http_request.h
-    http_response.h asset_updater.h
+    http_response.h asset_updater.h network_jobs.h
   SOURCES
     services/store/settings_text.cpp
     services/store/wal_check.cpp
@@ -19,6 +19,7 @@ td_engine_module(services
     services/audio/audio_engine.cpp
     services/net/curl_transfer.cpp
     services/net/http_request.cpp
+    services/net/network_jobs.cpp
     services/net/http_client.cpp
     services/net/zip_extract.cpp
     services/net/asset_updater.cpp

@@ -142,6 +142,43 @@ TEST_F(DirectorTest, StoppedAnimationOnlyDrainsThePool) {
     EXPECT_EQ(a->ticks, 1);
 }
 
+// Fast-forward: a frame runs the steps its source asks for, each a whole step of the same length (a
+// frame of 3 steps is 3 frames of 1, not one long one), and a scene switch ends the frame's steps.
+TEST_F(DirectorTest, AFrameRunsTheStepsItsSourceAsksForAndStopsAtASceneSwitch) {
+    int steps = 3;
+    director.setStepsPerFrameSource([&] { return steps; });
+    LifeScene* a = LifeScene::make(&journal, "a");
+    director.runWithScene(a);
+    a->startClocks();
+    frames(2);
+    EXPECT_EQ(a->ticks, 6);
+    EXPECT_EQ(director.getTotalSteps(), 6u);
+    EXPECT_EQ(director.getTotalFrames(), 2u);
+    EXPECT_FLOAT_EQ(a->getPositionX(), 6 * 100.0f / 600) << "six steps of 1/60 s of the move";
+
+    struct Case {
+        int asked, run;
+    };
+    for (Case c : {Case{0, 1}, Case{-5, 1}, Case{8, 8}, Case{1000, Director::kMaxStepsPerFrame}}) {
+        steps = c.asked;
+        const uint64_t before = director.getTotalSteps();
+        frames(1);
+        EXPECT_EQ(director.getTotalSteps() - before, static_cast<uint64_t>(c.run)) << "asked " << c.asked;
+    }
+
+    steps = 3;
+    LifeScene* b = LifeScene::make(&journal, "b");
+    b->startClocks();
+    director.replaceScene(b);
+    const uint64_t before = director.getTotalSteps();
+    EXPECT_EQ(director.stepFrame(1.0f / 60), 1) << "the switch ends the frame after its step";
+    EXPECT_EQ(director.getTotalSteps() - before, 1u);
+    EXPECT_EQ(director.getRunningScene(), b);
+    frames(1);
+    EXPECT_EQ(b->ticks, 3) << "the next frame runs all its steps for the new scene";
+    director.setStepsPerFrameSource(nullptr);
+}
+
 TEST_F(DirectorTest, TheFrameDrawsTheRunningSceneThroughTheView) {
     LifeScene* a = LifeScene::make(&journal, "a");
     a->mark = 77;

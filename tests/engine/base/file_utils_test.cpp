@@ -204,6 +204,15 @@ TEST_F(FileUtilsTest, WritablePathDefaultsAndIsCreatedWithItsParents) {
     fu.setWritablePath((root_ / "explicit" / "saves").string());
     EXPECT_EQ(fu.getWritablePath(), (root_ / "explicit" / "saves").string() + "/");
     EXPECT_TRUE(fs::is_directory(root_ / "explicit" / "saves"));
+
+    // A relative folder is taken from the current folder once, so a path under it never gets the prefix
+    // twice (a storage folder given relative to the writable folder).
+    const fs::path before = fs::current_path();
+    fs::current_path(root_);
+    fu.setWritablePath("relative/saves");
+    fs::current_path(before);
+    EXPECT_EQ(fu.getWritablePath(), (root_ / "relative" / "saves").string() + "/");
+    EXPECT_TRUE(fs::is_directory(root_ / "relative" / "saves"));
 }
 
 } // namespace

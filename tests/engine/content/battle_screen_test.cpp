@@ -78,13 +78,19 @@ TEST_F(BattleScreenFile, GivesEveryMemberOfItsKind) {
         EXPECT_EQ(icon->getParent(), m.at("menu_lan").get()) << name;
     }
     EXPECT_EQ(m.at("menu_lan")->getParent(), m.at("sp_lan").get());
-    EXPECT_EQ(m.size(), 15u) << "no member the battle does not bind";
+    // The speed button sits with the shop and pause buttons, so it is anchored as they are.
+    auto* speed = as<eng::MenuItemImage>(m, "btn_speed");
+    ASSERT_NE(speed, nullptr);
+    ASSERT_NE(speed->getParent(), nullptr);
+    EXPECT_NE(speed->getParent()->getChildByTag(1), nullptr) << "beside the pause button (tag 1)";
+    EXPECT_EQ(m.size(), 16u) << "no member the battle does not bind";
 }
 
-TEST_F(BattleScreenFile, NamesTheSixHandlers) {
+TEST_F(BattleScreenFile, NamesTheSevenHandlers) {
     ASSERT_NE(screen_, nullptr);
-    EXPECT_EQ(screen_->handlers, (std::set<std::string>{"press_icon", "press_chai", "press_sheng",
-                                                        "press_shang", "press_sys", "press_sys_item"}));
+    EXPECT_EQ(screen_->handlers,
+              (std::set<std::string>{"press_icon", "press_chai", "press_sheng", "press_shang", "press_sys",
+                                     "press_sys_item", "press_speed"}));
 }
 
 TEST_F(BattleScreenFile, PlacesWhatTheBattleMoves) {

@@ -15,6 +15,7 @@
 #include "engine/director.h"
 #include "engine/file_utils.h"
 #include "engine/log.h"
+#include "engine/network_jobs.h"
 #include "engine/services/local_server.h"
 #include "engine/settings_store.h"
 #include "services/net/zip_extract.h"
@@ -215,6 +216,32 @@ TEST_F(AssetUpdaterTest, NewVersionIsInstalledThenTheSameVersionIsNotNew) {
     EXPECT_TRUE(updater->deletePackage());
     EXPECT_FALSE(fs::exists(storage_));
     EXPECT_EQ(updater->getVersion(), "");
+}
+
+// A headless run waits on the update after each frame: it counts as a network job until its final report
+// is posted, so one frame after the wait delivers it.
+TEST_F(AssetUpdaterTest, AnUpdateIsARunningNetworkJobUntilItsFinalReportIsPosted) {
+    serve("7", makeZip({{"a.png", "A"}}));
+    eng::NetworkJobs& jobs = eng::NetworkJobs::instance();
+    ASSERT_EQ(jobs.running(), 0);
+    auto updater = makeUpdater();
+    recorder_.clear();
+    ASSERT_TRUE(updater->update());
+    EXPECT_EQ(jobs.running(), 1);
+    ASSERT_TRUE(jobs.waitUntilIdle());
+    EXPECT_EQ(recorder_.finals(), 0) << "reported on the main loop only";
+    eng::Director::instance().mainLoop(1 / 60.f);
+    EXPECT_EQ(recorder_.successes, 1);
+    EXPECT_FALSE(updater->isBusy());
+
+    // Stopped by its release in the middle of a download: the job ends with it.
+    auto slow = makeUpdater("/slow.zip");
+    serve("8", "");
+    ASSERT_TRUE(slow->update());
+    ASSERT_TRUE(waitFor([&] { return slowStarted_.load(); }));
+    slow = nullptr;
+    eng::AutoreleasePool::instance().drain();
+    EXPECT_EQ(jobs.running(), 0);
 }
 
 TEST_F(AssetUpdaterTest, BadPackagesFailAndTheInstalledOneStaysWhole) {

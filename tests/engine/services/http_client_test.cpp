@@ -12,6 +12,7 @@
 #include "engine/director.h"
 #include "engine/http_client.h"
 #include "engine/log.h"
+#include "engine/network_jobs.h"
 #include "engine/services/local_server.h"
 
 using eng::HttpClient;
@@ -50,6 +51,10 @@ protected:
             slowStarted_ = true;
             server_.sleepUnlessStopping(2000);
             res.set_content("late", "text/plain");
+        });
+        s.Get("/late", [this](const httplib::Request&, httplib::Response& res) {
+            server_.sleepUnlessStopping(300);
+            res.set_content("at last", "text/plain");
         });
         s.Get("/big", [](const httplib::Request&, httplib::Response& res) {
             res.set_content(std::string(2 << 20, 'x'), "application/octet-stream");
@@ -323,6 +328,57 @@ TEST_F(HttpClientTest, ShutdownStopsTransfersInFlightAndTheClientStartsAgain) {
     RefPtr<HttpResponse> response = fetch(server_.url("/hello"));
     ASSERT_TRUE(response);
     EXPECT_TRUE(response->isSucceeded());
+}
+
+// A headless run waits on the jobs after each frame: a request counts until its worker has queued the
+// response, so the response is there for the next dispatch; a dropped or cancelled one stops counting.
+TEST_F(HttpClientTest, ARequestIsARunningNetworkJobUntilItsResponseIsReady) {
+    eng::NetworkJobs& jobs = eng::NetworkJobs::instance();
+    ASSERT_EQ(jobs.running(), 0);
+    int calls = 0;
+    auto send = [&](HttpClient& client, const std::string& path) {
+        HttpRequest* request = HttpRequest::create();
+        request->setUrl(server_.url(path));
+        request->setResponseCallback([&](HttpResponse*) { ++calls; });
+        return client.send(request);
+    };
+    ASSERT_TRUE(send(*client_, "/late"));
+    EXPECT_EQ(jobs.running(), 1);
+    EXPECT_FALSE(jobs.waitUntilIdle([] { return true; })) << "given up while the job runs";
+    EXPECT_TRUE(jobs.waitUntilIdle());
+    EXPECT_EQ(client_->getReadyCount(), 1u) << "ready for the next dispatch";
+    EXPECT_EQ(calls, 0) << "delivered only by the main loop";
+    EXPECT_EQ(client_->dispatchResponses(), 1);
+
+    HttpRequest* refused = HttpRequest::create();
+    refused->setUrl("file:///etc/passwd");
+    EXPECT_FALSE(client_->send(refused));
+    EXPECT_EQ(jobs.running(), 0) << "a refused URL starts no job";
+    client_->dispatchResponses();
+
+    // Cancelled in flight: the transfer stops and the job ends.
+    auto* target = new Receiver();
+    HttpRequest* slow = HttpRequest::create();
+    slow->setUrl(server_.url("/slow"));
+    slow->setResponseCallback(target, eng::handler(&Receiver::onResponse));
+    client_->send(slow);
+    ASSERT_TRUE(waitFor([&] { return slowStarted_.load(); }));
+    client_->cancelAllForTarget(target);
+    EXPECT_TRUE(jobs.waitUntilIdle());
+    EXPECT_EQ(jobs.running(), 0);
+    target->release();
+
+    // Dropped unrun at shutdown: one worker busy, two waiting for it.
+    slowStarted_ = false;
+    HttpClient single(1);
+    send(single, "/slow");
+    ASSERT_TRUE(waitFor([&] { return slowStarted_.load(); }));
+    send(single, "/hello");
+    send(single, "/hello");
+    EXPECT_EQ(jobs.running(), 3);
+    single.shutdown();
+    EXPECT_EQ(jobs.running(), 0);
+    EXPECT_EQ(calls, 1);
 }
 
 } // namespace

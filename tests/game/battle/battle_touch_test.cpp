@@ -14,6 +14,7 @@
 #include "engine/host_platform.h"
 #include "engine/label.h"
 #include "engine/label_atlas.h"
+#include "engine/language.h"
 #include "engine/log.h"
 #include "engine/menu.h"
 #include "game/game_test_support.h"
@@ -61,6 +62,12 @@ protected:
     }
     Monster* towerAt(MapCell c, int kind = 2) { return placeTower(battle, kind, rules::cellCentre(c)); }
     int money() const { return GameValue::shareGameValue()->money; }
+    int placeTowerLevel(MapCell c) const {
+        for (Monster* m : *mon_Array)
+            if (m->isTower && m->body->getPosition() == rules::cellCentre(c))
+                return m->level;
+        return 0;
+    }
     GameLayer* battle = nullptr;
 };
 
@@ -214,11 +221,24 @@ TEST_F(BattleTouch, SellingAndUpgradingThroughTheMenu) {
     tap(worldOf(menuButton(0)));
     EXPECT_EQ(money(), before + 33) << "a fresh arrow tower sells for 33";
     EXPECT_EQ(mon_Array->size(), 0u);
-    EXPECT_TRUE(isInLan) << "left set after a sale";
+    EXPECT_FALSE(isInLan) << "the menu is gone after a sale";
     tapCell(kFree2);
-    EXPECT_FALSE(isInLan) << "the first tap only closes";
+    EXPECT_TRUE(isInLan) << "the next tap opens the strip, it is not swallowed";
+
+    // The same after an upgrade.
+    battletest::tick(battle, 12);
     tapCell(kFree2);
-    EXPECT_TRUE(isInLan) << "the second opens the strip";
+    EXPECT_FALSE(isInLan);
+    towerAt(kFree3, 2);
+    tapCell(kFree3);
+    settle(0.3f);
+    ASSERT_TRUE(battle->layer_sheng->isVisible());
+    tap(worldOf(menuButton(1)));
+    EXPECT_EQ(placeTowerLevel(kFree3), 2);
+    EXPECT_FALSE(battle->layer_sheng->isVisible());
+    EXPECT_FALSE(isInLan) << "the menu is gone after an upgrade";
+    tapCell(kFree2);
+    EXPECT_TRUE(isInLan) << "the next tap after an upgrade opens the strip";
     (void)t;
 }
 
@@ -249,7 +269,7 @@ TEST_F(BattleTouch, UpgradePricesLevelsAndTheDiscount) {
         EXPECT_EQ(t->level, level + 1);
         EXPECT_EQ(t->body->getPosition(), rules::cellCentre(kFree)) << "the new body on the same cell";
         EXPECT_FALSE(battle->layer_sheng->isVisible());
-        EXPECT_TRUE(isInLan);
+        EXPECT_FALSE(isInLan) << "no popup is left open after an upgrade";
     }
     // Too little money: the menu and the circle stay.
     start(0, 1000);
@@ -400,6 +420,29 @@ TEST_F(BattleTouch, TheTutorialOfTheFirstStage) {
     EXPECT_EQ(teach_state, -1);
     tapCell({2, 6});
     EXPECT_FALSE(battle->sp_teach->isVisible());
+}
+
+} // namespace
+
+namespace {
+
+// Both hints of the first stage speak the device language: each differs from the English one, in the
+// scripts that are not Latin as in those that are.
+TEST(BattleTutorial, TheFirstHintIsInTheDeviceLanguage) {
+    auto firstHint = [](const char* language) {
+        eng::setLanguageOverride(language);
+        GameLayer* battle = battletest::startBattle(0);
+        auto* text = battle ? dynamic_cast<eng::Label*>(battle->sp_teach->getChildByTag(0)) : nullptr;
+        std::string shown = text ? text->getString() : "<no label>";
+        std::string expected = Game::getStringFromRes("teach0");
+        eng::setLanguageOverride("");
+        EXPECT_FALSE(expected.empty()) << language;
+        EXPECT_EQ(shown, expected) << language;
+        return shown;
+    };
+    const std::string en = firstHint("en");
+    for (const char* language : {"zh", "ar", "ru", "de"})
+        EXPECT_NE(firstHint(language), en) << language;
 }
 
 } // namespace

@@ -9,7 +9,10 @@ list(APPEND GAME_TEST_SOURCES
   tests/game/battle/battle_content_test.cpp
   tests/game/battle/battle_touch_test.cpp
   tests/game/battle/battle_still_map_test.cpp
+  tests/game/battle/battle_stars_test.cpp
+  tests/game/battle/battle_pause_panel_test.cpp
   tests/game/battle/battle_play_test.cpp
+  tests/game/battle/battle_speed_test.cpp
 )
 # The play test runs the desktop host itself.
 set_source_files_properties(tests/game/battle/battle_play_test.cpp PROPERTIES COMPILE_DEFINITIONS

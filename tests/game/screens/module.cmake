@@ -13,4 +13,6 @@ list(APPEND GAME_TEST_SOURCES
   tests/game/screens/layout_shapes_test.cpp
   tests/game/screens/back_key_test.cpp
   tests/game/screens/strings_fit_test.cpp
+  tests/game/screens/shop_friction_test.cpp
+  tests/game/screens/menu_swipe_test.cpp
 )

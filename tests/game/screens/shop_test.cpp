@@ -85,13 +85,13 @@ TEST_F(ShopTest, TheFirstPressSelectsAndTheSecondBuysWithExactlyTheMoney) {
     EXPECT_EQ(cur_sel_shop, 0);
     EXPECT_EQ(values().money, 500);
     EXPECT_TRUE(selectionShown(shop, 0));
-    EXPECT_EQ(intro(shop), Game::getStringFromRes("icon0"));
+    EXPECT_EQ(intro(shop), Game::getStringFromRes("icon0") + "\n" + Game::getStringFromRes("shop_buy"));
     // Another item moves the selection without buying.
     ASSERT_TRUE(press("press", 2));
     EXPECT_EQ(cur_sel_shop, 2);
     EXPECT_FALSE(selectionShown(shop, 0));
     EXPECT_TRUE(selectionShown(shop, 2));
-    EXPECT_EQ(intro(shop), Game::getStringFromRes("icon2"));
+    EXPECT_EQ(intro(shop), Game::getStringFromRes("icon2") + "\n" + Game::getStringFromRes("shop_buy"));
     EXPECT_EQ(values().money, 500);
     EXPECT_FALSE(values().moneyChanged);
 

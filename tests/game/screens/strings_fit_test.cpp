@@ -132,21 +132,24 @@ TEST_P(StringsFit, EveryTextFitsItsBoxAndBreaksByTheRules) {
     }
     values().edition = edition;
 
-    // The shop over a battle: its greeting, then each item's description.
-    {
+    // The shop over a battle: its greeting, then each item's description with its word on buying, with
+    // too few coins and with enough (and one item owned).
+    for (int money : {0, 2000}) {
         gametest::FakeScreen battle(SceneId::Battle);
-        values().money = 0;
+        values().money = money;
+        values().openMagic = {money > 0, false, false, false};
         show(SceneId::Battle, SceneSwitch::Replace);
         show(SceneId::Shop, SceneSwitch::Push);
         measureScene("shop");
         for (int item = 0; item < 4; ++item) {
             ASSERT_TRUE(screentest::press("press", item)) << "shop item " << item;
             gametest::frames(2);
-            measureScene("shop item " + std::to_string(item));
+            measureScene("shop item " + std::to_string(item) + " with " + std::to_string(money) + " coins");
         }
     }
+    values().openMagic = {};
 
-    // The first stage's tutorial, both hints, and the two outcome banners.
+    // The first stage's tutorial, both hints, the pause panel and the two outcome banners.
     GameLayer* battle = battletest::startBattle(0);
     ASSERT_NE(battle, nullptr);
     battletest::stopSpawning();
@@ -175,7 +178,10 @@ TEST_P(StringsFit, EveryTextFitsItsBoxAndBreaksByTheRules) {
         const std::string text = texts.asVector()[language].asString();
         if (text == "none")
             continue; // an edition without an about page
-        EXPECT_TRUE(seen.count(text)) << "\"" << key << "\" (" << text << ") was on no screen";
+        bool shown = false;
+        for (const std::string& label : seen)
+            shown = shown || label.find(text) != std::string::npos;
+        EXPECT_TRUE(shown) << "\"" << key << "\" (" << text << ") was on no screen";
     }
 }
 

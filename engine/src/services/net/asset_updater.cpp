@@ -11,6 +11,7 @@
 #include "engine/context.h"
 #include "engine/file_utils.h"
 #include "engine/log.h"
+#include "engine/network_jobs.h"
 #include "engine/ref_ptr.h"
 #include "engine/scheduler.h"
 #include "engine/settings_store.h"
@@ -111,6 +112,7 @@ bool AssetUpdater::start(bool installs) {
     lastPercent_ = -1;
     Context::instance().getScheduler().schedule(this, handler(&AssetUpdater::tick), 0,
                                                 Scheduler::kRepeatForever, 0, false);
+    NetworkJobs::instance().started();
     worker_ = std::thread(&AssetUpdater::run, this, installs, getVersion());
     return true;
 }
@@ -118,6 +120,10 @@ bool AssetUpdater::start(bool installs) {
 // ---- the worker ----
 
 void AssetUpdater::run(bool installs, std::string installedVersion) {
+    // The job ends after its last report is posted, whichever way the worker returns.
+    struct Finished {
+        ~Finished() { NetworkJobs::instance().finished(); }
+    } finished;
     std::string version;
     if (!fetchVersion(version)) {
         post({Event::Kind::Error, 0, ErrorCode::Network, ""});

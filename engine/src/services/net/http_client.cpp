@@ -10,6 +10,7 @@
 
 #include "engine/context.h"
 #include "engine/log.h"
+#include "engine/network_jobs.h"
 #include "engine/scheduler.h"
 #include "services/net/curl_transfer.h"
 
@@ -82,6 +83,7 @@ bool HttpClient::send(HttpRequest* request) {
     t.maxBytes = request->getMaxResponseSize();
     outstanding_[id] = {request, job};
     startWorkers();
+    NetworkJobs::instance().started();
     {
         std::lock_guard<std::mutex> lock(mutex_);
         queue_.push_back(job);
@@ -157,6 +159,8 @@ void HttpClient::shutdown() {
     workers_.clear();
     {
         std::lock_guard<std::mutex> lock(mutex_);
+        for (size_t i = 0; i < queue_.size(); ++i)
+            NetworkJobs::instance().finished(); // dropped unrun
         queue_.clear();
         finished_.clear();
         stopping_ = false;
@@ -187,8 +191,10 @@ void HttpClient::workerLoop() {
             job = std::move(queue_.front());
             queue_.pop_front();
         }
-        if (job->cancel)
+        if (job->cancel) {
+            NetworkJobs::instance().finished();
             continue;
+        }
         std::vector<char> body;
         const net::TransferResult result = net::runTransfer(
             job->request,
@@ -199,9 +205,14 @@ void HttpClient::workerLoop() {
             &job->cancel);
         if (!result.completed)
             body.clear();
-        std::lock_guard<std::mutex> lock(mutex_);
-        if (!job->cancel && !stopping_)
-            finished_.push_back({job->id, result.succeeded(), result.status, std::move(body), result.error});
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (!job->cancel && !stopping_)
+                finished_.push_back(
+                    {job->id, result.succeeded(), result.status, std::move(body), result.error});
+        }
+        // After the result is queued: whoever waits for the job finds it ready for the next dispatch.
+        NetworkJobs::instance().finished();
     }
 }
 
