@@ -1,14 +1,15 @@
 // Game: the singleton, the start-up sequence, the options file, the string resources and the scene
 // dispatcher (the table of screens lives in SceneTable).
-#include "app/Game.h"
+#include "core/Game.h"
 
-#include "app/SceneIds.h"
+#include "core/SceneIds.h"
 
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
 
-#include "app/SceneTable.h"
+#include "core/GameSounds.h"
+#include "core/SceneTable.h"
 #include "engine/audio_engine.h"
 #include "engine/director.h"
 #include "engine/file_utils.h"
@@ -113,6 +114,7 @@ void Game::init() {
     audio.playBackgroundMusic(kBackgroundMusic, true);
     if (!value->soundOn)
         audio.pauseBackgroundMusic();
+    GameSounds::clickOnEveryButton();
 
     value->loadGame();
     if (g_startStage >= 0) {
@@ -181,6 +183,9 @@ void Game::runWithSceneId(int id, int how) {
     MoreGame::shareMoreGame()->addMoreBut(scene);
     if (!scene)
         return;
+    // A pushed screen keeps the tune of the one it covers.
+    if (how == SceneSwitch::Replace || !director.getRunningScene())
+        GameSounds::playMusicForScene(id);
     if (!director.getRunningScene()) {
         // The start scene: nothing to fade from.
         director.runWithScene(scene);

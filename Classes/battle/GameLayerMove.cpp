@@ -3,6 +3,7 @@
 #include "battle/BattleRules.h"
 #include "battle/GameLayer.h"
 #include "battle/Monster.h"
+#include "core/GameSounds.h"
 #include "engine/slider.h"
 #include "state/GameValue.h"
 
@@ -46,6 +47,7 @@ bool GameLayer::setMove(Monster* m) {
         if (value->life > 0)
             value->life -= 1;
         doValue(true, 104);
+        GameSounds::play(GameSounds::kEscape);
         removeMonster(m);
         return true;
     }

@@ -1,14 +1,15 @@
 // GameLayer: the battle clock (one tick every 0.05 s), the waves, the map clamp and the end of the battle.
 #include <algorithm>
 
-#include "app/Game.h"
-#include "app/SceneIds.h"
 #include "battle/BattleGlobals.h"
-#include "battle/BattleRandom.h"
 #include "battle/BattleRules.h"
 #include "battle/BattleScenes.h"
 #include "battle/GameLayer.h"
 #include "battle/Monster.h"
+#include "battle/model/BattleRandom.h"
+#include "core/Game.h"
+#include "core/GameSounds.h"
+#include "core/SceneIds.h"
 #include "engine/animation_manager.h"
 #include "engine/director.h"
 #include "engine/log.h"
@@ -41,6 +42,7 @@ void GameLayer::updateFrame(float) {
     if (value->life <= 0 && !isInGameEnd) {
         isWin = false;
         runCCBI_GameEnd("game/shibai");
+        GameSounds::play(GameSounds::kDefeat);
     }
     if (bo_end) {
         bool enemyLeft = false;
@@ -57,6 +59,7 @@ void GameLayer::updateFrame(float) {
         if (cur_bo > need_bo && !isInGameEnd) {
             isWin = true;
             runCCBI_GameEnd("game/shengli");
+            GameSounds::play(GameSounds::kVictory);
         }
     }
     if (isInLan)
@@ -74,6 +77,8 @@ void GameLayer::addMonster() {
         return;
     }
     cur_bo_m += 1;
+    if (cur_bo_m == 1)
+        GameSounds::play(GameSounds::kWaveStart);
 
     int kind = rules::enemyKind(value->curStage, rules::enemyDraw(nextBattleRandom()));
     Monster* enemy = Monster::create();

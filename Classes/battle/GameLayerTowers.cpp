@@ -1,11 +1,12 @@
 // GameLayer: the tower actions: building on the chosen cell (the build icons, and scripted play),
 // upgrading and selling the tower whose menu is open, and the upgrade shop.
-#include "app/Game.h"
-#include "app/SceneIds.h"
 #include "battle/BattleGlobals.h"
 #include "battle/BattleRules.h"
 #include "battle/GameLayer.h"
 #include "battle/Monster.h"
+#include "core/Game.h"
+#include "core/GameSounds.h"
+#include "core/SceneIds.h"
 #include "engine/action_interval.h"
 #include "engine/director.h"
 #include "engine/label.h"
@@ -38,6 +39,7 @@ void GameLayer::buildTowerAtCursor(int kind) {
         return;
     value->money -= price;
     doValue(true, 103);
+    GameSounds::play(GameSounds::kBuild);
 
     eng::Size win = eng::Director::instance().getWinSize();
     isInLan = false;
@@ -138,6 +140,7 @@ void GameLayer::pressSheng(eng::Ref*) {
         batch->addChild(t->body);
     value->money -= cost;
     doValue(true, 103);
+    GameSounds::play(GameSounds::kUpgrade);
     towerMenuDone();
 }
 
@@ -150,6 +153,7 @@ void GameLayer::pressChai(eng::Ref*) {
     GameValue* value = GameValue::shareGameValue();
     value->addMoney(rules::sellValue(t->price, t->level));
     doValue(true, 103);
+    GameSounds::play(GameSounds::kSell);
     runCCBI_Hit(t->body->getPosition() + eng::Vec2(0, -37), "game/siwangxiaoguo");
     removeMonster(t);
     towerMenuDone();

@@ -38,7 +38,7 @@ int main(int argc, char** argv) {
     std::vector<cg::Recipe> all = cg::recipes();
     std::sort(all.begin(), all.end(),
               [](const cg::Recipe& a, const cg::Recipe& b) { return std::strcmp(a.name, b.name) < 0; });
-    cg::Output out(res);
+    cg::Output out(res, content);
     for (const cg::Recipe& recipe : all) {
         if (!recipe.run(out)) {
             std::fprintf(stderr, "contentgen: recipe %s failed\n", recipe.name);

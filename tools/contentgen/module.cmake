@@ -1,6 +1,7 @@
 # The content tool draws the pictures, packs the atlases, synthesises the sounds and copies the hand-written
 # files into ${CMAKE_BINARY_DIR}/res/. It runs once per change of its sources (stamp file).
 pkg_check_modules(CAIRO REQUIRED IMPORTED_TARGET cairo)
+pkg_check_modules(FLUIDSYNTH REQUIRED IMPORTED_TARGET fluidsynth)
 find_library(LAME_LIBRARY mp3lame REQUIRED)
 find_path(LAME_INCLUDE_DIR lame/lame.h REQUIRED)
 
@@ -26,6 +27,8 @@ set(CONTENTGEN_SOURCES
   tools/contentgen/art_dialogs.cpp
   tools/contentgen/sound_effects.cpp
   tools/contentgen/sound_music.cpp
+  tools/contentgen/midi_file.cpp
+  tools/contentgen/music_render.cpp
   tools/contentgen/battle_stages.cpp
   tools/contentgen/maps.cpp
   tools/contentgen/art_towers.cpp
@@ -40,7 +43,7 @@ set(CONTENTGEN_SOURCES
 add_executable(contentgen ${CONTENTGEN_SOURCES})
 target_include_directories(contentgen PRIVATE tools/contentgen ${LAME_INCLUDE_DIR})
 find_package(Threads REQUIRED)
-target_link_libraries(contentgen PRIVATE PkgConfig::CAIRO PkgConfig::FONTCONFIG ${LAME_LIBRARY} Threads::Threads m)
+target_link_libraries(contentgen PRIVATE PkgConfig::CAIRO PkgConfig::FLUIDSYNTH PkgConfig::FONTCONFIG ${LAME_LIBRARY} Threads::Threads m)
 td_warnings(contentgen)
 
 set(CONTENT_SOURCE_DIR ${CMAKE_SOURCE_DIR}/content)
@@ -57,13 +60,14 @@ add_custom_command(
 add_custom_target(content ALL DEPENDS ${CONTENT_STAMP})
 
 # The content test runs the tool itself (twice, into temporary folders) to prove its output is stable.
-list(APPEND ENGINE_TEST_SOURCES tests/engine/content/content_test.cpp tests/engine/content/battle_screen_test.cpp)
+list(APPEND ENGINE_TEST_SOURCES tests/engine/content/content_test.cpp tests/engine/content/battle_screen_test.cpp
+  tests/engine/content/tower_levels_test.cpp)
 set_source_files_properties(tests/engine/content/content_test.cpp PROPERTIES COMPILE_DEFINITIONS
   "TD_CONTENTGEN=\"$<TARGET_FILE:contentgen>\";TD_CONTENT_DIR=\"${CONTENT_SOURCE_DIR}\"")
 
 # The stage content checked against the battle's own path table.
-if(EXISTS ${CMAKE_SOURCE_DIR}/Classes/battle/BattleTables.cpp)
-  list(APPEND ENGINE_TEST_SOURCES tests/engine/content/battle_maps_test.cpp Classes/battle/BattleTables.cpp)
-  set_source_files_properties(tests/engine/content/battle_maps_test.cpp Classes/battle/BattleTables.cpp
+if(EXISTS ${CMAKE_SOURCE_DIR}/Classes/battle/model/BattleTables.cpp)
+  list(APPEND ENGINE_TEST_SOURCES tests/engine/content/battle_maps_test.cpp Classes/battle/model/BattleTables.cpp)
+  set_source_files_properties(tests/engine/content/battle_maps_test.cpp Classes/battle/model/BattleTables.cpp
     PROPERTIES INCLUDE_DIRECTORIES ${CMAKE_SOURCE_DIR}/Classes)
 endif()

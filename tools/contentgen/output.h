@@ -18,7 +18,8 @@ inline const char* const kResFolders[] = {"640X960", "640X1136", "768X1024"};
 
 class Output {
 public:
-    explicit Output(std::filesystem::path resRoot) : root_(std::move(resRoot)) {}
+    explicit Output(std::filesystem::path resRoot, std::filesystem::path contentRoot = {})
+        : root_(std::move(resRoot)), content_(std::move(contentRoot)) {}
 
     // `relative` is inside a resource folder ("demo/demo.png"); folders are created on demand.
     bool picture(const std::string& relative, const Canvas& canvas, const char* folder = kBaseFolder);
@@ -27,9 +28,12 @@ public:
     bool text(const std::string& relative, const std::string& data, const char* folder = kBaseFolder);
     std::filesystem::path pathFor(const std::string& relative, const char* folder = kBaseFolder) const;
     const std::filesystem::path& root() const { return root_; }
+    // The content sources (the tunes' text lives there).
+    const std::filesystem::path& contentRoot() const { return content_; }
 
 private:
     std::filesystem::path root_;
+    std::filesystem::path content_;
 };
 
 using RecipeFn = bool (*)(Output&);

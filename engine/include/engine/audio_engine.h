@@ -4,6 +4,8 @@
 // same either way.
 #pragma once
 
+#include <cstdint>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -33,13 +35,18 @@ public:
 
     bool preloadEffect(const std::string& path);
     void unloadEffect(const std::string& path);
-    // A positive id for the started effect, -1 (one log line) when it could not be played.
+    // A positive id for the started effect, -1 (one log line) when it could not be played. The same
+    // effect asked for again within one frame is not started again: the repeats would only sound as one
+    // louder copy, so they are merged into the first (counted, and said once in the log).
     int playEffect(const std::string& path, bool loop = false);
     void pauseAllEffects();
     void resumeAllEffects();
     void stopAllEffects();
     void setEffectsVolume(float volume); // clamped to 0..1
     float getEffectsVolume() const { return effectsVolume_; }
+
+    // The director calls this once a frame: effects merge within a frame.
+    void beginFrame() { ++frame_; }
 
     // Releases every sound and the device; the next call starts over (and looks for a device again).
     // Volumes are kept.
@@ -51,6 +58,11 @@ public:
     // State the game's tests look at.
     bool isSilent();
     int getEffectsPlayed() const { return effectsPlayed_; }
+    // How often playEffect accepted this name (merged repeats included) since the last end().
+    int getTimesPlayed(const std::string& path) const;
+    // Plays merged into an earlier one of the same frame; voices taken over from older effects.
+    int getEffectsMerged() const { return effectsMerged_; }
+    int getVoicesTakenOver() const;
     bool isEffectPreloaded(const std::string& path) const;
     bool areEffectsPaused() const { return effectsPaused_; }
 
@@ -71,7 +83,12 @@ private:
     float effectsVolume_ = 1.0f;
     bool effectsPaused_ = false;
     int effectsPlayed_ = 0;
-    std::set<std::string> preloadedEffects_; // resolved paths
+    int effectsMerged_ = 0;
+    std::map<std::string, int> playsByName_;
+    bool reportedMerge_ = false;
+    uint64_t frame_ = 0;
+    std::map<std::string, uint64_t> startedInFrame_; // resolved path -> frame + 1 of its last start
+    std::set<std::string> preloadedEffects_;         // resolved paths
 };
 
 } // namespace eng

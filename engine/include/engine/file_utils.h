@@ -22,7 +22,6 @@ inline constexpr FileCap kPropertyListCap{"property list", size_t{16} << 20};
 inline constexpr FileCap kMapFileCap{"map or tileset", size_t{16} << 20};
 inline constexpr FileCap kSceneFileCap{"scene file", size_t{16} << 20};
 inline constexpr FileCap kFontSetupCap{"font setup", size_t{1} << 20};
-inline constexpr FileCap kSoundFileCap{"sound", size_t{32} << 20};
 inline constexpr FileCap kAnyFileCap{"file", size_t{64} << 20};
 
 class FileUtils {

@@ -3,6 +3,7 @@
 // from picture files or sprite frame names.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "engine/handler.h"
@@ -20,6 +21,9 @@ public:
     void setTarget(Ref* target, Handler handler);
     // Calls the handler with this item as sender, when enabled.
     virtual void activate();
+    // Called on every activation of any item that has a handler, just before the handler (the game
+    // clicks there); empty for none.
+    static void setActivationListener(std::function<void(MenuItem&)> listener);
     virtual void selected() { selected_ = true; }
     virtual void unselected() { selected_ = false; }
     bool isSelected() const { return selected_; }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/action_manager.h"
+#include "engine/audio_engine.h"
 #include "engine/autorelease_pool.h"
 #include "engine/context.h"
 #include "engine/log.h"
@@ -166,6 +167,7 @@ int Director::stepFrame(float dt) {
             break;
     }
     ++totalFrames_;
+    AudioEngine::instance().beginFrame(); // an effect's repeats merge within a frame, however many steps
     return run;
 }
 

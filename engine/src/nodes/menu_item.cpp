@@ -20,12 +20,25 @@ void MenuItem::setTarget(Ref* target, Handler handler) {
     handler_ = handler;
 }
 
+namespace {
+std::function<void(MenuItem&)>& activationListener() {
+    static std::function<void(MenuItem&)> listener;
+    return listener;
+}
+} // namespace
+
+void MenuItem::setActivationListener(std::function<void(MenuItem&)> listener) {
+    activationListener() = std::move(listener);
+}
+
 void MenuItem::activate() {
     if (!enabled_ || !target_ || !handler_)
         return;
     // The handler may remove the menu (and this item) or replace the scene: keep both alive for the call.
     RefPtr<Node> keepSelf(this);
     RefPtr<Ref> keepTarget(target_);
+    if (activationListener())
+        activationListener()(*this);
     (target_->*handler_)(this);
 }
 

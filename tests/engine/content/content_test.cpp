@@ -2,9 +2,11 @@
 // their textures, and the content tool gives the same bytes on every run.
 #include <SDL.h>
 #include <SDL_image.h>
+#include <SDL_mixer.h>
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -74,8 +76,24 @@ const PictureCase kPictures[] = {
     {"button_pressed.png", 200, 72}, {"panel.png", 128, 128},     {"num.png", 240, 32},
 };
 
-const char* const kSounds[] = {"music/background.mp3", "music/baozha.mp3",   "music/dead.mp3",
-                               "music/jian.mp3",       "music/shandian.mp3", "music/button.mp3"};
+const char* const kEffects[] = {"music/baozha.mp3",   "music/dead.mp3",    "music/jian.mp3",
+                                "music/shandian.mp3", "music/button.mp3",  "music/build.mp3",
+                                "music/upgrade.mp3",  "music/sell.mp3",    "music/escape.mp3",
+                                "music/wave.mp3",     "music/victory.mp3", "music/defeat.mp3"};
+
+// Each tune loops on its last bar line: its decoded length is exactly its bars at its tempo.
+struct TuneCase {
+    const char* file;
+    int bars;
+    double quartersPerBar;
+    double quartersPerMinute;
+};
+const TuneCase kTunes[] = {
+    {"music/background.mp3", 32, 4, 116},
+    {"music/battle_sky.mp3", 36, 4, 138},
+    {"music/battle_grassland.mp3", 56, 3, 150}, // 6/8 with a dotted quarter of 100 a minute
+    {"music/battle_seafloor.mp3", 32, 4, 112},
+};
 
 } // namespace
 
@@ -88,7 +106,9 @@ TEST(ContentBuild, ProducesEveryResourceFolderAndFile) {
     for (const PictureCase& p : kPictures) {
         files.push_back(p.path);
     }
-    files.insert(files.end(), std::begin(kSounds), std::end(kSounds));
+    files.insert(files.end(), std::begin(kEffects), std::end(kEffects));
+    for (const TuneCase& tune : kTunes)
+        files.push_back(tune.file);
     for (const std::string& f : files) {
         std::error_code ec;
         EXPECT_GT(fs::file_size(kBase / f, ec), 0u) << f << (ec ? ": " + ec.message() : "");
@@ -148,9 +168,10 @@ double mp3Seconds(const std::vector<uint8_t>& data, std::string& why) {
             return -1;
         }
         if (frames == 0) {
+            // LAME's info frame names the encoder delay and padding, which the decoder then drops.
             std::string head(data.begin() + pos, data.begin() + std::min(data.size(), pos + 200));
-            if (head.find("Xing") != std::string::npos || head.find("Info") != std::string::npos) {
-                why = "first frame carries a Xing/Info tag";
+            if (head.find("Info") == std::string::npos) {
+                why = "first frame carries no Info tag";
                 return -1;
             }
         }
@@ -166,20 +187,98 @@ double mp3Seconds(const std::vector<uint8_t>& data, std::string& why) {
 
 } // namespace
 
-TEST(ContentSounds, AreTaglessMp3OfTheRightLength) {
-    for (const char* name : kSounds) {
+TEST(ContentSounds, AreConstantRateMp3WithAnInfoFrame) {
+    std::vector<const char*> all(std::begin(kEffects), std::end(kEffects));
+    for (const TuneCase& tune : kTunes)
+        all.push_back(tune.file);
+    for (const char* name : all) {
         std::vector<uint8_t> data = readBytes(kBase / name);
         ASSERT_GT(data.size(), 4u) << name;
         std::string why;
-        double seconds = mp3Seconds(data, why);
-        ASSERT_GT(seconds, 0) << name << ": " << why;
-        if (std::string(name) == "music/background.mp3") {
-            EXPECT_GE(seconds, 8.0) << name;
-            EXPECT_LE(seconds, 16.5) << name;
-        } else {
-            EXPECT_GE(seconds, 0.05) << name;
-            EXPECT_LE(seconds, 2.0) << name;
+        EXPECT_GT(mp3Seconds(data, why), 0) << name << ": " << why;
+    }
+}
+
+namespace {
+
+// A sound decoded by the game's own decoder (SDL_mixer), as 16-bit stereo at 44.1 kHz.
+struct Decoded {
+    std::vector<int16_t> samples; // interleaved left, right
+    size_t frames() const { return samples.size() / 2; }
+};
+
+class DecodedSounds : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_AUDIO), 0) << SDL_GetError();
+        Mix_Init(MIX_INIT_MP3);
+        ASSERT_EQ(Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024), 0) << Mix_GetError();
+    }
+    static void TearDownTestSuite() {
+        Mix_CloseAudio();
+        Mix_Quit();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+    static Decoded decode(const char* name) {
+        Decoded out;
+        Mix_Chunk* chunk = Mix_LoadWAV((kBase / name).c_str());
+        if (!chunk) {
+            ADD_FAILURE() << name << ": " << Mix_GetError();
+            return out;
         }
+        const int16_t* s = reinterpret_cast<const int16_t*>(chunk->abuf);
+        out.samples.assign(s, s + chunk->alen / 2);
+        Mix_FreeChunk(chunk);
+        return out;
+    }
+    static int peak(const Decoded& d) {
+        int p = 0;
+        for (int16_t s : d.samples)
+            p = std::max(p, std::abs(int(s)));
+        return p;
+    }
+};
+
+} // namespace
+
+TEST_F(DecodedSounds, TunesAreTheirBarsLongAndBelowFullScale) {
+    for (const TuneCase& tune : kTunes) {
+        Decoded d = decode(tune.file);
+        const double expected = tune.bars * tune.quartersPerBar * 60.0 / tune.quartersPerMinute * 44100.0;
+        EXPECT_GE(expected, 60 * 44100.0) << tune.file << " is under a minute";
+        // Without the info frame the decoder would add the encoder's delay and padding (over 1,000 frames).
+        EXPECT_NEAR(double(d.frames()), expected, 8.0) << tune.file;
+        EXPECT_LT(peak(d), 32767 * 0.8) << tune.file << " leaves the effects too little room";
+        EXPECT_GT(peak(d), 32767 * 0.3) << tune.file << " is nearly silent";
+    }
+}
+
+TEST_F(DecodedSounds, TunesRunFromTheirEndIntoTheirStartWithoutAJump) {
+    for (const TuneCase& tune : kTunes) {
+        Decoded d = decode(tune.file);
+        ASSERT_GT(d.frames(), 44100u) << tune.file;
+        // The step from the last frame to the first is compared with the steps inside the tune: a cut
+        // note or a missing tail shows as a step larger than almost any other.
+        std::vector<int> steps;
+        for (size_t i = 1; i < d.frames(); ++i)
+            steps.push_back(std::abs(d.samples[2 * i] - d.samples[2 * i - 2]));
+        std::nth_element(steps.begin(), steps.begin() + steps.size() * 999 / 1000, steps.end());
+        const int rare = steps[steps.size() * 999 / 1000];
+        const size_t last = d.frames() - 1;
+        for (int ch = 0; ch < 2; ++ch)
+            EXPECT_LE(std::abs(d.samples[ch] - d.samples[2 * last + ch]), rare)
+                << tune.file << " channel " << ch;
+    }
+}
+
+TEST_F(DecodedSounds, EffectsAreShortAndNeverClip) {
+    for (const char* name : kEffects) {
+        Decoded d = decode(name);
+        const double seconds = double(d.frames()) / 44100.0;
+        EXPECT_GE(seconds, 0.05) << name;
+        EXPECT_LE(seconds, 2.5) << name;
+        EXPECT_LT(peak(d), 32767 * 0.95) << name;
+        EXPECT_GT(peak(d), 32767 * 0.2) << name << " is nearly silent";
     }
 }
 
@@ -335,6 +434,7 @@ TEST(ContentTool, CopiesHandWrittenFilesWithTheirFolders) {
     const std::string json = "{\"name\": \"x\"}\n";
     std::ofstream(content / "files" / "640X960" / "scenes" / "deep" / "a.json") << json;
     std::ofstream(content / "files" / "768X1024" / "b.tmx") << "<map/>";
+    fs::copy(fs::path(TD_CONTENT_DIR) / "music", content / "music"); // the tunes are sources too
     ASSERT_EQ(runTool(content, res), 0);
     std::vector<uint8_t> copied = readBytes(res / "640X960" / "scenes" / "deep" / "a.json");
     EXPECT_EQ(std::string(copied.begin(), copied.end()), json);
@@ -342,6 +442,30 @@ TEST(ContentTool, CopiesHandWrittenFilesWithTheirFolders) {
     EXPECT_TRUE(fs::exists(res / "640X960" / "logo.png")) << "recipes still run next to copied files";
     fs::remove_all(content);
     fs::remove_all(res);
+}
+
+// A bar of the wrong length would shift every later bar against the loop; the build refuses the tune and
+// names it.
+TEST(ContentTool, RefusesATuneWithABarOfTheWrongLength) {
+    fs::path content = tempDir("badtune"), res = tempDir("badtune_res");
+    fs::create_directories(content / "files" / "640X960");
+    fs::copy(fs::path(TD_CONTENT_DIR) / "music", content / "music");
+    std::ofstream(content / "music" / "battle_sky.abc") << "X:1\nT:t\nM:4/4\nL:1/8\nQ:1/4=120\nK:C\n"
+                                                        << "c2 e2 g2 e2 | c2 e2 g2 e2 g2 |]\n";
+    const fs::path log = res.string() + ".log";
+    std::string cmd = std::string("'") + TD_CONTENTGEN + "' '" + content.string() + "' '" + res.string() +
+                      "' 2>'" + log.string() + "'";
+    EXPECT_NE(std::system(cmd.c_str()), 0);
+    std::vector<uint8_t> said = readBytes(log);
+    const std::string text(said.begin(), said.end());
+    EXPECT_NE(text.find("battle_sky.abc"), std::string::npos) << text;
+    EXPECT_NE(text.find("time units"), std::string::npos) << "abc2midi's own words are passed on: " << text;
+    EXPECT_FALSE(fs::exists(res / "640X960" / "music" / "battle_sky.mp3"));
+    EXPECT_TRUE(fs::exists(res / "640X960" / "music" / "background.mp3"))
+        << "the other tunes are still built";
+    fs::remove_all(content);
+    fs::remove_all(res);
+    fs::remove(log);
 }
 
 TEST(ContentTool, FailsCleanlyOnAMissingContentFolder) {

@@ -1,6 +1,7 @@
 // The audio engine with SDL's dummy device, forced silent (TD_AUDIO=off) and with no usable driver: the
 // state it keeps must be the same in all three, and missing or broken files must cost one log line each.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -13,6 +14,7 @@
 #include "engine/audio_engine.h"
 #include "engine/file_utils.h"
 #include "engine/log.h"
+#include "services/audio/effect_decoder.h"
 
 namespace fs = std::filesystem;
 using eng::AudioEngine;
@@ -213,6 +215,21 @@ TEST_P(AudioEngineTest, MissingFilesCostOneLineEach) {
     EXPECT_FALSE(audio.isBackgroundMusicPlaying());
 }
 
+TEST_P(AudioEngineTest, RepeatsWithinAFrameSoundAsOne) {
+    const int first = audio.playEffect("hit.wav");
+    EXPECT_GT(audio.playEffect("hit.wav"), first); // merged, yet reported as played
+    EXPECT_GT(audio.playEffect("boom.wav"), 0);    // another effect in the same frame is not merged
+    EXPECT_EQ(audio.getEffectsMerged(), 1);
+    audio.beginFrame();
+    EXPECT_GT(audio.playEffect("hit.wav"), 0);
+    EXPECT_EQ(audio.getEffectsMerged(), 1) << "a new frame starts the effect again";
+    audio.playEffect("hit.wav");
+    audio.playEffect("hit.wav");
+    EXPECT_EQ(audio.getEffectsMerged(), 3);
+    EXPECT_EQ(audio.getEffectsPlayed(), 6);
+    EXPECT_EQ(linesWith("sound as one"), 1) << "said once, not once a frame";
+}
+
 INSTANTIATE_TEST_SUITE_P(Modes, AudioEngineTest,
                          ::testing::Values(Mode::DummyDevice, Mode::ForcedOff, Mode::NoDriver),
                          [](const auto& info) {
@@ -229,14 +246,18 @@ INSTANTIATE_TEST_SUITE_P(Modes, AudioEngineTest,
 // Only a real device decodes, so only it can refuse a broken file.
 class AudioDeviceTest : public AudioEngineTest {};
 
-TEST_P(AudioDeviceTest, BrokenFilesAreRefusedWithOneLine) {
+TEST_P(AudioDeviceTest, BrokenFilesAreRefusedWithOneLineAndNotTriedAgain) {
     ASSERT_FALSE(audio.isSilent());
     eng::clearLogLines();
     EXPECT_FALSE(audio.preloadEffect("broken.wav"));
     EXPECT_EQ(audio.playEffect("broken.wav"), -1);
+    EXPECT_EQ(audio.playEffect("broken.wav"), -1);
     EXPECT_FALSE(audio.playBackgroundMusic("broken.wav", true));
-    EXPECT_EQ(linesWith("broken.wav"), 3);
-    EXPECT_EQ(eng::logLines().size(), 3u);
+    EXPECT_FALSE(audio.playBackgroundMusic("broken.wav", true));
+    // One line for the effect, one for the music: the retries are refused without decoding again.
+    EXPECT_EQ(linesWith("broken.wav"), 2);
+    EXPECT_EQ(linesWith("not tried again"), 2);
+    EXPECT_EQ(eng::logLines().size(), 2u);
     EXPECT_FALSE(audio.isEffectPreloaded("broken.wav"));
     EXPECT_FALSE(audio.isBackgroundMusicPlaying());
     EXPECT_EQ(audio.getEffectsPlayed(), 0);
@@ -247,6 +268,76 @@ TEST_P(AudioDeviceTest, TuneWithoutLoopEndsByItself) {
     for (int i = 0; i < 200 && audio.isBackgroundMusicPlaying(); ++i)
         usleep(10000);
     EXPECT_FALSE(audio.isBackgroundMusicPlaying());
+}
+
+// An effect keeps at most four voices, and with every channel busy the newest takes the oldest's:
+// nothing fails with "no free channels".
+TEST_P(AudioDeviceTest, TheNewestEffectsTakeOverTheOldestVoices) {
+    ASSERT_FALSE(audio.isSilent());
+    for (int k = 0; k < 9; ++k)
+        writeWav(dir_ / "sounds" / ("long" + std::to_string(k) + ".wav"), 2.0);
+    eng::clearLogLines();
+    for (int i = 0; i < 6; ++i, audio.beginFrame())
+        ASSERT_GT(audio.playEffect("long0.wav"), 0);
+    EXPECT_EQ(audio.getVoicesTakenOver(), 2) << "the fifth and sixth take over long0's own oldest voices";
+    for (int k = 1; k < 9; ++k)
+        for (int i = 0; i < 4; ++i, audio.beginFrame())
+            ASSERT_GT(audio.playEffect("long" + std::to_string(k) + ".wav"), 0);
+    // 4 + 32 voices asked for of 32 channels: four more take over.
+    EXPECT_EQ(audio.getVoicesTakenOver(), 6);
+    EXPECT_EQ(linesWith("take over the oldest"), 1);
+    EXPECT_EQ(linesWith("cannot play"), 0);
+}
+
+namespace {
+
+// An MP3 of `frames` silent MPEG-1 layer III frames (32 kbps, 44.1 kHz, mono: 104 bytes, 1152 samples
+// each): tiny on disk, long once decoded.
+void writeSilentMp3(const fs::path& path, int frames) {
+    std::string frame(104, '\0');
+    frame[0] = char(0xff);
+    frame[1] = char(0xfb);
+    frame[2] = char(0x10);
+    frame[3] = char(0xc0);
+    std::ofstream out(path, std::ios::binary);
+    for (int i = 0; i < frames; ++i)
+        out << frame;
+}
+
+} // namespace
+
+TEST_P(AudioDeviceTest, EffectDecodingIsBoundedInBytesAndLength) {
+    ASSERT_FALSE(audio.isSilent());
+    writeSilentMp3(dir_ / "sounds" / "short.mp3", 150);  // 3.9 s
+    writeSilentMp3(dir_ / "sounds" / "long.mp3", 10000); // 261 s from 1 MB
+    std::ofstream(dir_ / "sounds" / "big.wav", std::ios::binary) << std::string(3u << 20, 'x');
+    std::ofstream(dir_ / "sounds" / "text.mp3") << "not a sound at all";
+    ASSERT_EQ(mkfifo((dir_ / "sounds" / "pipe.mp3").c_str(), 0600), 0); // reading it would block
+    const struct {
+        const char* file;
+        bool loads;
+        const char* why;
+    } cases[] = {
+        {"short.mp3", true, ""},
+        {"long.mp3", false, "too long for an effect"},
+        {"big.wav", false, "byte cap"},
+        {"text.mp3", false, "is not MP3, Ogg Vorbis or WAV"},
+    };
+    for (const auto& c : cases) {
+        eng::clearLogLines();
+        EXPECT_EQ(audio.preloadEffect(c.file), c.loads) << c.file;
+        if (!c.loads) {
+            EXPECT_EQ(linesWith(c.why), 1) << c.file;
+            EXPECT_EQ(audio.playEffect(c.file), -1) << c.file;
+            EXPECT_EQ(eng::logLines().size(), 1u) << c.file << ": the retry costs nothing";
+        }
+    }
+    // The file search finds only regular files; the decoder refuses anything else by itself too.
+    std::string why;
+    EXPECT_EQ(eng::decodeEffect((dir_ / "sounds" / "pipe.mp3").string(), why), nullptr);
+    EXPECT_EQ(why, "is not a regular file");
+    // A file too long for an effect still streams as music.
+    EXPECT_TRUE(audio.playBackgroundMusic("long.mp3", true));
 }
 
 INSTANTIATE_TEST_SUITE_P(Dummy, AudioDeviceTest, ::testing::Values(Mode::DummyDevice));

@@ -17,7 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "app/SceneTable.h"
+#include "core/GameSounds.h"
+#include "core/SceneTable.h"
 #include "engine/audio_engine.h"
 #include "engine/autorelease_pool.h"
 #include "engine/file_utils.h"
@@ -146,7 +147,16 @@ void checkPlist(const ContentFile& f) {
 
 void checkSound(const ContentFile& f) {
     eng::AudioEngine& audio = eng::AudioEngine::instance();
-    // Music and effects decode the same way on the device; preloading an effect decodes the whole file.
+    const std::string& name = f.relative;
+    const bool tune = name == GameSounds::kMenuMusic ||
+                      std::find(std::begin(GameSounds::kBattleMusic), std::end(GameSounds::kBattleMusic),
+                                name) != std::end(GameSounds::kBattleMusic);
+    if (tune) {
+        // The tunes stream (the content test decodes them whole and checks their loop).
+        EXPECT_TRUE(audio.preloadBackgroundMusic(f.full.string())) << f.full << ": " << lastLogLine();
+        return;
+    }
+    // Preloading an effect decodes the whole file, under the effects' caps.
     EXPECT_TRUE(audio.preloadEffect(f.full.string())) << f.full << ": " << lastLogLine();
     audio.unloadEffect(f.full.string());
 }

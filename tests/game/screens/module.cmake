@@ -10,6 +10,7 @@ list(APPEND GAME_TEST_SOURCES
   tests/game/screens/screen_sizes_test.cpp
   tests/game/screens/missing_members_test.cpp
   tests/game/screens/over_battle_test.cpp
+  tests/game/screens/music_test.cpp
   tests/game/screens/layout_shapes_test.cpp
   tests/game/screens/back_key_test.cpp
   tests/game/screens/strings_fit_test.cpp

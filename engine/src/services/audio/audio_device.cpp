@@ -4,15 +4,16 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <sys/stat.h>
+
 #include <cmath>
 
 #include "engine/log.h"
+#include "services/audio/effect_decoder.h"
 #include "services/audio/stderr_capture.h"
 
 namespace eng {
 namespace {
-
-constexpr int kChannels = 32;
 
 int mixerVolume(float volume) {
     return static_cast<int>(std::lround(volume * MIX_MAX_VOLUME));
@@ -57,24 +58,26 @@ AudioDevice::~AudioDevice() {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-namespace {
-// Decodes a file once into `cache`; false (and one log line) when the mixer cannot read it.
-template <typename T, typename Decode>
-bool loadOnce(std::map<std::string, T*>& cache, const std::string& file, Decode decode, const char* what) {
-    if (cache.count(file))
+bool AudioDevice::loadMusic(const std::string& file) {
+    if (music_.count(file))
         return true;
-    T* decoded = decode(file.c_str());
-    if (!decoded) {
-        log("audio: cannot decode %s %s: %s", what, file.c_str(), Mix_GetError());
+    if (failedMusic_.count(file))
+        return false;
+    // Music streams from its file; a device or a pipe would stream forever.
+    struct stat st {};
+    _Mix_Music* music = nullptr;
+    std::string why;
+    if (stat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        why = "not a regular file";
+    else if (!(music = Mix_LoadMUS(file.c_str())))
+        why = Mix_GetError();
+    if (!music) {
+        log("audio: cannot decode music %s: %s (not tried again)", file.c_str(), why.c_str());
+        failedMusic_.insert(file);
         return false;
     }
-    cache[file] = decoded;
+    music_[file] = music;
     return true;
-}
-} // namespace
-
-bool AudioDevice::loadMusic(const std::string& file) {
-    return loadOnce(music_, file, Mix_LoadMUS, "music");
 }
 
 bool AudioDevice::playMusic(const std::string& file, bool loop) {
@@ -108,8 +111,19 @@ void AudioDevice::setMusicVolume(float volume) {
 }
 
 bool AudioDevice::loadEffect(const std::string& file) {
-    return loadOnce(
-        effects_, file, [](const char* path) { return Mix_LoadWAV(path); }, "effect");
+    if (effects_.count(file))
+        return true;
+    if (failedEffects_.count(file))
+        return false;
+    std::string why;
+    Mix_Chunk* chunk = decodeEffect(file, why);
+    if (!chunk) {
+        log("audio: cannot decode effect %s: %s (not tried again)", file.c_str(), why.c_str());
+        failedEffects_.insert(file);
+        return false;
+    }
+    effects_[file] = chunk;
+    return true;
 }
 
 void AudioDevice::unloadEffect(const std::string& file) {
@@ -117,16 +131,51 @@ void AudioDevice::unloadEffect(const std::string& file) {
     if (it == effects_.end())
         return;
     Mix_FreeChunk(it->second); // halts the channels still playing it first
+    for (Mix_Chunk*& c : channelChunk_)
+        if (c == it->second)
+            c = nullptr;
     effects_.erase(it);
+}
+
+int AudioDevice::channelFor(Mix_Chunk* chunk) {
+    int free = -1, oldest = -1, oldestSame = -1, same = 0;
+    for (int ch = 0; ch < kChannels; ++ch) {
+        if (!Mix_Playing(ch)) {
+            if (free < 0)
+                free = ch;
+            continue;
+        }
+        if (oldest < 0 || channelStarted_[ch] < channelStarted_[oldest])
+            oldest = ch;
+        if (channelChunk_[ch] == chunk) {
+            ++same;
+            if (oldestSame < 0 || channelStarted_[ch] < channelStarted_[oldestSame])
+                oldestSame = ch;
+        }
+    }
+    int ch = same >= kVoicesPerEffect ? oldestSame : free >= 0 ? free : oldest;
+    if (ch != free) {
+        ++voicesTaken_;
+        if (!reportedTakeover_) {
+            reportedTakeover_ = true;
+            log("audio: effects outnumber their voices; the newest take over the oldest (said once)");
+        }
+        Mix_HaltChannel(ch);
+    }
+    return ch;
 }
 
 bool AudioDevice::playEffect(const std::string& file, bool loop) {
     if (!loadEffect(file))
         return false;
-    if (Mix_PlayChannel(-1, effects_[file], loop ? -1 : 0) < 0) {
+    Mix_Chunk* chunk = effects_[file];
+    const int ch = channelFor(chunk);
+    if (Mix_PlayChannel(ch, chunk, loop ? -1 : 0) < 0) {
         log("audio: cannot play effect %s: %s", file.c_str(), Mix_GetError());
         return false;
     }
+    channelChunk_[ch] = chunk;
+    channelStarted_[ch] = ++starts_;
     return true;
 }
 

@@ -127,10 +127,35 @@ void AudioEngine::unloadEffect(const std::string& path) {
 int AudioEngine::playEffect(const std::string& path, bool loop) {
     start();
     const std::string file = resolve(path, "effect");
-    if (file.empty() || (device_ && !device_->playEffect(file, loop)))
+    if (file.empty())
         return -1;
+    uint64_t& started = startedInFrame_[file];
+    if (started == frame_ + 1 && !loop) {
+        ++effectsMerged_;
+        ++playsByName_[path];
+        if (!reportedMerge_) {
+            reportedMerge_ = true;
+            log("audio: %s asked for again in the same frame; repeats within a frame sound as one (said "
+                "once)",
+                path.c_str());
+        }
+        return ++effectsPlayed_;
+    }
+    if (device_ && !device_->playEffect(file, loop))
+        return -1;
+    started = frame_ + 1;
+    ++playsByName_[path];
     preloadedEffects_.insert(file); // played effects stay decoded, as preloaded ones do
     return ++effectsPlayed_;
+}
+
+int AudioEngine::getTimesPlayed(const std::string& path) const {
+    auto it = playsByName_.find(path);
+    return it == playsByName_.end() ? 0 : it->second;
+}
+
+int AudioEngine::getVoicesTakenOver() const {
+    return device_ ? device_->getVoicesTakenOver() : 0;
 }
 
 void AudioEngine::pauseAllEffects() {
@@ -176,6 +201,10 @@ void AudioEngine::end() {
     currentMusic_.clear();
     effectsPaused_ = false;
     effectsPlayed_ = 0;
+    effectsMerged_ = 0;
+    playsByName_.clear();
+    reportedMerge_ = false;
+    startedInFrame_.clear();
     preloadedEffects_.clear();
 }
 
