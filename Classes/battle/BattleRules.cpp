@@ -108,8 +108,9 @@ std::string bulletFrame(int type, int level) {
 }
 
 eng::Vec2 cellCentre(MapCell cell) {
-    return {static_cast<float>(cell.col * kCell + kCell / 2),
-            static_cast<float>(cell.row * kCell + kCell / 2)};
+    const int x = cell.col * kCell + kCell / 2;
+    const int y = cell.row * kCell + kCell / 2;
+    return {static_cast<float>(x), static_cast<float>(y)};
 }
 
 eng::Vec2 waypointCentre(int stage, int i) {
@@ -207,7 +208,11 @@ eng::Vec2 pointInView(eng::Vec2 q, eng::Vec2 m, float mh, float ty) {
 }
 
 eng::Vec2 correctPos(eng::Vec2 q) {
-    auto snap = [](float c) { return static_cast<float>(static_cast<int>(c) / kCell * kCell + kCell / 2); };
+    // Whole cells: the division drops the part of a cell on purpose.
+    auto snap = [](float c) {
+        const int centre = static_cast<int>(c) / kCell * kCell + kCell / 2;
+        return static_cast<float>(centre);
+    };
     return {snap(q.x), snap(q.y)};
 }
 
