@@ -254,7 +254,7 @@ void GameLayer::removeMonster(Monster* unit) {
     eng::RefPtr<Monster> keep(unit);
     if (!unit->isTower) {
         layer_lifebar->removeChildByTag(unit->mId);
-        GameValue::shareGameValue()->money += rules::kBounty;
+        GameValue::shareGameValue()->addMoney(rules::kBounty);
         doValue(true, battletag::kMoneyLabel);
     }
     if (eng::Node* batch = unitBatch())
