@@ -187,6 +187,18 @@ void GameLayer::placeTileMap(int mapNumber) {
         tmx_map = eng::autoreleased(new eng::TileMap()); // logged by the map reader: an empty map
     main->addChild(tmx_map, 0);
     tmx_map->setPosition(0, -32);
+    // The blocked cells come from the map's "layer_0": without it (or with a smaller one) only the path
+    // stays free of towers, which the player should hear about once.
+    const eng::TileMapLayer* blocked = tmx_map->layerNamed("layer_0");
+    const eng::Size grid = tmx_map->getMapSize();
+    if (!blocked)
+        eng::log("GameLayer: map \"%s\" has no \"layer_0\" of blocked cells; only the path is kept free",
+                 rules::tileMapFile(mapNumber).c_str());
+    else if (blocked->getLayerSize().width < grid.width || blocked->getLayerSize().height < grid.height)
+        eng::log("GameLayer: map \"%s\" has a \"layer_0\" of %gx%g cells for a %gx%g map; the cells "
+                 "beyond it are free but for the path",
+                 rules::tileMapFile(mapNumber).c_str(), blocked->getLayerSize().width,
+                 blocked->getLayerSize().height, grid.width, grid.height);
 }
 
 // The cell cursor (pulsing, hidden), the life bars' layer, the range circle and the tower menu on the map.

@@ -20,6 +20,11 @@ bool GameLayer::isBlockedTile(int col, int row) const {
     eng::Size grid = tmx_map->getMapSize();
     if (col < 0 || row < 0 || col >= static_cast<int>(grid.width) || row >= static_cast<int>(grid.height))
         return true;
+    // The path is never a place to build, whatever the map's blocked layer holds (or lacks). Tile rows
+    // count from the top of the ten rows, the path's from the bottom.
+    if (rules::onPath(GameValue::shareGameValue()->curStage, MapCell{col, 9 - row},
+                      static_cast<int>(grid.width), 10))
+        return true;
     eng::TileMapLayer* blocked = tmx_map->layerNamed("layer_0");
     return blocked && blocked->tileGIDAt(col, row) != 0;
 }
@@ -147,7 +152,7 @@ void GameLayer::pressChai(eng::Ref*) {
     if (!t || !t->isTower)
         return;
     GameValue* value = GameValue::shareGameValue();
-    value->money += rules::sellValue(t->price, t->level);
+    value->addMoney(rules::sellValue(t->price, t->level));
     doValue(true, battletag::kMoneyLabel);
     GameSounds::play(GameSounds::kSell);
     runCCBI_Hit(t->body->getPosition() + eng::Vec2(0, -37), "game/siwangxiaoguo");
