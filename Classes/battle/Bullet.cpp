@@ -45,6 +45,8 @@ Bullet::~Bullet() {
     }
 }
 
+// Long: a shot's flight and its look together, as GameLayer::updateMonster.
+// NOLINTNEXTLINE(readability-function-cognitive-complexity)
 void Bullet::initValue(int kind, int, Monster* shooter, Monster* target, int offset) {
     if (kind < 0 || kind >= kBulletKinds) {
         eng::log("Bullet: bullet kind %d does not exist, using 0", kind);

@@ -3,6 +3,7 @@
 #include "battle/BattleGlobals.h"
 #include "battle/BattleRules.h"
 #include "battle/BattleScenes.h"
+#include "battle/BattleTags.h"
 #include "battle/Bullet.h"
 #include "battle/GameLayer.h"
 #include "battle/HitEffects.h"
@@ -76,10 +77,12 @@ void GameLayer::set_Mon_Rotate(Monster* tower) {
     eng::Node* aim = target->body;
     float dx = aim->getPositionX() - tower->body->getPositionX();
     float dy = aim->getPositionY() - tower->body->getPositionY() + aim->getContentSize().height / 2;
-    if (eng::Node* turret = tower->body->getChildByTag(0))
+    if (eng::Node* turret = tower->body->getChildByTag(battletag::kTurret))
         turret->setRotation(rules::bearing(dx, dy, tower->kind));
 }
 
+// Long: the rules and their looks in one pass, to be split when the rules move into the battle's model.
+// NOLINTNEXTLINE(readability-function-cognitive-complexity)
 void GameLayer::updateMonster() {
     GameValue* value = GameValue::shareGameValue();
     for (size_t i = 0; i < mon_Array->size();) {
@@ -88,8 +91,8 @@ void GameLayer::updateMonster() {
             unit->slowFrames -= 1;
             if (unit->slowFrames == 0) {
                 unit->speed += rules::kSlowDown;
-                eng::RefPtr<eng::Node> marker(unit->body->getChildByTag(1));
-                unit->body->removeChildByTag(1);
+                eng::RefPtr<eng::Node> marker(unit->body->getChildByTag(battletag::kSlowMarker));
+                unit->body->removeChildByTag(battletag::kSlowMarker);
                 // The marker this battle put there is kept for the next enemy slowed down.
                 if (marker && marker == unit->slowMarker)
                     HitEffects::instance().giveBack(kSlowMarkerFile, marker.get());
@@ -158,6 +161,8 @@ Bullet* makeHitEffect(int kind, eng::Vec2 at, eng::Node* batch) {
 }
 } // namespace
 
+// Long: as updateMonster.
+// NOLINTNEXTLINE(readability-function-cognitive-complexity)
 void GameLayer::updateBullet() {
     eng::Size win = eng::Director::instance().getWinSize();
     eng::Rect live = rules::liveArea(main->getPosition(), main->getContentSize().height,
@@ -202,7 +207,7 @@ void GameLayer::updateBullet() {
                 } else if (eng::Node* marker = HitEffects::instance().take(kSlowMarkerFile)) {
                     eng::Size size = marker->getContentSize();
                     marker->setPosition(size.width / 2, size.height / 2);
-                    enemy->body->addChild(marker, 0, 1);
+                    enemy->body->addChild(marker, 0, battletag::kSlowMarker);
                     enemy->slowMarker = marker;
                     enemy->slowFrames = rules::kSlowFrames;
                     enemy->speed -= rules::kSlowDown;
@@ -249,8 +254,8 @@ void GameLayer::removeMonster(Monster* unit) {
     eng::RefPtr<Monster> keep(unit);
     if (!unit->isTower) {
         layer_lifebar->removeChildByTag(unit->mId);
-        GameValue::shareGameValue()->money += rules::kBounty;
-        doValue(true, 103);
+        GameValue::shareGameValue()->addMoney(rules::kBounty);
+        doValue(true, battletag::kMoneyLabel);
     }
     if (eng::Node* batch = unitBatch())
         batch->removeChild(unit->body, true);
