@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/GameSounds.h"
+#include "app/SceneIds.h"
 #include "battle/BattleGlobals.h"
 #include "battle/BattleRules.h"
 #include "battle/GameLayer.h"
@@ -120,6 +121,31 @@ TEST(BattleSounds, EachActionPlaysItsSoundAndOnlyWhileTheSoundIsOn) {
         }
     }
     GameValue::shareGameValue()->soundOn = true;
+}
+
+TEST(BattleSounds, TheOutcomePlaysAloneAndTheNextScreenBringsItsTune) {
+    for (bool win : {true, false}) {
+        GameLayer* battle = battletest::startBattle(0);
+        ASSERT_NE(battle, nullptr);
+        battletest::stopSpawning();
+        GameValue::shareGameValue()->soundOn = true;
+        eng::AudioEngine& audio = eng::AudioEngine::instance();
+        audio.playBackgroundMusic(GameSounds::kBattleMusic[0], true);
+        ASSERT_TRUE(audio.isBackgroundMusicPlaying());
+        if (win) {
+            cur_bo = need_bo;
+            bo_end = true;
+        } else {
+            GameValue::shareGameValue()->life = 0;
+        }
+        battletest::tick(battle);
+        ASSERT_TRUE(isInGameEnd);
+        EXPECT_FALSE(audio.isBackgroundMusicPlaying()) << (win ? "victory" : "defeat");
+        EXPECT_EQ(audio.getCurrentMusic(), "");
+        GameSounds::playMusicForScene(SceneId::StageSelect);
+        EXPECT_EQ(audio.getCurrentMusic(), GameSounds::kMenuMusic);
+        EXPECT_TRUE(audio.isBackgroundMusicPlaying());
+    }
 }
 
 TEST(BattleSounds, EveryWaveAnnouncesItselfOnce) {
