@@ -4,9 +4,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/Game.h"
 #include "app/HostRequests.h"
-#include "battle/BattleRandom.h"
+#include "battle/model/BattleRandom.h"
+#include "core/Game.h"
 #include "desktop_entries.h"
 #include "engine/demo_scene.h"
 #include "engine/director.h"

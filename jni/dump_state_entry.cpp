@@ -1,5 +1,5 @@
 // The desktop host's --dump-state: the game's state as JSON.
-#include "app/StateDump.h"
+#include "core/StateDump.h"
 #include "desktop_entries.h"
 
 extern "C" int td_dump_state(const char* path) {

@@ -3,8 +3,8 @@
 // muted).
 #include "app/AppDelegate.h"
 
-#include "app/Game.h"
 #include "battle/GameLayer.h"
+#include "core/Game.h"
 #include "engine/audio_engine.h"
 #include "engine/director.h"
 #include "state/GameValue.h"

@@ -1,15 +1,15 @@
 // Game: the singleton, the start-up sequence, the options file, the string resources and the scene
 // dispatcher (the table of screens lives in SceneTable).
-#include "app/Game.h"
+#include "core/Game.h"
 
-#include "app/SceneIds.h"
+#include "core/SceneIds.h"
 
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
 
-#include "app/GameSounds.h"
-#include "app/SceneTable.h"
+#include "core/GameSounds.h"
+#include "core/SceneTable.h"
 #include "engine/audio_engine.h"
 #include "engine/director.h"
 #include "engine/file_utils.h"

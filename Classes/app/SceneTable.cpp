@@ -1,7 +1,7 @@
 // SceneTable: the fixed table of scene ids and the builders the screens register.
-#include "app/SceneTable.h"
+#include "core/SceneTable.h"
 
-#include "app/SceneIds.h"
+#include "core/SceneIds.h"
 
 #include <cstdio>
 #include <map>

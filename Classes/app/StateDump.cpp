@@ -1,7 +1,7 @@
 // StateDump: JsonCpp tree of the shell's state plus the registered sections.
-#include "app/StateDump.h"
+#include "core/StateDump.h"
 
-#include "app/JsonFields.h"
+#include "core/JsonFields.h"
 
 #include <json/writer.h>
 
@@ -10,11 +10,11 @@
 #include <fstream>
 #include <map>
 
-#include "app/Game.h"
-#include "app/SceneTable.h"
 #include "app/ScreenDump.h"
 #include "battle/BattleGlobals.h"
 #include "battle/GameLayer.h"
+#include "core/Game.h"
+#include "core/SceneTable.h"
 #include "engine/director.h"
 #include "engine/log.h"
 #include "engine/menu_item.h"

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "battle/BattleTables.h"
+#include "battle/model/BattleTables.h"
 #include "engine/geometry.h"
 
 namespace rules {

@@ -3,10 +3,10 @@
 
 #include "battle/BattleRules.h"
 #include "battle/BattleScenes.h"
-#include "battle/BattleTables.h"
 #include "battle/HitEffects.h"
 #include "battle/Monster.h"
 #include "battle/ProjectileSprites.h"
+#include "battle/model/BattleTables.h"
 #include "engine/action_instant.h"
 #include "engine/action_interval.h"
 #include "engine/animation_manager.h"

@@ -5,13 +5,13 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "app/Game.h"
-#include "app/StateDump.h"
 #include "battle/BattleGlobals.h"
-#include "battle/BattleRandom.h"
 #include "battle/BattleRules.h"
 #include "battle/Bullet.h"
 #include "battle/Monster.h"
+#include "battle/model/BattleRandom.h"
+#include "core/Game.h"
+#include "core/StateDump.h"
 #include "engine/action_interval.h"
 #include "engine/director.h"
 #include "engine/label.h"
@@ -37,8 +37,10 @@ std::string number(int value) {
 }
 
 std::string waveText() {
+    // The counter moves past the last wave when it is cleared (the victory test reads that), but the
+    // player is never shown more waves than the stage has.
     char text[32];
-    std::snprintf(text, sizeof text, "%d/%d", cur_bo, need_bo);
+    std::snprintf(text, sizeof text, "%d/%d", std::min(cur_bo, need_bo), need_bo);
     return text;
 }
 
@@ -233,6 +235,10 @@ void GameLayer::setupStage() {
                            (sp_money->getContentSize().width + money->getContentSize().width) / 2,
                        sp_money->getPositionY());
     labelParent()->addChild(money, 0, 103);
+    fitHudLabel(money, kMoneyRoom);
+    money->setPositionX(
+        sp_money->getPositionX() + 20 +
+        (sp_money->getContentSize().width + money->getContentSize().width * money->getScaleX()) / 2);
 
     // 24-25: the lives icon at the base, hopping after the same pause all battle long.
     sp_life = eng::Sprite::createWithSpriteFrameName("jiemiantubiao3.png");
@@ -258,6 +264,8 @@ void GameLayer::setupStage() {
     waves->setAnchorPoint(eng::Vec2(1, 0.5f));
     waves->setPosition(sp_bo->getPositionX() - 26, sp_bo->getPositionY());
     (sp_bo->getParent() ? sp_bo->getParent() : labelParent())->addChild(waves, 0, 110);
+    fitHudLabel(waves, kWaveRoom);
+    setUpHudLives();
 
     sysParked_ = sys_bg->getPosition();
     setUpPausePanel();
@@ -282,6 +290,8 @@ void GameLayer::keepLivesWhole(const eng::Rect& screen) {
 
 void GameLayer::doValue(bool pulse, int tag) {
     GameValue* value = GameValue::shareGameValue();
+    if (tag == 104)
+        showHudLives(pulse); // the lives in the HUD follow the icon's label
     eng::Node* owner = tag == 104 ? static_cast<eng::Node*>(sp_life) : labelParent();
     if (tag == 110 && sp_bo && sp_bo->getParent())
         owner = sp_bo->getParent();
@@ -294,15 +304,23 @@ void GameLayer::doValue(bool pulse, int tag) {
         label->setString(waveText());
     else if (tag == 103)
         label->setString(number(value->money));
-    if (tag == 103)
-        label->setPositionX(static_cast<float>(
-            static_cast<int>(sp_money->getPositionX() + 20 +
-                             (sp_money->getContentSize().width + label->getContentSize().width) / 2)));
-    else
+    // The HUD's numbers are drawn smaller when they would run out of their pills.
+    float fitted = 1;
+    if (tag == 103) {
+        fitted = fitHudLabel(label, kMoneyRoom);
+        label->setPositionX(static_cast<float>(static_cast<int>(
+            sp_money->getPositionX() + 20 +
+            (sp_money->getContentSize().width + label->getContentSize().width * fitted) / 2)));
+    } else {
+        if (tag == 110)
+            fitted = fitHudLabel(label, kWaveRoom);
         label->setPositionX(static_cast<float>(static_cast<int>(label->getPositionX())));
+    }
     if (pulse) {
+        label->stopAllActions();
         label->runAction(eng::Spawn::create(
-            eng::Sequence::create(eng::ScaleTo::create(0.2f, 5), eng::ScaleTo::create(0.04f, 1)),
+            eng::Sequence::create(eng::ScaleTo::create(0.2f, 5 * fitted),
+                                  eng::ScaleTo::create(0.04f, fitted)),
             eng::Sequence::create(eng::FadeTo::create(0.2f, 70), eng::FadeTo::create(0.04f, 255))));
     }
 }

@@ -78,6 +78,18 @@ public:
 
     // ---- pause panel, back key, tutorial (GameLayerPause.cpp) ----
     void pressSys(eng::Ref* sender);
+
+    // ---- the HUD's counters (GameLayerHudCounters.cpp) ----
+    // Room, in points, that the money and wave numbers have in their pills.
+    static constexpr float kMoneyRoom = 150, kWaveRoom = 165;
+    // Scales a number label down (never up) to fit `room` points; the scale it set.
+    static float fitHudLabel(eng::Node* label, float room);
+    // The lives in the HUD beside the coins (a heart and the count, tag 111), set up once; a shown count
+    // that dropped flashes and plays the escape sound.
+    void setUpHudLives();
+    void showHudLives(bool flash);
+    // True when a screen point lies on the HUD's bars (coins, waves, lives): such touches are the HUD's.
+    bool touchOnHud(eng::Vec2 screenPoint) const;
     // The panel's title and the dimming layer under it (stage setup); the dimming shown or taken away.
     void setUpPausePanel();
     void dimField(bool dimmed);
@@ -186,6 +198,12 @@ private:
     bool released_ = false; // the battle's one scene change away has been asked for
     int livesAtStart_ = 0;  // the lives the stage setup gave, for the stars of a victory
     int starsWon_ = 0;      // the stars of this battle's victory (0 until won)
+    int hudLivesShown_ = 0; // the lives the HUD's counter shows
+    int escapesShown_ = 0;  // escapes the HUD's counter flashed for
+public:
+    int escapesShown() const { return escapesShown_; }
+
+private:
 };
 
 // The loader the dispatcher registers under "GameLayer".

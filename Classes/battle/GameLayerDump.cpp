@@ -1,11 +1,11 @@
 // GameLayer: the battle's part of the state dump (globals by name, the picture, units and bullets).
 #include <json/value.h>
 
-#include "app/JsonFields.h"
 #include "battle/BattleGlobals.h"
 #include "battle/Bullet.h"
 #include "battle/GameLayer.h"
 #include "battle/Monster.h"
+#include "core/JsonFields.h"
 
 namespace {
 Json::Value unitJson(const Monster& m) {

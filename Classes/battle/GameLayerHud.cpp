@@ -2,12 +2,12 @@
 // buttons of the head-up display (build, sell, upgrade, shop, pause panel).
 #include <cstdio>
 
-#include "app/Game.h"
-#include "app/SceneIds.h"
 #include "battle/BattleGlobals.h"
 #include "battle/BattleRules.h"
 #include "battle/GameLayer.h"
 #include "battle/Monster.h"
+#include "core/Game.h"
+#include "core/SceneIds.h"
 #include "engine/action_ease.h"
 #include "engine/action_interval.h"
 #include "engine/director.h"

@@ -1,9 +1,9 @@
 // GameLayer: an enemy's step along the stage's path, its life bar, and its escape at the base.
-#include "app/GameSounds.h"
 #include "battle/BattleGlobals.h"
 #include "battle/BattleRules.h"
 #include "battle/GameLayer.h"
 #include "battle/Monster.h"
+#include "core/GameSounds.h"
 #include "engine/slider.h"
 #include "state/GameValue.h"
 

@@ -2,10 +2,10 @@
 // battle still), the back key that opens it, and the in-battle tutorial's hint.
 #include <cstdint>
 
-#include "app/Game.h"
-#include "app/SceneIds.h"
 #include "battle/BattleGlobals.h"
 #include "battle/GameLayer.h"
+#include "core/Game.h"
+#include "core/SceneIds.h"
 #include "engine/action_ease.h"
 #include "engine/action_interval.h"
 #include "engine/layer_color.h"

@@ -1,15 +1,15 @@
 // GameLayer: the battle clock (one tick every 0.05 s), the waves, the map clamp and the end of the battle.
 #include <algorithm>
 
-#include "app/Game.h"
-#include "app/GameSounds.h"
-#include "app/SceneIds.h"
 #include "battle/BattleGlobals.h"
-#include "battle/BattleRandom.h"
 #include "battle/BattleRules.h"
 #include "battle/BattleScenes.h"
 #include "battle/GameLayer.h"
 #include "battle/Monster.h"
+#include "battle/model/BattleRandom.h"
+#include "core/Game.h"
+#include "core/GameSounds.h"
+#include "core/SceneIds.h"
 #include "engine/animation_manager.h"
 #include "engine/director.h"
 #include "engine/log.h"

@@ -39,7 +39,10 @@ MapCellPos GameLayer::getPosInTiled(eng::Vec2 q) const {
     return {cell.col, cell.row};
 }
 
-bool GameLayer::onTouchBegan(eng::Touch*) {
+bool GameLayer::onTouchBegan(eng::Touch* touch) {
+    // A touch that starts on the HUD's bars is the HUD's: it neither pans nor chooses the cell beneath.
+    if (touch && touchOnHud(touch->getLocation()))
+        return false;
     haseMoved = false;
     return true;
 }

@@ -1,12 +1,12 @@
 // GameLayer: the tower actions: building on the chosen cell (the build icons, and scripted play),
 // upgrading and selling the tower whose menu is open, and the upgrade shop.
-#include "app/Game.h"
-#include "app/GameSounds.h"
-#include "app/SceneIds.h"
 #include "battle/BattleGlobals.h"
 #include "battle/BattleRules.h"
 #include "battle/GameLayer.h"
 #include "battle/Monster.h"
+#include "core/Game.h"
+#include "core/GameSounds.h"
+#include "core/SceneIds.h"
 #include "engine/action_interval.h"
 #include "engine/director.h"
 #include "engine/label.h"

@@ -3,7 +3,7 @@
 
 #include "battle/BattleRules.h"
 #include "battle/BattleScenes.h"
-#include "battle/BattleTables.h"
+#include "battle/model/BattleTables.h"
 #include "engine/log.h"
 
 namespace {

@@ -1,8 +1,8 @@
 list(APPEND GAME_SOURCES
-  Classes/battle/BattleTables.cpp
+  Classes/battle/model/BattleTables.cpp
   Classes/battle/BattleRules.cpp
   Classes/battle/BattleGlobals.cpp
-  Classes/battle/BattleRandom.cpp
+  Classes/battle/model/BattleRandom.cpp
   Classes/battle/BattleScenes.cpp
   Classes/battle/HitEffects.cpp
   Classes/battle/Monster.cpp
@@ -10,6 +10,7 @@ list(APPEND GAME_SOURCES
   Classes/battle/Bullet.cpp
   Classes/battle/GameLayer.cpp
   Classes/battle/GameLayerHud.cpp
+  Classes/battle/GameLayerHudCounters.cpp
   Classes/battle/GameLayerTick.cpp
   Classes/battle/GameLayerOutcome.cpp
   Classes/battle/GameLayerMove.cpp

@@ -2,8 +2,8 @@
 // dialog itself never replaces the scene.
 #include "screens/ExitLayer.h"
 
-#include "app/Game.h"
-#include "app/SceneIds.h"
+#include "core/Game.h"
+#include "core/SceneIds.h"
 #include "engine/director.h"
 #include "engine/log.h"
 #include "engine/sprite_frame_cache.h"

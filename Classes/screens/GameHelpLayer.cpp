@@ -2,8 +2,8 @@
 // is the one of this build's edition.
 #include "screens/GameHelpLayer.h"
 
-#include "app/Game.h"
-#include "app/SceneIds.h"
+#include "core/Game.h"
+#include "core/SceneIds.h"
 #include "engine/log.h"
 #include "engine/visible_rect.h"
 #include "state/GameValue.h"

@@ -3,8 +3,8 @@
 // the scene left on screen. A page built and dropped never runs and asks for nothing.
 #include "screens/GameJiaoXueLayer.h"
 
-#include "app/Game.h"
-#include "app/SceneIds.h"
+#include "core/Game.h"
+#include "core/SceneIds.h"
 #include "state/GameValue.h"
 
 GameJiaoXueLayer* GameJiaoXueLayer::create() {

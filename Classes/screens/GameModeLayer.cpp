@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "app/Game.h"
-#include "app/SceneIds.h"
+#include "core/Game.h"
+#include "core/SceneIds.h"
 #include "engine/log.h"
 #include "state/GameValue.h"
 #include "widgets/BannerText.h"
@@ -56,7 +56,8 @@ void GameModeLayer::onNodeLoaded(eng::Node* root, eng::NodeLoader* loader) {
             eng::log("GameModeLayer: the scene file gives no menu item \"item_%d\"", i);
             continue;
         }
-        // The card's picture has no name: the land's name in the player's language, on the plate at its window's foot.
+        // The card's picture has no name: the land's name in the player's language, on the plate at its
+        // window's foot.
         const std::string key = "mapset" + std::to_string(i);
         if (BannerText* name = BannerText::create(Game::getStringFromRes(key.c_str()), 32,
                                                   eng::Color3B::white(), kNameBox)) {

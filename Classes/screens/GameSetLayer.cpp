@@ -1,8 +1,8 @@
 // GameSetLayer: opening only shows the state; the audio player is touched only when the toggle is pressed.
 #include "screens/GameSetLayer.h"
 
-#include "app/Game.h"
-#include "app/SceneIds.h"
+#include "core/Game.h"
+#include "core/SceneIds.h"
 #include "engine/audio_engine.h"
 #include "engine/log.h"
 #include "engine/sprite.h"

@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <string>
 
-#include "app/Game.h"
-#include "app/SceneIds.h"
+#include "core/Game.h"
+#include "core/SceneIds.h"
 #include "engine/action_interval.h"
 #include "engine/audio_engine.h"
 #include "engine/label_atlas.h"

@@ -4,8 +4,8 @@
 
 #include <cmath>
 
-#include "app/Game.h"
-#include "app/SceneIds.h"
+#include "core/Game.h"
+#include "core/SceneIds.h"
 #include "engine/log.h"
 #include "engine/sprite_frame.h"
 #include "engine/texture_cache.h"

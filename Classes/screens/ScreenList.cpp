@@ -1,8 +1,8 @@
 // ScreenList: one row per screen. A new screen joins the game here and nowhere else.
 #include "screens/ScreenList.h"
 
-#include "app/SceneIds.h"
 #include "battle/GameLayer.h"
+#include "core/SceneIds.h"
 #include "screens/ExitLayer.h"
 #include "screens/GameHelpLayer.h"
 #include "screens/GameJiaoXueLayer.h"

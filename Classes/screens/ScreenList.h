@@ -4,7 +4,7 @@
 
 #include <span>
 
-#include "app/SceneTable.h"
+#include "core/SceneTable.h"
 
 struct ScreenEntry {
     int id;

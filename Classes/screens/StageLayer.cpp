@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "app/Game.h"
-#include "app/SceneIds.h"
+#include "core/Game.h"
+#include "core/SceneIds.h"
 #include "engine/log.h"
 #include "engine/sprite.h"
 #include "state/GameValue.h"

@@ -1,12 +1,15 @@
-// The battle's tick: units (half towers, half enemies that stand in reach with life to spare, so towers
-// fire all the time and bullets fly) at 10, 100 and 1,000 units, per tick and in heap allocations per
-// tick once the battle has settled; one whole 20-wave battle (stage 23, a fixed tower plan)
-// simulated without drawing, in ticks per second; and the frame time of a busy battle scene drawn
-// at 960x640 by the pixman device and by SDL's software device (p50, p99) beside raw SDL drawing as many
-// sprites.
+// The battle's tick as a scaling series: units (half towers, half enemies that stand in reach with life
+// to spare, so towers fire all the time and bullets fly) at 10 to 5,000 units, per tick (p50, p99, mean,
+// mean per unit) and in heap allocations per tick once the battle has settled; one whole 20-wave battle
+// (stage 23, a fixed tower plan) simulated without drawing (ticks per second) and drawn every frame on
+// the pixman device (frame p50 / p99 / max), each with the process's peak resident size (run them one
+// per process: --benchmark_filter=WholeBattle/0, then /1); and the frame time of a busy battle scene
+// drawn at 960x640 by the pixman device and by SDL's software device (p50, p99) beside raw SDL drawing
+// as many sprites.
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <atomic>
@@ -15,13 +18,13 @@
 #include <new>
 #include <vector>
 
-#include "app/SceneIds.h"
-#include "app/SceneTable.h"
 #include "battle/BattleGlobals.h"
-#include "battle/BattleRandom.h"
 #include "battle/Bullet.h"
 #include "battle/GameLayer.h"
 #include "battle/Monster.h"
+#include "battle/model/BattleRandom.h"
+#include "core/SceneIds.h"
+#include "core/SceneTable.h"
 #include "engine/action_manager.h"
 #include "engine/autorelease_pool.h"
 #include "engine/director.h"
@@ -86,14 +89,42 @@ GameLayer* startBattle(int stage, int money) {
     return GameLayer::current();
 }
 
-long g_tickAllocations = 0; // of the battle's own tick (the rest: actions, animations, the pool)
+long g_tickAllocations = 0;   // of the battle's own tick (its shots, effects and their actions)
+long g_engineAllocations = 0; // of the engine's pass after it: the actions stepped, the pool drained
 
 void tick(GameLayer* battle) {
     long before = g_allocations.load(std::memory_order_relaxed);
     battle->updateFrame(0.05f);
-    g_tickAllocations += g_allocations.load(std::memory_order_relaxed) - before;
+    long between = g_allocations.load(std::memory_order_relaxed);
+    g_tickAllocations += between - before;
     eng::Director::instance().getActionManager().update(0.05f);
     eng::AutoreleasePool::instance().drain();
+    g_engineAllocations += g_allocations.load(std::memory_order_relaxed) - between;
+}
+
+double percentile(std::vector<double> v, double p) {
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    return v[std::min(v.size() - 1, static_cast<size_t>(p * static_cast<double>(v.size())))];
+}
+
+double mean(const std::vector<double>& v) {
+    double sum = 0;
+    for (double x : v)
+        sum += x;
+    return v.empty() ? 0 : sum / static_cast<double>(v.size());
+}
+
+double peakResidentMb() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024.0; // kilobytes on Linux
+}
+
+using Clock = std::chrono::steady_clock;
+double microseconds(Clock::duration d) {
+    return std::chrono::duration<double, std::micro>(d).count();
 }
 
 // Units on a grid over the screen's part of the map: towers and standing enemies mixed.
@@ -114,50 +145,87 @@ void fill(GameLayer* battle, int units) {
     }
 }
 
+// Each tick is timed on its own, so the series shows the slow ticks (p99) beside the usual ones.
 void BM_BattleTick(benchmark::State& state) {
+    const int units = static_cast<int>(state.range(0));
     GameLayer* battle = startBattle(3, 0);
-    fill(battle, static_cast<int>(state.range(0)));
+    fill(battle, units);
     for (int i = 0; i < 200; ++i) // settle: every tower has fired, effects come and go
         tick(battle);
+    std::vector<double> times;
+    times.reserve(static_cast<size_t>(state.max_iterations));
     long allocations = g_allocations.load();
     g_tickAllocations = 0;
-    long ticks = 0;
+    g_engineAllocations = 0;
     for (auto _ : state) {
+        auto t0 = Clock::now();
         tick(battle);
-        ++ticks;
+        times.push_back(microseconds(Clock::now() - t0));
     }
-    state.counters["allocs_per_tick"] =
-        static_cast<double>(g_allocations.load() - allocations) / static_cast<double>(ticks ? ticks : 1);
-    state.counters["tick_allocs"] =
-        static_cast<double>(g_tickAllocations) / static_cast<double>(ticks ? ticks : 1);
+    const double ticks = static_cast<double>(std::max<size_t>(1, times.size()));
+    state.counters["allocs_per_tick"] = static_cast<double>(g_allocations.load() - allocations) / ticks;
+    state.counters["game_allocs"] = static_cast<double>(g_tickAllocations) / ticks;
+    state.counters["engine_allocs"] = static_cast<double>(g_engineAllocations) / ticks;
+    state.counters["p50_us"] = percentile(times, 0.5);
+    state.counters["p99_us"] = percentile(times, 0.99);
+    state.counters["mean_us"] = mean(times);
+    state.counters["ns_per_unit"] = mean(times) * 1000.0 / units;
     state.counters["bullets"] = static_cast<double>(bullet_Array->size());
 }
-BENCHMARK(BM_BattleTick)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+// Fixed tick counts: a minute of battle for the smaller fields, fewer ticks for the big ones.
+BENCHMARK(BM_BattleTick)
+    ->Unit(benchmark::kMicrosecond)
+    ->Arg(10)
+    ->Arg(100)
+    ->Arg(300)
+    ->Arg(1000)
+    ->Iterations(1200);
+BENCHMARK(BM_BattleTick)->Unit(benchmark::kMicrosecond)->Arg(2000)->Iterations(300);
+BENCHMARK(BM_BattleTick)->Unit(benchmark::kMicrosecond)->Arg(5000)->Iterations(100);
 
+// Argument 0: ticks only, nothing drawn. 1: the whole game frame (scheduler, actions, drawing on the
+// pixman device) every frame, timed per frame.
 void BM_WholeBattle(benchmark::State& state) {
+    const bool drawn = state.range(0) == 1;
     long ticks = 0;
+    std::vector<double> frames;
     for (auto _ : state) {
         GameLayer* battle = startBattle(23, 4000);
+        if (drawn) {
+            eng::RenderView::instance()->setRenderDevice(
+                eng::RenderDevice::createHeadless(960, 640, eng::RendererKind::Pixman));
+            eng::TextureCache::instance().reloadAllTextures();
+            eng::Director::instance().setDrawEveryFrame(true);
+        }
         const int plan[][3] = {{2, 2, 7}, {0, 4, 4},  {5, 6, 6},  {1, 8, 6},  {3, 10, 6}, {4, 6, 4},
                                {6, 8, 4}, {2, 12, 6}, {0, 10, 4}, {5, 12, 4}, {3, 4, 2},  {2, 2, 4}};
         for (const auto& t : plan)
             battle->buildAt(t[0], t[1], t[2]);
+        const long start = battle->ticks();
         while (!isInGameEnd && battle->ticks() < 40000) {
-            tick(battle);
-            ++ticks;
+            if (drawn) {
+                auto t0 = Clock::now();
+                Java_com_kemo_cppbridge_GameRenderer_nativeRender(nullptr, nullptr);
+                frames.push_back(microseconds(Clock::now() - t0) / 1000.0);
+                if (GameLayer::current() != battle)
+                    break;
+            } else {
+                tick(battle);
+            }
         }
+        ticks += battle->ticks() - start;
     }
     state.counters["ticks_per_second"] =
         benchmark::Counter(static_cast<double>(ticks), benchmark::Counter::kIsRate);
+    state.counters["peak_rss_mb"] = peakResidentMb();
+    if (drawn) {
+        state.counters["frames"] = static_cast<double>(frames.size());
+        state.counters["frame_p50_ms"] = percentile(frames, 0.5);
+        state.counters["frame_p99_ms"] = percentile(frames, 0.99);
+        state.counters["frame_max_ms"] = percentile(frames, 1.0);
+    }
 }
-BENCHMARK(BM_WholeBattle)->Unit(benchmark::kMillisecond)->Iterations(3);
-
-double percentile(std::vector<double> v, double p) {
-    if (v.empty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    return v[std::min(v.size() - 1, static_cast<size_t>(p * static_cast<double>(v.size())))];
-}
+BENCHMARK(BM_WholeBattle)->Unit(benchmark::kMillisecond)->Arg(0)->Arg(1)->Iterations(1);
 
 // Stage 0 at its busiest: towers beside the path, a wave of enemies walking it, bullets, the HUD. Drawn
 // by the pixman device (argument 0) or SDL's software device (1).
@@ -188,7 +256,6 @@ void BM_BattleFrame(benchmark::State& state) {
     }
     size_t quads = eng::Director::instance().getRenderQueue().getQuads().size();
     std::vector<double> ours, raw;
-    using Clock = std::chrono::steady_clock;
     auto ms = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
 
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 960, 640, 32, SDL_PIXELFORMAT_RGBA32);
@@ -220,6 +287,7 @@ void BM_BattleFrame(benchmark::State& state) {
     state.counters["units"] = static_cast<double>(mon_Array->size());
     state.counters["game_p50_ms"] = percentile(ours, 0.5);
     state.counters["game_p99_ms"] = percentile(ours, 0.99);
+    state.counters["game_max_ms"] = percentile(ours, 1.0);
     state.counters["sdl_p50_ms"] = percentile(raw, 0.5);
     state.counters["sdl_p99_ms"] = percentile(raw, 0.99);
     state.counters["p50_ratio"] = percentile(ours, 0.5) / std::max(1e-9, percentile(raw, 0.5));

@@ -1,7 +1,8 @@
-# Sprite drawing: our node tree + queue + devices against the same quads sent straight to SDL, a plain
-# AVX2 blend and (with --window, when libsfml-dev is installed) an SFML vertex-array peer.
+# Sprite drawing: our node tree + queue + devices against the same quads sent straight to SDL, pixman
+# alone, two AVX2 blends (exact, and the branch-free approximate limit) and (with --window, when
+# libsfml-dev is installed) an SFML vertex-array peer.
 add_executable(bench_render ${CMAKE_CURRENT_LIST_DIR}/sprite_bench.cpp)
-target_link_libraries(bench_render PRIVATE eng PkgConfig::SDL2)
+target_link_libraries(bench_render PRIVATE eng PkgConfig::SDL2 PkgConfig::PIXMAN)
 if(COMMAND td_warnings)
   td_warnings(bench_render)
 endif()

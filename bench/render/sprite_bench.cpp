@@ -3,14 +3,17 @@
 //
 // Off screen (default): our layer (a sprite batch: node visit, queue, device submit) on the pixman device
 // and on SDL's software device, the same quads as one raw SDL_RenderGeometry call on SDL's software
-// renderer, and a plain AVX2 "over" blend of the same quads into a premultiplied buffer (the machine's
-// limit for this work).
+// renderer, the same sprites as one pixman_image_composite32 each (pixman alone, what our device adds
+// to it is the difference), and two AVX2 "over" blends of the same quads into a premultiplied buffer:
+// an exact one (x / 255 rounded, skipping or copying uniform groups of pixels) and the machine's limit
+// for this work, a branch-free approximate one (x >> 8).
 // --window, after that in the same run: our layer through SDL's accelerated renderer in a real window, the
 // same quads as one raw SDL_RenderGeometry call on the same renderer, and the SFML vertex-array peer
 // (bench/peers) when built.
 // Usage: bench_render [frames] [--window]
 #include <SDL.h>
 #include <immintrin.h>
+#include <pixman.h>
 
 #include <cmath>
 #include <cstdio>
@@ -178,23 +181,60 @@ __attribute__((target("avx2"))) void overRow(uint32_t* dst, const uint32_t* src,
     }
 }
 
-// The limit: each sprite's pixels blended "over" at whole-pixel positions, nothing else.
-Frame avx2Over(Kind kind, int n) {
+// dst = src + (dst * (255 - src.a)) >> 8 on premultiplied RGBA, eight pixels at a time and no branch: the
+// blend a tuned software renderer settles for (it darkens by at most one step per blend).
+__attribute__((target("avx2"))) inline __m256i approxBlend16(__m256i s, __m256i d) {
+    const __m256i c255 = _mm256_set1_epi16(255);
+    __m256i a = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(s, 0xFF), 0xFF);
+    return _mm256_add_epi16(s, _mm256_srli_epi16(_mm256_mullo_epi16(d, _mm256_sub_epi16(c255, a)), 8));
+}
+
+__attribute__((target("avx2"))) inline __m256i approxOver8(__m256i s, __m256i d) {
+    const __m256i zero = _mm256_setzero_si256();
+    __m256i lo = approxBlend16(_mm256_unpacklo_epi8(s, zero), _mm256_unpacklo_epi8(d, zero));
+    __m256i hi = approxBlend16(_mm256_unpackhi_epi8(s, zero), _mm256_unpackhi_epi8(d, zero));
+    return _mm256_packus_epi16(lo, hi);
+}
+
+__attribute__((target("avx2"))) void approxOverRow(uint32_t* dst, const uint32_t* src, int count) {
+    int i = 0;
+    for (; i + 8 <= count; i += 8) {
+        __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+        __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), approxOver8(s, d));
+    }
+    if (i < count) {
+        __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+        __m256i mask = _mm256_cmpgt_epi32(_mm256_set1_epi32(count - i), lanes);
+        __m256i s = _mm256_maskload_epi32(reinterpret_cast<const int*>(src + i), mask);
+        __m256i d = _mm256_maskload_epi32(reinterpret_cast<const int*>(dst + i), mask);
+        _mm256_maskstore_epi32(reinterpret_cast<int*>(dst + i), mask, approxOver8(s, d));
+    }
+}
+
+std::vector<uint32_t> premultipliedOf(Kind kind) {
+    auto px = pixelsOf(kind);
+    std::vector<uint32_t> out(px.size() / 4);
+    for (size_t i = 0; i < out.size(); ++i) {
+        uint32_t a = px[i * 4 + 3];
+        auto pm = [&](int k) { return static_cast<uint32_t>((px[i * 4 + k] * a + 127) / 255); };
+        out[i] = pm(0) | pm(1) << 8 | pm(2) << 16 | a << 24;
+    }
+    return out;
+}
+
+// Each sprite's pixels blended "over" at whole-pixel positions by `row`, nothing else.
+using OverRow = void (*)(uint32_t*, const uint32_t*, int);
+Frame avx2Over(Kind kind, int n, OverRow row) {
     struct State {
         std::vector<uint32_t> src, target;
         std::vector<Mover> m;
     };
     auto st = std::make_shared<State>();
-    auto px = pixelsOf(kind);
-    st->src.resize(px.size() / 4);
-    for (size_t i = 0; i < st->src.size(); ++i) {
-        uint32_t a = px[i * 4 + 3];
-        auto pm = [&](int k) { return static_cast<uint32_t>((px[i * 4 + k] * a + 127) / 255); };
-        st->src[i] = pm(0) | pm(1) << 8 | pm(2) << 16 | a << 24;
-    }
+    st->src = premultipliedOf(kind);
     st->target.resize(kW * kH);
     st->m = movers(n);
-    return [st, kind] {
+    return [st, kind, row] {
         step(st->m, 1.0f / 60);
         std::fill(st->target.begin(), st->target.end(), 0xff000000u);
         for (const Mover& s : st->m) {
@@ -204,8 +244,42 @@ Frame avx2Over(Kind kind, int n) {
             int cx0 = std::max(0, -x0), cy0 = std::max(0, -y0);
             int cx1 = std::min(c.w, kW - x0), cy1 = std::min(c.h, kH - y0);
             for (int y = cy0; y < cy1; ++y)
-                overRow(&st->target[(y0 + y) * kW + x0 + cx0], &st->src[(c.y + y) * c.texW + c.x + cx0],
-                        cx1 - cx0);
+                row(&st->target[(y0 + y) * kW + x0 + cx0], &st->src[(c.y + y) * c.texW + c.x + cx0],
+                    cx1 - cx0);
+        }
+    };
+}
+
+// Pixman alone: one pixman_image_composite32 (OVER) per sprite at whole pixels from a premultiplied
+// picture onto a cleared premultiplied target, with no node, queue or device around it.
+Frame pixmanAlone(Kind kind, int n) {
+    struct State {
+        std::vector<uint32_t> src, target;
+        pixman_image_t *srcImage = nullptr, *targetImage = nullptr;
+        std::vector<Mover> m;
+        ~State() {
+            pixman_image_unref(srcImage);
+            pixman_image_unref(targetImage);
+        }
+    };
+    auto st = std::make_shared<State>();
+    Cut whole = cutOf(kind, Mover{});
+    st->src = premultipliedOf(kind);
+    st->target.resize(kW * kH);
+    // The device's byte order (the AVX2 contenders' red and blue swapped: nothing changes in an over-blend).
+    st->srcImage =
+        pixman_image_create_bits(PIXMAN_a8r8g8b8, whole.texW, whole.texH, st->src.data(), whole.texW * 4);
+    st->targetImage = pixman_image_create_bits(PIXMAN_a8r8g8b8, kW, kH, st->target.data(), kW * 4);
+    st->m = movers(n);
+    return [st, kind] {
+        step(st->m, 1.0f / 60);
+        std::fill(st->target.begin(), st->target.end(), 0xff000000u);
+        for (const Mover& s : st->m) {
+            Cut c = cutOf(kind, s);
+            int x0 = static_cast<int>(std::lround(s.x - c.w / 2.0f));
+            int y0 = static_cast<int>(std::lround(kH - s.y - c.h / 2.0f));
+            pixman_image_composite32(PIXMAN_OP_OVER, st->srcImage, nullptr, st->targetImage, c.x, c.y, 0, 0,
+                                     x0, y0, c.w, c.h);
         }
     };
 }
@@ -234,8 +308,9 @@ int framesFor(int n, int frames) {
 
 void offscreen(int frames) {
     std::printf("off screen, 960x640; p50 / p99 ms (contenders take turns frame by frame)\n");
-    std::printf("%-12s %-6s %-16s %-16s %-16s %-16s %s\n", "sprites", "N", "pixman", "SDL software",
-                "raw SDL geometry", "AVX2 over", "pixman/SDL  pixman/AVX2  SDL-ours/raw");
+    std::printf("%-7s %-6s %-15s %-15s %-15s %-15s %-15s %-15s %s\n", "sprites", "N", "ours, pixman",
+                "ours, SDL soft", "raw SDL geom", "pixman alone", "AVX2 exact", "AVX2 approx",
+                "ours-pixman / pixman-alone, / approx, / exact; pixman/SDL; SDL-ours/raw");
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_RGBA32);
     SDL_Renderer* raw = SDL_CreateSoftwareRenderer(surface);
     for (Kind kind : {Kind::Atlas, Kind::Bunny}) {
@@ -243,14 +318,18 @@ void offscreen(int frames) {
             std::vector<Frame> contenders = {
                 ours(kind, n, RenderDevice::createHeadless(kW, kH, RendererKind::Pixman)),
                 ours(kind, n, RenderDevice::createHeadless(kW, kH, RendererKind::SdlSoftware)),
-                rawGeometry(kind, n, raw), avx2Over(kind, n)};
+                rawGeometry(kind, n, raw),
+                pixmanAlone(kind, n),
+                avx2Over(kind, n, overRow),
+                avx2Over(kind, n, approxOverRow)};
             auto r = timeInterleaved(framesFor(n, frames), contenders);
-            const Stats &p = r[0], &s = r[1], &g = r[2], &a = r[3];
+            const Stats &p = r[0], &s = r[1], &g = r[2], &alone = r[3], &exact = r[4], &approx = r[5];
             std::printf(
-                "%-12s %-6d %6.3f / %-7.3f %6.3f / %-7.3f %6.3f / %-7.3f %6.3f / %-7.3f %5.2fx %11.2fx "
-                "%12.2fx\n",
-                kindName(kind), n, p.p50, p.p99, s.p50, s.p99, g.p50, g.p99, a.p50, a.p99, p.p50 / s.p50,
-                p.p50 / a.p50, s.p50 / g.p50);
+                "%-7s %-6d %6.3f / %-6.3f %6.3f / %-6.3f %6.3f / %-6.3f %6.3f / %-6.3f %6.3f / %-6.3f "
+                "%6.3f / %-6.3f %5.2fx %5.2fx %5.2fx; %5.2fx; %5.2fx\n",
+                kindName(kind), n, p.p50, p.p99, s.p50, s.p99, g.p50, g.p99, alone.p50, alone.p99, exact.p50,
+                exact.p99, approx.p50, approx.p99, p.p50 / alone.p50, p.p50 / approx.p50, p.p50 / exact.p50,
+                p.p50 / s.p50, s.p50 / g.p50);
         }
     }
     SDL_DestroyRenderer(raw);

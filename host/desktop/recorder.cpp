@@ -27,7 +27,7 @@ void InputRecorder::attach() {
 }
 
 void InputRecorder::writeLine(long long frame, const std::string& step) {
-    if (file_ && std::fprintf(file_, "%lld %s\n", frame, step.c_str()) < 0)
+    if (file_ && (std::fprintf(file_, "%lld %s\n", frame, step.c_str()) < 0 || std::fflush(file_) != 0))
         failed_ = true;
 }
 
@@ -59,7 +59,8 @@ void InputRecorder::onInput(const td_input* in, void* selfPtr) {
     default:
         return;
     }
-    if (std::fputs(line.c_str(), self->file_) < 0)
+    // Each line reaches the file at once: a run that crashes still leaves its inputs up to the crash.
+    if (std::fputs(line.c_str(), self->file_) < 0 || std::fflush(self->file_) != 0)
         self->failed_ = true;
 }
 

@@ -6,7 +6,7 @@
 
 #include <filesystem>
 
-#include "app/Game.h"
+#include "core/Game.h"
 #include "engine/director.h"
 #include "engine/file_utils.h"
 #include "engine/host_platform.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/SceneTable.h"
+#include "core/SceneTable.h"
 
 class Game;
 class GameValue;

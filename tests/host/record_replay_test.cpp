@@ -89,6 +89,40 @@ TEST(RecordReplay, ARecordedRunReplaysToTheSameState) {
     }
 }
 
+// A window in a virtual X server: its frames of the game follow the real time (several or none a drawn
+// frame, input waiting for the next one), yet its recording replays headless to the very same state.
+TEST(RecordReplay, AWindowRunReplaysHeadlessToTheSameState) {
+    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "xvfb-run is not installed (scripts/install-deps installs it)";
+    const fs::path dir = freshDir("window");
+    std::ofstream(dir / "play.txt")
+        << "20 drag 480 300 380 350 6\n40 build 2 5 6\n60 speed 3\n70 build 5 9 6\n"
+           "100 tap 300 200\n130 speed 2\n150 drag 380 350 470 310 5\n"
+           "200 tap 748 604\n";
+    const std::string window =
+        "xvfb-run -a -s \"-screen 0 1280x800x24\" env LIBGL_ALWAYS_SOFTWARE=1 "
+        "SDL_AUDIODRIVER=dummy " +
+        std::string(TD_GAME_BINARY) + " --res-dir " + TD_RES_DIR +
+        " --lang en --stage 0 --seed 4 --frames 240 --data-dir " + (dir / "data1").string() + " --script " +
+        (dir / "play.txt").string() + " --record " + (dir / "rec.txt").string() + " --dump-state " +
+        (dir / "window.json").string() + " >" + (dir / "window.log").string() + " 2>&1";
+    const int status = std::system(window.c_str());
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << window;
+    ASSERT_EQ(readText(dir / "window.log").find("running headless"), std::string::npos) << "no window opened";
+    const std::string recording = readText(dir / "rec.txt");
+    for (const char* step : {"\n60 speed 3\n", " down 748 604\n", "\n239 quit\n"})
+        EXPECT_NE(recording.find(step), std::string::npos) << step << " in\n" << recording;
+    ASSERT_EQ(runGame("--data-dir " + (dir / "data2").string() + " --script " + (dir / "rec.txt").string() +
+                      " --dump-state " + (dir / "replayed.json").string()),
+              0);
+    const Json::Value played = readJson(dir / "window.json"), replayed = readJson(dir / "replayed.json");
+    EXPECT_EQ(played, replayed) << played.toStyledString() << "\nreplayed:\n" << replayed.toStyledString();
+    // The tap on the speed button took x2 to x3; 240 frames of 1, 3, 2 and 3 steps are 530 steps.
+    EXPECT_EQ(played["speed"].asInt(), 3);
+    EXPECT_NEAR(played["battle"]["tick"].asInt(), 530 / 3, 1);
+    fs::remove_all(dir);
+}
+
 TEST(RecordReplay, TheRecordingNamesItsSpeedChangesAndItsBuilds) {
     const fs::path dir = freshDir("speed");
     std::ofstream(dir / "play.txt") << "10 speed 3\n20 build 2 5 6\n40 speed 2\n50 quit\n";

@@ -14,6 +14,8 @@
 //   public DIR              every header in DIR must be owned by a header rule
 //   acyclic PREFIX          the uses among units named PREFIX... form no cycle
 //   forbid NAME HEADER...   NAME includes none of these outside headers, spelled as given (<jni.h>)
+//   outside NAME HEADER...  NAME includes, from outside the tree, only the C++ standard library and these
+//                           headers (spelled as given; one ending in '/' stands for a folder of them)
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -47,6 +49,7 @@ struct Rules {
     std::vector<std::string> publicDirs;
     std::vector<std::string> acyclicPrefixes;
     std::map<std::string, std::set<std::string>> forbidden; // unit -> spellings
+    std::map<std::string, std::set<std::string>> outside;   // unit -> the outside headers it may use
 };
 
 std::vector<std::string> words(const std::string& line) {
@@ -97,6 +100,8 @@ bool readRules(const std::string& path, Rules& rules) {
             rules.publicDirs.push_back(w[1]);
         } else if (kind == "forbid" && need(3)) {
             rules.forbidden[w[1]].insert(w.begin() + 2, w.end());
+        } else if (kind == "outside" && need(2)) {
+            rules.outside[w[1]].insert(w.begin() + 2, w.end());
         } else if (kind == "acyclic" && need(2)) {
             rules.acyclicPrefixes.push_back(w[1]);
         } else {
@@ -126,6 +131,18 @@ std::set<std::string> expand(const Rules& rules, const std::set<std::string>& us
     for (const auto& u : uses)
         add(u);
     return out;
+}
+
+// Whether an outside header is one the unit declares: a C++ standard library header (<vector>, <cstdio>:
+// no folder, no extension), a listed spelling, or one under a listed folder ("json/").
+bool outsideAllowed(const std::set<std::string>& allowed, const std::string& spelled) {
+    if (spelled.find('/') == std::string::npos && fs::path(spelled).extension().empty())
+        return true;
+    for (const auto& a : allowed) {
+        if (spelled == a || (!a.empty() && a.back() == '/' && spelled.compare(0, a.size(), a) == 0))
+            return true;
+    }
+    return false;
 }
 
 bool isSource(const fs::path& p) {
@@ -194,8 +211,16 @@ public:
                 continue;
             }
             const std::string target = resolve(rel, m[2], m[1] == "\"");
-            if (target.empty())
+            if (target.empty()) {
+                auto o = rules_.outside.find(owner);
+                if (o != rules_.outside.end() && !outsideAllowed(o->second, m[2])) {
+                    std::cout << rel << ":" << lineNo << ": includes " << m[1] << m[2]
+                              << (m[1] == "<" ? ">" : "\"") << " from outside the tree, which " << owner
+                              << " does not declare\n";
+                    ++errors_;
+                }
                 continue;
+            }
             const std::string targetOwner = ownerOf(target);
             if (targetOwner.empty() || unit.any)
                 continue;
@@ -249,13 +274,21 @@ public:
     }
 
     void checkCycles() {
+        // A grant gives one file more uses: they are arrows of its unit as far as cycles go.
+        std::map<std::string, std::set<std::string>> arrows;
+        for (const auto& [name, unit] : rules_.units)
+            arrows[name] = expand(rules_, unit.uses);
+        for (const auto& [path, uses] : rules_.grants) {
+            std::set<std::string> more = expand(rules_, uses);
+            arrows[ownerOf(path)].insert(more.begin(), more.end());
+        }
         for (const auto& prefix : rules_.acyclicPrefixes) {
             std::map<std::string, int> state; // 0 new, 1 on the path, 2 done
             std::vector<std::string> path;
             std::function<void(const std::string&)> visit = [&](const std::string& n) {
                 state[n] = 1;
                 path.push_back(n);
-                for (const auto& dep : expand(rules_, rules_.units.at(n).uses)) {
+                for (const auto& dep : arrows[n]) {
                     if (dep == n || dep.compare(0, prefix.size(), prefix) != 0 || !rules_.units.count(dep))
                         continue;
                     if (state[dep] == 1) {

@@ -13,18 +13,33 @@ list(APPEND _layer_rules
   "public engine/include/engine"
   "acyclic eng:"
   "group engine ${_engine_members}"
-  # The game folders, by kind. No screen includes another screen or the battle; the table of screens is
-  # the one file that names them all.
+  # The game folders, by kind, in layers: core (the shell's interfaces: scene ids, the dispatcher, the
+  # scene table, the state dump, the JSON fields) under everything; app (their implementation and the
+  # wiring of every screen) on top. No screen includes another screen or the battle; the table of screens
+  # is the one file that names them all. The battle's model is plain C++: nothing of the engine.
+  "acyclic game:"
+  "unit game:core Classes/core engine game:state"
   "unit game:state Classes/state engine"
   "unit game:widgets Classes/widgets engine"
   "unit game:host Classes/host engine game:state"
-  "unit game:screens Classes/screens engine game:app game:state game:widgets game:host"
+  "unit game:screens Classes/screens engine game:core game:state game:widgets game:host"
   "isolated game:screens"
   "grant Classes/screens/ScreenList.cpp game:screens game:battle"
-  "unit game:battle Classes/battle engine game:app game:state game:widgets game:host"
-  "unit game:promo Classes/promo engine game:app game:state game:widgets game:host"
-  "unit game:app Classes/app"
-  "any game:app"
+  "unit game:battle Classes/battle engine game:core game:state game:widgets game:host game:battle-model"
+  "unit game:battle-model Classes/battle/model"
+  "unit game:promo Classes/promo engine game:core game:state game:widgets game:host"
+  "unit game:app Classes/app engine game:core game:state game:widgets game:host game:screens game:battle game:promo"
+  # Outside headers: the standard library everywhere; beyond it only what each folder names (the engine
+  # wraps SDL, pixman, SQLite and the rest).
+  "outside game:core json/"
+  "outside game:state"
+  "outside game:widgets"
+  "outside game:host iconv.h spawn.h sys/wait.h"
+  "outside game:screens"
+  "outside game:battle json/"
+  "outside game:battle-model"
+  "outside game:promo json/ curl/curl.h dirent.h sys/stat.h"
+  "outside game:app json/"
   # Host calls go through the engine's HostCall; only the native entries (jni/) see the JNI.
   "forbid game:state jni.h"
   "forbid game:widgets jni.h"
@@ -33,12 +48,13 @@ list(APPEND _layer_rules
   "forbid game:battle jni.h"
   "forbid game:promo jni.h"
   "forbid game:app jni.h"
+  "forbid game:core jni.h"
   # The native entries and the desktop host sit on the game's application folder and the engine.
-  "unit jni jni engine game:app"
+  "unit jni jni engine game:core game:app"
   # The desktop entries start a battle straight from the command line (--stage, --seed, the build action).
   "grant jni/battle_entries.cpp game:battle"
-  "grant jni/desktop_entries.cpp game:battle"
-  "unit host:desktop host/desktop engine game:app jni"
+  "grant jni/desktop_entries.cpp game:battle game:battle-model"
+  "unit host:desktop host/desktop engine game:core game:app jni"
 )
 list(JOIN _layer_rules "\n" _layer_text)
 file(WRITE ${CMAKE_BINARY_DIR}/layering_rules.txt "${_layer_text}\n")
@@ -49,7 +65,8 @@ add_test(NAME layering.includes
   COMMAND include_check ${CMAKE_BINARY_DIR}/layering_rules.txt ${CMAKE_SOURCE_DIR})
 
 # The check itself, on a small tree whose wrong arrows are known: a lower unit including a higher one, a
-# forbidden header, a screen including another screen, an undeclared public header and a declared cycle.
+# forbidden header, outside headers not declared, a screen including another screen, an undeclared public
+# header, a declared cycle and one a grant closes.
 add_test(NAME layering.catchesWrongArrows
   COMMAND include_check ${CMAKE_SOURCE_DIR}/tests/fixtures/layering/rules.txt
     ${CMAKE_SOURCE_DIR}/tests/fixtures/layering)
@@ -57,7 +74,10 @@ set_tests_properties(layering.catchesWrongArrows PROPERTIES PASS_REGULAR_EXPRESS
   "^src/up/stray.h: a public header no module declares
 src/low/a.cpp:4: includes src/up/public.h \\(up\\): low does not declare up
 src/low/a.cpp:6: includes <jni.h>, which low may not use
+src/low/a.cpp:11: includes \"SDL_image.h\" from outside the tree, which low does not declare
+src/low/a.cpp:12: includes <SDL.h> from outside the tree, which low does not declare
 screens/One.cpp:3: includes screens/Two.h \\(screens\\): screens files include no other file of screens
 cycle among declared uses: loopa -> loopb -> loopa
-11 files checked, 5 wrong arrows
+cycle among declared uses: gra -> grb -> gra
+14 files checked, 8 wrong arrows
 $")

@@ -1,7 +1,8 @@
 // The seven towers at their three levels: a shared build (plinth, tapered wall, rim) in each kind's own
 // colours and wall pattern, and a top piece of the kind's own (rotor, brazier flame, crossbow, coil,
-// vortex, snow crystal, sun disc) that the scene files move. Each level is taller and wider and gains trim:
-// a band at level 2, gold trim, a banner and a gem at level 3, and one level pip per level.
+// vortex, snow crystal, sun disc) that the scene files move. Each level is clearly taller and wider and gains
+// trim: a band, battlements, a pennant and a light behind the top at level 2; gold trim and battlements, two
+// pennants, banners, a gem and a golden light at level 3; and one level pip per level.
 #include "game_art.h"
 
 #include <cmath>
@@ -32,7 +33,7 @@ const Kind& kindLook(int kind) {
 constexpr double kFootY = kTowerH / 2.0 + kTowerFootDrop; // in picture pixels, top-left origin
 
 double wallHeight(int level) {
-    return 58 + 17 * (level - 1);
+    return 56 + 20 * (level - 1);
 }
 double wallWidth(int level) {
     return 52 + 7 * (level - 1);
@@ -198,8 +199,32 @@ void drawBase(cairo_t* cr, int kind, int level) {
             shade(cr, k.wall, ry - 9, ry + 3, 2.5);
         }
     }
+    if (level >= 2 && kind != 1) { // battlements from level 2 on, gold at level 3
+        for (int i = -2; i <= 2; ++i) {
+            roundedRectPath(cr, cx + i * rw / 5 - 5, ry - 9, 10, 12, 2);
+            shade(cr, level == 3 ? palette::yellow : lighten(k.wall, 0.15), ry - 9, ry + 3, 2.5);
+        }
+    }
     roundedRectPath(cr, cx - rw / 2, ry, rw, 12, 6);
     shade(cr, level == 3 ? palette::yellow : k.trim, ry, ry + 12);
+    // Pennants on poles at the rim's ends: one at level 2, two at level 3.
+    for (int side : {1, -1}) {
+        if (level < 2 || (side < 0 && level < 3))
+            continue;
+        double px = cx + side * (rw / 2 - 3);
+        cairo_new_path(cr);
+        cairo_move_to(cr, px, ry + 2);
+        cairo_line_to(cr, px, ry - 20);
+        setColor(cr, palette::outline);
+        cairo_set_line_width(cr, 3);
+        cairo_stroke(cr);
+        cairo_new_path(cr);
+        cairo_move_to(cr, px, ry - 20);
+        cairo_line_to(cr, px + side * 15, ry - 15.5);
+        cairo_line_to(cr, px, ry - 11);
+        cairo_close_path(cr);
+        shade(cr, level == 3 ? palette::red : k.trim, ry - 20, ry - 11, 2);
+    }
     if (kind == 5) { // icicles under the snow tower's rim
         for (int i = -2; i <= 2; ++i) {
             double ix = cx + i * rw / 6, len = 9 + ((i + 5) % 2) * 6;
@@ -313,7 +338,8 @@ void coil(cairo_t* cr, double s, int level, bool lit) {
     cairo_fill(cr);
     shadedCircle(cr, len, 0, 5 + level, lit ? palette::white : rgb(0x9fe8ff));
     cairo_restore(cr);
-    shadedCircle(cr, c, c, 10 + level, rgb(0x7a6a9e));
+    shadedCircle(cr, c, c, 10 + level,
+                 level == 3 ? palette::yellow : rgb(0x7a6a9e)); // a gold hub at the top level
     // A spark zigzag on the hub.
     cairo_move_to(cr, c - 4, c - 6);
     cairo_line_to(cr, c + 2, c - 1);
@@ -421,6 +447,22 @@ double topLift(int kind, int level) {
 
 void drawTop(cairo_t* cr, int kind, int level, bool lit) {
     double s = topSize(kind, level);
+    // A brighter top as the tower grows: a soft light behind the piece, golden at level 3.
+    if (level >= 2) {
+        cairo_pattern_t* glow = cairo_pattern_create_radial(s / 2, s / 2, 0, s / 2, s / 2, s / 2);
+        const Rgb white = palette::white, gold = palette::yellow;
+        if (level == 3) { // a white core in a golden halo
+            cairo_pattern_add_color_stop_rgba(glow, 0, white.r, white.g, white.b, 0.95);
+            cairo_pattern_add_color_stop_rgba(glow, 0.55, gold.r, gold.g, gold.b, 0.7);
+            cairo_pattern_add_color_stop_rgba(glow, 1, gold.r, gold.g, gold.b, 0);
+        } else {
+            cairo_pattern_add_color_stop_rgba(glow, 0, white.r, white.g, white.b, 0.5);
+            cairo_pattern_add_color_stop_rgba(glow, 1, white.r, white.g, white.b, 0);
+        }
+        cairo_set_source(cr, glow);
+        cairo_paint(cr);
+        cairo_pattern_destroy(glow);
+    }
     switch (kind) {
     case 0:
         rotor(cr, s, level, kindLook(0).trim);

@@ -52,6 +52,9 @@ std::string changjing() {
          "\"children\": [\n"
       << "      {\"type\": \"Sprite\", \"frame\": \"hud_pill.png\", \"position\": [140, -34]},\n"
       << "      {\"type\": \"Sprite\", \"frame\": \"hud_pill.png\", \"position\": [370, -34]},\n"
+      // The lives: the battle puts a heart and the count in this pill.
+      << "      {\"type\": \"Sprite\", \"frame\": \"hud_pill.png\", \"position\": [584, -34], \"scaleX\": "
+         "0.62},\n"
       << "      {\"type\": \"Sprite\", \"member\": \"sp_money\", \"frame\": \"hud_coin.png\", \"position\": "
          "[46, -34]},\n"
       << "      {\"type\": \"Sprite\", \"member\": \"sp_bo\", \"frame\": \"hud_wave.png\", \"position\": "

@@ -60,13 +60,14 @@ add_custom_command(
 add_custom_target(content ALL DEPENDS ${CONTENT_STAMP})
 
 # The content test runs the tool itself (twice, into temporary folders) to prove its output is stable.
-list(APPEND ENGINE_TEST_SOURCES tests/engine/content/content_test.cpp tests/engine/content/battle_screen_test.cpp)
+list(APPEND ENGINE_TEST_SOURCES tests/engine/content/content_test.cpp tests/engine/content/battle_screen_test.cpp
+  tests/engine/content/tower_levels_test.cpp)
 set_source_files_properties(tests/engine/content/content_test.cpp PROPERTIES COMPILE_DEFINITIONS
   "TD_CONTENTGEN=\"$<TARGET_FILE:contentgen>\";TD_CONTENT_DIR=\"${CONTENT_SOURCE_DIR}\"")
 
 # The stage content checked against the battle's own path table.
-if(EXISTS ${CMAKE_SOURCE_DIR}/Classes/battle/BattleTables.cpp)
-  list(APPEND ENGINE_TEST_SOURCES tests/engine/content/battle_maps_test.cpp Classes/battle/BattleTables.cpp)
-  set_source_files_properties(tests/engine/content/battle_maps_test.cpp Classes/battle/BattleTables.cpp
+if(EXISTS ${CMAKE_SOURCE_DIR}/Classes/battle/model/BattleTables.cpp)
+  list(APPEND ENGINE_TEST_SOURCES tests/engine/content/battle_maps_test.cpp Classes/battle/model/BattleTables.cpp)
+  set_source_files_properties(tests/engine/content/battle_maps_test.cpp Classes/battle/model/BattleTables.cpp
     PROPERTIES INCLUDE_DIRECTORIES ${CMAKE_SOURCE_DIR}/Classes)
 endif()

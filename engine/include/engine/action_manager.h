@@ -1,6 +1,6 @@
-// Runs the actions of every node: one, held by the context. While a node has actions it is kept alive; the
-// actions are stepped from a snapshot, so an action's callback may remove its node, stop actions or run
-// new ones on the same node (new ones first step in the next frame).
+// Runs the actions of every node: one, held by the context. While a node has actions it is kept alive. An
+// action's callback may remove its node, stop actions or run new ones on the same node (new ones first
+// step in the next frame): what is removed during the pass is only marked, and swept once after it.
 #pragma once
 
 #include <cstddef>
@@ -38,25 +38,32 @@ public:
 
 private:
     struct Element;
-    Element* find(const Node* target) const;
-    void detach(Element* element, size_t index);
-    void dropEmptyElements();
-
     using Index = std::unordered_map<const Node*, Element*>;
 
-    std::vector<std::unique_ptr<Element>> elements_; // in the order targets got their first action
+    Element* find(const Node* target) const;
+    Element* elementFor(Node* target, bool paused);
+    void detach(Element* element, size_t index);
+    void retire(Element* element, std::vector<RefPtr<Node>>& released);
+    void releaseEmptied(Element* element);
+    void sweep();
+    void compact();
+
+    // In the order targets got their first action. A target that runs out of actions outside the pass
+    // leaves a hole (its element goes to the spares at once); holes are closed before the next pass, or
+    // when they are half the list.
+    std::vector<std::unique_ptr<Element>> elements_;
+    size_t holes_ = 0;
     Index index_;
-    // Kept for reuse, so a target that loses its last action and gets a new one (an animation that
-    // restarts) allocates nothing: emptied elements with their action lists, index nodes, and the
-    // pass's snapshots.
+    // Kept for reuse, so the steady state allocates nothing: emptied elements with their action lists,
+    // index nodes, the elements marked during the pass, and the lists the sweep releases from.
     std::vector<std::unique_ptr<Element>> spareElements_;
     std::vector<Index::node_type> spareIndexNodes_;
-    std::vector<RefPtr<Node>> targetsScratch_, releasedScratch_;
-    std::vector<RefPtr<Action>> actionsScratch_;
+    std::vector<Element*> marked_;
+    std::vector<RefPtr<Action>> doomedScratch_;
+    std::vector<RefPtr<Node>> releasedScratch_;
     Action* current_ = nullptr; // the action being stepped
     bool currentRemoved_ = false;
     bool updating_ = false;
-    bool hasEmpty_ = false; // an element lost its last action since the last drop
 };
 
 } // namespace eng

@@ -21,6 +21,7 @@ public:
 
 private:
     std::vector<Ref*> objects_;
+    std::vector<Ref*> draining_; // empty between drains; keeps its room for the next one
 };
 
 } // namespace eng

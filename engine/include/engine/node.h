@@ -42,7 +42,7 @@ public:
     void removeFromParentAndCleanup(bool cleanup);
     // Children sorted by z, insertion order among equal z.
     const RefVector<Node>& getChildren() const;
-    size_t getChildrenCount() const { return children_.size(); }
+    size_t getChildrenCount() const { return children_.size() - vacated_; }
     Node* getChildByTag(int tag) const;
     Node* getParent() const { return parent_; }
     virtual void reorderChild(Node* child, int zOrder);
@@ -167,11 +167,18 @@ protected:
     // Called when a property of the node's own appearance changed (subclasses refresh cached quads).
     virtual void updateDisplayedOpacity(uint8_t parentOpacity);
     virtual void updateDisplayedColor(const Color3B& parentColor);
+    // Closes the holes removals left and sorts by z when needed; children_ is whole and in order after.
     void sortChildrenIfNeeded() const;
     void insertChild(Node* child, int zOrder);
+    void vacateChild(Node* child);
+    void closeVacatedChildren() const;
 
     Node* parent_ = nullptr;
+    // A removed child leaves a null in its place (found through its slot_, so removing is not a search
+    // and an erase); the holes are closed in one pass before the children are walked or handed out.
     mutable RefVector<Node> children_;
+    mutable size_t vacated_ = 0;
+    mutable size_t slot_ = 0; // this node's place in its parent's children_
     mutable bool childrenDirty_ = false;
 
     Vec2 position_;

@@ -56,8 +56,32 @@ public:
     void clear() {
         std::vector<T*> old;
         old.swap(items_);
-        for (T* item : old)
-            item->release();
+        for (T* item : old) {
+            if (item)
+                item->release();
+        }
+    }
+    // For owners that remove often and keep track of places themselves: releases the element at `index`
+    // and leaves a null in its place, so nothing moves; `removeVacated` closes the holes in one pass,
+    // `moved(item, newIndex)` hearing of each element that changes place. Until then the owner must not
+    // hand the vector out.
+    void vacate(size_t index) {
+        T* item = items_[index];
+        items_[index] = nullptr;
+        item->release();
+    }
+    template <typename Moved> void removeVacated(Moved moved) {
+        size_t kept = 0;
+        for (size_t i = 0; i < items_.size(); ++i) {
+            if (!items_[i])
+                continue;
+            if (kept != i) {
+                items_[kept] = items_[i];
+                moved(items_[kept], kept);
+            }
+            ++kept;
+        }
+        items_.resize(kept);
     }
     bool contains(const T* item) const {
         return std::find(items_.begin(), items_.end(), item) != items_.end();
@@ -82,8 +106,10 @@ public:
 
 private:
     void retainAll() {
-        for (T* item : items_)
-            item->retain();
+        for (T* item : items_) {
+            if (item)
+                item->retain();
+        }
     }
     std::vector<T*> items_;
 };

@@ -57,6 +57,8 @@ public:
 
     // ---- textures (used by Texture2D) ----
     // Uploads straight-alpha RGBA pixels; the texture is the device's until destroyTexture. Null on failure.
+    // The pixels stay valid and unchanged until then (they are the Texture2D's), so a device may read
+    // them instead of keeping a copy of its own.
     virtual DeviceTexture* createTexture(int width, int height, const uint8_t* rgba) = 0;
     virtual void destroyTexture(DeviceTexture* texture) = 0;
     virtual void setTextureSmooth(DeviceTexture* texture, bool smooth) = 0;

@@ -51,10 +51,15 @@ void AutoreleasePool::add(Ref* object) {
 
 void AutoreleasePool::drain() {
     // Releasing may destroy objects whose destructors autorelease others; those wait for the next drain.
-    std::vector<Ref*> batch;
+    // The two lists trade places, so neither is freed and grown again each frame.
+    std::vector<Ref*> batch = std::move(draining_);
+    draining_.clear();
     batch.swap(objects_);
     for (Ref* object : batch)
         object->release();
+    batch.clear();
+    if (batch.capacity() > draining_.capacity()) // a drain inside a destructor may have left one
+        draining_ = std::move(batch);
 }
 
 bool AutoreleasePool::contains(const Ref* object) const {

@@ -1,6 +1,7 @@
 // The action manager: per target, its running actions in the order they were added and a paused flag.
-// Each frame steps a snapshot of targets and actions; an element keeps its target alive while it has
-// actions, and an action removed while it is being stepped is stopped once its step returns.
+// The pass walks the elements and their action lists by position; nothing is erased while it runs (a
+// removed action is marked and stopped, an emptied element waits), so it needs no snapshot. One sweep
+// after the pass drops what was marked; targets are released last, when the lists are whole again.
 #include "engine/action_manager.h"
 
 #include <algorithm>
@@ -14,9 +15,16 @@
 namespace eng {
 
 struct ActionManager::Element {
+    struct Entry {
+        RefPtr<Action> action;
+        bool removed = false; // during the pass only: taken out, dropped by the sweep
+    };
     RefPtr<Node> target;
-    std::vector<RefPtr<Action>> actions;
+    std::vector<Entry> actions;
+    size_t live = 0; // entries not removed
+    size_t slot = 0; // place in elements_
     bool paused = false;
+    bool marked = false; // has removed entries, listed for the sweep
 };
 
 ActionManager::ActionManager() = default;
@@ -30,55 +38,97 @@ ActionManager::Element* ActionManager::find(const Node* target) const {
     return it == index_.end() ? nullptr : it->second;
 }
 
+ActionManager::Element* ActionManager::elementFor(Node* target, bool paused) {
+    if (Element* element = find(target))
+        return element;
+    if (!updating_ && holes_ > 0 && holes_ * 2 >= elements_.size())
+        compact();
+    std::unique_ptr<Element> owned;
+    if (spareElements_.empty()) {
+        owned = std::make_unique<Element>();
+    } else {
+        owned = std::move(spareElements_.back());
+        spareElements_.pop_back();
+    }
+    owned->target = target;
+    owned->paused = paused;
+    owned->slot = elements_.size();
+    Element* element = owned.get();
+    elements_.push_back(std::move(owned));
+    if (spareIndexNodes_.empty()) {
+        index_[target] = element;
+    } else {
+        Index::node_type node = std::move(spareIndexNodes_.back());
+        spareIndexNodes_.pop_back();
+        node.key() = target;
+        node.mapped() = element;
+        index_.insert(std::move(node));
+    }
+    return element;
+}
+
 void ActionManager::addAction(Action* action, Node* target, bool paused) {
     if (!action || !target) {
         log("ActionManager::addAction: %s, nothing started", action ? "null target" : "null action");
         return;
     }
-    Element* element = find(target);
-    if (!element) {
-        std::unique_ptr<Element> owned;
-        if (spareElements_.empty()) {
-            owned = std::make_unique<Element>();
-        } else {
-            owned = std::move(spareElements_.back());
-            spareElements_.pop_back();
-        }
-        owned->target = target;
-        owned->paused = paused;
-        element = owned.get();
-        elements_.push_back(std::move(owned));
-        if (spareIndexNodes_.empty()) {
-            index_[target] = element;
-        } else {
-            Index::node_type node = std::move(spareIndexNodes_.back());
-            spareIndexNodes_.pop_back();
-            node.key() = target;
-            node.mapped() = element;
-            index_.insert(std::move(node));
-        }
-    }
-    for (const auto& a : element->actions) {
-        if (a.get() == action) {
+    Element* element = elementFor(target, paused);
+    for (const auto& entry : element->actions) {
+        if (entry.action.get() == action && !entry.removed) {
             log("ActionManager::addAction: the action already runs on this node, ignored");
             return;
         }
     }
-    element->actions.emplace_back(action);
+    element->actions.push_back({RefPtr<Action>(action), false});
+    ++element->live;
     action->startWithTarget(target);
 }
 
-// Takes action `index` out of the element; it is stopped now, or after its step if it is being stepped.
+// Takes action `index` out of the element and stops it (the one being stepped: once its step returns).
+// During the pass the entry is only marked; outside it, it goes now. An emptied element is the caller's.
 void ActionManager::detach(Element* element, size_t index) {
-    RefPtr<Action> action = element->actions[index];
-    element->actions.erase(element->actions.begin() + static_cast<std::ptrdiff_t>(index));
-    if (element->actions.empty())
-        hasEmpty_ = true;
-    if (action.get() == current_) {
-        currentRemoved_ = true;
-    } else {
-        action->stop();
+    --element->live;
+    if (updating_) {
+        Element::Entry& entry = element->actions[index];
+        entry.removed = true;
+        if (!element->marked) {
+            element->marked = true;
+            marked_.push_back(element);
+        }
+        if (entry.action.get() == current_)
+            currentRemoved_ = true;
+        else
+            entry.action->stop();
+        return;
     }
+    RefPtr<Action> action = std::move(element->actions[index].action);
+    element->actions.erase(element->actions.begin() + static_cast<std::ptrdiff_t>(index));
+    action->stop();
+}
+
+// The element leaves the index and the list (a hole until the next compaction) for the spares; its
+// target joins `released`, to be let go once the caller's lists are whole.
+void ActionManager::retire(Element* element, std::vector<RefPtr<Node>>& released) {
+    released.push_back(std::move(element->target));
+    spareIndexNodes_.push_back(index_.extract(released.back().get()));
+    element->actions.clear();
+    element->live = 0;
+    element->marked = false;
+    element->paused = false;
+    spareElements_.push_back(std::move(elements_[element->slot]));
+    ++holes_;
+}
+
+// After a removal outside the pass: an element left without actions goes, its target released last.
+void ActionManager::releaseEmptied(Element* element) {
+    if (updating_ || element->live > 0 || elements_[element->slot].get() != element)
+        return;
+    std::vector<RefPtr<Node>> released = std::move(releasedScratch_);
+    released.clear();
+    retire(element, released);
+    released.clear(); // may call back here (the target's cleanup): the lists are whole
+    if (released.capacity() > releasedScratch_.capacity())
+        releasedScratch_ = std::move(released);
 }
 
 void ActionManager::removeAction(Action* action) {
@@ -89,21 +139,23 @@ void ActionManager::removeAction(Action* action) {
     if (!element)
         return;
     for (size_t i = 0; i < element->actions.size(); ++i) {
-        if (element->actions[i].get() == action) {
+        if (element->actions[i].action.get() == action && !element->actions[i].removed) {
             detach(element, i);
             break;
         }
     }
-    dropEmptyElements();
+    releaseEmptied(element);
 }
 
 void ActionManager::removeAllActionsFromTarget(const Node* target) {
     Element* element = find(target);
     if (!element)
         return;
-    while (!element->actions.empty())
-        detach(element, element->actions.size() - 1);
-    dropEmptyElements();
+    for (size_t i = element->actions.size(); i-- > 0;) {
+        if (i < element->actions.size() && !element->actions[i].removed)
+            detach(element, i);
+    }
+    releaseEmptied(element);
 }
 
 void ActionManager::removeActionByTag(int tag, const Node* target) {
@@ -111,27 +163,39 @@ void ActionManager::removeActionByTag(int tag, const Node* target) {
     if (!element)
         return;
     for (size_t i = 0; i < element->actions.size(); ++i) {
-        if (element->actions[i]->getTag() == tag) {
+        const Element::Entry& entry = element->actions[i];
+        if (!entry.removed && entry.action->getTag() == tag) {
             detach(element, i);
             break;
         }
     }
-    dropEmptyElements();
+    releaseEmptied(element);
 }
 
 void ActionManager::removeAllActions() {
-    for (auto& element : elements_) {
-        while (!element->actions.empty())
-            detach(element.get(), element->actions.size() - 1);
+    std::vector<RefPtr<Node>> released = std::move(releasedScratch_);
+    released.clear();
+    for (size_t e = 0; e < elements_.size(); ++e) {
+        Element* element = elements_[e].get();
+        if (!element)
+            continue;
+        for (size_t i = element->actions.size(); i-- > 0;) {
+            if (i < element->actions.size() && !element->actions[i].removed)
+                detach(element, i);
+        }
+        if (!updating_ && element->live == 0 && elements_[element->slot].get() == element)
+            retire(element, released);
     }
-    dropEmptyElements();
+    released.clear();
+    if (released.capacity() > releasedScratch_.capacity())
+        releasedScratch_ = std::move(released);
 }
 
 Action* ActionManager::getActionByTag(int tag, const Node* target) const {
     if (Element* element = find(target)) {
-        for (const auto& a : element->actions) {
-            if (a->getTag() == tag)
-                return a.get();
+        for (const auto& entry : element->actions) {
+            if (!entry.removed && entry.action->getTag() == tag)
+                return entry.action.get();
         }
     }
     return nullptr;
@@ -139,7 +203,7 @@ Action* ActionManager::getActionByTag(int tag, const Node* target) const {
 
 size_t ActionManager::numberOfRunningActionsInTarget(const Node* target) const {
     Element* element = find(target);
-    return element ? element->actions.size() : 0;
+    return element ? element->live : 0;
 }
 
 void ActionManager::pauseTarget(const Node* target) {
@@ -157,30 +221,54 @@ bool ActionManager::isTargetPaused(const Node* target) const {
     return element && element->paused;
 }
 
-// Elements without actions go, but not during a pass (the pass holds pointers to them). Their targets
-// are released last, outside the containers: a target's destructor calls back into this manager.
-void ActionManager::dropEmptyElements() {
-    if (updating_ || !hasEmpty_)
-        return;
-    hasEmpty_ = false;
-    // A released target may call back here (its cleanup): the inner call works on its own list.
-    std::vector<RefPtr<Node>> released = std::move(releasedScratch_);
-    released.clear();
-    // One pass that keeps the order of the others.
+// Closes the holes in one pass that keeps the order of the others.
+void ActionManager::compact() {
     size_t kept = 0;
     for (size_t i = 0; i < elements_.size(); ++i) {
-        if (elements_[i]->actions.empty()) {
-            released.push_back(std::move(elements_[i]->target));
-            spareIndexNodes_.push_back(index_.extract(released.back().get()));
-            spareElements_.push_back(std::move(elements_[i]));
-        } else {
-            if (kept != i)
-                elements_[kept] = std::move(elements_[i]);
-            ++kept;
-        }
+        if (!elements_[i])
+            continue;
+        if (kept != i)
+            elements_[kept] = std::move(elements_[i]);
+        elements_[kept]->slot = kept;
+        ++kept;
     }
     elements_.resize(kept);
+    holes_ = 0;
+}
+
+// After the pass: the marked entries go, then the elements left without actions. Actions and targets are
+// released last, from lists of their own: their destructors may call back here.
+void ActionManager::sweep() {
+    if (marked_.empty())
+        return;
+    std::vector<RefPtr<Action>> doomed = std::move(doomedScratch_);
+    std::vector<RefPtr<Node>> released = std::move(releasedScratch_);
+    doomed.clear();
     released.clear();
+    for (Element* element : marked_) {
+        element->marked = false;
+        auto& actions = element->actions;
+        size_t kept = 0;
+        for (size_t i = 0; i < actions.size(); ++i) {
+            if (actions[i].removed) {
+                doomed.push_back(std::move(actions[i].action));
+            } else {
+                if (kept != i)
+                    actions[kept] = std::move(actions[i]);
+                ++kept;
+            }
+        }
+        actions.resize(kept);
+        if (element->live == 0)
+            retire(element, released);
+    }
+    marked_.clear();
+    if (holes_ > 0 && holes_ * 2 >= elements_.size())
+        compact();
+    doomed.clear();
+    released.clear();
+    if (doomed.capacity() > doomedScratch_.capacity())
+        doomedScratch_ = std::move(doomed);
     if (released.capacity() > releasedScratch_.capacity())
         releasedScratch_ = std::move(released);
 }
@@ -190,28 +278,20 @@ void ActionManager::update(float dt) {
         log("ActionManager::update: called during its own pass, ignored");
         return;
     }
+    if (holes_ > 0)
+        compact();
     updating_ = true;
-    std::vector<RefPtr<Node>> targets = std::move(targetsScratch_);
-    targets.clear();
-    for (const auto& element : elements_) {
-        if (!element->paused && !element->actions.empty())
-            targets.push_back(element->target);
-    }
-    std::vector<RefPtr<Action>> actions = std::move(actionsScratch_);
-    for (const RefPtr<Node>& target : targets) {
-        Element* element = find(target.get());
-        if (!element)
-            continue;
-        actions.assign(element->actions.begin(), element->actions.end());
-        for (const RefPtr<Action>& action : actions) {
-            // The element may have gone, been paused or lost this action during an earlier step.
-            element = find(target.get());
-            if (!element || element->paused)
-                break;
-            auto it = std::find(element->actions.begin(), element->actions.end(), action);
-            if (it == element->actions.end())
+    // Elements and actions added during the pass are beyond the counts taken here: they first step in
+    // the next frame. Nothing moves or goes while the pass runs, so positions stay valid.
+    const size_t count = elements_.size();
+    for (size_t e = 0; e < count; ++e) {
+        Element* element = elements_[e].get();
+        const size_t actions = element->actions.size();
+        for (size_t i = 0; i < actions && !element->paused; ++i) {
+            if (element->actions[i].removed)
                 continue;
-            current_ = action.get();
+            Action* action = element->actions[i].action.get(); // kept by its entry until the sweep
+            current_ = action;
             currentRemoved_ = false;
             action->step(dt);
             current_ = nullptr;
@@ -219,26 +299,12 @@ void ActionManager::update(float dt) {
                 action->stop();
                 continue;
             }
-            if (action->isDone()) {
-                element = find(target.get());
-                if (!element)
-                    continue;
-                auto pos = std::find(element->actions.begin(), element->actions.end(), action);
-                if (pos != element->actions.end()) {
-                    element->actions.erase(pos);
-                    if (element->actions.empty())
-                        hasEmpty_ = true;
-                    action->stop();
-                }
-            }
+            if (action->isDone() && !element->actions[i].removed)
+                detach(element, i);
         }
     }
     updating_ = false;
-    actions.clear();
-    actionsScratch_ = std::move(actions);
-    dropEmptyElements();
-    targets.clear(); // the targets go last, as they went when this list was the pass's own
-    targetsScratch_ = std::move(targets);
+    sweep();
 }
 
 } // namespace eng

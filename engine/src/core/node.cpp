@@ -30,8 +30,10 @@ Node::~Node() {
         Context::instance().getScheduler().unscheduleAllForTarget(this);
     if (everRanActions_)
         Context::instance().getActionManager().removeAllActionsFromTarget(this);
-    for (Node* child : children_)
-        child->parent_ = nullptr;
+    for (Node* child : children_) {
+        if (child)
+            child->parent_ = nullptr;
+    }
 }
 
 Node* Node::create() {
@@ -77,6 +79,7 @@ void Node::insertChild(Node* child, int zOrder) {
     child->zOrder_ = zOrder;
     child->arrival_ = nextArrival++;
     child->parent_ = this;
+    child->slot_ = children_.size();
     children_.pushBack(child);
     childrenDirty_ = true;
     child->updateDisplayedOpacity(cascadeOpacity_ ? displayedOpacity_ : 255);
@@ -91,8 +94,33 @@ void Node::removeChild(Node* child, bool cleanup) {
         child->exitRunning(cleanup);
     else if (cleanup)
         child->cleanup();
+    if (child->parent_ != this) // its exit removed or moved it already
+        return;
     child->parent_ = nullptr;
-    children_.eraseObject(child);
+    vacateChild(child);
+}
+
+void Node::vacateChild(Node* child) {
+    auto& raw = children_.raw();
+    size_t slot = child->slot_;
+    if (slot >= raw.size() || raw[slot] != child) {
+        auto it = std::find(raw.begin(), raw.end(), child);
+        if (it == raw.end())
+            return;
+        slot = static_cast<size_t>(it - raw.begin());
+    }
+    children_.vacate(slot);
+    ++vacated_;
+    // Holes are closed before the next walk; this bounds them when nothing walks the tree (undrawn frames).
+    if (vacated_ * 2 >= raw.size())
+        closeVacatedChildren();
+}
+
+void Node::closeVacatedChildren() const {
+    if (vacated_ == 0)
+        return;
+    children_.removeVacated([](Node* moved, size_t slot) { moved->slot_ = slot; });
+    vacated_ = 0;
 }
 
 void Node::removeChildByTag(int tag, bool cleanup) {
@@ -106,7 +134,10 @@ void Node::removeChildByTag(int tag, bool cleanup) {
 void Node::removeAllChildrenWithCleanup(bool cleanup) {
     RefVector<Node> old;
     old.swap(children_);
+    vacated_ = 0;
     for (Node* child : old) {
+        if (!child)
+            continue;
         if (running_)
             child->exitRunning(cleanup);
         else if (cleanup)
@@ -126,17 +157,21 @@ const RefVector<Node>& Node::getChildren() const {
 }
 
 void Node::sortChildrenIfNeeded() const {
+    closeVacatedChildren();
     if (!childrenDirty_)
         return;
-    std::sort(children_.raw().begin(), children_.raw().end(), [](const Node* a, const Node* b) {
+    auto& raw = children_.raw();
+    std::sort(raw.begin(), raw.end(), [](const Node* a, const Node* b) {
         return a->zOrder_ != b->zOrder_ ? a->zOrder_ < b->zOrder_ : a->arrival_ < b->arrival_;
     });
+    for (size_t i = 0; i < raw.size(); ++i)
+        raw[i]->slot_ = i;
     childrenDirty_ = false;
 }
 
 Node* Node::getChildByTag(int tag) const {
     for (Node* child : children_) {
-        if (child->tag_ == tag)
+        if (child && child->tag_ == tag)
             return child;
     }
     return nullptr;
@@ -216,8 +251,10 @@ void Node::setOpacity(uint8_t opacity) {
 void Node::updateDisplayedOpacity(uint8_t parentOpacity) {
     displayedOpacity_ = static_cast<uint8_t>(opacity_ * parentOpacity / 255);
     uint8_t down = cascadeOpacity_ ? displayedOpacity_ : 255;
-    for (Node* child : children_)
-        child->updateDisplayedOpacity(down);
+    for (Node* child : children_) {
+        if (child)
+            child->updateDisplayedOpacity(down);
+    }
 }
 
 void Node::setColor(const Color3B& color) {
@@ -233,8 +270,10 @@ void Node::updateDisplayedColor(const Color3B& parent) {
                        static_cast<uint8_t>(color_.g * parent.g / 255),
                        static_cast<uint8_t>(color_.b * parent.b / 255)};
     Color3B down = cascadeColor_ ? displayedColor_ : Color3B{255, 255, 255};
-    for (Node* child : children_)
-        child->updateDisplayedColor(down);
+    for (Node* child : children_) {
+        if (child)
+            child->updateDisplayedColor(down);
+    }
 }
 
 void Node::setCascadeOpacityEnabled(bool on) {
@@ -298,6 +337,8 @@ namespace {
 // Calls `step` on each child of a snapshot that is still attached when its turn comes: a call may add,
 // remove or move children.
 void forEachAttachedChild(Node* parent, void (Node::*step)()) {
+    if (parent->getChildrenCount() == 0)
+        return;
     RefVector<Node> snapshot = parent->getChildren();
     for (Node* child : snapshot) {
         if (child->getParent() == parent)
@@ -329,7 +370,9 @@ void Node::onExit() {
 void Node::cleanup() {
     stopAllActions();
     unscheduleAllSelectors();
-    RefVector<Node> snapshot = children_;
+    if (children_.empty())
+        return;
+    RefVector<Node> snapshot = getChildren();
     for (Node* child : snapshot)
         child->cleanup();
 }
@@ -348,19 +391,24 @@ void Node::visit(RenderQueue& queue, const AffineTransform& parentToWorld) {
         return;
     AffineTransform toWorld = nodeToParentTransform().then(parentToWorld);
     sortChildrenIfNeeded();
-    size_t i = 0, n = children_.size();
+    size_t i = 0;
     auto& raw = children_.raw();
-    for (; i < n && raw[i]->zOrder_ < 0; ++i)
-        raw[i]->visit(queue, toWorld);
+    // A visit does not change the tree; should one remove a child anyway, its hole is passed over.
+    for (; i < raw.size() && (!raw[i] || raw[i]->zOrder_ < 0); ++i) {
+        if (raw[i])
+            raw[i]->visit(queue, toWorld);
+    }
     draw(queue, toWorld);
-    for (; i < n; ++i)
-        raw[i]->visit(queue, toWorld);
+    for (; i < raw.size(); ++i) {
+        if (raw[i])
+            raw[i]->visit(queue, toWorld);
+    }
 }
 
 std::string Node::describe() const {
     char buf[160];
     std::snprintf(buf, sizeof buf, "<%s tag=%d pos=(%g,%g) size=(%g,%g) children=%zu>", typeid(*this).name(),
-                  tag_, position_.x, position_.y, size_.width, size_.height, children_.size());
+                  tag_, position_.x, position_.y, size_.width, size_.height, getChildrenCount());
     return buf;
 }
 

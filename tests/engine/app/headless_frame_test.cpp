@@ -170,7 +170,8 @@ TEST_F(HeadlessFrame, TurnedNodesDrawOnlyTheirFrame) {
         root->addChild(turned);
         auto px = draw();
         EXPECT_COLOR(px, 48, 32, (Color4B{0, 255, 0, 255}));
-        EXPECT_COLOR(px, 48, 50, (Color4B{0, 255, 0, 255})); // near the top corner of the diamond
+        // Near the top corner of the diamond (a smooth edge is soft over half a texel, a pixel or two here).
+        EXPECT_COLOR(px, 48, smooth ? 48 : 50, (Color4B{0, 255, 0, 255}));
         for (auto [x, y] : {std::pair{33, 17}, {63, 17}, {33, 47}, {63, 47}}) // the box's corners: background
             EXPECT_COLOR(px, x, y, (Color4B{0, 0, 0, 255}));
         int red = 0, blue = 0;

@@ -2,7 +2,7 @@
 // of the map sets) marks each cell of the path in its tile layer "layer_0", its background picture draws
 // the path on those cells, and every picture is narrow enough that enemies leave it before the last
 // waypoint.
-#include "battle/BattleTables.h"
+#include "battle/model/BattleTables.h"
 #include "engine/tmx.h"
 
 #include <SDL.h>

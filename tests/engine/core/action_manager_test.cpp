@@ -2,6 +2,8 @@
 // from under the pass (removing the node, stopping actions, starting new ones). Run under ASan.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "engine/action_instant.h"
 #include "engine/action_interval.h"
 #include "engine/action_manager.h"
@@ -140,6 +142,112 @@ TEST_F(ActionManagerTest, ANodeReleasedDuringThePassIsNotSteppedAgain) {
     frame(0.25f);
     EXPECT_TRUE(probe->seen.empty());
     EXPECT_EQ(Counted::destroyed, 1);
+}
+
+// One pass where a callback takes the actions of half the targets (some before their turn, some after),
+// and a target that ends its own: the others keep their order frame after frame, those emptied go once
+// the pass is over, and a target given actions during the pass steps from the next frame, last.
+TEST_F(ActionManagerTest, ManyTargetsEmptiedInOnePassGoAndTheRestKeepTheirOrder) {
+    struct Recorder : public ActionInterval {
+        std::vector<int>* order = nullptr;
+        int id = 0;
+        static Recorder* create(std::vector<int>* order, int id) {
+            auto* r = new Recorder();
+            r->setDuration(100);
+            r->order = order, r->id = id;
+            return autoreleased(r);
+        }
+        void update(float) override { order->push_back(id); }
+        Recorder* clone() const override { return create(order, id); }
+    };
+    std::vector<int> order;
+    const int kTargets = 40;
+    std::vector<Counted*> targets;
+    RefPtr<Node> late = Node::create();
+    RefPtr<Node> trigger = Node::create();
+    for (int i = 0; i < kTargets; ++i) {
+        if (i == kTargets / 2) { // half-way through the pass
+            manager().addAction(CallFunc::create([&] {
+                                    for (int k = 1; k < kTargets; k += 2)
+                                        manager().removeAllActionsFromTarget(targets[k]);
+                                    manager().addAction(Recorder::create(&order, 1000), late.get(), false);
+                                }),
+                                trigger.get(), false);
+        }
+        Counted* node = createNode<Counted>();
+        targets.push_back(node);
+        manager().addAction(Recorder::create(&order, i), node, false);
+    }
+    AutoreleasePool::instance().drain(); // only the manager keeps the targets
+    // Target 4 also runs a call-back after its recorder that stops it, in its own turn.
+    manager().addAction(CallFunc::create([&] { manager().removeAllActionsFromTarget(targets[4]); }),
+                        targets[4], false);
+    frame(0.1f);
+    std::vector<int> expected;
+    for (int i = 0; i < kTargets; ++i) {
+        if (i < kTargets / 2 || i % 2 == 0)
+            expected.push_back(i);
+    }
+    EXPECT_EQ(order, expected) << "those emptied before their turn are not stepped";
+    frame(0.1f);
+    EXPECT_EQ(Counted::destroyed, kTargets / 2 + 1) << "every emptied target goes once, after the pass";
+    for (int i = 1; i < kTargets; i += 2)
+        EXPECT_EQ(manager().numberOfRunningActionsInTarget(targets[i]), 0u);
+    order.clear();
+    frame(0.1f);
+    expected.clear();
+    for (int i = 0; i < kTargets; i += 2) {
+        if (i != 4)
+            expected.push_back(i);
+    }
+    expected.push_back(1000);
+    EXPECT_EQ(order, expected);
+    // Emptied outside the pass, the rest stay in order and a new target comes after them.
+    for (int i = 0; i < kTargets; i += 4) {
+        if (i != 4)
+            manager().removeAllActionsFromTarget(targets[i]);
+    }
+    RefPtr<Node> later = Node::create();
+    manager().addAction(Recorder::create(&order, 2000), later.get(), false);
+    order.clear();
+    frame(0.1f);
+    expected.clear();
+    for (int i = 2; i < kTargets; i += 4)
+        expected.push_back(i);
+    expected.push_back(1000);
+    expected.push_back(2000);
+    EXPECT_EQ(order, expected);
+}
+
+// A removed action is stopped whether it is the one being stepped, one already stepped or one still to
+// come in this pass; the stepping one stops after its step, and none is stepped after it was removed.
+TEST_F(ActionManagerTest, ActionsRemovedDuringThePassAreStoppedOnceAndNotSteppedAgain) {
+    RefPtr<Node> node = running();
+    RefPtr<Probe> before = Probe::create(1);
+    RefPtr<Probe> after = Probe::create(1);
+    RefPtr<Action> self;
+    node->runAction(before.get());
+    self = CallFunc::create([&] {
+        manager().removeAction(before.get());
+        manager().removeAction(after.get());
+        manager().removeAction(self.get());
+    });
+    node->runAction(self.get());
+    node->runAction(after.get());
+    frame(0.25f);
+    EXPECT_EQ(before->seen.size(), 1u);
+    EXPECT_TRUE(after->seen.empty());
+    EXPECT_EQ(before->getTarget(), nullptr);
+    EXPECT_EQ(after->getTarget(), nullptr);
+    EXPECT_EQ(self->getTarget(), nullptr);
+    EXPECT_EQ(manager().numberOfRunningActionsInTarget(node.get()), 0u);
+    frame(0.25f);
+    EXPECT_EQ(before->seen.size(), 1u);
+    // The same action started again after its removal runs anew.
+    node->runAction(after.get());
+    frame(0.25f);
+    EXPECT_EQ(after->seen.size(), 1u);
+    EXPECT_EQ(manager().numberOfRunningActionsInTarget(node.get()), 1u);
 }
 
 TEST_F(ActionManagerTest, RelativeMovesAddUpWhileAbsoluteOnesLandOnTheirEnd) {

@@ -1,6 +1,9 @@
 // The node tree: nested transforms, z order, tags, cascading appearance, enter/exit, tree changes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "engine/autorelease_pool.h"
 #include "engine/director.h"
 #include "engine/node.h"
@@ -201,6 +204,105 @@ TEST(NodeLifecycle, ANodeRemovingItselfWhileEnteringIsSafe) {
     EXPECT_EQ(scene->getChildrenCount(), 2u);
     EXPECT_EQ(scene->getChildByTag(1), nullptr);
     AutoreleasePool::instance().drain();
+    scene->onExit();
+}
+
+class Tracked : public Node {
+public:
+    static Tracked* create() { return createNode<Tracked>(); }
+    ~Tracked() override { ++destroyed; }
+    void onExit() override {
+        Node::onExit();
+        Node* to = moveOnExit;
+        bool remove = removeSelfOnExit;
+        moveOnExit = nullptr, removeSelfOnExit = false; // once: the inner removal exits it again
+        if (to)
+            to->addChild(this);
+        else if (remove)
+            removeFromParent();
+    }
+    static inline int destroyed = 0;
+    bool removeSelfOnExit = false;
+    Node* moveOnExit = nullptr;
+};
+
+// Removals in a scattered order mixed with reorders, lookups and walks: after each step the children are
+// the model's, in z order with insertion order among equals, and each removed child went exactly once.
+TEST(NodeTree, ScatteredRemovalsKeepTheRestInOrder) {
+    Tracked::destroyed = 0;
+    RefPtr<Node> parent = Node::create();
+    struct Entry {
+        int tag, z;
+        long arrival;
+    };
+    std::vector<Entry> model;
+    long arrivals = 0;
+    const int kChildren = 300;
+    for (int i = 0; i < kChildren; ++i) {
+        parent->addChild(Tracked::create(), i % 5, i);
+        model.push_back({i, i % 5, arrivals++});
+    }
+    AutoreleasePool::instance().drain(); // only the parent keeps them
+    auto expected = [&] {
+        std::vector<Entry> sorted = model;
+        std::stable_sort(sorted.begin(), sorted.end(), [](const Entry& a, const Entry& b) {
+            return a.z != b.z ? a.z < b.z : a.arrival < b.arrival;
+        });
+        std::vector<int> tags;
+        for (const Entry& e : sorted)
+            tags.push_back(e.tag);
+        return tags;
+    };
+    unsigned seed = 7;
+    int removed = 0;
+    for (int step = 0; !model.empty(); ++step) {
+        seed = seed * 1103515245u + 12345u;
+        size_t pick = (seed >> 8) % model.size();
+        int tag = model[pick].tag;
+        if (step % 7 == 3) { // a reorder between removals
+            parent->reorderChild(parent->getChildByTag(tag), (step / 7) % 4);
+            model[pick].z = (step / 7) % 4;
+            model[pick].arrival = arrivals++;
+            continue;
+        }
+        parent->removeChild(parent->getChildByTag(tag));
+        model.erase(model.begin() + static_cast<std::ptrdiff_t>(pick));
+        ++removed;
+        ASSERT_EQ(Tracked::destroyed, removed);
+        ASSERT_EQ(parent->getChildrenCount(), model.size());
+        if (step % 5 == 0) { // a walk now and then; between walks the holes stay
+            ASSERT_EQ(tagsOf(parent.get()), expected()) << "after step " << step;
+        }
+    }
+    EXPECT_EQ(Tracked::destroyed, kChildren);
+    EXPECT_TRUE(parent->getChildren().empty());
+}
+
+// A child whose exit removes it again, or moves it to another parent, is released once and stays where
+// its exit put it.
+TEST(NodeTree, AChildRemovedOrMovedByItsOwnExitIsReleasedOnce) {
+    Tracked::destroyed = 0;
+    RefPtr<Scene> scene = Scene::create();
+    RefPtr<Node> other = Node::create();
+    scene->onEnter();
+    Tracked* leaving = Tracked::create();
+    Tracked* moving = Tracked::create();
+    scene->addChild(Node::create(), 0, 1);
+    scene->addChild(leaving, 0, 2);
+    scene->addChild(moving, 0, 3);
+    scene->addChild(Node::create(), 0, 4);
+    AutoreleasePool::instance().drain();
+    leaving->removeSelfOnExit = true;
+    moving->moveOnExit = other.get();
+    scene->removeChild(leaving);
+    EXPECT_EQ(Tracked::destroyed, 1);
+    scene->removeChild(moving);
+    EXPECT_EQ(Tracked::destroyed, 1) << "kept by its new parent";
+    EXPECT_EQ(moving->getParent(), other.get());
+    EXPECT_EQ(other->getChildrenCount(), 1u);
+    EXPECT_EQ(tagsOf(scene.get()), (std::vector<int>{1, 4}));
+    other->removeAllChildren();
+    EXPECT_EQ(Tracked::destroyed, 2);
     scene->onExit();
 }
 

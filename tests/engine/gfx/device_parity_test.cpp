@@ -223,11 +223,12 @@ TEST(DeviceParity, FillsFarOffTheTargetStayInsideIt) {
     EXPECT_EQ(green + red, kSide * kSide) << other << " pixels neither";
 }
 
-// Turned nodes go through SDL's triangles; the pixman device draws the same two triangles from the same
-// truncated corners. Both cover the same pixels; inside, each picks the texel its arithmetic gives (SDL:
-// integers, pixman: 16.16 fixed point), which can differ where a pixel centre falls within a hair of a texel
-// edge: a neighbouring texel for a pixel now and then, so a few such pixels are allowed, no more.
-TEST(DeviceParity, TurnedNodesCoverTheSamePixelsWithTheSameTexels) {
+// Turned nodes: SDL draws two triangles from corners truncated to whole pixels and samples the nearest
+// texel; the pixman device composites the quad through its exact mapping with the picture's filter. So
+// their edges may differ by a pixel (truncation) and a smooth picture's fringe by another (half a texel at
+// scale 2), and inside, a pixel may show a neighbouring texel (the mapping is shifted by less than a pixel)
+// or a blend of neighbours (filtered): never a colour that SDL's picture does not show right there.
+TEST(DeviceParity, TurnedNodesDifferOnlyAtTheirEdgesAndByANeighbouringTexel) {
     struct Turn {
         float x, y, angle, scale;
         bool smooth;
@@ -268,21 +269,58 @@ TEST(DeviceParity, TurnedNodesCoverTheSamePixelsWithTheSameTexels) {
     };
     std::vector<uint8_t> sdl = draw(RendererKind::SdlSoftware), pixman = draw(RendererKind::Pixman);
     ASSERT_EQ(sdl.size(), pixman.size());
-    auto background = [](const std::vector<uint8_t>& px, size_t i) {
+    auto background = [](const std::vector<uint8_t>& px, int x, int y) {
+        size_t i = (static_cast<size_t>(y) * kW + x) * 4;
         return px[i] == 10 && px[i + 1] == 20 && px[i + 2] == 30;
     };
-    int drawn = 0, coverage = 0, texels = 0;
-    for (size_t i = 0; i < sdl.size(); i += 4) {
-        drawn += !background(sdl, i);
-        coverage += background(sdl, i) != background(pixman, i);
-        int d = 0;
-        for (int c = 0; c < 3; ++c)
-            d = std::max(d, std::abs(sdl[i + c] - pixman[i + c]));
-        texels += d > 3;
+    // Whether some pixel within `reach` of (x, y) is background in both pictures (want true) or drawn in
+    // both (want false).
+    auto near = [&](int x, int y, int reach, bool want) {
+        for (int dy = -reach; dy <= reach; ++dy) {
+            for (int dx = -reach; dx <= reach; ++dx) {
+                int nx = x + dx, ny = y + dy;
+                if (nx < 0 || ny < 0 || nx >= kW || ny >= kH)
+                    continue;
+                if (background(sdl, nx, ny) == want && background(pixman, nx, ny) == want)
+                    return true;
+            }
+        }
+        return false;
+    };
+    int drawn = 0, inside = 0, offEdge = 0, foreign = 0;
+    for (int y = 0; y < kH; ++y) {
+        for (int x = 0; x < kW; ++x) {
+            bool bs = background(sdl, x, y), bp = background(pixman, x, y);
+            drawn += !bs;
+            if (bs != bp) {
+                offEdge += !(near(x, y, 2, true) && near(x, y, 2, false)); // not on an edge
+                continue;
+            }
+            if (bs || near(x, y, 2, true) || x == 0 || y == 0 || x == kW - 1 || y == kH - 1)
+                continue; // background, or too near an edge for a neighbourhood of SDL's own pixels
+            ++inside;
+            // Each channel within the range of SDL's pixels around it, give or take rounding.
+            size_t i = (static_cast<size_t>(y) * kW + x) * 4;
+            for (int c = 0; c < 3; ++c) {
+                int lo = 255, hi = 0;
+                for (int dy = -1; dy <= 1; ++dy) {
+                    for (int dx = -1; dx <= 1; ++dx) {
+                        int v = sdl[(static_cast<size_t>(y + dy) * kW + x + dx) * 4 + c];
+                        lo = std::min(lo, v), hi = std::max(hi, v);
+                    }
+                }
+                if (pixman[i + c] < lo - 3 || pixman[i + c] > hi + 3) {
+                    ++foreign;
+                    break;
+                }
+            }
+        }
     }
     EXPECT_GT(drawn, 3000);
-    EXPECT_EQ(coverage, 0) << "pixels drawn by one device only";
-    EXPECT_LE(texels, drawn / 200) << texels << " of " << drawn << " pixels took another texel";
+    EXPECT_GT(inside, drawn / 2) << "the comparison must reach inside the quads";
+    EXPECT_EQ(offEdge, 0) << "pixels drawn by one device only, away from every edge";
+    EXPECT_EQ(foreign, 0) << foreign << " of " << inside
+                          << " inside pixels show a colour SDL does not show there";
 }
 
 } // namespace

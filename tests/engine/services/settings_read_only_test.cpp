@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 
 #include "engine/log.h"
@@ -16,6 +17,16 @@ namespace fs = std::filesystem;
 using eng::SettingsStore;
 
 namespace {
+
+// The death test's child runs this test again from the top in a process of its own: it takes the
+// parent's folders through the environment, so that the parent removes every folder the test made.
+std::string runOwner() {
+    if (const char* owner = std::getenv("TD_SETTINGS_RO_OWNER"))
+        return owner;
+    const std::string owner = std::to_string(getpid());
+    setenv("TD_SETTINGS_RO_OWNER", owner.c_str(), 1);
+    return owner;
+}
 
 void readWithoutWriteAccess(const std::string& path) {
     if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) {
@@ -39,8 +50,8 @@ TEST(SettingsReadOnlyDeathTest, AStoreThatCannotBeWrittenIsStillRead) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     for (bool killed : {false, true}) {
         SCOPED_TRACE(killed ? "writer killed" : "closed cleanly");
-        const fs::path dir = fs::temp_directory_path() /
-                             ("td-settings-ro-" + std::to_string(getpid()) + (killed ? "-killed" : "-clean"));
+        const fs::path dir =
+            fs::temp_directory_path() / ("td-settings-ro-" + runOwner() + (killed ? "-killed" : "-clean"));
         fs::remove_all(dir);
         fs::create_directories(dir);
         const std::string path = (dir / "settings.db").string();

@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "app/GameSounds.h"
-#include "app/SceneTable.h"
+#include "core/GameSounds.h"
+#include "core/SceneTable.h"
 #include "engine/audio_engine.h"
 #include "engine/autorelease_pool.h"
 #include "engine/file_utils.h"

@@ -1,7 +1,7 @@
 // The start-up's choice of design resolution, policy and resource folders from the frame size.
 #include <gtest/gtest.h>
 
-#include "app/Game.h"
+#include "core/Game.h"
 #include "engine/file_utils.h"
 #include "engine/host_platform.h"
 #include "engine/render_view.h"

@@ -1,8 +1,8 @@
 // The scene dispatcher: the id table, the three ways of showing, the fade, and the stage-list file.
 #include <gtest/gtest.h>
 
-#include "app/Game.h"
-#include "app/SceneTable.h"
+#include "core/Game.h"
+#include "core/SceneTable.h"
 #include "engine/director.h"
 #include "engine/log.h"
 #include "engine/scene.h"

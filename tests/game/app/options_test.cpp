@@ -4,7 +4,7 @@
 #include <cstring>
 #include <fstream>
 
-#include "app/Game.h"
+#include "core/Game.h"
 #include "engine/file_utils.h"
 #include "game/game_test_support.h"
 #include "state/GameValue.h"

@@ -1,8 +1,8 @@
 // The state dump's buttons and screen state: what a script needs to find and tap any button.
 #include <gtest/gtest.h>
 
-#include "app/SceneIds.h"
-#include "app/StateDump.h"
+#include "core/SceneIds.h"
+#include "core/StateDump.h"
 #include "game/screens/screen_test_support.h"
 
 namespace {

@@ -5,8 +5,8 @@
 
 #include <fstream>
 
-#include "app/Game.h"
 #include "app/HostRequests.h"
+#include "core/Game.h"
 #include "desktop_entries.h"
 #include "engine/audio_engine.h"
 #include "engine/director.h"

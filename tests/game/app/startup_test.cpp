@@ -4,7 +4,7 @@
 
 #include <jni.h>
 
-#include "app/Game.h"
+#include "core/Game.h"
 #include "engine/application.h"
 #include "engine/audio_engine.h"
 #include "engine/director.h"

@@ -8,7 +8,7 @@
 
 #include "battle/BattleRules.h"
 #include "battle/BattleScenes.h"
-#include "battle/BattleTables.h"
+#include "battle/model/BattleTables.h"
 #include "engine/animation_manager.h"
 #include "engine/autorelease_pool.h"
 #include "engine/sprite.h"

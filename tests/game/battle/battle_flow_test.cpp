@@ -4,16 +4,16 @@
 #include <cmath>
 #include <vector>
 
-#include "app/Game.h"
-#include "app/SceneIds.h"
-#include "app/StateDump.h"
 #include "battle/BattleGlobals.h"
 #include "battle/BattleRules.h"
-#include "battle/BattleTables.h"
 #include "battle/Bullet.h"
 #include "battle/GameLayer.h"
 #include "battle/Monster.h"
+#include "battle/model/BattleTables.h"
 #include "battle_test_support.h"
+#include "core/Game.h"
+#include "core/SceneIds.h"
+#include "core/StateDump.h"
 #include "engine/animation_manager.h"
 #include "engine/director.h"
 #include "engine/label_atlas.h"
@@ -138,7 +138,8 @@ TEST(BattleFlow, DefeatIsTestedBeforeVictory) {
         tick(battle);
         EXPECT_TRUE(isInGameEnd);
         EXPECT_EQ(isWin, c.win) << c.life;
-        EXPECT_EQ(waveLabel(battle), "6/5") << "the wave counter moves on before the victory test";
+        EXPECT_EQ(cur_bo, 6) << "the wave counter moves on before the victory test";
+        EXPECT_EQ(waveLabel(battle), "5/5") << "but never shows more waves than the stage has";
     }
 }
 

@@ -2,10 +2,10 @@
 // it dims while the battle stands still, and brightens again when play resumes.
 #include <gtest/gtest.h>
 
-#include "app/Game.h"
 #include "battle/BattleGlobals.h"
 #include "battle/GameLayer.h"
 #include "battle_test_support.h"
+#include "core/Game.h"
 #include "engine/menu_item.h"
 #include "widgets/BannerText.h"
 

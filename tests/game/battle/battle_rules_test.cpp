@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "battle/BattleRules.h"
-#include "battle/BattleTables.h"
+#include "battle/model/BattleTables.h"
 
 namespace {
 

@@ -2,13 +2,13 @@
 // lives, waves, the tutorial, the lives icon, and scene files that lack members.
 #include <gtest/gtest.h>
 
-#include "app/Game.h"
-#include "app/SceneIds.h"
-#include "app/SceneTable.h"
 #include "battle/BattleGlobals.h"
 #include "battle/BattleRules.h"
 #include "battle/GameLayer.h"
 #include "battle_test_support.h"
+#include "core/Game.h"
+#include "core/SceneIds.h"
+#include "core/SceneTable.h"
 #include "engine/director.h"
 #include "engine/label_atlas.h"
 #include "engine/log.h"

@@ -6,13 +6,13 @@
 #include <map>
 #include <string>
 
-#include "app/GameSounds.h"
-#include "app/SceneIds.h"
 #include "battle/BattleGlobals.h"
 #include "battle/BattleRules.h"
 #include "battle/GameLayer.h"
 #include "battle/Monster.h"
 #include "battle_test_support.h"
+#include "core/GameSounds.h"
+#include "core/SceneIds.h"
 #include "engine/audio_engine.h"
 #include "engine/menu_item.h"
 #include "game/game_test_support.h"

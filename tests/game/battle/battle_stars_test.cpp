@@ -5,11 +5,11 @@
 
 #include <string>
 
-#include "app/SceneIds.h"
 #include "battle/BattleGlobals.h"
 #include "battle/BattleRules.h"
 #include "battle/GameLayer.h"
 #include "battle_test_support.h"
+#include "core/SceneIds.h"
 #include "engine/director.h"
 #include "engine/settings_store.h"
 #include "engine/sprite.h"

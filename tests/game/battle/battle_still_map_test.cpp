@@ -5,11 +5,11 @@
 
 #include <algorithm>
 
-#include "app/Game.h"
 #include "battle/BattleRules.h"
 #include "battle/GameLayer.h"
 #include "battle/Monster.h"
 #include "battle_test_support.h"
+#include "core/Game.h"
 #include "engine/director.h"
 #include "engine/file_utils.h"
 #include "engine/render_view.h"

@@ -1,13 +1,13 @@
 // The helpers of battle_test_support.h.
 #include "battle_test_support.h"
 
-#include "app/SceneIds.h"
-#include "app/SceneTable.h"
 #include "battle/BattleGlobals.h"
-#include "battle/BattleRandom.h"
 #include "battle/Bullet.h"
 #include "battle/GameLayer.h"
 #include "battle/Monster.h"
+#include "battle/model/BattleRandom.h"
+#include "core/SceneIds.h"
+#include "core/SceneTable.h"
 #include "engine/action_manager.h"
 #include "engine/autorelease_pool.h"
 #include "engine/director.h"

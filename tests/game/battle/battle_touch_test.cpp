@@ -3,12 +3,12 @@
 // panel and the back key, and the tutorial of the first stage.
 #include <gtest/gtest.h>
 
-#include "app/Game.h"
 #include "battle/BattleGlobals.h"
 #include "battle/BattleRules.h"
 #include "battle/GameLayer.h"
 #include "battle/Monster.h"
 #include "battle_test_support.h"
+#include "core/Game.h"
 #include "engine/action_manager.h"
 #include "engine/director.h"
 #include "engine/host_platform.h"
@@ -55,10 +55,12 @@ protected:
         tap(worldOf(icons[kind]));
     }
     // The HUD's own buttons (shop, pause) sit in the screen's top corners, where some cells are too.
+    // The counters' bars too: they take the touches that start on them.
     void hideHudButtons() {
         for (eng::Node* child : battle->getChildren())
             if (auto* menu = dynamic_cast<eng::Menu*>(child))
                 menu->setEnabled(false);
+        battle->sp_money->getParent()->setVisible(false);
     }
     Monster* towerAt(MapCell c, int kind = 2) { return placeTower(battle, kind, rules::cellCentre(c)); }
     int money() const { return GameValue::shareGameValue()->money; }

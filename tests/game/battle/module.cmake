@@ -5,11 +5,13 @@ list(APPEND GAME_TEST_SOURCES
   tests/game/battle/battle_flow_test.cpp
   tests/game/battle/battle_fight_test.cpp
   tests/game/battle/battle_full_test.cpp
+  tests/game/battle/battle_corpus_test.cpp
   tests/game/battle/battle_content_test.cpp
   tests/game/battle/battle_touch_test.cpp
   tests/game/battle/battle_still_map_test.cpp
   tests/game/battle/battle_stars_test.cpp
   tests/game/battle/battle_pause_panel_test.cpp
+  tests/game/battle/battle_hud_counters_test.cpp
   tests/game/battle/battle_play_test.cpp
   tests/game/battle/battle_sounds_test.cpp
   tests/game/battle/battle_speed_test.cpp

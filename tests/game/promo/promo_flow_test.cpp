@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <atomic>
 
-#include "app/Game.h"
-#include "app/SceneIds.h"
-#include "app/StateDump.h"
+#include "core/Game.h"
+#include "core/SceneIds.h"
+#include "core/StateDump.h"
 #include "engine/director.h"
 #include "engine/log.h"
 #include "engine/menu.h"

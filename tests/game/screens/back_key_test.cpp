@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "app/Game.h"
-#include "app/SceneIds.h"
+#include "core/Game.h"
+#include "core/SceneIds.h"
 #include "engine/director.h"
 #include "engine/host_platform.h"
 #include "game/game_test_support.h"

@@ -2,8 +2,8 @@
 // opening shows, and where each one returns to (over a covered battle where the battle opens it).
 #include <gtest/gtest.h>
 
-#include "app/Game.h"
-#include "app/SceneIds.h"
+#include "core/Game.h"
+#include "core/SceneIds.h"
 #include "engine/audio_engine.h"
 #include "engine/sprite.h"
 #include "engine/sprite_frame_cache.h"

@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/Game.h"
-#include "app/SceneIds.h"
+#include "core/Game.h"
+#include "core/SceneIds.h"
 #include "engine/file_utils.h"
 #include "engine/host_platform.h"
 #include "engine/language.h"

@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "app/Game.h"
-#include "app/SceneIds.h"
-#include "app/StateDump.h"
 #include "battle/BattleGlobals.h"
 #include "battle/GameLayer.h"
+#include "core/Game.h"
+#include "core/SceneIds.h"
+#include "core/StateDump.h"
 #include "engine/director.h"
 #include "engine/host_platform.h"
 #include "engine/render_device.h"
@@ -240,8 +240,8 @@ TEST_P(LayoutOverShapes, TheBattlesHudAndPopupsStayOnScreen) {
             ASSERT_TRUE(inside(cellOnScreen(), screen))
                 << "the map cannot be panned so that the cell is on screen: it stands at "
                 << describe(cellOnScreen());
-            if (underAButton(at))
-                continue; // under the HUD: a tap there is the button's
+            if (underAButton(at) || battle->touchOnHud(at))
+                continue; // under the HUD: a tap there is the button's or the bar's
             battletest::tap(at);
             gametest::runSeconds(0.7f);
             ASSERT_TRUE(isInLan) << "the tap at " << at.x << "," << at.y << " opened no strip (paused "

@@ -1,7 +1,7 @@
 // The logo splash: its pictures in order, a touch to skip, the close button, and "none".
 #include <gtest/gtest.h>
 
-#include "app/Game.h"
+#include "core/Game.h"
 #include "engine/director.h"
 #include "engine/scene.h"
 #include "engine/sprite.h"

@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "app/Game.h"
-#include "app/SceneIds.h"
+#include "core/Game.h"
+#include "core/SceneIds.h"
 #include "engine/host_platform.h"
 #include "engine/texture_cache.h"
 #include "game/game_test_support.h"

@@ -3,8 +3,8 @@
 // turns nothing, and a plain tap still presses.
 #include <gtest/gtest.h>
 
-#include "app/Game.h"
-#include "app/SceneIds.h"
+#include "core/Game.h"
+#include "core/SceneIds.h"
 #include "engine/host_platform.h"
 #include "engine/render_view.h"
 #include "game/game_test_support.h"

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "app/Game.h"
-#include "app/SceneIds.h"
-#include "app/SceneTable.h"
+#include "core/Game.h"
+#include "core/SceneIds.h"
+#include "core/SceneTable.h"
 #include "engine/file_utils.h"
 #include "engine/log.h"
 #include "engine/ref_ptr.h"

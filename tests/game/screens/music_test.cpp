@@ -3,9 +3,9 @@
 // button of the screens clicks.
 #include <gtest/gtest.h>
 
-#include "app/Game.h"
-#include "app/GameSounds.h"
-#include "app/SceneIds.h"
+#include "core/Game.h"
+#include "core/GameSounds.h"
+#include "core/SceneIds.h"
 #include "engine/audio_engine.h"
 #include "screen_test_support.h"
 

@@ -2,9 +2,9 @@
 // main menu with the game saved, and a purchase in the shop shows in the battle's money label on return.
 #include <gtest/gtest.h>
 
-#include "app/Game.h"
-#include "app/SceneIds.h"
 #include "battle/GameLayer.h"
+#include "core/Game.h"
+#include "core/SceneIds.h"
 #include "engine/label_atlas.h"
 #include "game/game_test_support.h"
 #include "game/screens/screen_test_support.h"

@@ -8,8 +8,8 @@
 #include <set>
 #include <string>
 
-#include "app/Game.h"
-#include "app/SceneIds.h"
+#include "core/Game.h"
+#include "core/SceneIds.h"
 #include "engine/director.h"
 #include "engine/render_device.h"
 #include "engine/render_view.h"

@@ -3,7 +3,7 @@
 
 #include <functional>
 
-#include "app/Game.h"
+#include "core/Game.h"
 #include "engine/autorelease_pool.h"
 #include "engine/language.h"
 #include "engine/log.h"

@@ -7,7 +7,7 @@
 #include <set>
 #include <string>
 
-#include "app/SceneIds.h"
+#include "core/SceneIds.h"
 #include "engine/language.h"
 #include "engine/render_device.h"
 #include "engine/render_view.h"

@@ -2,9 +2,9 @@
 // starts, the refusal of a locked stage and the way back to the main menu.
 #include <gtest/gtest.h>
 
-#include "app/Game.h"
-#include "app/SceneIds.h"
-#include "app/SceneTable.h"
+#include "core/Game.h"
+#include "core/SceneIds.h"
+#include "core/SceneTable.h"
 #include "engine/log.h"
 #include "engine/ref_ptr.h"
 #include "game/game_test_support.h"

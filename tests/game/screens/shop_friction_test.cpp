@@ -3,8 +3,8 @@
 // shows that it is owned in its price pill instead of its price.
 #include <gtest/gtest.h>
 
-#include "app/Game.h"
-#include "app/SceneIds.h"
+#include "core/Game.h"
+#include "core/SceneIds.h"
 #include "game/game_test_support.h"
 #include "game/screens/screen_test_support.h"
 #include "screens/GameShopLayer.h"

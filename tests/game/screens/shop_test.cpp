@@ -2,8 +2,8 @@
 // save after every purchase attempt, the marks, the descriptions and the way back to the battle.
 #include <gtest/gtest.h>
 
-#include "app/Game.h"
-#include "app/SceneIds.h"
+#include "core/Game.h"
+#include "core/SceneIds.h"
 #include "engine/label_atlas.h"
 #include "game/game_test_support.h"
 #include "game/screens/screen_test_support.h"

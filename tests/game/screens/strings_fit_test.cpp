@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "app/Game.h"
-#include "app/SceneIds.h"
 #include "battle/BattleGlobals.h"
 #include "battle/BattleRules.h"
 #include "battle/GameLayer.h"
+#include "core/Game.h"
+#include "core/SceneIds.h"
 #include "engine/label.h"
 #include "engine/language.h"
 #include "engine/menu_item.h"

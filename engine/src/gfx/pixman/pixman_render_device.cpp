@@ -1,5 +1,6 @@
-// The pixman device: every quad of the queue is one pixman composite onto a premultiplied RGBA target,
-// which pixman runs through its SIMD paths (plain copies with an opacity mask for most sprites).
+// The pixman device: every quad of the queue is one pixman composite onto a premultiplied target in
+// pixman's native a8r8g8b8 order (pictures are swizzled once, when uploaded, so no composite converts
+// pixels), which pixman runs through its SIMD paths (plain copies with an opacity mask for most sprites).
 //
 // It draws what the SDL software device draws, so the two can stand in for each other:
 // - a quad that is exactly an upright rectangle showing an unturned picture (the usual sprite, tile or
@@ -7,11 +8,11 @@
 //   (position and size truncated), its source rectangle to whole texels; scaled with linear filtering,
 //   it is stretched from the straight-alpha texels, then modulated and blended, as SDL stretches then
 //   blits;
-// - everything else (turned nodes, rotated atlas frames, diagonal tiles) is SDL's two triangles (bl, br,
-//   tl) and (br, tr, tl): corners truncated to whole pixels, texel corners to whole texels with the far
-//   edges pulled in by one, each triangle with its own mapping, nearest sampling at pixel centres,
-//   through a 1-bit coverage mask from a view of just the frame (neighbouring atlas frames never bleed
-//   in);
+// - everything else (turned nodes, rotated atlas frames, diagonal tiles) is one composite through the
+//   quad's own affine mapping from a view of just the frame's texels, with the picture's filter, the view
+//   transparent beyond the frame: it covers the pixels whose centres the quad holds (SDL's triangles take
+//   truncated corners, so the edges may differ by a pixel) and a smooth picture is filtered where SDL
+//   samples the nearest texel;
 // - the colour is per quad (the layer never gives corners different colours): an opacity-only colour is
 //   a solid mask; a tint is applied to a copy of the source rectangle first, as SDL's colour mods do;
 // - pictures are kept premultiplied; Alpha and Premultiplied both composite OVER, Additive is ADD and
@@ -27,6 +28,11 @@
 #include "engine/texture.h"
 
 namespace eng {
+
+// The target's and the pictures' format: premultiplied, 0xAARRGGBB words (B, G, R, A in memory), the one
+// pixman's fast paths and affine fetchers are written for.
+constexpr pixman_format_code_t kFormat = PIXMAN_a8r8g8b8;
+
 namespace pixman_geometry {
 
 struct P2 {
@@ -69,9 +75,11 @@ void setTransform(pixman_image_t* image, const Affine& t) {
     pixman_image_set_transform(image, &fixed);
 }
 
-// A texel coordinate that lies on a texel edge up to float noise is that edge.
+// A texel coordinate that lies on a texel edge up to float noise is that edge (rounded half away from
+// zero as lround does; the sum is exact in double).
 int snapTexel(float v) {
-    return static_cast<int>(std::lround(v));
+    double d = v;
+    return d >= 0 ? static_cast<int>(d + 0.5) : -static_cast<int>(0.5 - d);
 }
 
 // Pixel coordinates far outside any target are held to a range where whole-pixel arithmetic cannot
@@ -141,6 +149,28 @@ Corners toPixels(const Quad& q, const AffineTransform& m) {
 namespace {
 using namespace pixman_geometry;
 
+// x / 255, exact for x up to 65280, in 16-bit lanes the compiler vectorises.
+inline uint16_t div255(uint16_t x) {
+    return static_cast<uint16_t>((x + 1 + (x >> 8)) >> 8);
+}
+
+// Each straight R, G, B, A pixel times the colour, then premultiplied and written back as the device's
+// B, G, R, A: alpha a * ca / 255 (truncated), each channel (c * cc / 255) * alpha / 255 (rounded), as SDL
+// modulates a blit. No branch and no division, so the loop runs many pixels per instruction.
+void modulatePremultiplied(uint8_t* px, size_t pixels, const Color4B& color) {
+    const uint16_t cr = color.r, cg = color.g, cb = color.b, ca = color.a;
+    for (size_t i = 0; i < pixels * 4; i += 4) {
+        uint16_t a = div255(static_cast<uint16_t>(px[i + 3] * ca));
+        uint16_t r = div255(static_cast<uint16_t>(div255(static_cast<uint16_t>(px[i + 0] * cr)) * a + 127));
+        uint16_t g = div255(static_cast<uint16_t>(div255(static_cast<uint16_t>(px[i + 1] * cg)) * a + 127));
+        uint16_t b = div255(static_cast<uint16_t>(div255(static_cast<uint16_t>(px[i + 2] * cb)) * a + 127));
+        px[i + 0] = static_cast<uint8_t>(b);
+        px[i + 1] = static_cast<uint8_t>(g);
+        px[i + 2] = static_cast<uint8_t>(r);
+        px[i + 3] = static_cast<uint8_t>(a);
+    }
+}
+
 void drawStretchedStraight(pixman_image_t* target, std::vector<uint32_t>& stretched,
                            const PixmanRenderDevice::Picture& picture, const Affine& toTexels, int sx, int sy,
                            int sw, int sh, int dx, int dy, int dw, int dh, const Color4B& color,
@@ -150,48 +180,25 @@ void drawStretchedStraight(pixman_image_t* target, std::vector<uint32_t>& stretc
     // pixman filters the straight texels (as if premultiplied, so nothing is undone), then each pixel is
     // modulated and premultiplied, then composited.
     stretched.resize(static_cast<size_t>(dw) * dh);
-    pixman_image_t* out = pixman_image_create_bits(PIXMAN_a8b8g8r8, dw, dh, stretched.data(), dw * 4);
-    pixman_image_t* view = pixman_image_create_bits(
-        PIXMAN_a8b8g8r8, sw, sh, const_cast<uint32_t*>(picture.straight.data()) + sy * picture.width + sx,
-        picture.width * 4);
+    // The straight texels are the texture's own RGBA bytes, stretched into RGBA (one format on both sides:
+    // pixman's SIMD bilinear path), then modulated, premultiplied and put in the device's order at once.
+    pixman_image_t* stretch = pixman_image_create_bits(PIXMAN_a8b8g8r8, dw, dh, stretched.data(), dw * 4);
+    auto* straight = reinterpret_cast<uint32_t*>(const_cast<uint8_t*>(picture.straight));
+    pixman_image_t* view = pixman_image_create_bits(PIXMAN_a8b8g8r8, sw, sh,
+                                                    straight + sy * picture.width + sx, picture.width * 4);
     Affine toView = toTexels;
     toView.tx -= sx;
     toView.ty -= sy;
     setTransform(view, toView);
     pixman_image_set_filter(view, PIXMAN_FILTER_BILINEAR, nullptr, 0);
     pixman_image_set_repeat(view, PIXMAN_REPEAT_PAD);
-    pixman_image_composite32(PIXMAN_OP_SRC, view, nullptr, out, dx, dy, 0, 0, 0, 0, dw, dh);
+    pixman_image_composite32(PIXMAN_OP_SRC, view, nullptr, stretch, dx, dy, 0, 0, 0, 0, dw, dh);
     pixman_image_unref(view);
-    auto* px = reinterpret_cast<uint8_t*>(stretched.data());
-    for (size_t i = 0; i < stretched.size() * 4; i += 4) {
-        unsigned a = px[i + 3] * color.a / 255;
-        px[i + 0] = static_cast<uint8_t>((px[i + 0] * color.r / 255 * a + 127) / 255);
-        px[i + 1] = static_cast<uint8_t>((px[i + 1] * color.g / 255 * a + 127) / 255);
-        px[i + 2] = static_cast<uint8_t>((px[i + 2] * color.b / 255 * a + 127) / 255);
-        px[i + 3] = static_cast<uint8_t>(a);
-    }
+    pixman_image_unref(stretch);
+    modulatePremultiplied(reinterpret_cast<uint8_t*>(stretched.data()), stretched.size(), color);
+    pixman_image_t* out = pixman_image_create_bits(kFormat, dw, dh, stretched.data(), dw * 4);
     pixman_image_composite32(op, out, nullptr, target, 0, 0, 0, 0, dx, dy, dw, dh);
     pixman_image_unref(out);
-}
-
-// How SDL's triangle path places a quad (bl, br, tl, tr): corners truncated to whole pixels, texel corners
-// to whole texels, those on the far edges of the texel rectangle pulled in by one.
-void sdlTriangleCorners(const Corners& c, const Quad& quad, const PixmanRenderDevice::Picture& picture,
-                        P2 p[4], P2 t[4]) {
-    const Vertex* v[4] = {&quad.bl, &quad.br, &quad.tl, &quad.tr};
-    const P2 corners[4] = {c.bl, c.br, c.tl, c.tr};
-    int tx[4], ty[4];
-    for (int i = 0; i < 4; ++i) {
-        p[i] = P2{std::trunc(corners[i].x), std::trunc(corners[i].y)};
-        tx[i] = snapTexel(v[i]->u * static_cast<float>(picture.width));
-        ty[i] = snapTexel(v[i]->v * static_cast<float>(picture.height));
-    }
-    int maxX = *std::max_element(tx, tx + 4), minX = *std::min_element(tx, tx + 4);
-    int maxY = *std::max_element(ty, ty + 4), minY = *std::min_element(ty, ty + 4);
-    for (int i = 0; i < 4; ++i) {
-        t[i] = P2{static_cast<float>(tx[i] == maxX && maxX > minX ? tx[i] - 1 : tx[i]),
-                  static_cast<float>(ty[i] == maxY && maxY > minY ? ty[i] - 1 : ty[i])};
-    }
 }
 
 } // namespace
@@ -225,7 +232,7 @@ bool PixmanRenderDevice::resize(int width, int height) {
         return false;
     pixman_image_t* image = nullptr;
     std::vector<uint32_t> pixels(static_cast<size_t>(width) * height);
-    image = pixman_image_create_bits(PIXMAN_a8b8g8r8, width, height, pixels.data(), width * 4);
+    image = pixman_image_create_bits(kFormat, width, height, pixels.data(), width * 4);
     if (!image) {
         log("render: %dx%d compositing target could not be made", width, height);
         return false;
@@ -358,7 +365,7 @@ pixman_image_t* PixmanRenderDevice::alphaMask(uint8_t alpha) {
 pixman_image_t* PixmanRenderDevice::tinted(Picture& picture, int x, int y, int w, int h,
                                            const Color4B& color) {
     scratch_.resize(static_cast<size_t>(w) * h);
-    pixman_image_t* copy = pixman_image_create_bits(PIXMAN_a8b8g8r8, w, h, scratch_.data(), w * 4);
+    pixman_image_t* copy = pixman_image_create_bits(kFormat, w, h, scratch_.data(), w * 4);
     // Per-channel multipliers (component alpha): colour times opacity for r, g, b and opacity for alpha,
     // which gives the premultiplied tinted texel.
     auto scaled = [&](uint8_t v) { return static_cast<uint16_t>((v * color.a + 127) / 255 * 257); };
@@ -386,9 +393,9 @@ void PixmanRenderDevice::drawQuad(const Quad& quad, Picture& picture, pixman_op_
     for (const P2& p : t) {
         u0 = std::min(u0, p.x), u1 = std::max(u1, p.x), v0 = std::min(v0, p.y), v1 = std::max(v1, p.y);
     }
-    int sx0 = std::clamp(snapTexel(u0), 0, picture.width), sx1 = std::clamp(snapTexel(u1), 0, picture.width);
-    int sy0 = std::clamp(snapTexel(v0), 0, picture.height),
-        sy1 = std::clamp(snapTexel(v1), 0, picture.height);
+    const int su0 = snapTexel(u0), su1 = snapTexel(u1), sv0 = snapTexel(v0), sv1 = snapTexel(v1);
+    int sx0 = std::clamp(su0, 0, picture.width), sx1 = std::clamp(su1, 0, picture.width);
+    int sy0 = std::clamp(sv0, 0, picture.height), sy1 = std::clamp(sv1, 0, picture.height);
     int sw = sx1 - sx0, sh = sy1 - sy0;
     if (sw <= 0 || sh <= 0)
         return;
@@ -398,7 +405,7 @@ void PixmanRenderDevice::drawQuad(const Quad& quad, Picture& picture, pixman_op_
     // its triangles.
     bool turned = std::fabs(quad.br.u - quad.bl.u) < std::fabs(quad.br.v - quad.bl.v);
     if (!c.copyable() || turned) {
-        drawTriangles(c, quad, picture, sx0, sy0, sw, sh, op);
+        drawTurned(c, quad, picture, op);
         return;
     }
 
@@ -407,6 +414,27 @@ void PixmanRenderDevice::drawQuad(const Quad& quad, Picture& picture, pixman_op_
     snapSpan(c.minY(), c.maxY(), dy0, dy1);
     if (dx1 <= dx0 || dy1 <= dy0)
         return;
+    bool tint = color.r != 255 || color.g != 255 || color.b != 255;
+    pixman_image_t* mask = !tint && color.a != 255 ? alphaMask(color.a) : nullptr;
+    // An opaque picture at full opacity covers what is below: a plain copy of rows (maps, backgrounds).
+    if (op == PIXMAN_OP_OVER && picture.opaque && !tint && color.a == 255)
+        op = PIXMAN_OP_SRC;
+
+    // The usual sprite: as many pixels as texels, the same way up, inside the picture. The mapping below
+    // would come out as the offset from the snapped rectangle to the source's whole texels; it is that
+    // offset at once, with nothing to solve.
+    bool sameWayUp =
+        (quad.bl.u < quad.br.u) == (c.bl.x < c.br.x) && (quad.tl.v < quad.bl.v) == (c.tl.y < c.bl.y);
+    if (!tint && sameWayUp && dx1 - dx0 == su1 - su0 && dy1 - dy0 == sv1 - sv0 && su0 >= 0 && sv0 >= 0 &&
+        su1 <= picture.width && sv1 <= picture.height) {
+        int cx0 = std::max(dx0, 0), cy0 = std::max(dy0, 0);
+        int cx1 = std::min(dx1, width_), cy1 = std::min(dy1, height_);
+        if (cx1 > cx0 && cy1 > cy0)
+            pixman_image_composite32(op, picture.image, mask, target_, su0 + cx0 - dx0, sv0 + cy0 - dy0, 0, 0,
+                                     cx0, cy0, cx1 - cx0, cy1 - cy0);
+        return;
+    }
+
     // The snapped rectangle's corners go to the whole texels the unsnapped ones reached.
     Affine toTexels;
     if (!solve(c.bl, c.br, c.tl, t[0], t[1], t[2], toTexels))
@@ -425,11 +453,6 @@ void PixmanRenderDevice::drawQuad(const Quad& quad, Picture& picture, pixman_op_
     if (dx1 <= dx0 || dy1 <= dy0)
         return;
 
-    bool tint = color.r != 255 || color.g != 255 || color.b != 255;
-    pixman_image_t* mask = !tint && color.a != 255 ? alphaMask(color.a) : nullptr;
-    // An opaque picture at full opacity covers what is below: a plain copy of rows (maps, backgrounds).
-    if (op == PIXMAN_OP_OVER && picture.opaque && !tint && color.a == 255)
-        op = PIXMAN_OP_SRC;
     // A plain copy: same size, same way up, whole-pixel offset. pixman's fastest paths.
     auto is = [](double v, double want) { return std::fabs(v - want) < 1e-6; };
     bool copy = is(toTexels.a, 1) && is(toTexels.d, 1) && is(toTexels.b, 0) && is(toTexels.c, 0);
@@ -451,8 +474,8 @@ void PixmanRenderDevice::drawQuad(const Quad& quad, Picture& picture, pixman_op_
     // atlas frames never bleed in.
     pixman_image_t* source =
         tint ? tinted(picture, sx0, sy0, sw, sh, color)
-             : pixman_image_create_bits(PIXMAN_a8b8g8r8, sw, sh,
-                                        picture.bits.data() + sy0 * picture.width + sx0, picture.width * 4);
+             : pixman_image_create_bits(kFormat, sw, sh, picture.bits.data() + sy0 * picture.width + sx0,
+                                        picture.width * 4);
     Affine toView = toTexels;
     toView.tx -= sx0;
     toView.ty -= sy0;
@@ -464,36 +487,68 @@ void PixmanRenderDevice::drawQuad(const Quad& quad, Picture& picture, pixman_op_
     pixman_image_unref(source);
 }
 
-void PixmanRenderDevice::drawTriangles(const pixman_geometry::Corners& c, const Quad& quad, Picture& picture,
-                                       int sx, int sy, int sw, int sh, pixman_op_t op) {
-    // A turned node, as SDL's triangle path draws it: two triangles (bl, br, tl) and (br, tr, tl), each
-    // with the texel mapping of its own truncated corners, covering the pixels whose centres they hold,
-    // nearest sampling.
-    P2 p[4], t[4];
-    sdlTriangleCorners(c, quad, picture, p, t);
-    const Color4B& color = quad.bl.color;
-    bool plain = color.r == 255 && color.g == 255 && color.b == 255 && color.a == 255;
-    pixman_image_t* source =
-        plain ? pixman_image_create_bits(PIXMAN_a8b8g8r8, sw, sh,
-                                         picture.bits.data() + sy * picture.width + sx, picture.width * 4)
-              : tinted(picture, sx, sy, sw, sh, color);
-    pixman_image_set_filter(source, PIXMAN_FILTER_NEAREST, nullptr, 0);
-    pixman_image_set_repeat(source, PIXMAN_REPEAT_PAD);
-    const int corners[2][3] = {{0, 1, 2}, {1, 3, 2}};
-    for (const auto& k : corners) {
-        Affine toView;
-        if (!solve(p[k[0]], p[k[1]], p[k[2]], t[k[0]], t[k[1]], t[k[2]], toView))
-            continue;
-        toView.tx += kFloorNudge - sx; // floor of the texel, as SDL's integer division
-        toView.ty += kFloorNudge - sy;
-        setTransform(source, toView);
-        auto fixed = [](const P2& q) {
-            return pixman_point_fixed_t{pixman_double_to_fixed(q.x), pixman_double_to_fixed(q.y)};
-        };
-        pixman_triangle_t triangle{fixed(p[k[0]]), fixed(p[k[1]]), fixed(p[k[2]])};
-        pixman_composite_triangles(op == PIXMAN_OP_SRC ? PIXMAN_OP_OVER : op, source, target_, PIXMAN_a1, 0,
-                                   0, 0, 0, 1, &triangle);
+void PixmanRenderDevice::drawTurned(const pixman_geometry::Corners& c, const Quad& quad, Picture& picture,
+                                    pixman_op_t op) {
+    // A turned node: one composite of the frame's texels through one affine mapping, sampled with the
+    // picture's filter, from a view that is transparent beyond its edges. The texel corners are SDL's:
+    // whole texels, the far ones pulled in by one (where the frame is more than one texel across), and the
+    // view ends at those pulled-in corners, so a pixel centre inside the quad maps into the view and one
+    // outside beyond an edge: the composite covers the pixels the quad holds. An upright quad (a rotated
+    // frame, a diagonal tile) takes SDL's truncated corners too, a rectangle that both of SDL's triangles
+    // map alike: the very pixels and texels SDL draws. A quad turned by another angle keeps its exact
+    // corners (truncated, they would no longer make a parallelogram): its edges may differ from SDL's by a
+    // pixel, and inside it shows the texel SDL shows or a neighbour.
+    const Vertex* v[4] = {&quad.bl, &quad.br, &quad.tl, &quad.tr};
+    int tx[4], ty[4];
+    for (int i = 0; i < 4; ++i) {
+        tx[i] = std::clamp(snapTexel(v[i]->u * static_cast<float>(picture.width)), 0, picture.width);
+        ty[i] = std::clamp(snapTexel(v[i]->v * static_cast<float>(picture.height)), 0, picture.height);
     }
+    const int minX = *std::min_element(tx, tx + 4), maxX = *std::max_element(tx, tx + 4);
+    const int minY = *std::min_element(ty, ty + 4), maxY = *std::max_element(ty, ty + 4);
+    const bool pullX = maxX - minX > 1, pullY = maxY - minY > 1;
+    const int vw = pullX ? maxX - minX - 1 : maxX - minX, vh = pullY ? maxY - minY - 1 : maxY - minY;
+    if (vw <= 0 || vh <= 0)
+        return;
+    P2 t[3];
+    for (int i = 0; i < 3; ++i) {
+        t[i] = P2{static_cast<float>((pullX && tx[i] == maxX ? tx[i] - 1 : tx[i]) - minX),
+                  static_cast<float>((pullY && ty[i] == maxY ? ty[i] - 1 : ty[i]) - minY)};
+    }
+    const bool upright = c.upright();
+    auto placed = [upright](P2 p) {
+        return upright ? P2{std::trunc(heldPixel(p.x)), std::trunc(heldPixel(p.y))} : p;
+    };
+    const P2 p[4] = {placed(c.bl), placed(c.br), placed(c.tl), placed(c.tr)};
+    Affine toView;
+    if (!solve(p[0], p[1], p[2], t[0], t[1], t[2], toView))
+        return;
+    toView.tx += kFloorNudge; // floor of the texel, as SDL's integer division
+    toView.ty += kFloorNudge;
+    auto low = [](float a, float b, float c2, float d) { return std::min({a, b, c2, d}); };
+    auto high = [](float a, float b, float c2, float d) { return std::max({a, b, c2, d}); };
+    int x0 = std::max(0, static_cast<int>(std::floor(heldPixel(low(p[0].x, p[1].x, p[2].x, p[3].x)))));
+    int y0 = std::max(0, static_cast<int>(std::floor(heldPixel(low(p[0].y, p[1].y, p[2].y, p[3].y)))));
+    int x1 =
+        std::min(width_, static_cast<int>(std::ceil(heldPixel(high(p[0].x, p[1].x, p[2].x, p[3].x)))) + 1);
+    int y1 =
+        std::min(height_, static_cast<int>(std::ceil(heldPixel(high(p[0].y, p[1].y, p[2].y, p[3].y)))) + 1);
+    if (x1 <= x0 || y1 <= y0)
+        return;
+    const Color4B& color = quad.bl.color;
+    const bool tint = color.r != 255 || color.g != 255 || color.b != 255;
+    pixman_image_t* source =
+        tint ? tinted(picture, minX, minY, vw, vh, color) // as SDL's colour mods, applied to the texels
+             : pixman_image_create_bits(kFormat, vw, vh, picture.bits.data() + minY * picture.width + minX,
+                                        picture.width * 4);
+    pixman_image_t* mask = !tint && color.a != 255 ? alphaMask(color.a) : nullptr;
+    setTransform(source, toView);
+    pixman_image_set_filter(
+        source, picture.smooth && !upright ? PIXMAN_FILTER_BILINEAR : PIXMAN_FILTER_NEAREST, nullptr, 0);
+    pixman_image_set_repeat(source, PIXMAN_REPEAT_NONE);
+    // Outside the quad the view is transparent: an opaque quad blends, so what is around it stays.
+    pixman_image_composite32(op == PIXMAN_OP_SRC ? PIXMAN_OP_OVER : op, source, mask, target_, x0, y0, 0, 0,
+                             x0, y0, x1 - x0, y1 - y0);
     pixman_image_unref(source);
 }
 
@@ -503,17 +558,18 @@ void PixmanRenderDevice::present() {
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
     if (!surface || surface->w != width_ || surface->h != height_)
         return; // resized since the frame was drawn: the next frame fits
-    SDL_ConvertPixels(width_, height_, SDL_PIXELFORMAT_RGBA32, pixels_.data(), width_ * 4,
+    SDL_ConvertPixels(width_, height_, SDL_PIXELFORMAT_ARGB8888, pixels_.data(), width_ * 4,
                       surface->format->format, surface->pixels, surface->pitch);
     SDL_UpdateWindowSurface(window_);
 }
 
 std::vector<uint8_t> PixmanRenderDevice::readPixels() {
     std::vector<uint8_t> out(pixels_.size() * 4);
-    std::memcpy(out.data(), pixels_.data(), out.size());
-    // The target is premultiplied; readers get straight alpha, as from the SDL surface.
+    // The target is premultiplied B, G, R, A; readers get straight R, G, B, A, as from the SDL surface.
+    const auto* in = reinterpret_cast<const uint8_t*>(pixels_.data());
     for (size_t i = 0; i < out.size(); i += 4) {
-        uint8_t a = out[i + 3];
+        uint8_t a = in[i + 3];
+        out[i + 0] = in[i + 2], out[i + 1] = in[i + 1], out[i + 2] = in[i + 0], out[i + 3] = a;
         if (a == 255 || a == 0)
             continue;
         for (int k = 0; k < 3; ++k)
@@ -532,20 +588,20 @@ DeviceTexture* PixmanRenderDevice::createTexture(int width, int height, const ui
     picture->width = width;
     picture->height = height;
     picture->bits.resize(static_cast<size_t>(width) * height);
-    picture->straight.resize(picture->bits.size());
-    std::memcpy(picture->straight.data(), rgba, picture->straight.size() * 4);
+    picture->straight = rgba; // the texture's own pixels: no second straight copy
+    // Premultiplied and in the device's byte order, once: composites never convert.
     auto* out = reinterpret_cast<uint8_t*>(picture->bits.data());
-    picture->opaque = true;
+    unsigned all = 255;
     for (size_t i = 0; i < picture->bits.size() * 4; i += 4) {
-        unsigned a = rgba[i + 3];
-        picture->opaque = picture->opaque && a == 255;
-        out[i + 0] = static_cast<uint8_t>((rgba[i + 0] * a + 127) / 255);
-        out[i + 1] = static_cast<uint8_t>((rgba[i + 1] * a + 127) / 255);
-        out[i + 2] = static_cast<uint8_t>((rgba[i + 2] * a + 127) / 255);
+        uint16_t a = rgba[i + 3];
+        all &= a;
+        out[i + 0] = static_cast<uint8_t>(div255(static_cast<uint16_t>(rgba[i + 2] * a + 127)));
+        out[i + 1] = static_cast<uint8_t>(div255(static_cast<uint16_t>(rgba[i + 1] * a + 127)));
+        out[i + 2] = static_cast<uint8_t>(div255(static_cast<uint16_t>(rgba[i + 0] * a + 127)));
         out[i + 3] = static_cast<uint8_t>(a);
     }
-    picture->image =
-        pixman_image_create_bits(PIXMAN_a8b8g8r8, width, height, picture->bits.data(), width * 4);
+    picture->opaque = all == 255;
+    picture->image = pixman_image_create_bits(kFormat, width, height, picture->bits.data(), width * 4);
     if (!picture->image) {
         log("render: %dx%d texture could not be made", width, height);
         return nullptr;

@@ -35,12 +35,13 @@ public:
     void destroyTexture(DeviceTexture* texture) override;
     void setTextureSmooth(DeviceTexture* texture, bool smooth) override;
 
-    // A device texture: the picture with premultiplied alpha, as pixman composites it.
+    // A device texture: the picture with premultiplied alpha in the device's format, as pixman composites
+    // it; for SDL-style stretching it reads the texture's own straight RGBA pixels, which outlive it.
     struct Picture : DeviceTexture {
         ~Picture() override;
         int width = 0, height = 0;
         std::vector<uint32_t> bits;
-        std::vector<uint32_t> straight; // the picture as uploaded, for SDL-style stretching
+        const uint8_t* straight = nullptr; // the uploaded pixels (the texture's), not a copy
         pixman_image_t* image = nullptr;
         bool smooth = true;
         bool opaque = false; // every texel has alpha 255: filtering straight or premultiplied is the same
@@ -51,8 +52,8 @@ private:
     void setClip(int clip, const RenderQueue& queue, const AffineTransform& designToPixels);
     void fillQuad(const Quad& quad, pixman_op_t op, const AffineTransform& m);
     void drawQuad(const Quad& quad, Picture& picture, pixman_op_t op, const AffineTransform& m);
-    void drawTriangles(const pixman_geometry::Corners& corners, const Quad& quad, Picture& picture, int sx,
-                       int sy, int sw, int sh, pixman_op_t op);
+    void drawTurned(const pixman_geometry::Corners& corners, const Quad& quad, Picture& picture,
+                    pixman_op_t op);
     pixman_image_t* alphaMask(uint8_t alpha);
     // A premultiplied tinted copy of a picture's w x h area at (x, y), in the scratch buffer.
     pixman_image_t* tinted(Picture& picture, int x, int y, int w, int h, const Color4B& color);

@@ -1,8 +1,8 @@
 // GameSounds: effects through the audio engine, the music chosen by scene, the click through the menu
 // items' activation listener.
-#include "app/GameSounds.h"
+#include "core/GameSounds.h"
 
-#include "app/SceneIds.h"
+#include "core/SceneIds.h"
 #include "engine/audio_engine.h"
 #include "engine/menu_item.h"
 #include "state/GameValue.h"

@@ -1,5 +1,5 @@
 // The battle's fixed tables.
-#include "battle/BattleTables.h"
+#include "battle/model/BattleTables.h"
 
 const int speedValue[kUnitKinds] = {0, 0, 0, 0, 0, 0, 0, 6, 6, 6, 6, 6, 6, 6, 6, 6, 6, 6, 6};
 const int lifeValue[kUnitKinds] = {0, 0, 0, 0, 0, 0, 0, 5, 10, 5, 10, 5, 10, 5, 10, 5, 10, 5, 10};

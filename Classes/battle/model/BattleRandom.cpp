@@ -1,5 +1,5 @@
 // Seeding and drawing from the battle's generator (the C library's 48-bit one).
-#include "battle/BattleRandom.h"
+#include "battle/model/BattleRandom.h"
 
 #include <cstdlib>
 #include <ctime>

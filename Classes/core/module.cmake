@@ -1,0 +1,3 @@
+list(APPEND GAME_SOURCES
+  Classes/core/GameSounds.cpp
+)
