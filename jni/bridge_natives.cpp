@@ -22,13 +22,14 @@ JNIEXPORT void JNICALL Java_com_kemo_cppbridge_cppbridge_requestURL(JNIEnv*, jcl
 }
 
 JNIEXPORT jstring JNICALL Java_com_kemo_cppbridge_cppbridge_getValue(JNIEnv* env, jclass, jstring key) {
-    return eng::JniHelper::newString(env, HostRequests::onGetValue(eng::JniHelper::jstringToString(env, key)));
+    return eng::JniHelper::newString(env,
+                                     HostRequests::onGetValue(eng::JniHelper::jstringToString(env, key)));
 }
 
 JNIEXPORT void JNICALL Java_com_kemo_cppbridge_cppbridge_setValue(JNIEnv* env, jclass, jstring key,
                                                                   jstring value) {
     HostRequests::onSetValue(eng::JniHelper::jstringToString(env, key),
-                        eng::JniHelper::jstringToString(env, value));
+                             eng::JniHelper::jstringToString(env, value));
 }
 
 } // extern "C"

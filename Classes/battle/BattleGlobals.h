@@ -10,7 +10,12 @@
 class Monster;
 class Bullet;
 
-// X(type, name, value after setup)
+// X(type, name, value after setup). oneh: a cell's side in points; start_pos: the play area's corner;
+// start_mId: the next unit id; create_mon_frame(_cur): ticks between spawns and the count towards the next;
+// cur_bo / need_bo: the wave now and the stage's waves; cur_bo_m: enemies spawned in this wave; bo_end:
+// the last wave has spawned; inSys: paused; isInGameEnd / isWin: the outcome; isInLan: the build strip is
+// open; cur_sel_monId: the tower whose menu is open; teach_state: the tutorial's step (-1 none);
+// haseMoved: the finger panned the map (no tap).
 #define BATTLE_GLOBALS(X)                                                                                    \
     X(int, oneh, 80)                                                                                         \
     X(eng::Vec2, start_pos, eng::Vec2(375, 5))                                                               \

@@ -108,8 +108,9 @@ std::string bulletFrame(int type, int level) {
 }
 
 eng::Vec2 cellCentre(MapCell cell) {
-    return {static_cast<float>(cell.col * kCell + kCell / 2),
-            static_cast<float>(cell.row * kCell + kCell / 2)};
+    const int x = cell.col * kCell + kCell / 2;
+    const int y = cell.row * kCell + kCell / 2;
+    return {static_cast<float>(x), static_cast<float>(y)};
 }
 
 eng::Vec2 waypointCentre(int stage, int i) {
@@ -119,6 +120,31 @@ eng::Vec2 waypointCentre(int stage, int i) {
     if (i >= kPathPoints)
         i = kPathPoints - 1;
     return cellCentre(map_point[stage][i]);
+}
+
+bool onPath(int stage, MapCell cell, int columns, int rows) {
+    stage = clampStage(stage);
+    const int last = lastWaypoint(stage);
+    auto within = [](int v, int a, int b) { return v >= std::min(a, b) && v <= std::max(a, b); };
+    for (int i = 0; i < last; ++i) {
+        const MapCell from = map_point[stage][i], to = map_point[stage][i + 1];
+        // Along x on the row it starts from, then along y on the column it reaches.
+        if (cell.row == from.row && within(cell.col, from.col, to.col))
+            return true;
+        if (cell.col == to.col && within(cell.row, from.row, to.row))
+            return true;
+    }
+    // On past the last waypoint, the way the last run went, to the map's edge.
+    const MapCell end = map_point[stage][last], before = map_point[stage][last > 0 ? last - 1 : 0];
+    const int dx = end.col > before.col ? 1 : end.col < before.col ? -1 : 0;
+    const int dy = dx != 0 ? 0 : end.row > before.row ? 1 : end.row < before.row ? -1 : 0;
+    if (dx != 0)
+        return cell.row == end.row &&
+               (dx > 0 ? cell.col >= end.col && cell.col < columns : cell.col <= end.col && cell.col >= 0);
+    if (dy != 0)
+        return cell.col == end.col &&
+               (dy > 0 ? cell.row >= end.row && cell.row < rows : cell.row <= end.row && cell.row >= 0);
+    return false;
 }
 
 int victoryStars(int livesLeft, int livesAtStart) {
@@ -207,7 +233,11 @@ eng::Vec2 pointInView(eng::Vec2 q, eng::Vec2 m, float mh, float ty) {
 }
 
 eng::Vec2 correctPos(eng::Vec2 q) {
-    auto snap = [](float c) { return static_cast<float>(static_cast<int>(c) / kCell * kCell + kCell / 2); };
+    // Whole cells: the division drops the part of a cell on purpose.
+    auto snap = [](float c) {
+        const int centre = static_cast<int>(c) / kCell * kCell + kCell / 2;
+        return static_cast<float>(centre);
+    };
     return {snap(q.x), snap(q.y)};
 }
 

@@ -59,6 +59,10 @@ eng::Vec2 cellCentre(MapCell cell);
 eng::Vec2 waypointCentre(int stage, int i);
 // Index of the stage's last real waypoint: the (0, 0) entries after it only fill the table.
 int lastWaypoint(int stage);
+// Whether a cell (column, row from the bottom) is on the stage's path: the runs between its waypoints (x
+// first, as enemies walk them) and, past the last one, on the way the path leaves, to the edge of a map of
+// `columns` x `rows`. Towers are never built there, whatever the map's own blocked layer says.
+bool onPath(int stage, MapCell cell, int columns, int rows);
 // The lives icon's place: one cell left of the first waypoint beyond the picture, 20 left, 104 up.
 eng::Vec2 lifeIconPosition(int stage, float pictureWidth);
 

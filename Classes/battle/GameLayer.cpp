@@ -7,6 +7,7 @@
 
 #include "battle/BattleGlobals.h"
 #include "battle/BattleRules.h"
+#include "battle/BattleTags.h"
 #include "battle/Bullet.h"
 #include "battle/Monster.h"
 #include "battle/model/BattleRandom.h"
@@ -100,11 +101,11 @@ GameLayer::~GameLayer() {
 }
 
 eng::Node* GameLayer::unitBatch() const {
-    return tmx_map ? tmx_map->getChildByTag(100) : nullptr;
+    return tmx_map ? tmx_map->getChildByTag(battletag::kUnitBatch) : nullptr;
 }
 
 eng::Node* GameLayer::bulletBatch() const {
-    return tmx_map ? tmx_map->getChildByTag(99) : nullptr;
+    return tmx_map ? tmx_map->getChildByTag(battletag::kBulletBatch) : nullptr;
 }
 
 eng::Node* GameLayer::labelParent() const {
@@ -122,7 +123,6 @@ void GameLayer::onNodeLoaded(eng::Node*, eng::NodeLoader*) {
 
 void GameLayer::setupStage() {
     GameValue* value = GameValue::shareGameValue();
-    eng::Size win = eng::Director::instance().getWinSize();
     resetBattleGlobals();
     g_current = this;
     ticks_ = 0;
@@ -130,27 +130,46 @@ void GameLayer::setupStage() {
     settleStage(value);
     eng::SpriteFrameCache::instance().addSpriteFramesWithFile(kAtlasFrames, kAtlasPicture);
 
-    // 1-2: the generator and the map number.
     seedBattleRandom();
-    int n = rules::mapNumber(value->curMode, value->curStage);
+    const int n = rules::mapNumber(value->curMode, value->curStage);
+    const eng::Rect screen = eng::visibleRect();
+    placeBackground(n, screen);
+    resetClockAndWaves(value);
+    placeTileMap(n);
+    placeMapMarkers();
+    placeUnitLayers();
+    enableBattlefieldTouches();
+    startTutorial(value);
+    fillPurse(value);
+    placeMoneyLabel(value);
+    placeLivesIcon(value, screen);
+    placeWaveLabel();
+    setUpHudLives();
+    sysParked_ = sys_bg->getPosition();
+    setUpPausePanel();
+    init_icon_need_money();
+    startClock();
+}
 
-    // 3: the background picture replaces the placeholder, hanging from the top-left corner.
+// The background picture replaces the scene file's placeholder, hanging from its top-left corner at the
+// visible rectangle's (the design's corner unless the frame is cropped).
+void GameLayer::placeBackground(int mapNumber, const eng::Rect& screen) {
     if (boundMain_) {
         boundMain_->removeFromParentAndCleanup(true);
         boundMain_.reset();
     }
-    main = eng::Sprite::create(rules::backgroundPicture(n));
+    main = eng::Sprite::create(rules::backgroundPicture(mapNumber));
     if (!main) {
         main = eng::Sprite::create();
-        main->setContentSize(win);
+        main->setContentSize(eng::Director::instance().getWinSize());
     }
     addChild(main, -1);
     main->setAnchorPoint(eng::Vec2(0, 1));
-    // Its top-left corner at the visible rectangle's (the design's corner unless the frame is cropped).
-    const eng::Rect screen = eng::visibleRect();
     main->setPosition(screen.minX(), screen.maxY());
+}
 
-    // 4-8: the clock, the play area, ids and waves, the flags.
+// The spawn clock, the play area, the ids, the number of waves and the flags.
+void GameLayer::resetClockAndWaves(const GameValue* value) {
     create_mon_frame = 20;
     create_mon_frame_cur = 19;
     start_pos = value->resolutionKind == 2 ? eng::Vec2(453, 5) : eng::Vec2(375, 5);
@@ -159,25 +178,41 @@ void GameLayer::setupStage() {
     start_mId = 0;
     need_bo = rules::waveCount(value->curStage);
     inSys = isWin = isInGameEnd = isInLan = false;
+}
 
-    // 9: the tile map carries everything that moves.
-    tmx_map = eng::TileMap::create(rules::tileMapFile(n));
+// The tile map carries everything that moves.
+void GameLayer::placeTileMap(int mapNumber) {
+    tmx_map = eng::TileMap::create(rules::tileMapFile(mapNumber));
     if (!tmx_map)
         tmx_map = eng::autoreleased(new eng::TileMap()); // logged by the map reader: an empty map
     main->addChild(tmx_map, 0);
     tmx_map->setPosition(0, -32);
+    // The blocked cells come from the map's "layer_0": without it (or with a smaller one) only the path
+    // stays free of towers, which the player should hear about once.
+    const eng::TileMapLayer* blocked = tmx_map->layerNamed("layer_0");
+    const eng::Size grid = tmx_map->getMapSize();
+    if (!blocked)
+        eng::log("GameLayer: map \"%s\" has no \"layer_0\" of blocked cells; only the path is kept free",
+                 rules::tileMapFile(mapNumber).c_str());
+    else if (blocked->getLayerSize().width < grid.width || blocked->getLayerSize().height < grid.height)
+        eng::log("GameLayer: map \"%s\" has a \"layer_0\" of %gx%g cells for a %gx%g map; the cells "
+                 "beyond it are free but for the path",
+                 rules::tileMapFile(mapNumber).c_str(), blocked->getLayerSize().width,
+                 blocked->getLayerSize().height, grid.width, grid.height);
+}
 
-    // 10-14: cursor, life bars, range circle, the tower menu, the cursor's pulse.
+// The cell cursor (pulsing, hidden), the life bars' layer, the range circle and the tower menu on the map.
+void GameLayer::placeMapMarkers() {
     eng::Sprite* cursor = eng::Sprite::createWithSpriteFrameName("jiahao.png");
     if (!cursor)
         cursor = eng::Sprite::create();
-    tmx_map->addChild(cursor, 1, 105);
+    tmx_map->addChild(cursor, 1, battletag::kCursor);
     layer_lifebar = eng::Layer::create();
     tmx_map->addChild(layer_lifebar, 2);
     eng::Sprite* circle = eng::Sprite::createWithSpriteFrameName("gongjifanwei.png");
     if (!circle)
         circle = eng::Sprite::create();
-    tmx_map->addChild(circle, 0, 10);
+    tmx_map->addChild(circle, 0, battletag::kRangeCircle);
     circle->setVisible(false);
     if (layer_sheng) {
         eng::RefPtr<eng::Layer> keep = layer_sheng;
@@ -188,8 +223,10 @@ void GameLayer::setupStage() {
     cursor->runAction(eng::RepeatForever::create(
         eng::Sequence::create(eng::ScaleTo::create(0.2f, 1.2f), eng::ScaleTo::create(0.2f, 0.8f))));
     cursor->setVisible(false);
+}
 
-    // 15-16: the arrays and the two batches over the atlas.
+// The unit and bullet arrays, and the two batches over the atlas that draw them.
+void GameLayer::placeUnitLayers() {
     units_.clear();
     bullets_.clear();
     mon_Array = &units_;
@@ -200,54 +237,65 @@ void GameLayer::setupStage() {
         units = eng::Node::create(); // no atlas (logged): plain parents keep the battle going
     if (!bullets)
         bullets = eng::Node::create();
-    tmx_map->addChild(units, 1, 100);
-    tmx_map->addChild(bullets, 2, 99);
+    tmx_map->addChild(units, 1, battletag::kUnitBatch);
+    tmx_map->addChild(bullets, 2, battletag::kBulletBatch);
+}
 
-    // 17: taps and drags on the battlefield; the HUD's buttons come first.
+// Taps and drags on the battlefield; the HUD's buttons come first.
+void GameLayer::enableBattlefieldTouches() {
     setTouchPriority(1);
     setSwallowsTouches(false);
     setTouchEnabled(true);
+}
 
-    // 18: the tutorial runs on the first stage.
+// The tutorial runs on the first stage; its first hint in the device language, as the second one is (the
+// scene file's text is English).
+void GameLayer::startTutorial(const GameValue* value) {
     teach_state = value->curStage == 0 ? 0 : -1;
     sp_teach->setVisible(teach_state == 0);
-    // The first hint in the device language, as the second one is (the scene file's text is English).
     if (teach_state == 0) {
-        auto* text = dynamic_cast<eng::Label*>(sp_teach->getChildByTag(0));
+        auto* text = dynamic_cast<eng::Label*>(sp_teach->getChildByTag(battletag::kHintText));
         std::string hint = Game::getStringFromRes("teach0");
         if (text && !hint.empty())
             text->setString(hint);
     }
+}
 
-    // 19-21: money, lives, waves.
+// The starting money and lives (the shop's items add to both), and the first wave.
+void GameLayer::fillPurse(GameValue* value) {
     value->money = rules::startingMoney(value->money, value->openMagic[0]);
     value->life = rules::startingLives(value->openMagic[3]);
     livesAtStart_ = value->life;
     cur_bo = 1;
     cur_bo_m = 0;
     bo_end = false;
+}
 
-    // 22-23: the tower menu hidden; the money label beside the coin.
+// The tower menu hidden; the money label beside the coin, drawn smaller when it would run out of its pill.
+void GameLayer::placeMoneyLabel(const GameValue* value) {
     layer_sheng->setVisible(false);
     eng::LabelAtlas* money = digitLabel(number(value->money));
     money->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
     money->setPosition(sp_money->getPositionX() + 20 +
                            (sp_money->getContentSize().width + money->getContentSize().width) / 2,
                        sp_money->getPositionY());
-    labelParent()->addChild(money, 0, 103);
+    labelParent()->addChild(money, 0, battletag::kMoneyLabel);
     fitHudLabel(money, kMoneyRoom);
     money->setPositionX(
         sp_money->getPositionX() + 20 +
         (sp_money->getContentSize().width + money->getContentSize().width * money->getScaleX()) / 2);
+}
 
-    // 24-25: the lives icon at the base, hopping after the same pause all battle long.
+// The lives icon at the base with its counter, hopping after the same pause all battle long (drawn from
+// the battle's generator).
+void GameLayer::placeLivesIcon(const GameValue* value, const eng::Rect& screen) {
     sp_life = eng::Sprite::createWithSpriteFrameName("jiemiantubiao3.png");
     if (!sp_life)
         sp_life = eng::Sprite::create();
     eng::LabelAtlas* lives = digitLabel(number(value->life));
     lives->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
     lives->setPosition(sp_life->getContentSize().width / 2, sp_life->getContentSize().height / 2 + 10);
-    sp_life->addChild(lives, 0, 104);
+    sp_life->addChild(lives, 0, battletag::kLivesLabel);
     float pause = 2 + 4 * (static_cast<float>(nextBattleRandom()) / 2147483648.0f);
     sp_life->runAction(eng::RepeatForever::create(eng::Sequence::create(
         eng::DelayTime::create(pause), eng::JumpBy::create(0.4f, eng::Vec2(0, 0), 10, 2))));
@@ -258,20 +306,19 @@ void GameLayer::setupStage() {
     sp_life->setPosition(
         rules::lifeIconPosition(value->curStage, std::min(main->getContentSize().width, lastX - 1)));
     keepLivesWhole(screen);
+}
 
-    // 26: the wave label left of the wave icon.
+// The wave label left of the wave icon.
+void GameLayer::placeWaveLabel() {
     eng::LabelAtlas* waves = digitLabel(waveText());
     waves->setAnchorPoint(eng::Vec2(1, 0.5f));
     waves->setPosition(sp_bo->getPositionX() - 26, sp_bo->getPositionY());
-    (sp_bo->getParent() ? sp_bo->getParent() : labelParent())->addChild(waves, 0, 110);
+    (sp_bo->getParent() ? sp_bo->getParent() : labelParent())->addChild(waves, 0, battletag::kWaveLabel);
     fitHudLabel(waves, kWaveRoom);
-    setUpHudLives();
+}
 
-    sysParked_ = sys_bg->getPosition();
-    setUpPausePanel();
-
-    // 27-28: the build prices, then the clock.
-    init_icon_need_money();
+// The battle's part of the state dump, then the clock: 20 ticks a second.
+void GameLayer::startClock() {
     StateDump::setSection("battle", [] {
         GameLayer* battle = GameLayer::current();
         return battle ? battle->dumpState() : Json::Value();
@@ -290,29 +337,29 @@ void GameLayer::keepLivesWhole(const eng::Rect& screen) {
 
 void GameLayer::doValue(bool pulse, int tag) {
     GameValue* value = GameValue::shareGameValue();
-    if (tag == 104)
+    if (tag == battletag::kLivesLabel)
         showHudLives(pulse); // the lives in the HUD follow the icon's label
-    eng::Node* owner = tag == 104 ? static_cast<eng::Node*>(sp_life) : labelParent();
-    if (tag == 110 && sp_bo && sp_bo->getParent())
+    eng::Node* owner = tag == battletag::kLivesLabel ? static_cast<eng::Node*>(sp_life) : labelParent();
+    if (tag == battletag::kWaveLabel && sp_bo && sp_bo->getParent())
         owner = sp_bo->getParent();
     auto* label = owner ? dynamic_cast<eng::LabelAtlas*>(owner->getChildByTag(tag)) : nullptr;
     if (!label)
         return;
-    if (tag == 104)
+    if (tag == battletag::kLivesLabel)
         label->setString(number(value->life));
-    else if (tag == 110)
+    else if (tag == battletag::kWaveLabel)
         label->setString(waveText());
-    else if (tag == 103)
+    else if (tag == battletag::kMoneyLabel)
         label->setString(number(value->money));
     // The HUD's numbers are drawn smaller when they would run out of their pills.
     float fitted = 1;
-    if (tag == 103) {
+    if (tag == battletag::kMoneyLabel) {
         fitted = fitHudLabel(label, kMoneyRoom);
         label->setPositionX(static_cast<float>(static_cast<int>(
             sp_money->getPositionX() + 20 +
             (sp_money->getContentSize().width + label->getContentSize().width * fitted) / 2)));
     } else {
-        if (tag == 110)
+        if (tag == battletag::kWaveLabel)
             fitted = fitHudLabel(label, kWaveRoom);
         label->setPositionX(static_cast<float>(static_cast<int>(label->getPositionX())));
     }

@@ -21,6 +21,7 @@
 #include "engine/tile_map.h"
 
 class Bullet;
+class GameValue;
 class Monster;
 
 // A tile column and row (from the top).
@@ -51,33 +52,33 @@ public:
 
     // ---- setup and labels (GameLayer.cpp) ----
     void setupStage();
-    void doValue(bool pulse, int tag);
+    void doValue(bool pulse, int tag); // refreshes the HUD counter of that tag (pulsing it if asked)
 
     // ---- HUD (GameLayerHud.cpp) ----
-    void init_icon_need_money();
-    void update_Icon_Money();
+    void init_icon_need_money(); // the build strip's prices, once at setup
+    void update_Icon_Money();    // each price shown as affordable or too dear for the coins now
 
     // ---- touches, panning, popups (GameLayerTouch.cpp) ----
     bool onTouchBegan(eng::Touch* touch) override;
     void onTouchMoved(eng::Touch* touch) override;
     void onTouchEnded(eng::Touch* touch) override;
     void onTouchCancelled(eng::Touch* touch) override;
-    void limitMain();
+    void limitMain(); // keeps the panned picture covering the visible rectangle
     eng::Vec2 getPointInMain(eng::Vec2 p) const;
     eng::Vec2 getPointInView(eng::Vec2 q) const;
     eng::Vec2 getCorrectPos(eng::Vec2 q) const;
     MapCellPos getPosInTiled(eng::Vec2 q) const;
 
     // ---- towers (GameLayerTowers.cpp) ----
-    void pressIcon(eng::Ref* sender);
-    void pressChai(eng::Ref* sender);
-    void pressSheng(eng::Ref* sender);
-    void pressShang(eng::Ref* sender);
+    void pressIcon(eng::Ref* sender);  // a build icon: builds its kind on the chosen cell
+    void pressChai(eng::Ref* sender);  // sells the chosen tower
+    void pressSheng(eng::Ref* sender); // upgrades the chosen tower
+    void pressShang(eng::Ref* sender); // opens the shop
     // After an upgrade or a sale: the tower menu hidden and the popup flag cleared.
     void towerMenuDone();
 
     // ---- pause panel, back key, tutorial (GameLayerPause.cpp) ----
-    void pressSys(eng::Ref* sender);
+    void pressSys(eng::Ref* sender); // the pause button: drops the pause panel
 
     // ---- the HUD's counters (GameLayerHudCounters.cpp) ----
     // Room, in points, that the money and wave numbers have in their pills.
@@ -93,7 +94,7 @@ public:
     // The panel's title and the dimming layer under it (stage setup); the dimming shown or taken away.
     void setUpPausePanel();
     void dimField(bool dimmed);
-    void pressSysItem(eng::Ref* sender);
+    void pressSysItem(eng::Ref* sender); // the pause panel's items: resume, leave, sound, help
     void keyBackClicked() override;
     // Stops (or lets go on) everything on the battlefield: units' animations, shots in flight, effects.
     void freezeBattlefield(bool frozen);
@@ -101,8 +102,8 @@ public:
 
     // ---- clock, waves, outcome (GameLayerTick.cpp) ----
     void updateFrame(float dt);
-    void addMonster();
-    void runCCBI_GameEnd(const char* file);
+    void addMonster();                      // spawns the wave's next enemy
+    void runCCBI_GameEnd(const char* file); // plays the victory or defeat banner
     void afterGameEnd();
     // The outcome banner's word (and, for a victory, the stars won) over its picture.
     void decorateOutcome(eng::Node* end);
@@ -110,17 +111,17 @@ public:
     void releaseGame(int sceneId);
 
     // ---- movement and fighting (GameLayerMove.cpp, GameLayerFight.cpp) ----
-    bool setMove(Monster* m);
-    void updateMonster();
-    void updateBullet();
-    bool checkCllision(Monster* tower);
-    bool checkCllision1(Monster* tower, int n);
+    bool setMove(Monster* m); // one step along the path; true when the enemy escaped
+    void updateMonster();     // every unit's tick: slow-downs, towers' targets and attacks, enemies' steps
+    void updateBullet();      // every shot's tick: hits and what they do
+    bool checkCllision(Monster* tower);         // finds a target in reach (first in unit order)
+    bool checkCllision1(Monster* tower, int n); // the same for the n-th shot of a volley
     Monster* getMonsterById(int id);
-    void set_Mon_Rotate(Monster* tower);
-    void bulletCllisionMon(Monster* enemy, int damage);
+    void set_Mon_Rotate(Monster* tower);                // turns the tower's turret to its target
+    void bulletCllisionMon(Monster* enemy, int damage); // a hit: damage, the kill and its reward
     void removeMonster(Monster* unit);
     void removeBullet(Bullet* b, bool unused);
-    void runCCBI_Hit(eng::Vec2 p, const char* file);
+    void runCCBI_Hit(eng::Vec2 p, const char* file); // plays a one-shot effect at p on the map
     void afterHit(eng::Ref* effect);
 
     // ---- placing towers (GameLayerTowers.cpp) ----
@@ -152,16 +153,16 @@ public:
     eng::Node* bulletBatch() const;
 
     // Scene-file members and the nodes the setup makes.
-    eng::RefPtr<eng::Sprite> sp_teach;
-    eng::Sprite* main = nullptr;
-    eng::RefPtr<eng::Sprite> sp_money;
-    eng::Sprite* sp_life = nullptr;
-    eng::RefPtr<eng::Sprite> sp_bo;
-    eng::RefPtr<eng::Sprite> sp_lan;
-    eng::RefPtr<eng::Sprite> sys_bg;
-    eng::Layer* layer_lifebar = nullptr;
-    eng::RefPtr<eng::Layer> layer_sheng;
-    eng::RefPtr<eng::Menu> menu_lan;
+    eng::RefPtr<eng::Sprite> sp_teach;   // the tutorial hint
+    eng::Sprite* main = nullptr;         // the stage's picture: the map that pans
+    eng::RefPtr<eng::Sprite> sp_money;   // the coin icon
+    eng::Sprite* sp_life = nullptr;      // the lives icon at the path's exit
+    eng::RefPtr<eng::Sprite> sp_bo;      // the wave icon
+    eng::RefPtr<eng::Sprite> sp_lan;     // the build strip
+    eng::RefPtr<eng::Sprite> sys_bg;     // the pause panel
+    eng::Layer* layer_lifebar = nullptr; // the enemies' life bars
+    eng::RefPtr<eng::Layer> layer_sheng; // the tower menu (sell, upgrade)
+    eng::RefPtr<eng::Menu> menu_lan;     // the build strip's icons
     eng::RefPtr<eng::MenuItemImage> icon_0, icon_1, icon_2, icon_3, icon_4, icon_5, icon_6;
     eng::RefPtr<eng::MenuItemImage> btn_speed; // the speed button of the HUD (optional)
     eng::TileMap* tmx_map = nullptr;
@@ -182,6 +183,19 @@ private:
     void openTowerMenu(Monster* tower, eng::Vec2 q);
     void keepTowerMenuOnScreen(const eng::Rect& screen);
     void keepLivesWhole(const eng::Rect& screen);
+    // The stage setup's steps, in order (GameLayer.cpp).
+    void placeBackground(int mapNumber, const eng::Rect& screen);
+    void resetClockAndWaves(const GameValue* value);
+    void placeTileMap(int mapNumber);
+    void placeMapMarkers();
+    void placeUnitLayers();
+    void enableBattlefieldTouches();
+    void startTutorial(const GameValue* value);
+    void fillPurse(GameValue* value);
+    void placeMoneyLabel(const GameValue* value);
+    void placeLivesIcon(const GameValue* value, const eng::Rect& screen);
+    void placeWaveLabel();
+    void startClock();
     void closePopups();
     void hideTowerMenu();
 

@@ -4,6 +4,7 @@
 
 #include "battle/BattleGlobals.h"
 #include "battle/BattleRules.h"
+#include "battle/BattleTags.h"
 #include "battle/GameLayer.h"
 #include "battle/Monster.h"
 #include "core/Game.h"
@@ -31,6 +32,8 @@ eng::LabelAtlas* priceLabel(const char* strip, int price) {
 }
 } // namespace
 
+// Long: a flat table (each binding is one if).
+// NOLINTNEXTLINE(readability-function-cognitive-complexity)
 bool GameLayer::onAssignMember(eng::Ref* target, const std::string& memberName, eng::Node* node) {
     ENG_BIND_MEMBER(this, "main", eng::Sprite, boundMain_);
     ENG_BIND_MEMBER(this, "sp_money", eng::Sprite, sp_money);
@@ -140,8 +143,9 @@ void GameLayer::update_Icon_Money() {
         eng::MenuItemImage* item = icon(i);
         int k = item->getTag();
         int price = rules::buildPrice(k, value->openMagic[2]);
-        auto* affordable = dynamic_cast<eng::LabelAtlas*>(sp_lan->getChildByTag(k + 200));
-        auto* tooDear = dynamic_cast<eng::LabelAtlas*>(sp_lan->getChildByTag(k + 300));
+        auto* affordable =
+            dynamic_cast<eng::LabelAtlas*>(sp_lan->getChildByTag(k + battletag::kAffordablePrice));
+        auto* tooDear = dynamic_cast<eng::LabelAtlas*>(sp_lan->getChildByTag(k + battletag::kTooDearPrice));
         bool canPay = value->money >= price;
         if (affordable) {
             affordable->setString(number(price));

@@ -1,6 +1,7 @@
 // GameLayer: an enemy's step along the stage's path, its life bar, and its escape at the base.
 #include "battle/BattleGlobals.h"
 #include "battle/BattleRules.h"
+#include "battle/BattleTags.h"
 #include "battle/GameLayer.h"
 #include "battle/Monster.h"
 #include "core/GameSounds.h"
@@ -46,7 +47,7 @@ bool GameLayer::setMove(Monster* m) {
         // minus, and defeat is decided at 0).
         if (value->life > 0)
             value->life -= 1;
-        doValue(true, 104);
+        doValue(true, battletag::kLivesLabel);
         GameSounds::play(GameSounds::kEscape);
         removeMonster(m);
         return true;

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "battle/BattleGlobals.h"
+#include "battle/BattleTags.h"
 #include "battle/GameLayer.h"
 #include "core/Game.h"
 #include "core/SceneIds.h"
@@ -23,7 +24,6 @@ void setTreePaused(eng::Node* node, bool paused) {
     for (eng::Node* child : node->getChildren())
         setTreePaused(child, paused);
 }
-constexpr int kPauseDimTag = 108;
 constexpr int kPauseTitleTag = 20;
 constexpr uint8_t kPauseDimOpacity = 130;
 } // namespace
@@ -38,7 +38,7 @@ void GameLayer::setUpPausePanel() {
         dim->setPosition(-1136, -640);
         dim->setOpacity(0);
         dim->setVisible(false);
-        parent->addChild(dim, 1, kPauseDimTag);
+        parent->addChild(dim, 1, battletag::kPauseDim);
     }
     // The panel's title, on its top edge.
     const eng::Size panel = sys_bg->getContentSize();
@@ -51,7 +51,7 @@ void GameLayer::setUpPausePanel() {
 
 void GameLayer::dimField(bool dimmed) {
     eng::Node* parent = sys_bg ? sys_bg->getParent() : nullptr;
-    eng::Node* dim = parent ? parent->getChildByTag(kPauseDimTag) : nullptr;
+    eng::Node* dim = parent ? parent->getChildByTag(battletag::kPauseDim) : nullptr;
     if (!dim)
         return;
     dim->stopAllActions();
@@ -96,17 +96,17 @@ void GameLayer::pressSysItem(eng::Ref* sender) {
     if (!item)
         return;
     int tag = item->getTag();
-    if (isInGameEnd && tag >= 1 && tag <= 3) {
+    if (isInGameEnd && tag >= battletag::kLeaveItem && tag <= battletag::kHelpItem) {
         // The outcome is decided and saved: a screen pushed now would race the end of the battle's own
         // scene change. Leaving goes where the end goes; the other items wait for it.
-        if (tag == 1)
+        if (tag == battletag::kLeaveItem)
             afterGameEnd();
         else
             eng::log("GameLayer: the battle is ending; pause item %d is ignored", tag);
         return;
     }
     switch (tag) {
-    case 0:
+    case battletag::kResumeItem:
         if (inSys) {
             inSys = false;
             freezeBattlefield(false);
@@ -115,13 +115,13 @@ void GameLayer::pressSysItem(eng::Ref* sender) {
             sys_bg->runAction(eng::EaseBackOut::create(eng::MoveTo::create(0.5f, sysParked_)));
         }
         break;
-    case 1:
+    case battletag::kLeaveItem:
         Game::shareGame()->runWithSceneId(SceneId::ExitBattle, SceneSwitch::Push);
         break;
-    case 2:
+    case battletag::kSoundItem:
         Game::shareGame()->runWithSceneId(SceneId::SoundSettings, SceneSwitch::Push);
         break;
-    case 3:
+    case battletag::kHelpItem:
         Game::shareGame()->runWithSceneId(SceneId::Help, SceneSwitch::Push);
         break;
     default:

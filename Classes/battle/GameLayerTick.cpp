@@ -4,6 +4,7 @@
 #include "battle/BattleGlobals.h"
 #include "battle/BattleRules.h"
 #include "battle/BattleScenes.h"
+#include "battle/BattleTags.h"
 #include "battle/GameLayer.h"
 #include "battle/Monster.h"
 #include "battle/model/BattleRandom.h"
@@ -31,9 +32,9 @@ void GameLayer::updateFrame(float) {
         return;
     if (value->moneyChanged) {
         value->moneyChanged = false;
-        doValue(false, 103);
+        doValue(false, battletag::kMoneyLabel);
     }
-    doValue(false, 104);
+    doValue(false, battletag::kLivesLabel);
     limitMain();
     addMonster();
     updateMonster();
@@ -53,7 +54,7 @@ void GameLayer::updateFrame(float) {
             bo_end = false;
             cur_bo_m = 0;
             cur_bo += 1;
-            doValue(true, 110);
+            doValue(true, battletag::kWaveLabel);
             create_mon_frame_cur = -80;
         }
         if (cur_bo > need_bo && !isInGameEnd) {
@@ -128,19 +129,19 @@ void GameLayer::runCCBI_GameEnd(const char* file) {
         if (end) {
             eng::Size win = eng::Director::instance().getWinSize();
             end->setPosition(win.width / 2, win.height / 2);
-            addChild(end, 0, 107);
+            addChild(end, 0, battletag::kOutcome);
         }
         afterGameEnd();
         return;
     }
     eng::Size win = eng::Director::instance().getWinSize();
     end->setPosition(win.width / 2, win.height / 2);
-    addChild(end, 0, 107);
+    addChild(end, 0, battletag::kOutcome);
     manager->setAnimationCompletedCallback(this, &GameLayer::afterGameEnd);
 }
 
 void GameLayer::afterGameEnd() {
-    if (eng::Node* end = getChildByTag(107)) {
+    if (eng::Node* end = getChildByTag(battletag::kOutcome)) {
         if (eng::AnimationManager* manager = animationOf(end))
             manager->setAnimationCompletedCallback(nullptr, eng::VoidHandler(nullptr));
         // This runs inside the animation's own callback: the node lives on until the frame is over.

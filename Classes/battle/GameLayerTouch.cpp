@@ -3,6 +3,7 @@
 // tower; any tap while one is open closes it.
 #include "battle/BattleGlobals.h"
 #include "battle/BattleRules.h"
+#include "battle/BattleTags.h"
 #include "battle/GameLayer.h"
 #include "battle/Monster.h"
 #include "engine/action_ease.h"
@@ -98,7 +99,7 @@ void GameLayer::onTouchEnded(eng::Touch* touch) {
 void GameLayer::openBuildStrip(eng::Vec2 q, eng::Vec2 v) {
     eng::Size win = eng::Director::instance().getWinSize();
     const eng::Rect screen = eng::visibleRect();
-    if (eng::Node* cursor = tmx_map->getChildByTag(105)) {
+    if (eng::Node* cursor = tmx_map->getChildByTag(battletag::kCursor)) {
         cursor->setPosition(q);
         cursor->setVisible(true);
     }
@@ -115,21 +116,21 @@ void GameLayer::closePopups() {
     isInLan = false;
     sp_lan->stopAllActions();
     sp_lan->runAction(eng::MoveTo::create(0.2f, eng::Vec2(sp_lan->getPositionX(), win.height + 100)));
-    if (eng::Node* cursor = tmx_map->getChildByTag(105))
+    if (eng::Node* cursor = tmx_map->getChildByTag(battletag::kCursor))
         cursor->setVisible(false);
     hideTowerMenu();
 }
 
 void GameLayer::hideTowerMenu() {
     layer_sheng->setVisible(false);
-    if (eng::Node* circle = tmx_map->getChildByTag(10))
+    if (eng::Node* circle = tmx_map->getChildByTag(battletag::kRangeCircle))
         circle->setVisible(false);
 }
 
 void GameLayer::openTowerMenu(Monster* t, eng::Vec2 q) {
     GameValue* value = GameValue::shareGameValue();
     cur_sel_monId = t->mId;
-    if (eng::Node* circle = tmx_map->getChildByTag(10)) {
+    if (eng::Node* circle = tmx_map->getChildByTag(battletag::kRangeCircle)) {
         circle->setPosition(q);
         circle->setScale(0.1f);
         circle->setVisible(true);
@@ -150,13 +151,13 @@ void GameLayer::openTowerMenu(Monster* t, eng::Vec2 q) {
         eng::Node* button = layer_sheng->getChildByTag(b);
         if (!button)
             continue;
-        auto* label = dynamic_cast<eng::LabelAtlas*>(button->getChildByTag(1));
+        auto* label = dynamic_cast<eng::LabelAtlas*>(button->getChildByTag(battletag::kButtonValue));
         if (!label) {
             label = eng::LabelAtlas::create(number(values[b]), "game/num0.png", 12, 20, '0');
             if (label) {
                 label->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
                 label->setPosition(button->getContentSize().width / 2, label->getContentSize().height + 5);
-                button->addChild(label, 0, 1);
+                button->addChild(label, 0, battletag::kButtonValue);
             }
         }
         if (label)
@@ -165,7 +166,7 @@ void GameLayer::openTowerMenu(Monster* t, eng::Vec2 q) {
         button->setScale(0.1f);
         button->stopAllActions();
         button->runAction(eng::ScaleTo::create(0.2f, 1));
-        if (b == 1)
+        if (b == battletag::kUpgradeButton)
             button->setVisible(t->level != 3);
     }
     keepTowerMenuOnScreen(screen);

@@ -2,6 +2,7 @@
 // upgrading and selling the tower whose menu is open, and the upgrade shop.
 #include "battle/BattleGlobals.h"
 #include "battle/BattleRules.h"
+#include "battle/BattleTags.h"
 #include "battle/GameLayer.h"
 #include "battle/Monster.h"
 #include "core/Game.h"
@@ -19,6 +20,11 @@ bool GameLayer::isBlockedTile(int col, int row) const {
     eng::Size grid = tmx_map->getMapSize();
     if (col < 0 || row < 0 || col >= static_cast<int>(grid.width) || row >= static_cast<int>(grid.height))
         return true;
+    // The path is never a place to build, whatever the map's blocked layer holds (or lacks). Tile rows
+    // count from the top of the ten rows, the path's from the bottom.
+    if (rules::onPath(GameValue::shareGameValue()->curStage, MapCell{col, 9 - row},
+                      static_cast<int>(grid.width), 10))
+        return true;
     eng::TileMapLayer* blocked = tmx_map->layerNamed("layer_0");
     return blocked && blocked->tileGIDAt(col, row) != 0;
 }
@@ -33,7 +39,7 @@ void GameLayer::buildTowerAtCursor(int kind) {
     if (value->money < price)
         return;
     value->money -= price;
-    doValue(true, 103);
+    doValue(true, battletag::kMoneyLabel);
     GameSounds::play(GameSounds::kBuild);
 
     eng::Size win = eng::Director::instance().getWinSize();
@@ -41,7 +47,7 @@ void GameLayer::buildTowerAtCursor(int kind) {
     // A drop-in still under way would bring the strip back once the short move up is over.
     sp_lan->stopAllActions();
     sp_lan->runAction(eng::MoveTo::create(0.2f, eng::Vec2(sp_lan->getPositionX(), win.height + 100)));
-    eng::Node* cursor = tmx_map->getChildByTag(105);
+    eng::Node* cursor = tmx_map->getChildByTag(battletag::kCursor);
     eng::Vec2 at = cursor ? cursor->getPosition() : eng::Vec2();
     if (cursor)
         cursor->setVisible(false);
@@ -58,7 +64,7 @@ void GameLayer::buildTowerAtCursor(int kind) {
         teach_state = 2;
         sp_teach->setPosition(sp_lan->getPosition());
         sp_teach->setVisible(true);
-        if (auto* text = dynamic_cast<eng::Label*>(sp_teach->getChildByTag(0)))
+        if (auto* text = dynamic_cast<eng::Label*>(sp_teach->getChildByTag(battletag::kHintText)))
             text->setString(Game::getStringFromRes("teach1"));
     }
 }
@@ -90,7 +96,7 @@ bool GameLayer::buildAt(int kind, int col, int row) {
         eng::log("GameLayer: build refused: the battle is paused or over");
         return false;
     }
-    if (eng::Node* cursor = tmx_map->getChildByTag(105))
+    if (eng::Node* cursor = tmx_map->getChildByTag(battletag::kCursor))
         cursor->setPosition(centre);
     buildTowerAtCursor(kind);
     return true;
@@ -134,7 +140,7 @@ void GameLayer::pressSheng(eng::Ref*) {
     if (batch)
         batch->addChild(t->body);
     value->money -= cost;
-    doValue(true, 103);
+    doValue(true, battletag::kMoneyLabel);
     GameSounds::play(GameSounds::kUpgrade);
     towerMenuDone();
 }
@@ -146,8 +152,8 @@ void GameLayer::pressChai(eng::Ref*) {
     if (!t || !t->isTower)
         return;
     GameValue* value = GameValue::shareGameValue();
-    value->money += rules::sellValue(t->price, t->level);
-    doValue(true, 103);
+    value->addMoney(rules::sellValue(t->price, t->level));
+    doValue(true, battletag::kMoneyLabel);
     GameSounds::play(GameSounds::kSell);
     runCCBI_Hit(t->body->getPosition() + eng::Vec2(0, -37), "game/siwangxiaoguo");
     removeMonster(t);

@@ -100,7 +100,7 @@ public:
         long connectTimeout, lowSpeedTime, lowSpeedLimit;
     };
     // The worker: fetches the job and stores its result in self->downState as its last action.
-    static int downFile(MoreGame* self, DownloadJob job);
+    static int downFile(MoreGame* self, const DownloadJob& job);
     std::string getFullPath(const std::string& name) const;
     static size_t write_bytes(char* data, size_t size, size_t count, void* sink);
     static int downloadProgressFunc(void* clientData, curl_off_t totalDown, curl_off_t nowDown,

@@ -223,7 +223,7 @@ int MoreGame::downloadProgressFunc(void* clientData, curl_off_t totalDown, curl_
     return 0;
 }
 
-int MoreGame::downFile(MoreGame* self, DownloadJob job) {
+int MoreGame::downFile(MoreGame* self, const DownloadJob& job) {
     eng::log("downFile...");
     eng::log("in while...");
     eng::log("createDownloadedDir...%s", job.folder.c_str());

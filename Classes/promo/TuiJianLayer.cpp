@@ -343,7 +343,7 @@ void TuiJianLayer::claimDailyReward() {
         more->lastTime = today;
         more->saveAndloadTime(true);
         // The page shows the amount; the claim gives it.
-        value->money += kDailyReward;
+        value->addMoney(kDailyReward);
         eng::Node* mark = nodeAt(kRewardPage, kClaimedMark);
         if (mark) {
             mark->setVisible(true);

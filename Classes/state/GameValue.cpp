@@ -54,11 +54,21 @@ void GameValue::loadGame() {
     eng::SettingsStore& store = eng::SettingsStore::instance();
     limitStage = store.getIntegerForKey(kLimitKey, 0);
     money = store.getIntegerForKey(kMoneyKey, 0);
+    if (money < 0 || money > kMaxMoney) {
+        const int stored = money;
+        money = std::clamp(money, 0, kMaxMoney);
+        eng::log("GameValue: the stored coins %d are out of range, %d kept", stored, money);
+    }
     tutorialShown = store.getBoolForKey(kTutorialKey, false);
     for (int i = 0; i < 4; ++i)
         openMagic[i] = store.getBoolForKey(magicKey(i), false);
     for (size_t s = 0; s < stageStars.size(); ++s)
         stageStars[s] = std::clamp(store.getIntegerForKey(starsKey(static_cast<int>(s)), 0), 0, 3);
+}
+
+void GameValue::addMoney(int amount) {
+    // In 64 bits: a hostile amount cannot overflow the sum either.
+    money = static_cast<int>(std::clamp<long long>(static_cast<long long>(money) + amount, 0, kMaxMoney));
 }
 
 void GameValue::saveGame() {

@@ -50,6 +50,13 @@ public:
     // Writes the saved progress, all keys as one transaction.
     void saveGame();
 
+    // The most coins a player can hold: far past what any number of battles earns, and far enough below
+    // the largest int that no credit or sum on it overflows. Every credit stops here, and a stored amount
+    // beyond it (or below zero) is brought inside when the progress is read.
+    static constexpr int kMaxMoney = 99'999'999;
+    // Adds a credit (a bounty, a sale, a gift) to the coins, stopping at kMaxMoney.
+    void addMoney(int amount);
+
 #define GAME_VALUE_DECLARE_FIELD(type, name, ...) type name{};
     GAME_VALUE_FIELDS(GAME_VALUE_DECLARE_FIELD, GAME_VALUE_DECLARE_FIELD)
 #undef GAME_VALUE_DECLARE_FIELD

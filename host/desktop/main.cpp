@@ -1,7 +1,10 @@
 // tower-defense: the desktop host. Opens a window (or runs headless), feeds the game library's renderer
 // entries with frames, mouse/touch input and the back key, and plays scripts for tests and bug reports.
+#include <signal.h>
+
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -17,6 +20,13 @@
 #include "script.h"
 
 namespace {
+
+// SDL turns SIGINT and SIGTERM into a quit event; a closed terminal (SIGHUP) ends the run the same way.
+volatile std::sig_atomic_t g_hangUp = 0;
+
+extern "C" void onHangUp(int) {
+    g_hangUp = 1;
+}
 
 void usage() {
     std::fprintf(stderr,
@@ -271,6 +281,10 @@ int main(int argc, char** argv) {
     config.promo_url = o.promoUrl.empty() ? nullptr : o.promoUrl.c_str();
     td_configure(&config);
     bool headless = o.headless;
+    struct sigaction hangUp {};
+    hangUp.sa_handler = onHangUp;
+    sigemptyset(&hangUp.sa_mask);
+    sigaction(SIGHUP, &hangUp, nullptr);
 
     if (o.demo) {
         if (!td_run_demo(o.width, o.height))
@@ -297,8 +311,9 @@ int main(int argc, char** argv) {
         const long frame = headless ? drawn : static_cast<long>(td_frames_run());
         if (frameLimit >= 0 && frame >= frameLimit)
             break;
-        // Headless runs read events too: SIGINT and SIGTERM arrive as a quit event.
+        // Headless runs read events too: SIGINT and SIGTERM arrive as a quit event, SIGHUP as the flag.
         handleWindowEvents(quit);
+        quit = quit || g_hangUp != 0;
         while (!inputs.empty() && inputs.front().frame <= frame) {
             sendInput(inputs.front());
             inputs.pop_front();

@@ -1,11 +1,15 @@
 // Reading the script format of scripted play.
 #include "script.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
+#include <cstring>
 #include <map>
 #include <sstream>
 
@@ -38,7 +42,7 @@ bool readArgs(std::istringstream& in, ScriptStep& step) {
         return static_cast<bool>(in >> step.speed) && step.speed >= 1 && step.speed <= 3;
     case ScriptStep::Kind::Drag:
         return static_cast<bool>(in >> step.x1 >> step.y1 >> step.x2 >> step.y2 >> step.steps) &&
-               step.steps > 0 && step.steps <= 10000;
+               step.steps > 0 && step.steps <= kMaxDragSteps;
     case ScriptStep::Kind::Build:
         return static_cast<bool>(in >> step.towerKind >> step.col >> step.row);
     case ScriptStep::Kind::Screenshot:
@@ -57,6 +61,7 @@ std::optional<std::vector<ScriptStep>> parseScript(const std::string& text,
     std::istringstream lines(text);
     std::string line;
     int lineNumber = 0;
+    long expanded = 0;
     while (std::getline(lines, line)) {
         ++lineNumber;
         size_t first = line.find_first_not_of(" \t\r");
@@ -78,6 +83,14 @@ std::optional<std::vector<ScriptStep>> parseScript(const std::string& text,
                          line.c_str());
             return std::nullopt;
         }
+        expanded += step.kind == ScriptStep::Kind::Tap    ? 2
+                    : step.kind == ScriptStep::Kind::Drag ? step.steps + 2L
+                                                          : 1;
+        if (expanded > kMaxScriptInputs) {
+            std::fprintf(stderr, "script %s line %d: the script expands to more than %ld inputs\n",
+                         nameForErrors.c_str(), lineNumber, kMaxScriptInputs);
+            return std::nullopt;
+        }
         steps.push_back(step);
     }
     std::stable_sort(steps.begin(), steps.end(),
@@ -88,24 +101,41 @@ std::optional<std::vector<ScriptStep>> parseScript(const std::string& text,
 namespace {
 
 std::optional<std::string> readWholeFile(const std::string& path) {
-    // A folder opens as a stream that reads nothing, which would pass for an empty script.
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) {
-        std::fprintf(stderr, "script %s: is a folder, not a script file\n", path.c_str());
+    // The opened file is checked: a folder reads as nothing (an empty script), a device never ends, a pipe
+    // may never open (hence no waiting for a writer).
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        std::fprintf(stderr, "script %s: cannot open it: %s\n", path.c_str(), std::strerror(errno));
         return std::nullopt;
     }
-    std::ifstream file(path);
-    if (!file) {
-        std::fprintf(stderr, "script %s: cannot open it\n", path.c_str());
+    struct Closer {
+        int fd;
+        ~Closer() { close(fd); }
+    } closer{fd};
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        std::fprintf(stderr, "script %s: is %s, not a script file\n", path.c_str(),
+                     S_ISDIR(st.st_mode) ? "a folder" : "not a regular file");
         return std::nullopt;
     }
-    std::stringstream text;
-    text << file.rdbuf();
-    if (file.bad()) {
-        std::fprintf(stderr, "script %s: cannot read it\n", path.c_str());
+    if (st.st_size > kMaxScriptBytes) {
+        std::fprintf(stderr, "script %s: %lld bytes, more than a script may be (%ld)\n", path.c_str(),
+                     static_cast<long long>(st.st_size), kMaxScriptBytes);
         return std::nullopt;
     }
-    return text.str();
+    std::string text(static_cast<size_t>(st.st_size), '\0');
+    size_t got = 0;
+    while (got < text.size()) {
+        const ssize_t n = read(fd, text.data() + got, text.size() - got);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            std::fprintf(stderr, "script %s: cannot read it\n", path.c_str());
+            return std::nullopt;
+        }
+        got += static_cast<size_t>(n);
+    }
+    return text;
 }
 
 // "WxH" with both sides whole numbers from 1 to 8192.

@@ -15,6 +15,14 @@
 // (a drag's steps after its frame, the run's length after the last step) stays inside a long.
 constexpr long kMaxScriptFrame = 100'000'000;
 
+// A drag's steps (one move a frame: nearly three minutes), and the inputs a whole script may expand to
+// (a tap is two, a drag its steps and two, anything else one): far past any real script, and small
+// enough that the expanded script stays a few tens of megabytes.
+constexpr int kMaxDragSteps = 10'000;
+constexpr long kMaxScriptInputs = 1'000'000;
+// A script file's size: a line is a few tens of bytes, so this holds far more lines than the inputs allow.
+constexpr long kMaxScriptBytes = 16L << 20;
+
 struct ScriptStep {
     enum class Kind {
         Tap,
@@ -41,7 +49,8 @@ struct ScriptStep {
     std::string file;
 };
 
-// Steps sorted by frame (stable); nullopt and a message on stderr naming the line when it is malformed.
+// Steps sorted by frame (stable); nullopt and a message on stderr naming the line when it is malformed or
+// the script would expand past its caps. The file must be a regular file within kMaxScriptBytes.
 std::optional<std::vector<ScriptStep>> parseScript(const std::string& text, const std::string& nameForErrors);
 std::optional<std::vector<ScriptStep>> readScriptFile(const std::string& path);
 

@@ -1,7 +1,8 @@
 // The host against hostile input: a command line read strictly (a clear message and exit status 2), script
-// frames capped so the host's frame arithmetic cannot overflow, a folder refused as a script, and a
-// headless run that SIGTERM or SIGINT stops cleanly, its dump and screenshot still written, and a game
-// that goes on when one of its content files is hostile.
+// frames capped so the host's frame arithmetic cannot overflow, scripts bounded in size and expansion (a
+// folder, a device, a huge file or endless drags refused before the run), a screenshot or dump that cannot
+// be written failing the run, a headless run that SIGTERM, SIGINT or SIGHUP stops cleanly, its dump and
+// screenshot still written, and a game that goes on when one of its content files is hostile.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
@@ -124,6 +125,53 @@ TEST(HostileInput, ScriptFramesAreCappedAndAFolderIsNoScript) {
     EXPECT_NE(err.find("is a folder"), std::string::npos) << err;
 }
 
+// A script is refused before the first frame when reading it or playing it would take without bound: a
+// device in place of a file, a file past the size cap, drags whose moves add up past the input cap (the
+// message names the line that passes it).
+TEST(HostileInput, ScriptsAreBoundedBeforeTheRunStarts) {
+    const fs::path dir = tempDir() / "bounded-scripts";
+    fs::create_directories(dir);
+    std::string drags;
+    for (int i = 1; i <= 100; ++i) // each 10,002 inputs: the 100th passes 1,000,000
+        drags += std::to_string(i) + " drag 0 0 900 600 " + std::to_string(kMaxDragSteps) + "\n";
+    std::ofstream(dir / "drags.txt") << drags;
+    const fs::path huge = dir / "huge.txt";
+    std::ofstream(huge) << "1 quit\n";
+    fs::resize_file(huge, kMaxScriptBytes + 1); // sparse: no disk taken
+    const struct {
+        std::string script, message;
+    } cases[] = {
+        {"/dev/zero", "not a regular file"},
+        {huge.string(), "more than a script may be"},
+        {(dir / "drags.txt").string(), "line 100: the script expands to more than 1000000 inputs"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        auto [status, err] = runGame("--headless --frames 5 --script " + c.script);
+        EXPECT_EQ(status, 2);
+        EXPECT_NE(err.find(c.message), std::string::npos) << err;
+    }
+    // One drag fewer is played.
+    drags.resize(drags.rfind("100 drag"));
+    auto steps = parseScript(drags, "test");
+    ASSERT_TRUE(steps);
+    EXPECT_EQ(steps->size(), 99u);
+}
+
+// A screenshot or dump that cannot be written (a full disk) is a failed run, not a quiet success.
+TEST(HostileInput, AnUnwritableScreenshotOrDumpFailsTheRun) {
+    for (const char* option : {"--screenshot", "--dump-state"}) {
+        SCOPED_TRACE(option);
+        auto [status, err] = runGame(std::string("--headless --frames 2 ") + option + " /dev/full");
+        EXPECT_EQ(status, 1);
+        EXPECT_NE(err.find("/dev/full"), std::string::npos) << err;
+    }
+    const fs::path shot = tempDir() / "written.png";
+    auto [status, err] = runGame("--headless --frames 2 --screenshot " + shot.string());
+    EXPECT_EQ(status, 0) << err;
+    EXPECT_GT(fs::file_size(shot), 1000u);
+}
+
 // True once the process has a handler for the signal (bit sig - 1 of SigCgt in /proc/<pid>/status).
 bool catches(pid_t pid, int sig) {
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
@@ -135,14 +183,15 @@ bool catches(pid_t pid, int sig) {
     return false;
 }
 
-TEST(HostileInput, SigtermAndSigintStopAHeadlessRunCleanly) {
-    for (int sig : {SIGTERM, SIGINT}) {
-        SCOPED_TRACE(sig == SIGTERM ? "SIGTERM" : "SIGINT");
+TEST(HostileInput, SigtermSigintAndSighupStopAHeadlessRunCleanly) {
+    for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(strsignal(sig));
         const fs::path dir = tempDir() / ("signal-" + std::to_string(sig));
         fs::create_directories(dir / "data");
         const std::string dump = (dir / "state.json").string(), shot = (dir / "last.png").string();
         const std::string dataDir = (dir / "data").string();
-        std::vector<const char*> argv = {TD_GAME_BINARY, "--headless", "--frames",     "100000000",
+        // Frames enough that the run cannot end by itself while the test waits (an idle frame is cheap).
+        std::vector<const char*> argv = {TD_GAME_BINARY, "--headless", "--frames",     "4000000000",
                                          "--res-dir",    TD_RES_DIR,   "--data-dir",   dataDir.c_str(),
                                          "--dump-state", dump.c_str(), "--screenshot", shot.c_str(),
                                          nullptr};
@@ -210,6 +259,8 @@ TEST(HostileInput, TheGameGivenAHostileContentFileNamesItAndGoesOn) {
          R"(<tileset firstgid="1" source="demo_tiles.tsx"/></map>)",
          "--demo"},
         {"demo/demo.png", fixture("zero_width.png"), "--demo"},
+        // Font substitutes that would have fontconfig read a device without end (a battle draws labels).
+        {"fonts/fonts.conf", "<fontconfig><include>/dev/zero</include></fontconfig>", "--stage 1"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
@@ -218,13 +269,15 @@ TEST(HostileInput, TheGameGivenAHostileContentFileNamesItAndGoesOn) {
         fs::copy(TD_RES_DIR, res, fs::copy_options::recursive);
         std::ofstream(res / "640X960" / c.file, std::ios::binary | std::ios::trunc) << c.bytes;
         const fs::path err = tempDir() / "stderr.txt";
-        const std::string command = "timeout 60 " + std::string(TD_GAME_BINARY) + " --headless --frames 60 " +
-                                    c.mode + " --res-dir " + res.string() + " --data-dir " +
-                                    (tempDir() / "data").string() + " >/dev/null 2>" + err.string();
+        const std::string command = "timeout -k 5 60 " + std::string(TD_GAME_BINARY) +
+                                    " --headless --frames 60 " + c.mode + " --res-dir " + res.string() +
+                                    " --data-dir " + (tempDir() / "data").string() + " >/dev/null 2>" +
+                                    err.string();
         const int status = std::system(command.c_str());
         ASSERT_TRUE(WIFEXITED(status));
         // The demo ends at once, with status 1, when its own content does not load; the game goes on.
-        EXPECT_EQ(WEXITSTATUS(status), *c.mode && std::string(c.file) != "demo/demo_map.tmx" ? 1 : 0)
+        EXPECT_EQ(WEXITSTATUS(status),
+                  std::string(c.mode) == "--demo" && std::string(c.file) != "demo/demo_map.tmx" ? 1 : 0)
             << readAll(err);
         const std::string log = readAll(err);
         EXPECT_NE(log.find(fs::path(c.file).filename().string()), std::string::npos) << log;

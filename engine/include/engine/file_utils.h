@@ -2,12 +2,27 @@
 // folder for saves and downloads.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace eng {
+
+// How much a whole-file read may take, by kind of file: far above the game's own files (the largest
+// picture is 4.2 MB, the largest frame list 34 kB, maps and scene files a few kB), low enough that a
+// hostile or mistaken file (gigabytes, or a device that never ends) cannot take a phone's memory.
+struct FileCap {
+    const char* kind;
+    size_t maxBytes;
+};
+inline constexpr FileCap kPictureFileCap{"picture", size_t{80} << 20}; // a 4096 x 4096 RGBA PVR fits
+inline constexpr FileCap kPropertyListCap{"property list", size_t{16} << 20};
+inline constexpr FileCap kMapFileCap{"map or tileset", size_t{16} << 20};
+inline constexpr FileCap kSceneFileCap{"scene file", size_t{16} << 20};
+inline constexpr FileCap kFontSetupCap{"font setup", size_t{1} << 20};
+inline constexpr FileCap kAnyFileCap{"file", size_t{64} << 20};
 
 class FileUtils {
 public:
@@ -25,9 +40,11 @@ public:
     // Absolute or "./"-relative names are taken as they are. Returns "" when no folder holds the file.
     std::string fullPathForFilename(const std::string& name) const;
     bool isFileExist(const std::string& name) const;
-    // Whole file through the search paths; nullopt (and one log line naming the file) when unreadable.
-    std::optional<std::vector<uint8_t>> readData(const std::string& name) const;
-    std::optional<std::string> readText(const std::string& name) const;
+    // Whole file through the search paths; nullopt (and one log line naming the file) when unreadable,
+    // not a regular file, or larger than the cap of its kind.
+    std::optional<std::vector<uint8_t>> readData(const std::string& name,
+                                                 const FileCap& cap = kAnyFileCap) const;
+    std::optional<std::string> readText(const std::string& name, const FileCap& cap = kAnyFileCap) const;
 
     // Writable folder, with a trailing '/'. Defaults to $TD_DATA_DIR, else $XDG_DATA_HOME/tower-defense,
     // else ~/.local/share/tower-defense. Created on first use. An empty path restores the default.

@@ -52,6 +52,10 @@ public:
     // SQLite's full consistency check of the open file.
     bool checkIntegrity();
 
+    // Moves what the write-ahead log holds into the main file (at a clean exit, when the app goes to the
+    // background): the saves then no longer depend on the log. Nothing happens when no store is open.
+    void checkpoint();
+
 private:
     bool ensureOpen();
     bool read(const std::string& key, std::string& out);

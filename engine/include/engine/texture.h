@@ -15,6 +15,10 @@ struct DeviceTexture;
 
 class Texture2D : public Ref {
 public:
+    // The largest texture side the phones the game runs on accept: what the layer makes itself (labels)
+    // is measured against it before its pixels are allocated.
+    static constexpr int kMaxSide = 4096;
+
     // Straight-alpha RGBA8888 pixels, top row first; null when the size or the data is wrong.
     static Texture2D* createWithPixels(int width, int height, std::vector<uint8_t> rgba);
 

@@ -20,6 +20,7 @@
 #include "engine/network_jobs.h"
 #include "engine/render_device.h"
 #include "engine/render_view.h"
+#include "engine/settings_store.h"
 #include "engine/texture_cache.h"
 #include "engine/touch_dispatcher.h"
 
@@ -302,6 +303,8 @@ void enterBackground() {
     g_background = true;
     if (Application* app = Application::instance())
         app->applicationDidEnterBackground();
+    // A phone may end a backgrounded app without a word: its saves go into the store's main file now.
+    SettingsStore::instance().checkpoint();
 }
 
 void enterForeground() {
@@ -342,6 +345,7 @@ void shutdown(bool processEnds) {
         AudioEngine::instance().endAtExit();
     Director::instance().reset();
     deleteApplication();
+    SettingsStore::instance().checkpoint();
 }
 
 } // namespace eng::host

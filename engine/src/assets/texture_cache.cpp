@@ -34,7 +34,7 @@ Texture2D* TextureCache::addImage(const std::string& name, const std::string& re
         log("%s: picture \"%s\" was not found", who.c_str(), name.c_str());
         return nullptr;
     }
-    auto data = FileUtils::instance().readData(name);
+    auto data = FileUtils::instance().readData(name, kPictureFileCap);
     if (!data)
         return nullptr; // readData logged it
     int w = 0, h = 0;

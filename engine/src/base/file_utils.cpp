@@ -1,10 +1,15 @@
 // Resolving content names through the search folders, whole-file reads, and the writable folder.
 #include "engine/file_utils.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstddef>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <system_error>
 
 #include "engine/log.h"
@@ -116,30 +121,51 @@ bool FileUtils::isFileExist(const std::string& name) const {
     return !fullPathForFilename(name).empty();
 }
 
-std::optional<std::vector<uint8_t>> FileUtils::readData(const std::string& name) const {
+std::optional<std::vector<uint8_t>> FileUtils::readData(const std::string& name, const FileCap& cap) const {
     const std::string path = fullPathForFilename(name);
     if (path.empty()) {
         log("FileUtils: '%s' is not in any search folder (resource root '%s')", name.c_str(),
             resourceRoot_.c_str());
         return std::nullopt;
     }
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : -1;
-    if (size < 0) {
-        log("FileUtils: cannot open '%s'", path.c_str());
+    // The opened file itself is checked (not the name again): a regular file, no larger than its kind
+    // may be, and only that many bytes are read even if it grows meanwhile.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        log("FileUtils: cannot open '%s': %s", path.c_str(), std::strerror(errno));
         return std::nullopt;
     }
-    std::vector<uint8_t> data(static_cast<size_t>(size));
-    in.seekg(0);
-    if (!data.empty() && !in.read(reinterpret_cast<char*>(data.data()), size)) {
-        log("FileUtils: reading '%s' failed", path.c_str());
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        log("FileUtils: '%s' is not a regular file", path.c_str());
         return std::nullopt;
+    }
+    if (static_cast<unsigned long long>(st.st_size) > cap.maxBytes) {
+        log("FileUtils: '%s' is %lld bytes, more than a %s may be (%zu)", path.c_str(),
+            static_cast<long long>(st.st_size), cap.kind, cap.maxBytes);
+        return std::nullopt;
+    }
+    std::vector<uint8_t> data(static_cast<size_t>(st.st_size));
+    size_t got = 0;
+    while (got < data.size()) {
+        const ssize_t n = ::read(fd, data.data() + got, data.size() - got);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            log("FileUtils: reading '%s' failed%s", path.c_str(), n == 0 ? " (it shrank)" : "");
+            return std::nullopt;
+        }
+        got += static_cast<size_t>(n);
     }
     return data;
 }
 
-std::optional<std::string> FileUtils::readText(const std::string& name) const {
-    auto data = readData(name);
+std::optional<std::string> FileUtils::readText(const std::string& name, const FileCap& cap) const {
+    auto data = readData(name, cap);
     if (!data)
         return std::nullopt;
     return std::string(data->begin(), data->end());

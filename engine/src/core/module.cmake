@@ -25,6 +25,7 @@ list(APPEND ENGINE_TEST_SOURCES
   tests/engine/core/action_values_test.cpp
   tests/engine/core/action_timing_test.cpp
   tests/engine/core/action_manager_test.cpp
+  tests/engine/core/steady_state_test.cpp
   tests/engine/core/touch_dispatcher_test.cpp
   tests/engine/core/visible_rect_test.cpp
 )

@@ -149,7 +149,7 @@ std::optional<Value> parsePlist(const std::vector<uint8_t>& bytes, const std::st
 }
 
 std::optional<Value> readPlistFile(const std::string& name) {
-    auto bytes = FileUtils::instance().readData(name); // logs a missing file itself
+    auto bytes = FileUtils::instance().readData(name, kPropertyListCap); // logs a missing file itself
     if (!bytes)
         return std::nullopt;
     return parsePlist(*bytes, name);

@@ -128,7 +128,7 @@ private:
             const std::string path = resolveBeside(folder_, source.as_string());
             // Checked first so a missing .tsx gives one line that names both files.
             FileUtils& files = FileUtils::instance();
-            auto bytes = files.isFileExist(path) ? files.readData(path) : std::nullopt;
+            auto bytes = files.isFileExist(path) ? files.readData(path, kMapFileCap) : std::nullopt;
             if (!bytes) {
                 fail("cannot read its tileset '%s'", path.c_str());
                 return false;
@@ -354,7 +354,7 @@ std::optional<TmxMap> parseTmx(const std::vector<uint8_t>& bytes, const std::str
 }
 
 std::optional<TmxMap> readTmxFile(const std::string& name) {
-    auto bytes = FileUtils::instance().readData(name); // logs a missing file itself
+    auto bytes = FileUtils::instance().readData(name, kMapFileCap); // logs a missing file itself
     if (!bytes)
         return std::nullopt;
     return parseTmx(*bytes, name);

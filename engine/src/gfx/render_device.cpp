@@ -4,9 +4,13 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstddef>
+#include <cstring>
 
 #include "engine/log.h"
 #include "engine/texture.h"
@@ -64,6 +68,33 @@ std::unique_ptr<RenderDevice> RenderDevice::createWindowed(int width, int height
 
 RenderDevice::~RenderDevice() = default;
 
+namespace {
+
+// The PNG encoder's output straight to a file, every write checked: the encoder itself goes on past a
+// failed write, and a buffered file would only fail on closing, unseen.
+struct PngFile {
+    int fd = -1;
+    int error = 0;
+};
+
+size_t writePng(SDL_RWops* rw, const void* bytes, size_t size, size_t count) {
+    auto* file = static_cast<PngFile*>(rw->hidden.unknown.data1);
+    const size_t total = size * count;
+    size_t done = 0;
+    while (done < total && file->error == 0) {
+        const ssize_t n = ::write(file->fd, static_cast<const char*>(bytes) + done, total - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            file->error = n < 0 ? errno : EIO;
+        else
+            done += static_cast<size_t>(n);
+    }
+    return size == 0 ? 0 : done / size;
+}
+
+} // namespace
+
 bool RenderDevice::saveScreenshot(const std::string& path) {
     Size size = getPixelSize();
     std::vector<uint8_t> rgba = readPixels();
@@ -78,11 +109,38 @@ bool RenderDevice::saveScreenshot(const std::string& path) {
         log("render: screenshot \"%s\": %s", path.c_str(), SDL_GetError());
         return false;
     }
-    bool ok = IMG_SavePNG(surface, path.c_str()) == 0;
-    if (!ok)
-        log("render: screenshot \"%s\" could not be written: %s", path.c_str(), IMG_GetError());
+    PngFile file;
+    file.fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const int openError = file.fd < 0 ? errno : 0;
+    SDL_RWops* rw = file.fd >= 0 ? SDL_AllocRW() : nullptr;
+    bool encoded = false;
+    if (rw) {
+        rw->type = SDL_RWOPS_UNKNOWN;
+        rw->hidden.unknown.data1 = &file;
+        rw->size = [](SDL_RWops*) -> Sint64 { return -1; };
+        rw->seek = [](SDL_RWops*, Sint64, int) -> Sint64 { return -1; };
+        rw->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
+        rw->write = writePng;
+        rw->close = [](SDL_RWops* self) {
+            SDL_FreeRW(self);
+            return 0;
+        };
+        encoded = IMG_SavePNG_RW(surface, rw, 1) == 0;
+    }
     SDL_FreeSurface(surface);
-    return ok;
+    if (file.fd >= 0 && ::close(file.fd) != 0 && file.error == 0)
+        file.error = errno;
+    if (openError != 0 || file.error != 0) {
+        log("render: screenshot \"%s\" could not be written: %s", path.c_str(),
+            std::strerror(openError != 0 ? openError : file.error));
+        return false;
+    }
+    if (!encoded) {
+        log("render: screenshot \"%s\" could not be written: %s", path.c_str(),
+            rw ? IMG_GetError() : SDL_GetError());
+        return false;
+    }
+    return true;
 }
 
 } // namespace eng

@@ -49,8 +49,20 @@ void loadGameConfig() {
         const std::string path = FileUtils::instance().fullPathForFilename("fonts/fonts.conf");
         if (path.empty())
             return true;
-        if (!FcConfigParseAndLoad(FcConfigGetCurrent(), reinterpret_cast<const FcChar8*>(path.c_str()),
-                                  FcTrue))
+        // Read here, bounded, and handed to fontconfig as text: it would follow whatever the file names
+        // (an include of a device never ends), and the substitutes need no other file.
+        auto text = FileUtils::instance().readText(path, kFontSetupCap);
+        if (!text)
+            return true; // readText logged it
+        for (const char* names : {"<include", "<dir", "<cachedir"}) {
+            if (text->find(names) != std::string::npos) {
+                log("label: the font setup \"%s\" names other files or folders (%s>), so it is not used",
+                    path.c_str(), names);
+                return true;
+            }
+        }
+        if (!FcConfigParseAndLoadFromMemory(FcConfigGetCurrent(),
+                                            reinterpret_cast<const FcChar8*>(text->c_str()), FcTrue))
             log("label: the font setup \"%s\" could not be read", path.c_str());
         return true;
     }();

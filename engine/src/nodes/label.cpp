@@ -11,10 +11,40 @@
 
 #include "engine/context.h"
 #include "engine/log.h"
+#include "engine/texture.h"
 #include "nodes/font_library.h"
 #include "nodes/text_layout.h"
 
 namespace eng {
+namespace {
+
+// A label's text and font size are bounded: far above the game's own (its longest text is under 2 kB, its
+// largest font 48 points), low enough that one label cannot take seconds to lay out or gigabytes of glyphs.
+constexpr size_t kMaxTextBytes = 16 * 1024;
+constexpr float kMaxFontSize = 256;
+
+// The text cut to the cap, at a character boundary.
+std::string cappedText(const std::string& text) {
+    if (text.size() <= kMaxTextBytes)
+        return text;
+    size_t end = kMaxTextBytes;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+        --end;
+    log("label: a text of %zu bytes is cut to its first %zu (the cap is %zu): \"%.40s...\"", text.size(), end,
+        kMaxTextBytes, text.c_str());
+    return text.substr(0, end);
+}
+
+float cappedFontSize(float size) {
+    if (size > kMaxFontSize) {
+        log("label: font size %g is drawn at %g, the largest a label takes", static_cast<double>(size),
+            static_cast<double>(kMaxFontSize));
+        return kMaxFontSize;
+    }
+    return size;
+}
+
+} // namespace
 
 Label::Label() = default;
 
@@ -25,9 +55,9 @@ Label* Label::create(const std::string& text, const std::string& fontFamily, flo
 
 bool Label::init(const std::string& text, const std::string& fontFamily, float fontSize,
                  const Size& dimensions, TextAlignment hAlign) {
-    text_ = text;
+    text_ = cappedText(text);
     family_ = fontFamily;
-    fontSize_ = fontSize > 0 ? fontSize : 12;
+    fontSize_ = fontSize > 0 ? cappedFontSize(fontSize) : 12;
     dimensions_ = dimensions;
     align_ = hAlign;
     render();
@@ -37,7 +67,10 @@ bool Label::init(const std::string& text, const std::string& fontFamily, float f
 void Label::setString(const std::string& text) {
     if (text == text_)
         return;
-    text_ = text;
+    std::string capped = cappedText(text);
+    if (capped == text_)
+        return;
+    text_ = std::move(capped);
     render();
 }
 
@@ -49,7 +82,10 @@ void Label::setFontName(const std::string& family) {
 }
 
 void Label::setFontSize(float size) {
-    if (size <= 0 || size == fontSize_)
+    if (!(size > 0))
+        return;
+    size = cappedFontSize(size);
+    if (size == fontSize_)
         return;
     fontSize_ = size;
     render();
@@ -74,8 +110,22 @@ void Label::render() {
     lines_.clear();
     textSize_ = Size();
     float scale = Context::instance().getContentScaleFactor();
-    auto boxW = static_cast<int>(std::lround(dimensions_.width * scale));
-    auto boxH = static_cast<int>(std::lround(dimensions_.height * scale));
+    // The picture is measured before anything is drawn or allocated: past the largest texture side it is
+    // refused (the box from the label's dimensions here, the drawn lines below).
+    auto refuse = [&](double w, double h) {
+        log("label: \"%.40s\" would be a %.0fx%.0f picture, more than %d pixels a side", text_.c_str(), w, h,
+            Texture2D::kMaxSide);
+        frame_.reset();
+        lines_.clear();
+        setContentSize(dimensions_);
+    };
+    const double boxWide = std::round(static_cast<double>(dimensions_.width) * scale);
+    const double boxHigh = std::round(static_cast<double>(dimensions_.height) * scale);
+    if (!(boxWide <= Texture2D::kMaxSide && boxHigh <= Texture2D::kMaxSide)) {
+        refuse(boxWide, boxHigh);
+        return;
+    }
+    const int boxW = std::max(0, static_cast<int>(boxWide)), boxH = std::max(0, static_cast<int>(boxHigh));
     if (text_.empty()) {
         frame_.reset();
         setContentSize(dimensions_);
@@ -123,11 +173,26 @@ void Label::render() {
     TextAlignment align = align_;
     if (rightToLeft && align == TextAlignment::Left)
         align = TextAlignment::Right;
+    const int advance = textlayout::lineAdvance(font, rightToLeft);
+    long long widest = 0;
+    for (const std::string& line : lines_) {
+        int w = 0, h = 0;
+        if (TTF_SizeUTF8(font, line.c_str(), &w, &h) == 0)
+            widest = std::max<long long>(widest, w);
+    }
+    const long long high =
+        lines_.empty() ? 0 : static_cast<long long>(lines_.size() - 1) * advance + TTF_FontHeight(font);
+    if (std::max<long long>(widest, boxW) > Texture2D::kMaxSide ||
+        std::max<long long>(high, boxH) > Texture2D::kMaxSide) {
+        refuse(static_cast<double>(std::max<long long>(widest, boxW)),
+               static_cast<double>(std::max<long long>(high, boxH)));
+        return;
+    }
     SDL_Surface* rgbaSurface = textlayout::renderLines(font, lines_,
                                                        align == TextAlignment::Center  ? 0
                                                        : align == TextAlignment::Right ? 1
                                                                                        : -1,
-                                                       textlayout::lineAdvance(font, rightToLeft));
+                                                       advance);
     if (!rgbaSurface) {
         log("label: \"%s\" could not be rendered: %s", text_.c_str(), TTF_GetError());
         frame_.reset();

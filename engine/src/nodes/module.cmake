@@ -34,5 +34,6 @@ list(APPEND ENGINE_TEST_SOURCES
   tests/engine/nodes/scroll_view_test.cpp
   tests/engine/nodes/image_controls_test.cpp
   tests/engine/nodes/text_layout_test.cpp
+  tests/engine/nodes/label_caps_test.cpp
   tests/engine/nodes/line_break_test.cpp
 )

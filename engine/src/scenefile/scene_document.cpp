@@ -336,7 +336,7 @@ std::shared_ptr<const SceneDocument> loadDocument(const std::string& name) {
         if (it != cache().end())
             return it->second;
     }
-    auto text = FileUtils::instance().readText(path);
+    auto text = FileUtils::instance().readText(path, kSceneFileCap);
     if (!text) {
         log("SceneReader: %s: the scene file cannot be read", name.c_str());
         return nullptr;

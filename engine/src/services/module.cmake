@@ -9,6 +9,7 @@ td_engine_module(services
     http_response.h asset_updater.h network_jobs.h
   SOURCES
     services/store/settings_text.cpp
+    services/store/wal_check.cpp
     services/store/settings_db.cpp
     services/store/settings_store.cpp
     services/notification_center.cpp
@@ -52,6 +53,7 @@ set_property(SOURCE ${CMAKE_SOURCE_DIR}/engine/src/services/audio/mixer_library.
 list(APPEND ENGINE_TEST_SOURCES
   tests/engine/services/settings_text_test.cpp
   tests/engine/services/settings_store_test.cpp
+  tests/engine/services/settings_wal_test.cpp
   tests/engine/services/settings_read_only_test.cpp
   tests/engine/services/notification_center_test.cpp
   tests/engine/services/language_test.cpp

@@ -1,5 +1,7 @@
-// Search-path resolution over a temporary tree, missing-file reporting and the writable folder defaults.
+// Search-path resolution over a temporary tree, missing-file reporting, the caps on whole-file reads and
+// the writable folder defaults.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -132,6 +134,39 @@ TEST_F(FileUtilsTest, MissingOrUnreadableNamesLogOnceAndGiveNothing) {
     auto empty = fu.readData("empty.bin");
     ASSERT_TRUE(empty);
     EXPECT_TRUE(empty->empty());
+}
+
+// Whole-file reads are bounded by the kind of file: one byte past the cap is refused with one line naming
+// the file and its kind, the cap itself is read; a device or a pipe is never read (it may never end, or
+// never open).
+TEST_F(FileUtilsTest, ReadsStopAtTheCapOfTheirKindAndOnlyReadRegularFiles) {
+    FileUtils& fu = FileUtils::instance();
+    const FileCap small{"small thing", 1000};
+    writeFile(root_ / "sd" / "at_cap.bin", std::string(1000, 'x'));
+    writeFile(root_ / "sd" / "past_cap.bin", std::string(1001, 'x'));
+    auto atCap = fu.readData("at_cap.bin", small);
+    ASSERT_TRUE(atCap);
+    EXPECT_EQ(atCap->size(), 1000u);
+    EXPECT_TRUE(logLines().empty());
+    EXPECT_EQ(fu.readData("past_cap.bin", small), std::nullopt);
+    ASSERT_EQ(logLines().size(), 1u);
+    EXPECT_TRUE(logContains("past_cap.bin' is 1001 bytes, more than a small thing may be (1000)"))
+        << logLines()[0];
+
+    // A huge file (sparse: it takes no disk) is refused from its size, before any byte is read.
+    const fs::path huge = root_ / "sd" / "huge.png";
+    writeFile(huge, "x");
+    fs::resize_file(huge, kPictureFileCap.maxBytes + 1);
+    clearLogLines();
+    EXPECT_EQ(fu.readData("huge.png", kPictureFileCap), std::nullopt);
+    EXPECT_TRUE(logContains("more than a picture may be")) << (logLines().empty() ? "" : logLines()[0]);
+
+    ASSERT_EQ(mkfifo((root_ / "sd" / "pipe.plist").c_str(), 0600), 0);
+    for (const std::string name : {"/dev/zero", "pipe.plist"}) {
+        clearLogLines();
+        EXPECT_EQ(fu.readData(name, kPropertyListCap), std::nullopt) << name;
+        EXPECT_EQ(logLines().size(), 1u) << name;
+    }
 }
 
 TEST_F(FileUtilsTest, ResourceRootDefaultsToEnvironmentThenBesideTheProgram) {

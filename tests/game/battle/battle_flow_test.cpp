@@ -78,6 +78,24 @@ TEST(BattleFlow, AnEscapeCostsALifeAndPaysTheBountyInTheSameTick) {
     EXPECT_EQ(battle->layer_lifebar->getChildByTag(0), nullptr);
 }
 
+// Coins near the most a player holds: the bounty stops there (before, a stored 2147483600 overflowed to a
+// negative amount on the first bounty and that was saved), and the end of the battle saves the cap.
+TEST(BattleFlow, TheBountyStopsAtTheMostCoinsAPlayerHolds) {
+    battletest::Start start;
+    start.money = GameValue::kMaxMoney - 10;
+    GameLayer* battle = battletest::startBattle(start);
+    ASSERT_NE(battle, nullptr);
+    GameValue* value = GameValue::shareGameValue();
+    ASSERT_GT(battletest::tickUntil(
+                  battle, [&] { return value->life < 19; }, 8000),
+              0);
+    EXPECT_EQ(value->money, GameValue::kMaxMoney);
+    value->saveGame();
+    value->money = 0;
+    value->loadGame();
+    EXPECT_EQ(value->money, GameValue::kMaxMoney);
+}
+
 TEST(BattleFlow, WithoutTowersStageZeroIsLostAfterTwentyEscapes) {
     GameLayer* battle = battletest::startBattle(0);
     ASSERT_NE(battle, nullptr);

@@ -2,6 +2,7 @@
 // closed and reopened store (a restart).
 #include <gtest/gtest.h>
 
+#include "engine/log.h"
 #include "engine/settings_store.h"
 #include "game/game_test_support.h"
 #include "state/GameValue.h"
@@ -89,6 +90,40 @@ TEST_F(SavedProgress, ALaterSaveReplacesTheEarlierOne) {
     restart();
     EXPECT_EQ(value->money, 100);
     EXPECT_FALSE(value->openMagic[0]);
+}
+
+// Coins stay within 0 and the most a player holds: a stored amount outside is brought inside (one log
+// line), and a credit stops at the cap whatever its size.
+TEST_F(SavedProgress, CoinsStayWithinTheirRange) {
+    const struct {
+        const char* stored;
+        int loaded;
+    } stored[] = {
+        {"2147483600", GameValue::kMaxMoney},
+        {"-2147482719", 0},
+        {"12345", 12345},
+    };
+    for (const auto& c : stored) {
+        SCOPED_TRACE(c.stored);
+        store().setStringForKey("Money", c.stored);
+        eng::clearLogLines();
+        value->loadGame();
+        EXPECT_EQ(value->money, c.loaded);
+        EXPECT_EQ(eng::logContains("out of range"), std::string(c.stored) != "12345");
+    }
+    const struct {
+        int money, credit, after;
+    } credits[] = {
+        {0, 30, 30},
+        {GameValue::kMaxMoney - 10, 30, GameValue::kMaxMoney},
+        {GameValue::kMaxMoney, 2147483647, GameValue::kMaxMoney},
+        {100, -2147483647 - 1, 0},
+    };
+    for (const auto& c : credits) {
+        value->money = c.money;
+        value->addMoney(c.credit);
+        EXPECT_EQ(value->money, c.after) << c.money << " + " << c.credit;
+    }
 }
 
 } // namespace

@@ -158,7 +158,7 @@ int AudioDevice::channelFor(Mix_Chunk* chunk) {
         ++voicesTaken_;
         if (!reportedTakeover_) {
             reportedTakeover_ = true;
-            log("audio: effects outnumber their voices; the newest take over the oldest (said once)");
+            logDebug("audio: effects outnumber their voices; the newest take over the oldest (said once)");
         }
         Mix_HaltChannel(ch);
     }

@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "engine/log.h"
+#include "services/store/wal_check.h"
 
 namespace eng {
 namespace {
@@ -59,6 +60,22 @@ bool SettingsDb::open(const std::string& path) {
         log("settings: no file name given for the store");
         return false;
     }
+    // A damaged log is kept aside with a copy of the file it belongs to before SQLite drops its bad
+    // frames (and everything after them); the store goes on with what the log holds up to the damage.
+    const WalCheck wal = checkWriteAheadLog(path + "-wal");
+    if (wal.damaged) {
+        std::string aside;
+        if (copyAside(path, aside))
+            log("settings: the write-ahead log of %s is damaged (%s); kept it and the store as %s and "
+                "%s-wal, "
+                "and went on with the saves before the damage",
+                path.c_str(), wal.why.c_str(), aside.c_str(), aside.c_str());
+        else
+            log("settings: the write-ahead log of %s is damaged (%s) and could not be kept aside; went on "
+                "with "
+                "the saves before the damage",
+                path.c_str(), wal.why.c_str());
+    }
     std::string why;
     Outcome outcome = tryOpen(path, why);
     if (outcome == Outcome::Unusable) {
@@ -95,7 +112,22 @@ bool SettingsDb::open(const std::string& path) {
             "are still read",
             path.c_str());
     }
+    // What the damaged log held up to its damage goes into the main file now, and the log starts over.
+    if (wal.damaged && !readOnly_)
+        checkpoint();
     return true;
+}
+
+bool SettingsDb::checkpoint() {
+    if (!db_ || readOnly_)
+        return false;
+    int logFrames = 0, moved = 0;
+    const int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, &logFrames, &moved);
+    if (rc == SQLITE_OK)
+        return true;
+    log("settings: moving the write-ahead log of %s into the store failed: %s", path_.c_str(),
+        sqlite3_errmsg(db_));
+    return false;
 }
 
 namespace {
@@ -168,6 +200,12 @@ SettingsDb::Outcome SettingsDb::tryOpen(const std::string& path, std::string& wh
     }
     if (run(db_, "PRAGMA synchronous=FULL", rc) != SQLITE_OK)
         return failed(rc);
+    // The log is moved into the main file once it holds 32 pages (about 25 saves of the progress), not
+    // SQLite's 1000: the saves then live in the main file, and a log damaged later costs only the last
+    // few. A log left larger than 256 kB by a big group is cut back when it starts over.
+    sqlite3_wal_autocheckpoint(db_, 32);
+    if (run(db_, "PRAGMA journal_size_limit=262144", rc) != SQLITE_OK)
+        return failed(rc);
 
     std::string check;
     if ((rc = firstText(db_, "PRAGMA quick_check", check)) != SQLITE_OK)
@@ -202,6 +240,21 @@ SettingsDb::Outcome SettingsDb::tryOpen(const std::string& path, std::string& wh
         }
     }
     return Outcome::Ok;
+}
+
+bool SettingsDb::copyAside(const std::string& path, std::string& aside) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    for (int n = 1; n < 10000; ++n) {
+        aside = path + ".corrupt-" + std::to_string(n);
+        if (fs::exists(aside, ec) || fs::exists(aside + "-wal", ec))
+            continue;
+        fs::copy_file(path + "-wal", aside + "-wal", ec);
+        if (!ec && fs::exists(path, ec))
+            fs::copy_file(path, aside, ec);
+        return !ec;
+    }
+    return false;
 }
 
 bool SettingsDb::moveAside(const std::string& path, std::string& aside) {

@@ -35,12 +35,16 @@ public:
     void rollback();
 
     bool integrityOk();
+    // Moves the write-ahead log's pages into the main file and empties the log; false (one log line) when
+    // SQLite could not.
+    bool checkpoint();
 
 private:
     enum class Outcome { Ok, Unusable, Failed };
     Outcome tryOpen(const std::string& path, std::string& why);
     bool tryOpenReadOnly(const std::string& path, std::string& why);
     bool moveAside(const std::string& path, std::string& aside);
+    bool copyAside(const std::string& path, std::string& aside);
     bool stepDone(sqlite3_stmt* stmt, const std::string& what);
 
     sqlite3* db_ = nullptr;

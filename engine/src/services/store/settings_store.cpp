@@ -47,6 +47,12 @@ void SettingsStore::close() {
     opensDefaultLazily_ = isShared_;
 }
 
+void SettingsStore::checkpoint() {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    if (groupDepth_ == 0 && db_->isOpen())
+        db_->checkpoint();
+}
+
 bool SettingsStore::isOpen() const {
     return db_->isOpen();
 }

@@ -1,0 +1,1 @@
+<tileset name="t" tilewidth="8" tileheight="8" spacing="70000" margin="1" tilecount="4" columns="2"><image source="nope.png" width="20" height="20"/></tileset>

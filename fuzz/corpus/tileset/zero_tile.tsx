@@ -1,0 +1,1 @@
+<tileset name="t" tilewidth="0" tileheight="8" tilecount="1" columns="1"><image source="tiles.png" width="20" height="20"/></tileset>

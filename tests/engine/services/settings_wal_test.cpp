@@ -1,0 +1,142 @@
+// The settings store's write-ahead log: the saves reach the main file as the game goes (not only at a close
+// the game may never make), and a damaged log is reported and kept aside at start, the saves before the
+// damage kept, instead of SQLite silently dropping the player's progress with it.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "engine/log.h"
+#include "engine/settings_store.h"
+
+namespace fs = std::filesystem;
+using eng::SettingsStore;
+
+namespace {
+
+class SettingsLog : public ::testing::Test {
+protected:
+    void SetUp() override {
+        static int counter = 0;
+        dir_ = fs::temp_directory_path() /
+               ("td-settings-wal-" + std::to_string(getpid()) + "-" + std::to_string(++counter));
+        fs::create_directories(dir_);
+        eng::clearLogLines();
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+    }
+    std::string file(const std::string& name) const { return (dir_ / name).string(); }
+
+    // One save of the progress, as the game makes it: a group of sets.
+    static void save(SettingsStore& store, int n) {
+        store.runTransaction([&] {
+            store.setIntegerForKey("Money", n);
+            store.setIntegerForKey("cur_limit_guan_0", n % 24);
+            for (int i = 0; i < 4; ++i)
+                store.setBoolForKey("isOpenMagic" + std::to_string(i), (n >> i) & 1);
+        });
+    }
+    // The files as a killed process leaves them: the store and its log, copied while the store is open.
+    void leaveAsKilled(const std::string& from, const std::string& to) {
+        fs::copy_file(from, to);
+        if (fs::exists(from + "-wal"))
+            fs::copy_file(from + "-wal", to + "-wal");
+    }
+
+    fs::path dir_;
+};
+
+TEST_F(SettingsLog, SavesReachTheMainFileWhileTheStoreStaysOpen) {
+    const std::string path = file("settings.db");
+    SettingsStore store;
+    ASSERT_TRUE(store.open(path));
+    for (int n = 1; n <= 222; ++n)
+        save(store, n);
+    // The main file alone (its log lost) holds a recent save: the log is moved in as it grows.
+    fs::copy_file(path, file("main_only.db"));
+    {
+        SettingsStore alone;
+        ASSERT_TRUE(alone.open(file("main_only.db")));
+        EXPECT_GT(alone.getIntegerForKey("Money", 0), 222 - 40);
+    }
+    // A checkpoint (a clean exit, going to the background) moves in everything and empties the log.
+    store.checkpoint();
+    EXPECT_EQ(fs::file_size(path + "-wal"), 0u);
+    fs::copy_file(path, file("after_checkpoint.db"));
+    SettingsStore after;
+    ASSERT_TRUE(after.open(file("after_checkpoint.db")));
+    EXPECT_EQ(after.getIntegerForKey("Money", 0), 222);
+}
+
+struct Damage {
+    const char* name;
+    void (*apply)(std::string& log, size_t pageSize);
+    bool reported;
+    int money; // after reopening: 100 is the save in the main file, 105 the last one in the log
+};
+
+void flipInThirdFrame(std::string& log, size_t pageSize) {
+    log[32 + 2 * (24 + pageSize) + 24 + 100] ^= 0x5a;
+}
+void garbageHeader(std::string& log, size_t) {
+    for (size_t i = 0; i < 32; ++i)
+        log[i] = static_cast<char>(0xA5 ^ i);
+}
+void shorterThanHeader(std::string& log, size_t) {
+    log.resize(10);
+}
+void lastFrameCutShort(std::string& log, size_t) {
+    log.resize(log.size() - 100); // as a write cut short by a kill leaves it
+}
+
+TEST_F(SettingsLog, ADamagedLogIsReportedAndKeptAsideAndTheSavesBeforeItStay) {
+    const Damage damages[] = {
+        {"a flipped byte in the third frame", flipInThirdFrame, true, 102}, // one frame a save: 103 on
+        {"a garbage header", garbageHeader, true, 100},
+        {"shorter than its header", shorterThanHeader, true, 100},
+        {"the last frame cut short", lastFrameCutShort, false, 104},
+    };
+    for (const Damage& d : damages) {
+        SCOPED_TRACE(d.name);
+        const std::string path = file(std::string("live_") + d.name + ".db");
+        const std::string left = file(std::string("left_") + d.name + ".db");
+        {
+            SettingsStore store;
+            ASSERT_TRUE(store.open(path));
+            save(store, 100);
+            store.checkpoint();
+            for (int n = 101; n <= 105; ++n)
+                save(store, n); // one commit each: at least five frames in the log
+            leaveAsKilled(path, left);
+        }
+        std::ifstream in(left + "-wal", std::ios::binary);
+        std::string log{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        in.close();
+        ASSERT_GT(log.size(), 32u);
+        const size_t pageSize = static_cast<size_t>(static_cast<uint8_t>(log[10])) << 8 |
+                                static_cast<uint8_t>(log[11]); // page sizes up to 32768
+        ASSERT_GE(log.size(), 32 + 5 * (24 + pageSize));
+        d.apply(log, pageSize);
+        std::ofstream(left + "-wal", std::ios::binary | std::ios::trunc) << log;
+
+        eng::clearLogLines();
+        SettingsStore reopened;
+        ASSERT_TRUE(reopened.open(left));
+        EXPECT_EQ(reopened.getIntegerForKey("Money", 0), d.money);
+        EXPECT_EQ(eng::logContains("write-ahead log of " + left + " is damaged"), d.reported);
+        EXPECT_EQ(fs::exists(left + ".corrupt-1-wal"), d.reported);
+        EXPECT_EQ(fs::exists(left + ".corrupt-1"), d.reported);
+        if (d.reported) {
+            // The damaged log is gone from the live store, its good part moved into the main file.
+            EXPECT_EQ(fs::file_size(left + "-wal"), 0u);
+            EXPECT_TRUE(reopened.checkIntegrity());
+        }
+    }
+}
+
+} // namespace
