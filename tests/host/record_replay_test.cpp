@@ -104,8 +104,11 @@ TEST(RecordReplay, AWindowRunReplaysHeadlessToTheSameState) {
     const std::string suppress = "LSAN_OPTIONS=\"suppressions=" + std::string(TD_WINDOW_LSAN_SUPP) +
                                  (lsan ? std::string(":") + lsan : std::string()) + "\" ";
     const std::string window =
-        "xvfb-run -a -s \"-screen 0 1280x800x24\" env LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy " +
-        suppress + std::string(TD_GAME_BINARY) + " --res-dir " + TD_RES_DIR +
+        // -a looks for a free display from -n on; starting from one of this process's own keeps two runs at
+        // once (another build's tests) from racing for the same one.
+        "xvfb-run -a -n " + std::to_string(100 + ::getpid() % 800) +
+        " -s \"-screen 0 1280x800x24\" env LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy " + suppress +
+        std::string(TD_GAME_BINARY) + " --res-dir " + TD_RES_DIR +
         " --lang en --stage 0 --seed 4 --frames 240 --data-dir " + (dir / "data1").string() + " --script " +
         (dir / "play.txt").string() + " --record " + (dir / "rec.txt").string() + " --dump-state " +
         (dir / "window.json").string() + " >" + (dir / "window.log").string() + " 2>&1";
