@@ -99,9 +99,15 @@ TEST(RecordReplay, AWindowRunReplaysHeadlessToTheSameState) {
         << "20 drag 480 300 380 350 6\n40 build 2 5 6\n60 speed 3\n70 build 5 9 6\n"
            "100 tap 300 200\n130 speed 2\n150 drag 380 350 470 310 5\n"
            "200 tap 748 604\n";
+    // Under the leak checker the window's system libraries are let off (see the suppression file).
+    const char* lsan = std::getenv("LSAN_OPTIONS");
+    const std::string suppress = "LSAN_OPTIONS=\"suppressions=" + std::string(TD_WINDOW_LSAN_SUPP) +
+                                 (lsan ? std::string(":") + lsan : std::string()) + "\" ";
     const std::string window =
-        "xvfb-run -a -s \"-screen 0 1280x800x24\" env LIBGL_ALWAYS_SOFTWARE=1 "
-        "SDL_AUDIODRIVER=dummy " +
+        // -a looks for a free display from -n on; starting from one of this process's own keeps two runs at
+        // once (another build's tests) from racing for the same one.
+        "xvfb-run -a -n " + std::to_string(100 + ::getpid() % 800) +
+        " -s \"-screen 0 1280x800x24\" env LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy " + suppress +
         std::string(TD_GAME_BINARY) + " --res-dir " + TD_RES_DIR +
         " --lang en --stage 0 --seed 4 --frames 240 --data-dir " + (dir / "data1").string() + " --script " +
         (dir / "play.txt").string() + " --record " + (dir / "rec.txt").string() + " --dump-state " +
