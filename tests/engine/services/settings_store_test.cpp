@@ -281,6 +281,8 @@ TEST_P(DamagedStoreTest, IsMovedAsideAndAFreshStoreUsed) {
             std::fill(bytes.begin() + 8192, bytes.begin() + 12288, '\0');
         if (damage == "scribbled header")
             bytes.replace(16, 8, "\xff\xff\xff\xff\xff\xff\xff\xff");
+        if (damage == "unknown schema format") // SQLite opens it, then calls it an unsupported file format
+            bytes.replace(44, 4, "\xff\xff\xff\xff");
     }
     writeBytes(path, bytes);
     eng::clearLogLines();
@@ -307,7 +309,7 @@ TEST_P(DamagedStoreTest, IsMovedAsideAndAFreshStoreUsed) {
 
 INSTANTIATE_TEST_SUITE_P(Damage, DamagedStoreTest,
                          ::testing::Values("garbage", "text file", "truncated header", "truncated to half",
-                                           "zeroed page", "scribbled header"),
+                                           "zeroed page", "scribbled header", "unknown schema format"),
                          [](const auto& info) {
                              std::string name = info.param;
                              for (char& c : name)
