@@ -45,8 +45,6 @@ Bullet::~Bullet() {
     }
 }
 
-// Long: a shot's flight and its look together, as GameLayer::updateMonster.
-// NOLINTNEXTLINE(readability-function-cognitive-complexity)
 void Bullet::initValue(int kind, int, Monster* shooter, Monster* target, int offset) {
     if (kind < 0 || kind >= kBulletKinds) {
         eng::log("Bullet: bullet kind %d does not exist, using 0", kind);
@@ -55,7 +53,23 @@ void Bullet::initValue(int kind, int, Monster* shooter, Monster* target, int off
     type = kind;
     damage = 0;
     speed = bullet_speed[kind];
+    sprite = takeLook(kind, shooter);
 
+    eng::Vec2 start = shooter && shooter->body ? shooter->body->getPosition() : eng::Vec2();
+    eng::Vec2 vector = aim(kind, start, shooter, target);
+    sprite->setPosition(start);
+    if (offset != 0)
+        sprite->setPosition(start + eng::Vec2(0, static_cast<float>(offset)));
+
+    if (kind <= 5) {
+        float seconds = rules::flightTime(vector, speed);
+        sprite->runAction(
+            eng::Sequence::create(eng::MoveBy::create(seconds, vector),
+                                  eng::CallFuncN::create(this, eng::handler(&Bullet::disappear))));
+    }
+}
+
+eng::Node* Bullet::takeLook(int kind, const Monster* shooter) {
     eng::Node* look = nullptr;
     if (kind >= 6) {
         look = HitEffects::instance().take(bulletNames[kind]);
@@ -74,16 +88,17 @@ void Bullet::initValue(int kind, int, Monster* shooter, Monster* target, int off
     }
     if (!look)
         look = eng::Sprite::create(); // the reader or the frame cache logged what was missing
-    sprite = look;
+    return look;
+}
 
-    eng::Vec2 start = shooter && shooter->body ? shooter->body->getPosition() : eng::Vec2();
+eng::Vec2 Bullet::aim(int kind, eng::Vec2 start, const Monster* shooter, const Monster* target) {
     eng::Vec2 vector;
     if (kind <= 5 && target && target->body) {
-        eng::Node* aim = target->body;
-        vector = rules::flightVector(start, aim->getPosition(), aim->getContentSize().height);
+        eng::Node* at = target->body;
+        vector = rules::flightVector(start, at->getPosition(), at->getContentSize().height);
         if (kind == 2 || kind == 3) {
-            float dx = aim->getPositionX() - start.x;
-            float dy = aim->getPositionY() - start.y + aim->getContentSize().height / 2;
+            float dx = at->getPositionX() - start.x;
+            float dy = at->getPositionY() - start.y + at->getContentSize().height / 2;
             sprite->setRotation(rules::bearing(dx, dy, shooter ? shooter->kind : kind));
         }
     }
@@ -92,17 +107,7 @@ void Bullet::initValue(int kind, int, Monster* shooter, Monster* target, int off
             spin_ = eng::RepeatForever::create(eng::RotateBy::create(3, -360));
         sprite->runAction(spin_.get());
     }
-
-    sprite->setPosition(start);
-    if (offset != 0)
-        sprite->setPosition(start + eng::Vec2(0, static_cast<float>(offset)));
-
-    if (kind <= 5) {
-        float seconds = rules::flightTime(vector, speed);
-        sprite->runAction(
-            eng::Sequence::create(eng::MoveBy::create(seconds, vector),
-                                  eng::CallFuncN::create(this, eng::handler(&Bullet::disappear))));
-    }
+    return vector;
 }
 
 void Bullet::disappear(eng::Ref*) {

@@ -34,5 +34,12 @@ protected:
     ~Bullet() override;
 
 private:
+    // The shot's look: an area effect's kept tree (its end calls back here), or a projectile's kept sprite
+    // of its frame with its spin; a plain sprite when neither can be had.
+    eng::Node* takeLook(int kind, const Monster* shooter);
+    // A projectile's flight towards the target's middle; the arrow and the lightning turn to it, the
+    // other projectiles spin. Nothing for an area effect.
+    eng::Vec2 aim(int kind, eng::Vec2 start, const Monster* shooter, const Monster* target);
+
     eng::RefPtr<eng::Action> spin_; // a projectile's turning, kept with its sprite for the next shot
 };

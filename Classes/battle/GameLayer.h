@@ -86,7 +86,7 @@ public:
     // Scales a number label down (never up) to fit `room` points; the scale it set.
     static float fitHudLabel(eng::Node* label, float room);
     // The lives in the HUD beside the coins (a heart and the count, tag 111), set up once; a shown count
-    // that dropped flashes and plays the escape sound.
+    // that dropped flashes.
     void setUpHudLives();
     void showHudLives(bool flash);
     // True when a screen point lies on the HUD's bars (coins, waves, lives): such touches are the HUD's.

@@ -81,24 +81,65 @@ void GameLayer::set_Mon_Rotate(Monster* tower) {
         turret->setRotation(rules::bearing(dx, dy, tower->kind));
 }
 
-// Long: the rules and their looks in one pass, to be split when the rules move into the battle's model.
-// NOLINTNEXTLINE(readability-function-cognitive-complexity)
+namespace {
+// The end of a slow-down: the speed back, the marker off (kept for the next enemy slowed down when this
+// battle put it there).
+void tickSlowDown(Monster* unit) {
+    if (unit->slowFrames <= 0)
+        return;
+    unit->slowFrames -= 1;
+    if (unit->slowFrames != 0)
+        return;
+    unit->speed += rules::kSlowDown;
+    eng::RefPtr<eng::Node> marker(unit->body->getChildByTag(battletag::kSlowMarker));
+    unit->body->removeChildByTag(battletag::kSlowMarker);
+    if (marker && marker == unit->slowMarker)
+        HitEffects::instance().giveBack(kSlowMarkerFile, marker.get());
+    unit->slowMarker = nullptr;
+}
+
+// The target of a volley's k-th shot: the first is the one chosen, the others are chosen now.
+Monster* volleyTarget(GameLayer& battle, Monster* tower, int k) {
+    if (k == 0)
+        return battle.getMonsterById(tower->targetId);
+    if (k == 1) {
+        battle.checkCllision1(tower, 1);
+        return battle.getMonsterById(tower->targetId2);
+    }
+    battle.checkCllision1(tower, 2);
+    return battle.getMonsterById(tower->targetId3);
+}
+
+// A tower's attack at the end of its attack cycle: one shot, or one per level for the lightning tower.
+void fireVolley(GameLayer& battle, Monster* tower) {
+    const GameValue* value = GameValue::shareGameValue();
+    int shots = 1;
+    if (tower->kind == 3) {
+        shots = tower->level;
+        playSound("music/shandian.mp3");
+    } else if (tower->kind == 2) {
+        playSound("music/jian.mp3");
+    }
+    for (int k = 0; k < shots; ++k) {
+        Monster* target = volleyTarget(battle, tower, k);
+        if (!target)
+            break;
+        Bullet* b = Bullet::create();
+        b->initValue(tower->bulletType, 1, tower, target, 0);
+        b->damage = rules::bulletDamage(tower->attack, value->openMagic[1]);
+        bullet_Array->pushBack(b);
+        if (eng::Node* batch = battle.bulletBatch())
+            batch->addChild(b->sprite);
+    }
+    tower->targetId = tower->targetId2 = tower->targetId3 = -1;
+    tower->gotoState(0);
+}
+} // namespace
+
 void GameLayer::updateMonster() {
-    GameValue* value = GameValue::shareGameValue();
     for (size_t i = 0; i < mon_Array->size();) {
         Monster* unit = (*mon_Array)[i];
-        if (unit->slowFrames > 0) {
-            unit->slowFrames -= 1;
-            if (unit->slowFrames == 0) {
-                unit->speed += rules::kSlowDown;
-                eng::RefPtr<eng::Node> marker(unit->body->getChildByTag(battletag::kSlowMarker));
-                unit->body->removeChildByTag(battletag::kSlowMarker);
-                // The marker this battle put there is kept for the next enemy slowed down.
-                if (marker && marker == unit->slowMarker)
-                    HitEffects::instance().giveBack(kSlowMarkerFile, marker.get());
-                unit->slowMarker = nullptr;
-            }
-        }
+        tickSlowDown(unit);
         if (unit->state == 0) {
             if (setMove(unit))
                 continue; // it left the battle; the next unit moved up to index i
@@ -112,37 +153,8 @@ void GameLayer::updateMonster() {
             }
         } else if (unit->state == 1) {
             set_Mon_Rotate(unit);
-            if (unit->actionDone) {
-                int shots = 1;
-                if (unit->kind == 3) {
-                    shots = unit->level;
-                    playSound("music/shandian.mp3");
-                } else if (unit->kind == 2) {
-                    playSound("music/jian.mp3");
-                }
-                for (int k = 0; k < shots; ++k) {
-                    Monster* target = nullptr;
-                    if (k == 0) {
-                        target = getMonsterById(unit->targetId);
-                    } else if (k == 1) {
-                        checkCllision1(unit, 1);
-                        target = getMonsterById(unit->targetId2);
-                    } else {
-                        checkCllision1(unit, 2);
-                        target = getMonsterById(unit->targetId3);
-                    }
-                    if (!target)
-                        break;
-                    Bullet* b = Bullet::create();
-                    b->initValue(unit->bulletType, 1, unit, target, 0);
-                    b->damage = rules::bulletDamage(unit->attack, value->openMagic[1]);
-                    bullet_Array->pushBack(b);
-                    if (eng::Node* batch = bulletBatch())
-                        batch->addChild(b->sprite);
-                }
-                unit->targetId = unit->targetId2 = unit->targetId3 = -1;
-                unit->gotoState(0);
-            }
+            if (unit->actionDone)
+                fireVolley(*this, unit);
         }
         ++i;
     }
@@ -159,10 +171,70 @@ Bullet* makeHitEffect(int kind, eng::Vec2 at, eng::Node* batch) {
         batch->addChild(effect->sprite);
     return effect;
 }
+
+// Whether the shot touches the enemy: a projectile by its hit box, an area effect by its reach.
+bool touches(const Bullet* b, Monster* enemy) {
+    if (b->type <= 5)
+        return enemy->getBeHitRect().intersects(rules::projectileHitBox(b->sprite->getPosition()));
+    float reach = rules::areaReach(b->sprite->boundingBox());
+    return b->sprite->getPosition().distance(enemy->getMidPos()) < reach;
+}
+
+// The slow-down effect's touch: a slowed enemy stays slowed for longer, another one slows down (with the
+// marker when one can be had).
+void slowDown(Monster* enemy) {
+    if (enemy->slowFrames > 0) {
+        enemy->slowFrames = rules::kSlowFrames;
+    } else if (eng::Node* marker = HitEffects::instance().take(kSlowMarkerFile)) {
+        eng::Size size = marker->getContentSize();
+        marker->setPosition(size.width / 2, size.height / 2);
+        enemy->body->addChild(marker, 0, battletag::kSlowMarker);
+        enemy->slowMarker = marker;
+        enemy->slowFrames = rules::kSlowFrames;
+        enemy->speed -= rules::kSlowDown;
+    } else {
+        // No marker to show (logged by the reader): the slow-down still applies.
+        enemy->slowFrames = rules::kSlowFrames;
+        enemy->speed -= rules::kSlowDown;
+    }
+}
+
+// What a touch does by the shot's kind: the bomb's blast, the frost shot's cloud, the cloud's slow-down,
+// then the damage.
+void strike(GameLayer& battle, const Bullet* b, Monster* enemy) {
+    if (b->type == 1) {
+        playSound("music/baozha.mp3");
+        makeHitEffect(8, enemy->getMidPos(), battle.bulletBatch());
+    } else if (b->type == 5) {
+        makeHitEffect(7, enemy->getMidPos(), battle.bulletBatch())->damage = b->damage;
+    } else if (b->type == 7) {
+        slowDown(enemy);
+    }
+    if (b->type <= 5 || b->type == 6 || b->type == 7)
+        battle.bulletCllisionMon(enemy, b->damage);
+}
+
+// The shot against every enemy in array order; true when a projectile hit one and is gone.
+bool strikeEnemies(GameLayer& battle, Bullet* b) {
+    for (size_t j = 0; j < mon_Array->size();) {
+        eng::RefPtr<Monster> enemy((*mon_Array)[j]);
+        if (enemy->isTower || !touches(b, enemy.get())) {
+            ++j;
+            continue;
+        }
+        strike(battle, b, enemy.get());
+        if (b->type <= 5) {
+            battle.removeBullet(b, false);
+            return true;
+        }
+        // An effect reaches every enemy in reach; the one just killed has left the array.
+        if (j < mon_Array->size() && (*mon_Array)[j] == enemy.get())
+            ++j;
+    }
+    return false;
+}
 } // namespace
 
-// Long: as updateMonster.
-// NOLINTNEXTLINE(readability-function-cognitive-complexity)
 void GameLayer::updateBullet() {
     eng::Size win = eng::Director::instance().getWinSize();
     eng::Rect live = rules::liveArea(main->getPosition(), main->getContentSize().height,
@@ -178,57 +250,7 @@ void GameLayer::updateBullet() {
             continue;
         }
         eng::RefPtr<Bullet> keep(b);
-        bool removed = false;
-        for (size_t j = 0; j < mon_Array->size();) {
-            eng::RefPtr<Monster> enemy((*mon_Array)[j]);
-            if (enemy->isTower) {
-                ++j;
-                continue;
-            }
-            bool hit = false;
-            if (b->type <= 5) {
-                hit = enemy->getBeHitRect().intersects(rules::projectileHitBox(b->sprite->getPosition()));
-            } else {
-                float reach = rules::areaReach(b->sprite->boundingBox());
-                hit = b->sprite->getPosition().distance(enemy->getMidPos()) < reach;
-            }
-            if (!hit) {
-                ++j;
-                continue;
-            }
-            if (b->type == 1) {
-                playSound("music/baozha.mp3");
-                makeHitEffect(8, enemy->getMidPos(), bulletBatch());
-            } else if (b->type == 5) {
-                makeHitEffect(7, enemy->getMidPos(), bulletBatch())->damage = b->damage;
-            } else if (b->type == 7) {
-                if (enemy->slowFrames > 0) {
-                    enemy->slowFrames = rules::kSlowFrames;
-                } else if (eng::Node* marker = HitEffects::instance().take(kSlowMarkerFile)) {
-                    eng::Size size = marker->getContentSize();
-                    marker->setPosition(size.width / 2, size.height / 2);
-                    enemy->body->addChild(marker, 0, battletag::kSlowMarker);
-                    enemy->slowMarker = marker;
-                    enemy->slowFrames = rules::kSlowFrames;
-                    enemy->speed -= rules::kSlowDown;
-                } else {
-                    // No marker to show (logged by the reader): the slow-down still applies.
-                    enemy->slowFrames = rules::kSlowFrames;
-                    enemy->speed -= rules::kSlowDown;
-                }
-            }
-            if (b->type <= 5 || b->type == 6 || b->type == 7)
-                bulletCllisionMon(enemy, b->damage);
-            if (b->type <= 5) {
-                removeBullet(b, false);
-                removed = true;
-                break;
-            }
-            // An effect reaches every enemy in reach; the one just killed has left the array.
-            if (j < mon_Array->size() && (*mon_Array)[j] == enemy.get())
-                ++j;
-        }
-        if (removed)
+        if (strikeEnemies(*this, b))
             continue;
         if (b->isOver && b->type >= 6) {
             removeBullet(b, false);

@@ -7,7 +7,6 @@
 #include "battle/GameLayer.h"
 #include "engine/action_instant.h"
 #include "engine/action_interval.h"
-#include "engine/audio_engine.h"
 #include "engine/label_atlas.h"
 #include "engine/sprite.h"
 #include "state/GameValue.h"
@@ -16,7 +15,6 @@ namespace {
 constexpr int kLivesLabelTag = 111, kLivesHeartTag = 112;
 // In the HUD's parent: the lives pill's heart and the middle of its count, and the room the count has.
 constexpr float kLivesHeartX = 542, kLivesTextX = 610, kLivesRoom = 76, kHeartScale = 0.46f;
-constexpr const char* kEscapeSound = "music/dead.mp3";
 const eng::Color3B kFlashRed{255, 90, 80};
 } // namespace
 
@@ -62,7 +60,7 @@ void GameLayer::showHudLives(bool flash) {
     const float fitted = fitHudLabel(count, kLivesRoom);
     if (!flash || !dropped)
         return;
-    // An escape: the count flashes red and swells once, and the escape sound plays.
+    // An escape (whose sound the path step plays): the count flashes red and swells once.
     count->stopAllActions();
     count->setColor(kFlashRed);
     eng::RefPtr<eng::LabelAtlas> keep(count);
@@ -70,8 +68,6 @@ void GameLayer::showHudLives(bool flash) {
         eng::Sequence::create(eng::ScaleTo::create(0.15f, 1.6f * fitted), eng::ScaleTo::create(0.15f, fitted),
                               eng::DelayTime::create(0.3f),
                               eng::CallFunc::create([keep] { keep->setColor(eng::Color3B::white()); })));
-    if (GameValue::shareGameValue()->effectOn)
-        eng::AudioEngine::instance().playEffect(kEscapeSound);
     ++escapesShown_;
 }
 

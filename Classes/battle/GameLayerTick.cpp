@@ -43,7 +43,7 @@ void GameLayer::updateFrame(float) {
     if (value->life <= 0 && !isInGameEnd) {
         isWin = false;
         runCCBI_GameEnd("game/shibai");
-        GameSounds::play(GameSounds::kDefeat);
+        GameSounds::playOutcome(GameSounds::kDefeat);
     }
     if (bo_end) {
         bool enemyLeft = false;
@@ -60,7 +60,7 @@ void GameLayer::updateFrame(float) {
         if (cur_bo > need_bo && !isInGameEnd) {
             isWin = true;
             runCCBI_GameEnd("game/shengli");
-            GameSounds::play(GameSounds::kVictory);
+            GameSounds::playOutcome(GameSounds::kVictory);
         }
     }
     if (isInLan)

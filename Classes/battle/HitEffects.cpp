@@ -9,6 +9,7 @@
 #include "engine/action_instant.h"
 #include "engine/action_interval.h"
 #include "engine/animation_manager.h"
+#include "engine/texture_cache.h"
 
 namespace {
 constexpr int kRemovalTag = 0x41E7; // the effect's own removal, found again when it fires
@@ -29,7 +30,19 @@ void HitEffects::restart(eng::Node* tree) {
     }
 }
 
+void HitEffects::dropStaleTrees() {
+    unsigned removals = eng::TextureCache::instance().removals();
+    if (removals == textureRemovalsSeen_)
+        return;
+    textureRemovalsSeen_ = removals;
+    for (File& f : files_) {
+        f.idle.clear();
+        f.trees.clear();
+    }
+}
+
 HitEffects::File& HitEffects::fileNamed(const char* name) {
+    dropStaleTrees();
     for (File& f : files_)
         if (std::strcmp(f.name.c_str(), name) == 0)
             return f;

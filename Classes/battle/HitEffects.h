@@ -38,8 +38,12 @@ private:
         std::vector<eng::RefPtr<eng::Node>> trees; // given back by others than show
     };
     File& fileNamed(const char* name);
+    // Drops every kept tree once pictures were removed from the cache: their sprites show the old
+    // pictures, which the battle's batches (made over the new ones) refuse.
+    void dropStaleTrees();
     static void restart(eng::Node* tree);
     void finished(size_t file, eng::Node* effect);
 
     std::vector<File> files_;
+    unsigned textureRemovalsSeen_ = 0;
 };

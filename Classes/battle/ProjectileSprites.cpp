@@ -3,6 +3,8 @@
 // leaves it as a fresh sprite of that frame, since the caller sets the position.
 #include "battle/ProjectileSprites.h"
 
+#include "engine/texture_cache.h"
+
 ProjectileSprites& ProjectileSprites::instance() {
     // Never destroyed: kept sprites must not be released after the caches they use at exit.
     static ProjectileSprites* sprites = new ProjectileSprites();
@@ -10,6 +12,10 @@ ProjectileSprites& ProjectileSprites::instance() {
 }
 
 ProjectileSprites::Look ProjectileSprites::take(eng::SpriteFrame* frame) {
+    if (unsigned removals = eng::TextureCache::instance().removals(); removals != textureRemovalsSeen_) {
+        textureRemovalsSeen_ = removals;
+        kept_.clear();
+    }
     for (size_t i = kept_.size(); i-- > 0;) {
         if (kept_[i].sprite->getSpriteFrame() != frame)
             continue;

@@ -31,4 +31,5 @@ private:
     static constexpr size_t kMaxKept = 256; // more than a crowded battle has in flight at once
 
     std::vector<Look> kept_;
+    unsigned textureRemovalsSeen_ = 0; // kept sprites show pictures removed from the cache since: dropped
 };

@@ -14,6 +14,11 @@ void play(const char* file) {
         eng::AudioEngine::instance().playEffect(file);
 }
 
+void playOutcome(const char* file) {
+    eng::AudioEngine::instance().stopBackgroundMusic();
+    play(file);
+}
+
 const char* musicForScene(int sceneId, int mode) {
     if (sceneId == SceneId::Battle && mode >= 0 && mode < 3)
         return kBattleMusic[mode];

@@ -22,6 +22,10 @@ inline constexpr const char* kDefeat = "music/defeat.mp3";
 // Plays `file` once as an effect, while GameValue::soundOn is set.
 void play(const char* file);
 
+// The battle is decided: its theme stops and the victory or defeat tune plays alone (the next screen
+// starts its own tune).
+void playOutcome(const char* file);
+
 // The tune of a scene shown by a replace: the battle's is its map set's theme (the menu theme for a map
 // set out of range), every other screen's the menu theme.
 const char* musicForScene(int sceneId, int mode);

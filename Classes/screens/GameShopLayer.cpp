@@ -6,9 +6,9 @@
 #include <string>
 
 #include "core/Game.h"
+#include "core/GameSounds.h"
 #include "core/SceneIds.h"
 #include "engine/action_interval.h"
-#include "engine/audio_engine.h"
 #include "engine/label_atlas.h"
 #include "engine/log.h"
 #include "state/GameValue.h"
@@ -162,8 +162,7 @@ void GameShopLayer::showPill(int i) {
 
 void GameShopLayer::refuse(int t) {
     // Too few coins for the item: it shakes and a sound says no, instead of nothing happening.
-    if (GameValue::shareGameValue()->effectOn)
-        eng::AudioEngine::instance().playEffect(kRefusedSound);
+    GameSounds::play(kRefusedSound);
     if (t < 0 || t >= kItems || !buttons[t])
         return;
     eng::MenuItemImage* button = buttons[t];

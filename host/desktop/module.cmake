@@ -19,7 +19,8 @@ if(TD_BUILD_TESTS)
   target_compile_definitions(host_tests PRIVATE TD_GAME_BINARY="$<TARGET_FILE:tower-defense>"
     TD_FIXTURES_DIR="${CMAKE_SOURCE_DIR}/tests/fixtures"
     TD_RES_DIR="${CMAKE_BINARY_DIR}/res"
-    TD_DEMO_SCRIPT="${CMAKE_SOURCE_DIR}/scripts/demo-script.txt")
+    TD_DEMO_SCRIPT="${CMAKE_SOURCE_DIR}/scripts/demo-script.txt"
+    TD_WINDOW_LSAN_SUPP="${CMAKE_SOURCE_DIR}/tests/host/window.lsan.supp")
   add_dependencies(host_tests tower-defense)
   td_warnings(host_tests)
   gtest_discover_tests(host_tests DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "SDL_AUDIODRIVER=dummy")

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "core/Game.h"
+#include "engine/audio_engine.h"
 #include "engine/director.h"
 #include "engine/file_utils.h"
 #include "engine/host_platform.h"
@@ -15,6 +16,7 @@
 #include "engine/render_view.h"
 #include "engine/scene.h"
 #include "engine/settings_store.h"
+#include "promo/MoreGame.h"
 #include "state/GameValue.h"
 
 extern "C" JNIEXPORT void JNICALL Java_com_kemo_cppbridge_GameRenderer_nativeInit(JNIEnv*, jobject, jint,
@@ -58,6 +60,9 @@ namespace {
 int g_startBuilds = 0;
 Game* g_gameDuringStart = nullptr;
 GameValue g_valuesAfterStart;
+AudioAfterStart g_audioAfterStart;
+bool g_started = false;
+bool g_showMoreAfterStart = false;
 } // namespace
 
 void startGame() {
@@ -76,6 +81,23 @@ void startGame() {
     Java_com_kemo_cppbridge_GameRenderer_nativeInit(nullptr, nullptr, 960, 640);
     SceneTable::setBuilder(startId, real);
     g_valuesAfterStart = *GameValue::shareGameValue();
+    eng::AudioEngine& audio = eng::AudioEngine::instance();
+    g_audioAfterStart = {audio.getCurrentMusic(), audio.getBackgroundMusicVolume(), audio.getEffectsVolume(),
+                         audio.preloadedEffects()};
+    g_showMoreAfterStart = MoreGame::shareMoreGame()->showMore;
+    g_started = true;
+}
+
+bool showMoreAfterStart() {
+    return g_showMoreAfterStart;
+}
+
+const AudioAfterStart& audioAfterStart() {
+    return g_audioAfterStart;
+}
+
+bool gameStarted() {
+    return g_started;
 }
 
 int startSceneBuilds() {

@@ -2,6 +2,7 @@
 // and small helpers to drive it frame by frame.
 #pragma once
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -25,8 +26,20 @@ void startGame();
 // How often the start scene was built during start-up, and what Game::shareGame() gave back inside it.
 int startSceneBuilds();
 Game* gameSeenDuringStart();
-// GameValue as the start-up left it (later tests change the live one).
+// GameValue as the start-up left it (later tests change the live one; every test ends with it restored).
 const GameValue& valuesAfterStart();
+// What the start-up left in the sound engine (a later test may end it or unload its sounds).
+struct AudioAfterStart {
+    std::string music;
+    float musicVolume = 0;
+    float effectsVolume = 0;
+    std::set<std::string> preloadedEffects;
+};
+const AudioAfterStart& audioAfterStart();
+// Whether the start showed the more-games button.
+bool showMoreAfterStart();
+// Whether the game has been started in this process.
+bool gameStarted();
 // A fresh director showing a stand-in scene (the view kept), so a test starts from a known screen.
 eng::Scene* resetToStandIn();
 // Touch down and up at a design point, through the host's input path.

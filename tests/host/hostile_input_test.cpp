@@ -269,9 +269,10 @@ TEST(HostileInput, TheGameGivenAHostileContentFileNamesItAndGoesOn) {
         fs::copy(TD_RES_DIR, res, fs::copy_options::recursive);
         std::ofstream(res / "640X960" / c.file, std::ios::binary | std::ios::trunc) << c.bytes;
         const fs::path err = tempDir() / "stderr.txt";
-        const std::string command = "timeout -k 5 60 " + std::string(TD_GAME_BINARY) + " --headless --frames 60 " +
-                                    c.mode + " --res-dir " + res.string() + " --data-dir " +
-                                    (tempDir() / "data").string() + " >/dev/null 2>" + err.string();
+        const std::string command = "timeout -k 5 60 " + std::string(TD_GAME_BINARY) +
+                                    " --headless --frames 60 " + c.mode + " --res-dir " + res.string() +
+                                    " --data-dir " + (tempDir() / "data").string() + " >/dev/null 2>" +
+                                    err.string();
         const int status = std::system(command.c_str());
         ASSERT_TRUE(WIFEXITED(status));
         // The demo ends at once, with status 1, when its own content does not load; the game goes on.

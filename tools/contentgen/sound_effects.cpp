@@ -6,6 +6,7 @@
 #include "output.h"
 #include "synth.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace cg {
@@ -18,6 +19,19 @@ static bool writeSound(Output& out, const std::string& name, Track& track, doubl
 
 static double noteHz(int midi) {
     return 440.0 * std::pow(2.0, (midi - 69) / 12.0);
+}
+
+// A gentle saturation (tanh) that lifts the quieter parts of a longer sound towards its peaks: the outcome
+// tunes play alone and should fill the room.
+static void saturate(Track& t, double drive) {
+    float loudest = 0;
+    for (float s : t.samples())
+        loudest = std::max(loudest, std::fabs(s));
+    if (loudest <= 0)
+        return;
+    const double norm = std::tanh(drive);
+    for (float& s : t.samples())
+        s = static_cast<float>(std::tanh(drive * s / loudest) / norm);
 }
 
 // A bright bell-like note: a triangle with a quieter sine an octave up.
@@ -149,6 +163,7 @@ CONTENT_RECIPE(sound_victory) {
     }
     chime(t, 0.55, 0.4, 96, 0.2);
     t.tone(0.55, 0.3, 110, 55, Wave::Sine, 0.6, {0.002, 0.2, 0.3, 0.3});
+    saturate(t, 2.0);
     return writeSound(out, "victory.mp3", t, 0.85);
 }
 
@@ -168,6 +183,7 @@ CONTENT_RECIPE(sound_defeat) {
         t.tone(0.9, 0.9, f, f * 0.985, Wave::Triangle, 0.3, fade);
         t.tone(0.9, 0.9, f, f * 0.985, Wave::Square, 0.12, fade);
     }
+    saturate(t, 2.0);
     return writeSound(out, "defeat.mp3", t, 0.85);
 }
 

@@ -49,8 +49,8 @@ private:
     void compact();
 
     // In the order targets got their first action. A target that runs out of actions outside the pass
-    // leaves a hole (its element goes to the spares at once); holes are closed before the next pass, or
-    // when they are half the list.
+    // leaves a hole (its element goes to the spares at once); the pass steps over holes, and they are
+    // closed when they are a quarter of the list at a pass, or half of it when an element is added.
     std::vector<std::unique_ptr<Element>> elements_;
     size_t holes_ = 0;
     Index index_;

@@ -64,6 +64,7 @@ public:
     int getEffectsMerged() const { return effectsMerged_; }
     int getVoicesTakenOver() const;
     bool isEffectPreloaded(const std::string& path) const;
+    const std::set<std::string>& preloadedEffects() const { return preloadedEffects_; }
     bool areEffectsPaused() const { return effectsPaused_; }
 
     ~AudioEngine();

@@ -24,13 +24,19 @@ public:
     // Null (and one log line) when no frame has that name.
     SpriteFrame* spriteFrameByName(const std::string& name) const;
     bool hasSpriteFrame(const std::string& name) const { return frames_.count(name) != 0; }
-    void removeSpriteFrameByName(const std::string& name) { frames_.erase(name); }
+    void removeSpriteFrameByName(const std::string& name) {
+        frames_.erase(name);
+        ++removals_;
+    }
     void removeSpriteFrames();
     size_t getCount() const { return frames_.size(); }
+    // Counts the removals: whoever remembers which lists it loaded must load them again after one.
+    unsigned removals() const { return removals_; }
 
 private:
     bool addFrames(const std::string& plistName, const std::string* textureName);
     std::map<std::string, RefPtr<SpriteFrame>> frames_;
+    unsigned removals_ = 0;
 };
 
 } // namespace eng

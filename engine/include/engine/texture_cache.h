@@ -31,10 +31,14 @@ public:
     // Uploads every cached picture to the current device (after the surface was recreated).
     void reloadAllTextures();
     size_t getCount() const { return textures_.size(); }
+    // Counts the removals: whoever keeps nodes built over cached pictures must drop them after one (the
+    // name now reads a new picture, which a batch of the old one refuses).
+    unsigned removals() const { return removals_; }
 
 private:
     std::string keyFor(const std::string& name) const;
     std::map<std::string, RefPtr<Texture2D>> textures_;
+    unsigned removals_ = 0;
 };
 
 // Decodes a picture file's bytes (PNG/JPG, or PVR when the name ends in ".pvr") to straight-alpha RGBA.

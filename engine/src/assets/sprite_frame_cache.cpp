@@ -147,6 +147,7 @@ SpriteFrame* SpriteFrameCache::spriteFrameByName(const std::string& name) const 
 
 void SpriteFrameCache::removeSpriteFrames() {
     frames_.clear();
+    ++removals_;
 }
 
 } // namespace eng

@@ -72,6 +72,7 @@ void TextureCache::removeTexture(Texture2D* texture) {
     for (auto it = textures_.begin(); it != textures_.end(); ++it) {
         if (it->second.get() == texture) {
             textures_.erase(it);
+            ++removals_;
             return;
         }
     }
@@ -80,10 +81,12 @@ void TextureCache::removeTexture(Texture2D* texture) {
 void TextureCache::removeTextureForKey(const std::string& key) {
     if (textures_.erase(key) == 0)
         textures_.erase(keyFor(key));
+    ++removals_;
 }
 
 void TextureCache::removeAllTextures() {
     textures_.clear();
+    ++removals_;
 }
 
 void TextureCache::reloadAllTextures() {

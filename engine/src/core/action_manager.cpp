@@ -278,7 +278,7 @@ void ActionManager::update(float dt) {
         log("ActionManager::update: called during its own pass, ignored");
         return;
     }
-    if (holes_ > 0)
+    if (holes_ > 0 && holes_ * 4 >= elements_.size()) // a few holes are passed over; many are closed
         compact();
     updating_ = true;
     // Elements and actions added during the pass are beyond the counts taken here: they first step in
@@ -286,6 +286,8 @@ void ActionManager::update(float dt) {
     const size_t count = elements_.size();
     for (size_t e = 0; e < count; ++e) {
         Element* element = elements_[e].get();
+        if (!element)
+            continue; // a hole: its target ran out of actions outside the pass
         const size_t actions = element->actions.size();
         for (size_t i = 0; i < actions && !element->paused; ++i) {
             if (element->actions[i].removed)

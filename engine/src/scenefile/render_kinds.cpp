@@ -198,10 +198,15 @@ bool loadAtlases(const std::vector<std::string>& atlases, const std::string& fil
     // Each list once per run: reading a unit's body at every spawn must not re-read its atlas.
     static std::mutex mutex;
     static std::set<std::string> loaded;
+    static unsigned removalsSeen = 0;
     {
         std::lock_guard lock(mutex);
-        if (SpriteFrameCache::instance().getCount() == 0)
-            loaded.clear(); // the cache was emptied
+        // Frames were removed since (the cache emptied, perhaps refilled by another list): load again.
+        unsigned removals = SpriteFrameCache::instance().removals();
+        if (removals != removalsSeen) {
+            loaded.clear();
+            removalsSeen = removals;
+        }
     }
     for (const std::string& atlas : atlases) {
         {

@@ -8,7 +8,10 @@
 #include "engine/autorelease_pool.h"
 #include "engine/context.h"
 #include "engine/log.h"
+#include "engine/render_test_support.h"
 #include "engine/scene.h"
+#include "engine/sprite.h"
+#include "engine/sprite_frame_cache.h"
 #include "scene_test_support.h"
 
 namespace eng {
@@ -407,6 +410,55 @@ TEST_F(SceneReaderTest, MissingFileAndHostileNestingFailCleanly) {
     clearLogLines();
     EXPECT_EQ(reader.readNodeGraphFromFile(path), nullptr);
     EXPECT_TRUE(logContains("deep.json"));
+}
+
+} // namespace
+} // namespace eng
+
+namespace eng {
+namespace {
+
+// A frame list of one 8x8 frame `frame` over `atlas`.
+std::string oneFrameList(const std::string& name, const std::string& frame, const std::string& atlas) {
+    return test::writeFile(name, R"(<?xml version="1.0" encoding="UTF-8"?>
+<plist version="1.0"><dict>
+<key>frames</key><dict>
+  <key>)" + frame + R"(</key><dict><key>frame</key><string>{{0,0},{8,8}}</string><key>offset</key>
+    <string>{0,0}</string><key>rotated</key><false/><key>sourceSize</key><string>{8,8}</string></dict>
+</dict>
+<key>metadata</key><dict><key>format</key><integer>2</integer>
+  <key>textureFileName</key><string>)" +
+                                     atlas + R"(</string><key>size</key><string>{8,8}</string></dict>
+</dict></plist>
+)");
+}
+
+// A scene's frame lists are read once, and again after the frames were removed, even when another list
+// has refilled the cache in between (a screen drawn after a test or a reload emptied the cache).
+TEST_F(SceneReaderTest, AFrameListIsReadAgainAfterTheFramesWereRemoved) {
+    test::writePng("reader_atlas_a.png", 8, 8, [](int, int) { return Color4B{200, 10, 10, 255}; });
+    test::writePng("reader_atlas_b.png", 8, 8, [](int, int) { return Color4B{10, 10, 200, 255}; });
+    const std::string listA = oneFrameList("reader_a.plist", "reader_frame_a.png", "reader_atlas_a.png");
+    const std::string listB = oneFrameList("reader_b.plist", "reader_frame_b.png", "reader_atlas_b.png");
+    const std::string scene = testing_scenes::writeTempScene(
+        "uses_a.json",
+        R"({"atlases": [")" + listA + R"("], "root": {"type": "Sprite", "frame": "reader_frame_a.png"}})");
+    SceneReader reader(library_);
+    SpriteFrameCache& frames = SpriteFrameCache::instance();
+    ASSERT_TRUE(reader.readNodeGraphFromFile(scene));
+    EXPECT_TRUE(frames.hasSpriteFrame("reader_frame_a.png"));
+
+    frames.removeSpriteFrames();
+    ASSERT_TRUE(frames.addSpriteFramesWithFile(listB));
+    clearLogLines();
+    RefPtr<Node> again = reader.readNodeGraphFromFile(scene);
+    ASSERT_TRUE(again);
+    EXPECT_TRUE(frames.hasSpriteFrame("reader_frame_a.png")) << "the scene's list was read again";
+    auto* sprite = dynamic_cast<Sprite*>(again.get());
+    ASSERT_NE(sprite, nullptr);
+    EXPECT_NE(sprite->getSpriteFrame(), nullptr);
+    EXPECT_FALSE(logContains("reader_frame_a.png")) << "no frame is missing";
+    frames.removeSpriteFrames();
 }
 
 } // namespace

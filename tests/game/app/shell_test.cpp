@@ -50,8 +50,8 @@ TEST_F(Strings, PicksTheDeviceLanguagesElement) {
 }
 
 TEST_F(Strings, EveryKeyTheGameReadsHasTwelveTexts) {
-    std::vector<std::string> keys = {"help",  "help_title", "about_title", "teach1", "icon-1",
-                                     "icon0", "icon1",      "icon2",       "icon3"};
+    std::vector<std::string> keys = {"help",   "help_title", "about_title", "teach0", "teach1",
+                                     "icon-1", "icon0",      "icon1",       "icon2",  "icon3"};
     for (const char* code : editionCodes)
         keys.push_back(std::string("about_") + code);
     eng::ValueMap strings = eng::readPlistDictionary("string.plist");
@@ -176,7 +176,7 @@ TEST(HostBridge, ValuesGoThroughTheSettingsStore) {
 }
 
 TEST(StateDumpFile, HoldsTheSceneTheScreenAndEveryValue) {
-    gametest::startGame();
+    gametest::resetToStandIn(); // a running scene, whatever the test before left
     GameValue* value = GameValue::shareGameValue();
     value->money = 555;
     value->openMagic[2] = true;

@@ -42,12 +42,13 @@ TEST(StartUp, RunsInitOnceAndShowsTheStartScene) {
     EXPECT_EQ(value.logoList, "logo.png");
     EXPECT_TRUE(value.soundOn);
     EXPECT_EQ(value.resolutionKind, 0);
-    eng::AudioEngine& audio = eng::AudioEngine::instance();
-    EXPECT_EQ(audio.getCurrentMusic(), "music/background.mp3");
-    EXPECT_FLOAT_EQ(audio.getBackgroundMusicVolume(), 0.5f);
-    EXPECT_FLOAT_EQ(audio.getEffectsVolume(), 0.5f);
+    // As the start left the sound engine (the test may run after one that ended it).
+    const gametest::AudioAfterStart& audio = gametest::audioAfterStart();
+    EXPECT_EQ(audio.music, "music/background.mp3");
+    EXPECT_FLOAT_EQ(audio.musicVolume, 0.5f);
+    EXPECT_FLOAT_EQ(audio.effectsVolume, 0.5f);
     for (const char* effect : {"music/baozha.mp3", "music/dead.mp3", "music/jian.mp3", "music/shandian.mp3"})
-        EXPECT_TRUE(audio.isEffectPreloaded(eng::FileUtils::instance().fullPathForFilename(effect)))
+        EXPECT_EQ(audio.preloadedEffects.count(eng::FileUtils::instance().fullPathForFilename(effect)), 1u)
             << effect;
 }
 

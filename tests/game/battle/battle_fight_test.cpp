@@ -18,6 +18,7 @@
 #include "engine/director.h"
 #include "engine/menu.h"
 #include "engine/slider.h"
+#include "engine/texture_cache.h"
 #include "state/GameValue.h"
 
 namespace {
@@ -427,6 +428,73 @@ TEST_F(BattleFight, AFlameHitDamagesAndLeavesAHarmlessExplosion) {
                   battle, [&] { return bulletCount(8) == 0; }, 200),
               0);
     EXPECT_EQ(e->hp, 85);
+}
+
+// Kept effect trees show the pictures of the cache they were read from: once those were removed (a
+// reload, another size's folder), a new battle's batch is made over new pictures and would refuse an old
+// tree, leaving an effect that never plays. The kept trees go with the pictures.
+TEST_F(BattleFight, KeptEffectsGoWithThePicturesTheyShow) {
+    Monster* tower = placeTower(battle, 1, towerAt);
+    Monster* e = addEnemy(battle, 9, towerAt + eng::Vec2(50, 0), 1000);
+    readyToFire(tower, e->mId);
+    battle->updateMonster();
+    ASSERT_GT(battletest::tickUntil(
+                  battle, [&] { return bulletCount(8) == 1; }, 40),
+              0);
+    ASSERT_GT(battletest::tickUntil(
+                  battle, [&] { return bulletCount() == 0; }, 200),
+              0);
+    ASSERT_GT(HitEffects::instance().keptCount(), 0u) << "the explosion's tree is kept";
+
+    eng::TextureCache::instance().removeAllTextures();
+    SetUp();
+    tower = placeTower(battle, 1, towerAt);
+    e = addEnemy(battle, 9, towerAt + eng::Vec2(50, 0), 1000);
+    readyToFire(tower, e->mId);
+    battle->updateMonster();
+    ASSERT_GT(battletest::tickUntil(
+                  battle, [&] { return bulletCount(8) == 1; }, 40),
+              0);
+    Bullet* explosion = nullptr;
+    for (Bullet* b : *bullet_Array)
+        if (b->type == 8)
+            explosion = b;
+    ASSERT_NE(explosion, nullptr);
+    EXPECT_EQ(explosion->sprite->getParent(), battle->bulletBatch()) << "shown in the new batch";
+    EXPECT_GT(battletest::tickUntil(
+                  battle, [&] { return bulletCount(8) == 0; }, 200),
+              0)
+        << "and it plays to its end";
+}
+
+// A snowflake tower in the battle: its shot bursts into the snow effect, which both slows the enemy down
+// and costs it life.
+TEST_F(BattleFight, ASnowflakeTowersShotSlowsAndDamages) {
+    Monster* tower = placeTower(battle, 5, towerAt);
+    Monster* e = addEnemy(battle, 9, towerAt + eng::Vec2(60, 0), 100, 6);
+    readyToFire(tower, e->mId);
+    ASSERT_GT(battletest::tickUntil(
+                  battle, [&] { return e->slowFrames > 0; }, 60),
+              0)
+        << "slowed";
+    EXPECT_EQ(e->speed, 4);
+    EXPECT_EQ(e->hp, 80) << "hurt by the shot (10) and by the snow (10)";
+    EXPECT_NE(e->body->getChildByTag(1), nullptr) << "the slow-down marker";
+}
+
+// The sunlight tower's area effect kills the first enemy in the array and still reaches the one after
+// it in the same pass (the kill moves it into the dead one's place).
+TEST_F(BattleFight, ASunlightKillStillHitsTheNextEnemyInTheSameTick) {
+    Monster* tower = placeTower(battle, 6, towerAt);
+    Monster* weak = addEnemy(battle, 9, towerAt + eng::Vec2(20, 0), 1);
+    Monster* next = addEnemy(battle, 9, towerAt + eng::Vec2(30, 0), 100);
+    const int weakId = weak->mId;
+    readyToFire(tower, weakId);
+    ASSERT_GT(battletest::tickUntil(
+                  battle, [&] { return !battle->getMonsterById(weakId); }, 100),
+              0)
+        << "the weak enemy is killed";
+    EXPECT_LT(next->hp, 100) << "the next enemy was hit in the same tick";
 }
 
 TEST_F(BattleFight, TurretsTurnTowardsTheTarget) {

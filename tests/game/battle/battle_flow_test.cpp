@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
+#include <set>
 #include <vector>
 
 #include "battle/BattleGlobals.h"
@@ -387,6 +389,113 @@ TEST(BattleFlow, AWonBattleIsSavedWhenDecidedAndALeaveThenGoesToTheStageList) {
         EXPECT_EQ(GameValue::shareGameValue()->limitStage, 1) << when;
         EXPECT_EQ(GameValue::shareGameValue()->curStage, 1) << when;
     }
+}
+
+} // namespace
+
+namespace {
+
+// Spawned enemies in real battles: the stage's family (the sky family only on the first map set), a kind
+// drawn anew for each, and the life bonus of the wave and the stage place on top of the kind's life.
+TEST(BattleFlow, SpawnedEnemiesHaveTheirStagesFamilyAndTheWavesLifeBonus) {
+    struct Case {
+        int stage, wave, firstKind, bonus;
+    } cases[] = {{7, 1, 7, 70}, {7, 3, 7, 76}, {8, 1, 11, 0}, {8, 3, 11, 6}, {16, 1, 15, 0}, {16, 3, 15, 6}};
+    for (const Case& c : cases) {
+        GameLayer* battle = battletest::startBattle(c.stage);
+        ASSERT_NE(battle, nullptr);
+        cur_bo = c.wave;
+        std::set<int> kinds;
+        for (int t = 0; t < 8 * 20; ++t) {
+            tick(battle);
+            for (Monster* m : *mon_Array) {
+                if (m->isTower)
+                    continue;
+                EXPECT_GE(m->kind, c.firstKind) << "stage " << c.stage;
+                EXPECT_LE(m->kind, c.firstKind + 3) << "stage " << c.stage;
+                EXPECT_EQ(m->maxHp, lifeValue[m->kind] + c.bonus)
+                    << "stage " << c.stage << " wave " << c.wave;
+                kinds.insert(m->kind);
+            }
+        }
+        EXPECT_GE(kinds.size(), 2u) << "stage " << c.stage << ": the kind is drawn for each enemy";
+    }
+}
+
+// Leaving the array in the unit pass moves the next unit into the leaver's place: it still takes its
+// step in the same tick.
+TEST(BattleFlow, AnEscapeLetsTheNextEnemyWalkInTheSameTick) {
+    GameLayer* battle = battletest::startBattle(0);
+    ASSERT_NE(battle, nullptr);
+    GameValue* value = GameValue::shareGameValue();
+    int escape = battletest::tickUntil(
+        battle, [&] { return value->life < 20; }, 4000);
+    ASSERT_GT(escape, 0);
+    battle = battletest::startBattle(0);
+    tick(battle, escape - 1);
+    ASSERT_EQ((*mon_Array)[0]->mId, 0) << "the first enemy is about to escape";
+    Monster* next = (*mon_Array)[1];
+    eng::Vec2 before = next->body->getPosition();
+    tick(battle);
+    ASSERT_EQ(value->life, 19);
+    EXPECT_EQ(mon_Array->front(), next);
+    EXPECT_EQ(next->body->getPosition().distance(before), static_cast<float>(next->speed))
+        << "the next enemy took its step";
+}
+
+// Every item of the pause panel in a real battle: resume closes it, leave asks about leaving the battle
+// (not the game), sound and help open their own screens.
+TEST(BattleFlow, EachPauseItemOpensItsOwnScreen) {
+    struct Case {
+        int tag;
+        int screen; // -1: none
+    } cases[] = {{0, -1}, {1, SceneId::ExitBattle}, {2, SceneId::SoundSettings}, {3, SceneId::Help}};
+    const int watched[] = {SceneId::ExitBattle, SceneId::ExitGame, SceneId::SoundSettings, SceneId::Help,
+                           SceneId::About};
+    for (const Case& c : cases) {
+        std::vector<std::unique_ptr<gametest::FakeScreen>> fakes;
+        for (int id : watched)
+            fakes.push_back(std::make_unique<gametest::FakeScreen>(id));
+        GameLayer* battle = battletest::startBattle(0);
+        ASSERT_NE(battle, nullptr);
+        battle->pressSys(nullptr);
+        gametest::runSeconds(0.6f);
+        eng::Node* item = nullptr;
+        for (eng::Node* child : battle->sys_bg->getChildren())
+            if (auto* menu = dynamic_cast<eng::Menu*>(child))
+                item = menu->getChildByTag(c.tag);
+        ASSERT_NE(item, nullptr) << c.tag;
+        battle->pressSysItem(item);
+        gametest::runSeconds(1.2f);
+        for (size_t i = 0; i < fakes.size(); ++i)
+            EXPECT_EQ(fakes[i]->builds(), watched[i] == c.screen ? 1 : 0)
+                << "item " << c.tag << ", screen " << watched[i];
+        EXPECT_EQ(inSys, c.tag != 0) << "item " << c.tag;
+    }
+}
+
+// While paused nothing changes the battle: no build (by the strip or a script), no shop, and the
+// tutorial waits at its step.
+TEST(BattleFlow, WhilePausedNothingIsBuiltTheShopStaysShutAndTheTutorialWaits) {
+    gametest::FakeScreen shop(SceneId::Shop);
+    battletest::Start start;
+    start.stage = 0;
+    start.money = 1000;
+    GameLayer* battle = battletest::startBattle(start);
+    ASSERT_NE(battle, nullptr);
+    battletest::stopSpawning();
+    battle->pressSys(nullptr);
+    const size_t units = mon_Array->size();
+    EXPECT_FALSE(battle->buildAt(2, 5, 6));
+    battletest::tap(battletest::onScreen(battle, rules::cellCentre({5, 6})));
+    EXPECT_EQ(teach_state, 0) << "the tap reached no cell";
+    EXPECT_FALSE(isInLan);
+    battle->pressIcon(battle->icon_2);
+    battle->pressShang(nullptr);
+    gametest::runSeconds(1.2f);
+    EXPECT_EQ(mon_Array->size(), units);
+    EXPECT_EQ(GameValue::shareGameValue()->money, 1000);
+    EXPECT_EQ(shop.builds(), 0);
 }
 
 } // namespace

@@ -223,11 +223,23 @@ void playByTaps(int stage, int rounds, long lastFrame) {
     }
     EXPECT_GE(towers, 4) << "built by taps";
     EXPECT_GE(upgraded, 1) << "upgraded by taps";
-    // Saved: a plain start from the same data folder reads the progress back.
+    // The coins won buy a shop item in the next battle (the shop button, then the chest twice: chosen,
+    // bought), and the purchase is saved with them.
+    ASSERT_GE(end["money"].asInt(), 500) << "enough won for an item";
+    ASSERT_FALSE(end["openMagic"][0].asBool());
+    fs::path shop = dir / "shop.txt";
+    std::ofstream(shop) << "30 tap 830 604\n120 tap 230 340\n135 tap 230 340\n150 tap 812 552\n220 quit\n";
+    Json::Value bought = runScript(
+        "--stage " + std::to_string(stage + 1) + common + " --script " + shop.string(), dir / "bought.json");
+    ASSERT_TRUE(bought.isObject()) << "the shop run failed";
+    EXPECT_TRUE(bought["openMagic"][0].asBool()) << "the chest is bought";
+    EXPECT_EQ(bought["money"].asInt(), end["money"].asInt() - 500);
+    EXPECT_EQ(bought["screen"].asString(), "GameLayer") << "back in the battle";
+    // Saved: a plain start from the same data folder reads the progress, the coins and the item back.
     Json::Value again = runScript("--headless --frames 2" + common, dir / "again.json");
     EXPECT_EQ(again["limitStage"].asInt(), stage + 1);
-    EXPECT_EQ(again["money"], end["money"]);
-    EXPECT_EQ(again["openMagic"], end["openMagic"]);
+    EXPECT_EQ(again["money"], bought["money"]);
+    EXPECT_EQ(again["openMagic"], bought["openMagic"]);
 }
 
 TEST(BattlePlay, StageZeroIsWonByTapsAlone) {

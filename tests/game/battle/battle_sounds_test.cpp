@@ -12,6 +12,7 @@
 #include "battle/Monster.h"
 #include "battle_test_support.h"
 #include "core/GameSounds.h"
+#include "core/SceneIds.h"
 #include "engine/audio_engine.h"
 #include "engine/menu_item.h"
 #include "game/game_test_support.h"
@@ -120,6 +121,31 @@ TEST(BattleSounds, EachActionPlaysItsSoundAndOnlyWhileTheSoundIsOn) {
         }
     }
     GameValue::shareGameValue()->soundOn = true;
+}
+
+TEST(BattleSounds, TheOutcomePlaysAloneAndTheNextScreenBringsItsTune) {
+    for (bool win : {true, false}) {
+        GameLayer* battle = battletest::startBattle(0);
+        ASSERT_NE(battle, nullptr);
+        battletest::stopSpawning();
+        GameValue::shareGameValue()->soundOn = true;
+        eng::AudioEngine& audio = eng::AudioEngine::instance();
+        audio.playBackgroundMusic(GameSounds::kBattleMusic[0], true);
+        ASSERT_TRUE(audio.isBackgroundMusicPlaying());
+        if (win) {
+            cur_bo = need_bo;
+            bo_end = true;
+        } else {
+            GameValue::shareGameValue()->life = 0;
+        }
+        battletest::tick(battle);
+        ASSERT_TRUE(isInGameEnd);
+        EXPECT_FALSE(audio.isBackgroundMusicPlaying()) << (win ? "victory" : "defeat");
+        EXPECT_EQ(audio.getCurrentMusic(), "");
+        GameSounds::playMusicForScene(SceneId::StageSelect);
+        EXPECT_EQ(audio.getCurrentMusic(), GameSounds::kMenuMusic);
+        EXPECT_TRUE(audio.isBackgroundMusicPlaying());
+    }
 }
 
 TEST(BattleSounds, EveryWaveAnnouncesItselfOnce) {

@@ -222,6 +222,9 @@ TEST_F(BattleTouch, SellingAndUpgradingThroughTheMenu) {
     int before = money();
     tap(worldOf(menuButton(0)));
     EXPECT_EQ(money(), before + 33) << "a fresh arrow tower sells for 33";
+    auto* label = dynamic_cast<eng::LabelAtlas*>(battle->sp_money->getParent()->getChildByTag(103));
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->getString(), std::to_string(before + 33)) << "the money label shows the sale at once";
     EXPECT_EQ(mon_Array->size(), 0u);
     EXPECT_FALSE(isInLan) << "the menu is gone after a sale";
     tapCell(kFree2);

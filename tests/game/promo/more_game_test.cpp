@@ -332,6 +332,8 @@ TEST_F(MoreGameButton, TwoQuickPressesOpenOneScreen) {
     press();
     press();
     ASSERT_TRUE(pumpUntil([&] { return openScreens() == 1; }));
+    // The version request goes out from a worker thread: wait for it to arrive, then see no second one.
+    ASSERT_TRUE(pumpUntil([&] { return versionRequests.load() >= 1; }));
     pumpFrames(10);
     EXPECT_EQ(openScreens(), 1);
     EXPECT_EQ(versionRequests.load(), 1);

@@ -88,6 +88,37 @@ TEST_F(DialogTest, OpeningTheSoundSettingsWhileOffShowsOffAndTouchesNoSound) {
     EXPECT_TRUE(audio.isBackgroundMusicPaused());
 }
 
+// Opening only shows the setting: with the player's audio in the state the setting does not say (paused
+// with sound on, playing with sound off) nothing is paused, resumed, played or turned up or down.
+TEST_F(DialogTest, OpeningTheSoundSettingsLeavesTheAudioAsItIs) {
+    eng::AudioEngine& audio = eng::AudioEngine::instance();
+    for (bool soundOn : {true, false}) {
+        SCOPED_TRACE(soundOn ? "sound on" : "sound off");
+        values().soundOn = soundOn;
+        show(SceneId::Battle, SceneSwitch::Replace);
+        if (soundOn) {
+            audio.pauseBackgroundMusic();
+            audio.pauseAllEffects();
+        } else {
+            audio.resumeBackgroundMusic();
+            audio.resumeAllEffects();
+        }
+        const bool musicPaused = audio.isBackgroundMusicPaused();
+        const bool effectsPaused = audio.areEffectsPaused();
+        const int played = audio.getEffectsPlayed();
+        const float music = audio.getBackgroundMusicVolume(), effects = audio.getEffectsVolume();
+        show(SceneId::SoundSettings, SceneSwitch::Push);
+        ASSERT_NE(running<GameSetLayer>(), nullptr);
+        screentest::settle();
+        EXPECT_EQ(audio.isBackgroundMusicPaused(), musicPaused);
+        EXPECT_EQ(audio.areEffectsPaused(), effectsPaused);
+        EXPECT_EQ(audio.getEffectsPlayed(), played);
+        EXPECT_FLOAT_EQ(audio.getBackgroundMusicVolume(), music);
+        EXPECT_FLOAT_EQ(audio.getEffectsVolume(), effects);
+    }
+    audio.resumeAllEffects();
+}
+
 TEST_F(DialogTest, LeavingTheBattleAsksFirst) {
     struct Case {
         const char* answer;

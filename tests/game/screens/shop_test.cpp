@@ -2,9 +2,15 @@
 // save after every purchase attempt, the marks, the descriptions and the way back to the battle.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdlib>
+
 #include "core/Game.h"
 #include "core/SceneIds.h"
 #include "engine/label_atlas.h"
+#include "engine/render_device.h"
+#include "engine/render_view.h"
+#include "engine/scroll_view.h"
 #include "game/game_test_support.h"
 #include "game/screens/screen_test_support.h"
 #include "screens/GameShopLayer.h"
@@ -151,6 +157,66 @@ TEST_F(ShopTest, BackPopsToTheBattle) {
     EXPECT_EQ(Game::shareGame()->curSceneId, SceneId::Battle);
     EXPECT_EQ(screentest::screen(), "GameLayer");
     EXPECT_EQ(running<GameShopLayer>(), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+class ShopLook : public screentest::ScreenTest {};
+
+// The description sits inside the box the panel draws for it, and the price pills above the box leave
+// its edge clear: drawn, the view's corners show the box's cream, and going up from the box at every
+// item, the panel's own background shows between the box's edge and the pill.
+TEST_F(ShopLook, TheDescriptionSitsInsideItsBoxClearOfThePrices) {
+    gametest::FakeScreen battle(SceneId::Battle);
+    values().money = 300;
+    show(SceneId::Battle, SceneSwitch::Replace);
+    show(SceneId::Shop, SceneSwitch::Push);
+    auto* shop = running<GameShopLayer>();
+    ASSERT_NE(shop, nullptr);
+    auto* intro = dynamic_cast<XJScrollLabel*>(shop->getMoneySprite()->getParent()->getChildByTag(1000));
+    ASSERT_NE(intro, nullptr);
+    gametest::frames(1);
+    eng::RenderDevice* device = eng::RenderView::instance()->getRenderDevice();
+    const std::vector<uint8_t> rgba = device->readPixels();
+    const eng::Size px = device->getPixelSize();
+    ASSERT_EQ(px, eng::Size(960, 640));
+    auto isCream = [&](eng::Vec2 p) {
+        const size_t i =
+            (static_cast<size_t>(639 - static_cast<int>(p.y)) * 960 + static_cast<size_t>(p.x)) * 4;
+        // The box's fill (243, 226, 184), give or take the text's antialiasing.
+        return rgba[i] > 225 && rgba[i + 1] > 205 && rgba[i + 2] > 160 && rgba[i + 2] < 205;
+    };
+    eng::Node* panel = intro->getParent();
+    const eng::Vec2 origin = intro->getPosition();
+    const eng::Size view = intro->getScrollView()->getViewSize();
+    for (eng::Vec2 corner : {eng::Vec2(2, 2), eng::Vec2(view.width - 2, 2), eng::Vec2(2, view.height + 2),
+                             eng::Vec2(view.width - 2, view.height + 2)})
+        EXPECT_TRUE(isCream(panel->convertToWorldSpace(origin + corner)))
+            << "corner " << corner.x << "," << corner.y;
+    auto colourAt = [&](float x, float y) {
+        const size_t i = (static_cast<size_t>(639 - static_cast<int>(y)) * 960 + static_cast<size_t>(x)) * 4;
+        return std::array<int, 3>{rgba[i], rgba[i + 1], rgba[i + 2]};
+    };
+    auto near = [](std::array<int, 3> c, std::array<int, 3> want) {
+        return std::abs(c[0] - want[0]) < 12 && std::abs(c[1] - want[1]) < 12 &&
+               std::abs(c[2] - want[2]) < 12;
+    };
+    const std::array<int, 3> pill{154, 100, 51}, background{255, 244, 214};
+    const float viewTop = panel->convertToWorldSpace(origin + eng::Vec2(0, view.height)).y;
+    for (int item = 0; item < 4; ++item) {
+        eng::Node* button = shop->getButton(item);
+        ASSERT_NE(button, nullptr);
+        const float x = button->getParent()->convertToWorldSpace(button->getPosition()).x;
+        bool gap = false, reachedPill = false;
+        for (float y = viewTop; y < viewTop + 40 && !reachedPill; ++y) {
+            reachedPill = near(colourAt(x, y), pill);
+            gap = gap || near(colourAt(x, y), background);
+        }
+        EXPECT_TRUE(reachedPill) << "item " << item << " has its price above the box";
+        EXPECT_TRUE(gap) << "the price of item " << item << " overlaps the box's edge";
+    }
 }
 
 } // namespace
