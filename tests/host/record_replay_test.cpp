@@ -89,6 +89,28 @@ TEST(RecordReplay, ARecordedRunReplaysToTheSameState) {
     }
 }
 
+// The fixed steps a recorded window run played: each frame of the game runs as many steps as the speed
+// then chosen, by a "speed N" line or by a tap on the speed button (taken from x2 to x3 in this test).
+int stepsPlayed(const std::string& recording, int frames) {
+    int steps = 0, speed = 1, from = 0;
+    std::istringstream lines(recording);
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream words(line);
+        int frame = 0, chosen = 0;
+        std::string action;
+        if (!(words >> frame >> action))
+            continue;
+        if (action == "up" && line.find(" up 748 604") != std::string::npos)
+            chosen = 3;
+        else if (action != "speed" || !(words >> chosen))
+            continue;
+        steps += (frame - from) * speed;
+        from = frame;
+        speed = chosen;
+    }
+    return steps + (frames - from) * speed;
+}
+
 // A window in a virtual X server: its frames of the game follow the real time (several or none a drawn
 // frame, input waiting for the next one), yet its recording replays headless to the very same state.
 TEST(RecordReplay, AWindowRunReplaysHeadlessToTheSameState) {
@@ -115,17 +137,21 @@ TEST(RecordReplay, AWindowRunReplaysHeadlessToTheSameState) {
     const int status = std::system(window.c_str());
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << window;
     ASSERT_EQ(readText(dir / "window.log").find("running headless"), std::string::npos) << "no window opened";
+    // A script step goes in at the first frame of the game at or after its own, so on a busy machine the
+    // recorded frames may lag the script's by a frame or two: read them back rather than assume them.
     const std::string recording = readText(dir / "rec.txt");
-    for (const char* step : {"\n60 speed 3\n", " down 748 604\n", "\n239 quit\n"})
+    for (const char* step : {" speed 3\n", " speed 2\n", " down 748 604\n", " quit\n"})
         EXPECT_NE(recording.find(step), std::string::npos) << step << " in\n" << recording;
+    const int steps = stepsPlayed(recording, 240);
     ASSERT_EQ(runGame("--data-dir " + (dir / "data2").string() + " --script " + (dir / "rec.txt").string() +
                       " --dump-state " + (dir / "replayed.json").string()),
               0);
     const Json::Value played = readJson(dir / "window.json"), replayed = readJson(dir / "replayed.json");
     EXPECT_EQ(played, replayed) << played.toStyledString() << "\nreplayed:\n" << replayed.toStyledString();
-    // The tap on the speed button took x2 to x3; 240 frames of 1, 3, 2 and 3 steps are 530 steps.
+    // The tap on the speed button took x2 to x3; 240 frames of 1, 3, 2 and 3 steps (about 530 steps, three
+    // steps a battle tick).
     EXPECT_EQ(played["speed"].asInt(), 3);
-    EXPECT_NEAR(played["battle"]["tick"].asInt(), 530 / 3, 1);
+    EXPECT_NEAR(played["battle"]["tick"].asInt(), steps / 3, 1);
     fs::remove_all(dir);
 }
 

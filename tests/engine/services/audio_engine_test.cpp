@@ -312,6 +312,7 @@ TEST_P(AudioDeviceTest, EffectDecodingIsBoundedInBytesAndLength) {
     writeSilentMp3(dir_ / "sounds" / "long.mp3", 10000); // 261 s from 1 MB
     std::ofstream(dir_ / "sounds" / "big.wav", std::ios::binary) << std::string(3u << 20, 'x');
     std::ofstream(dir_ / "sounds" / "text.mp3") << "not a sound at all";
+    std::ofstream(dir_ / "sounds" / "fake.ogg") << "OggS" << std::string(200, '\x01');
     ASSERT_EQ(mkfifo((dir_ / "sounds" / "pipe.mp3").c_str(), 0600), 0); // reading it would block
     const struct {
         const char* file;
@@ -322,6 +323,7 @@ TEST_P(AudioDeviceTest, EffectDecodingIsBoundedInBytesAndLength) {
         {"long.mp3", false, "too long for an effect"},
         {"big.wav", false, "byte cap"},
         {"text.mp3", false, "is not MP3, Ogg Vorbis or WAV"},
+        {"fake.ogg", false, "not a readable Ogg Vorbis stream"},
     };
     for (const auto& c : cases) {
         eng::clearLogLines();

@@ -77,7 +77,7 @@ void setTransform(pixman_image_t* image, const Affine& t) {
 
 // A texel coordinate that lies on a texel edge up to float noise is that edge (rounded half away from
 // zero as lround does; the sum is exact in double).
-int snapTexel(float v) {
+inline int snapTexel(float v) {
     double d = v;
     return d >= 0 ? static_cast<int>(d + 0.5) : -static_cast<int>(0.5 - d);
 }
@@ -85,12 +85,12 @@ int snapTexel(float v) {
 // Pixel coordinates far outside any target are held to a range where whole-pixel arithmetic cannot
 // overflow (a node scaled or moved without bound).
 constexpr float kFarPixel = 1 << 26;
-float heldPixel(float v) {
+inline float heldPixel(float v) {
     return std::isnan(v) ? 0.0f : std::clamp(v, -kFarPixel, kFarPixel);
 }
 
 // SDL's copy path truncates a rectangle's position and its size (SDL_RenderCopyF into SDL_Rect).
-void snapSpan(float from, float to, int& start, int& end) {
+inline void snapSpan(float from, float to, int& start, int& end) {
     from = heldPixel(from), to = heldPixel(to);
     start = static_cast<int>(from);
     end = start + static_cast<int>(to - from);
@@ -136,7 +136,7 @@ struct Corners {
     float maxY() const { return std::max({bl.y, br.y, tl.y, tr.y}); }
 };
 
-Corners toPixels(const Quad& q, const AffineTransform& m) {
+inline Corners toPixels(const Quad& q, const AffineTransform& m) {
     auto put = [&m](const Vertex& v) {
         return P2{m.a * v.position.x + m.c * v.position.y + m.tx,
                   m.b * v.position.x + m.d * v.position.y + m.ty};
