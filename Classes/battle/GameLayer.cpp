@@ -10,6 +10,7 @@
 #include "battle/BattleTags.h"
 #include "battle/Bullet.h"
 #include "battle/Monster.h"
+#include "battle/NextWavePreview.h"
 #include "battle/model/BattleRandom.h"
 #include "core/Game.h"
 #include "core/StateDump.h"
@@ -156,6 +157,7 @@ void GameLayer::setupStage() {
     setUpPausePanel();
     init_icon_need_money();
     startClock();
+    NextWavePreview::attach(this);
 }
 
 // The background picture replaces the scene file's placeholder, hanging from its top-left corner at the

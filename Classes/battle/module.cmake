@@ -20,4 +20,6 @@ list(APPEND GAME_SOURCES
   Classes/battle/GameLayerPause.cpp
   Classes/battle/GameLayerSpeed.cpp
   Classes/battle/GameLayerDump.cpp
+  Classes/battle/WaveCall.cpp
+  Classes/battle/NextWavePreview.cpp
 )

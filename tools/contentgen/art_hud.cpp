@@ -50,6 +50,21 @@ void pill(cairo_t* cr, double w, double h) {
     cairo_stroke(cr);
 }
 
+// The next wave's plate: a dark rounded panel with a light rim, a lighter well where the timer bar runs;
+// pressed, the panel is lit and drops a little.
+void nextWavePlate(cairo_t* cr, double w, double h, bool pressed) {
+    const double dy = pressed ? 2 : 0;
+    roundedRectPath(cr, 2, 2 + dy, w - 4, h - 6, 16);
+    setColor(cr, pressed ? darken(palette::blue, 0.35) : palette::outline, pressed ? 0.8 : 0.62);
+    cairo_fill_preserve(cr);
+    setColor(cr, palette::white, 0.75);
+    cairo_set_line_width(cr, 2);
+    cairo_stroke(cr);
+    roundedRectPath(cr, 134, h - 28 + dy, 98, 14, 7);
+    setColor(cr, palette::outline, 0.7);
+    cairo_fill(cr);
+}
+
 void waveFlag(cairo_t* cr, double s) {
     roundedRectPath(cr, 10, 4, 6, s - 8, 3);
     shade(cr, palette::brown, 4, s - 4);
@@ -261,6 +276,10 @@ void addHudFrames(std::vector<AtlasInput>& frames) {
     add(frames, "hud_coin.png", 52, 52, [](cairo_t* cr) { coin(cr, 26, 26, 23); });
     add(frames, "hud_wave.png", 52, 52, [](cairo_t* cr) { waveFlag(cr, 52); });
     add(frames, "hud_pill.png", 220, 50, [](cairo_t* cr) { pill(cr, 220, 50); });
+    add(frames, "hud_next_bar.png", 90, 10, [](cairo_t* cr) {
+        roundedRectPath(cr, 0.5, 0.5, 89, 9, 4.5);
+        shade(cr, palette::yellow, 0, 10, 1);
+    });
     for (int pressed = 0; pressed < 2; ++pressed) {
         std::string sfx = pressed ? "_s.png" : ".png";
         add(frames, "hud_pause" + sfx, 68, 68, [&](cairo_t* cr) {
@@ -277,6 +296,7 @@ void addHudFrames(std::vector<AtlasInput>& frames) {
                 speedGlyph(cr, 68, speed);
             });
         }
+        add(frames, "hud_next" + sfx, 240, 84, [&](cairo_t* cr) { nextWavePlate(cr, 240, 84, pressed); });
         add(frames, "btn_sell" + sfx, 76, 76, [&](cairo_t* cr) {
             menuButton(cr, 76, palette::red, pressed, [](cairo_t* c2) { sellGlyph(c2, 76); });
         });

@@ -1,0 +1,150 @@
+// The next wave's preview and the early call: the bonus for the ticks a call saves, the outlook against the
+// enemies the wave really brings, a tap on the preview starting the wave at the next tick with the wave
+// unchanged, and the calls refused while paused or while a wave is on its way.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+
+#include "battle/BattleGlobals.h"
+#include "battle/BattleRules.h"
+#include "battle/GameLayer.h"
+#include "battle/Monster.h"
+#include "battle/NextWavePreview.h"
+#include "battle/WaveCall.h"
+#include "battle_test_support.h"
+#include "engine/host_platform.h"
+#include "engine/log.h"
+#include "engine/menu.h"
+#include "game/game_test_support.h"
+#include "state/GameValue.h"
+
+namespace {
+
+eng::MenuItem* previewItem(GameLayer* battle) {
+    eng::Node* menu = battle->btn_speed ? battle->btn_speed->getParent() : nullptr;
+    return menu ? dynamic_cast<eng::MenuItem*>(menu->getChildByTag(3)) : nullptr;
+}
+
+void tapOn(eng::Node* node) {
+    const eng::Vec2 p = node->getParent()->convertToWorldSpace(node->getPosition());
+    eng::host::touchAtDesignPoint(eng::host::TouchPhase::Down, p);
+    eng::host::touchAtDesignPoint(eng::host::TouchPhase::Up, p);
+}
+
+int money() {
+    return GameValue::shareGameValue()->money;
+}
+
+// Ticks the battle until it waits for wave `wave`; false past the limit.
+bool untilWaitingFor(GameLayer* battle, int wave) {
+    return battletest::tickUntil(
+               battle, [&] { return wavecall::waitingForWave() && cur_bo == wave; }, 5000) >= 0;
+}
+
+} // namespace
+
+TEST(WaveCall, TheBonusIsHalfACoinPerTickSavedRoundedDown) {
+    struct Case {
+        int frameCur, ticksLeft, bonus;
+    };
+    // The spawn count runs from -80 (the wave just ended) to 19 (the next tick spawns).
+    const Case cases[] = {{-80, 99, 49}, {-79, 98, 49}, {-18, 37, 18}, {18, 1, 0}, {19, 0, 0}, {20, 0, 0}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(wavecall::ticksLeft(c.frameCur, 20), c.ticksLeft) << c.frameCur;
+        EXPECT_EQ(wavecall::earlyBonus(c.ticksLeft), c.bonus) << c.ticksLeft;
+    }
+    EXPECT_EQ(wavecall::earlyBonus(100), 50) << "the whole pause";
+    EXPECT_EQ(wavecall::earlyBonus(-3), 0);
+    EXPECT_EQ(wavecall::earlyBonus(1000), 50);
+}
+
+TEST(WaveCall, TheOutlookIsWhatTheWaveBrings) {
+    for (int stage : {0, 9, 23}) {
+        SCOPED_TRACE(stage);
+        battletest::Start start;
+        start.stage = stage;
+        start.seed = 11;
+        GameLayer* battle = battletest::startBattle(start);
+        ASSERT_NE(battle, nullptr);
+        GameValue::shareGameValue()->life = 1000; // no defeat before the second wave is out
+        std::map<int, int> spawned;               // per wave
+        std::set<int> seen;
+        const wavecall::WaveOutlook first = wavecall::outlook(stage, 1), second = wavecall::outlook(stage, 2);
+        EXPECT_EQ(first.count, rules::waveSize(1));
+        EXPECT_EQ(first.pictureKind, rules::enemyKind(stage, 0));
+        for (int i = 0; i < 3000 && cur_bo <= 2; ++i) {
+            battletest::tick(battle);
+            for (Monster* m : *mon_Array) {
+                if (m->isTower || !seen.insert(m->mId).second)
+                    continue;
+                const wavecall::WaveOutlook& o = cur_bo == 1 ? first : second;
+                ++spawned[cur_bo];
+                EXPECT_GE(m->maxHp, o.lifeMin) << "wave " << cur_bo;
+                EXPECT_LE(m->maxHp, o.lifeMax) << "wave " << cur_bo;
+                EXPECT_GE(m->kind, o.pictureKind);
+                EXPECT_LT(m->kind, o.pictureKind + 4) << "one family";
+            }
+        }
+        EXPECT_EQ(spawned[1], first.count);
+        EXPECT_EQ(spawned[2], second.count);
+        EXPECT_EQ(second.lifeMin, first.lifeMin + 3) << "three more life a wave";
+    }
+}
+
+TEST(WaveCall, ATapOnThePreviewStartsTheWaveAtTheNextTickAndPaysForTheTimeSaved) {
+    GameLayer* battle = battletest::startBattle(0);
+    ASSERT_NE(battle, nullptr);
+    eng::MenuItem* item = previewItem(battle);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->getHandlerName(), "press_next_wave");
+    ASSERT_TRUE(untilWaitingFor(battle, 2));
+    EXPECT_EQ(wavecall::ticksLeftNow(), 99) << "on the tick the wave ended";
+    battletest::tick(battle, 62);
+    ASSERT_EQ(wavecall::ticksLeftNow(), 37);
+    gametest::frames(1); // the preview shows what the battle waits for
+    ASSERT_TRUE(item->isVisible());
+    EXPECT_EQ(NextWavePreview::current()->dumpState()["bonusNow"].asInt(), 18);
+
+    const int before = money();
+    const long tick = battle->ticks();
+    tapOn(item);
+    EXPECT_EQ(money(), before + 18);
+    EXPECT_EQ(NextWavePreview::current()->dumpState()["lastBonus"].asInt(), 18);
+    EXPECT_EQ(cur_bo_m, 0);
+    battletest::tick(battle);
+    EXPECT_EQ(battle->ticks(), tick + 1);
+    EXPECT_EQ(cur_bo_m, 1) << "the first enemy comes at the next tick";
+    EXPECT_EQ(cur_bo, 2);
+
+    eng::clearLogLines();
+    EXPECT_EQ(wavecall::callEarly(), -1) << "the wave is on its way";
+    EXPECT_TRUE(eng::logContains("the next wave cannot be called now"));
+    EXPECT_EQ(money(), before + 18);
+    // The rest of the wave comes at its usual pace, as many as ever.
+    ASSERT_GE(battletest::tickUntil(
+                  battle, [] { return bo_end; }, 1000),
+              0);
+    EXPECT_EQ(cur_bo_m, rules::waveSize(2));
+}
+
+TEST(WaveCall, NoCallWhilePausedAndTheWholePauseIsWorthFortyNine) {
+    GameLayer* battle = battletest::startBattle(0);
+    ASSERT_NE(battle, nullptr);
+    ASSERT_TRUE(untilWaitingFor(battle, 2));
+    battle->pressSys(nullptr);
+    const int before = money();
+    EXPECT_FALSE(wavecall::waitingForWave());
+    EXPECT_EQ(wavecall::callEarly(), -1) << "paused";
+    EXPECT_EQ(money(), before);
+    EXPECT_EQ(create_mon_frame_cur, -80) << "the spawn count untouched";
+    inSys = false; // the panel's resume, without its animation
+    EXPECT_EQ(wavecall::callEarly(), 49) << "the whole pause saved";
+    EXPECT_EQ(money(), before + 49);
+    EXPECT_EQ(create_mon_frame_cur, create_mon_frame - 1);
+    // At the start the first wave comes at the next tick: a call then is worth nothing.
+    battletest::startBattle(0);
+    EXPECT_TRUE(wavecall::waitingForWave());
+    EXPECT_EQ(wavecall::ticksLeftNow(), 0);
+    EXPECT_EQ(wavecall::callEarly(), 0);
+}
