@@ -138,7 +138,7 @@ void GameLayer::setupStage() {
     settleStage(value);
     eng::SpriteFrameCache::instance().addSpriteFramesWithFile(kAtlasFrames, kAtlasPicture);
 
-    seedBattleRandom();
+    seedBattleRandom(state_.random);
     const int n = rules::mapNumber(value->curMode, value->curStage);
     const eng::Rect screen = eng::visibleRect();
     placeBackground(n, screen);
@@ -305,7 +305,7 @@ void GameLayer::placeLivesIcon(const GameValue* value, const eng::Rect& screen) 
     lives->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
     lives->setPosition(sp_life->getContentSize().width / 2, sp_life->getContentSize().height / 2 + 10);
     sp_life->addChild(lives, 0, battletag::kLivesLabel);
-    float pause = 2 + 4 * (static_cast<float>(nextBattleRandom()) / 2147483648.0f);
+    float pause = 2 + 4 * (static_cast<float>(state_.random.next()) / 2147483648.0f);
     sp_life->runAction(eng::RepeatForever::create(eng::Sequence::create(
         eng::DelayTime::create(pause), eng::JumpBy::create(0.4f, eng::Vec2(0, 0), 10, 2))));
     tmx_map->addChild(sp_life, 0);

@@ -81,7 +81,7 @@ void GameLayer::addMonster() {
     if (state_.cur_bo_m == 1)
         GameSounds::play(GameSounds::kWaveStart);
 
-    int kind = rules::enemyKind(value->curStage, rules::enemyDraw(nextBattleRandom()));
+    int kind = rules::enemyKind(value->curStage, rules::enemyDraw(state_.random.next()));
     Monster* enemy = Monster::create();
     enemy->initValue(state_.start_mId, kind, false, rules::waypointCentre(value->curStage, 0));
     int bonus = rules::enemyLifeBonus(state_.cur_bo, value->curStage);

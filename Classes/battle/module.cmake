@@ -23,3 +23,5 @@ list(APPEND GAME_SOURCES
   Classes/battle/WaveCall.cpp
   Classes/battle/NextWavePreview.cpp
 )
+# The battle's model (plain C++, nothing of the 2D layer): its test binary builds it alone.
+set(BATTLE_MODEL_SOURCES Classes/battle/model/BattleTables.cpp Classes/battle/model/BattleRandom.cpp)

@@ -4,6 +4,8 @@
 // ones).
 #pragma once
 
+#include "battle/model/BattleRandom.h"
+
 // A point on the battlefield, in points.
 struct BattlePoint {
     float x = 0;
@@ -27,8 +29,9 @@ struct BattleState {
     int cur_sel_monId = -1;        // the tower whose menu is open
     int teach_state = -1;          // the tutorial's step (-1 none)
     bool haseMoved = false;        // the finger panned the map (no tap)
+    BattleRandom random;           // the battle's generator (not in the dump)
 
-    // visit(name, value) for every field, in the order above (the state dump's order).
+    // visit(name, value) for every field but the generator, in the order above (the state dump's order).
     template <typename Self, typename Visitor> static void forEachField(Self& state, Visitor&& visit) {
         visit("oneh", state.oneh);
         visit("start_pos", state.start_pos);
