@@ -108,6 +108,7 @@ public:
     // ---- clock, waves, outcome (GameLayerTick.cpp) ----
     void updateFrame(float dt);
     void addMonster();                      // spawns the wave's next enemy
+    bool enemyLeft() const;                 // an enemy is still on the path
     void runCCBI_GameEnd(const char* file); // plays the victory or defeat banner
     void afterGameEnd();
     // The outcome banner's word (and, for a victory, the stars won) over its picture.

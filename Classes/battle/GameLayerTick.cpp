@@ -7,7 +7,7 @@
 #include "battle/BattleTags.h"
 #include "battle/GameLayer.h"
 #include "battle/Monster.h"
-#include "battle/model/BattleRandom.h"
+#include "battle/model/BattleWaves.h"
 #include "core/Game.h"
 #include "core/GameSounds.h"
 #include "core/SceneIds.h"
@@ -40,54 +40,40 @@ void GameLayer::updateFrame(float) {
     updateMonster();
     updateBullet();
 
-    if (value->life <= 0 && !state_.isInGameEnd) {
-        state_.isWin = false;
+    if (battlemodel::tickDefeat(state_, value->life)) {
         runCCBI_GameEnd("game/shibai");
         GameSounds::playOutcome(GameSounds::kDefeat);
     }
-    if (state_.bo_end) {
-        bool enemyLeft = false;
-        for (Monster* m : *mon_Array)
-            if (!m->isTower && m->isAlive)
-                enemyLeft = true;
-        if (!enemyLeft) {
-            state_.bo_end = false;
-            state_.cur_bo_m = 0;
-            state_.cur_bo += 1;
-            doValue(true, battletag::kWaveLabel);
-            state_.create_mon_frame_cur = -80;
-        }
-        if (state_.cur_bo > state_.need_bo && !state_.isInGameEnd) {
-            state_.isWin = true;
-            runCCBI_GameEnd("game/shengli");
-            GameSounds::playOutcome(GameSounds::kVictory);
-        }
+    const battlemodel::WaveEnd waveEnd = battlemodel::tickWaveEnd(state_, state_.bo_end && enemyLeft());
+    if (waveEnd.nextWave)
+        doValue(true, battletag::kWaveLabel);
+    if (waveEnd.won) {
+        runCCBI_GameEnd("game/shengli");
+        GameSounds::playOutcome(GameSounds::kVictory);
     }
     if (state_.isInLan)
         update_Icon_Money();
 }
 
+// An enemy still on the path (a wave is cleared once none is).
+bool GameLayer::enemyLeft() const {
+    for (const Monster* m : units_)
+        if (!m->isTower && m->isAlive)
+            return true;
+    return false;
+}
+
 void GameLayer::addMonster() {
     GameValue* value = GameValue::shareGameValue();
-    state_.create_mon_frame_cur += 1;
-    if (state_.create_mon_frame_cur < state_.create_mon_frame)
+    const battlemodel::Spawn spawn = battlemodel::tickSpawnClock(state_, value->curStage);
+    if (!spawn.due)
         return;
-    state_.create_mon_frame_cur = 0;
-    if (state_.cur_bo_m >= rules::waveSize(state_.cur_bo)) {
-        state_.bo_end = true;
-        return;
-    }
-    state_.cur_bo_m += 1;
-    if (state_.cur_bo_m == 1)
+    if (spawn.opensWave)
         GameSounds::play(GameSounds::kWaveStart);
-
-    int kind = rules::enemyKind(value->curStage, rules::enemyDraw(state_.random.next()));
     Monster* enemy = Monster::create();
-    enemy->initValue(state_.start_mId, kind, false, rules::waypointCentre(value->curStage, 0));
-    int bonus = rules::enemyLifeBonus(state_.cur_bo, value->curStage);
-    enemy->hp += bonus;
-    enemy->maxHp += bonus;
-    state_.start_mId += 1;
+    enemy->initValue(spawn.id, spawn.kind, false, rules::waypointCentre(value->curStage, 0));
+    enemy->hp += spawn.lifeBonus;
+    enemy->maxHp += spawn.lifeBonus;
     mon_Array->pushBack(enemy);
     if (eng::Node* batch = unitBatch())
         batch->addChild(enemy->body);

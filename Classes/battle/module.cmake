@@ -3,6 +3,7 @@ list(APPEND GAME_SOURCES
   Classes/battle/BattleRules.cpp
   Classes/battle/BattleGlobals.cpp
   Classes/battle/model/BattleRandom.cpp
+  Classes/battle/model/BattleWaves.cpp
   Classes/battle/BattleScenes.cpp
   Classes/battle/HitEffects.cpp
   Classes/battle/Monster.cpp
@@ -24,4 +25,5 @@ list(APPEND GAME_SOURCES
   Classes/battle/NextWavePreview.cpp
 )
 # The battle's model (plain C++, nothing of the 2D layer): its test binary builds it alone.
-set(BATTLE_MODEL_SOURCES Classes/battle/model/BattleTables.cpp Classes/battle/model/BattleRandom.cpp)
+set(BATTLE_MODEL_SOURCES Classes/battle/model/BattleTables.cpp Classes/battle/model/BattleRandom.cpp
+  Classes/battle/model/BattleWaves.cpp)
