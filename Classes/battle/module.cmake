@@ -22,4 +22,6 @@ list(APPEND GAME_SOURCES
   Classes/battle/GameLayerDump.cpp
   Classes/battle/WaveCall.cpp
   Classes/battle/NextWavePreview.cpp
+  Classes/battle/TowerInfo.cpp
+  Classes/battle/TowerHoldCard.cpp
 )

@@ -276,6 +276,20 @@ void addHudFrames(std::vector<AtlasInput>& frames) {
     add(frames, "hud_coin.png", 52, 52, [](cairo_t* cr) { coin(cr, 26, 26, 23); });
     add(frames, "hud_wave.png", 52, 52, [](cairo_t* cr) { waveFlag(cr, 52); });
     add(frames, "hud_pill.png", 220, 50, [](cairo_t* cr) { pill(cr, 220, 50); });
+    // The hold card behind a tower's numbers.
+    add(frames, "hud_card.png", 320, 200, [](cairo_t* cr) {
+        roundedRectPath(cr, 2, 2, 316, 196, 20);
+        setColor(cr, palette::outline, 0.8);
+        cairo_fill_preserve(cr);
+        setColor(cr, palette::white, 0.75);
+        cairo_set_line_width(cr, 2.5);
+        cairo_stroke(cr);
+        cairo_move_to(cr, 16, 44);
+        cairo_line_to(cr, 304, 44);
+        setColor(cr, palette::white, 0.35);
+        cairo_set_line_width(cr, 1.5);
+        cairo_stroke(cr);
+    });
     add(frames, "hud_next_bar.png", 90, 10, [](cairo_t* cr) {
         roundedRectPath(cr, 0.5, 0.5, 89, 9, 4.5);
         shade(cr, palette::yellow, 0, 10, 1);
