@@ -67,6 +67,7 @@ private:
     std::string path_;
     bool isShared_ = false;
     bool opensDefaultLazily_ = false;
+    bool lazyOpenFailed_ = false; // said once, when it failed: later uses fail without a line each
     int groupDepth_ = 0;
     bool groupFailed_ = false;
 };

@@ -141,6 +141,26 @@ TEST_F(SettingsStoreTest, SharedStoreOpensInTheWritableFolder) {
     shared.close();
 }
 
+// The game's store that cannot be opened at all (here a folder in the file's place) says so once; the
+// game's many later reads and saves fail without a line each.
+TEST_F(SettingsStoreTest, ASharedStoreThatCannotOpenSaysSoOnce) {
+    eng::FileUtils::instance().setWritablePath(dir_.string() + "/");
+    fs::create_directories(dir_ / "settings.db" / "inside");
+    SettingsStore& shared = SettingsStore::instance();
+    shared.close();
+    eng::clearLogLines();
+    for (int i = 0; i < 50; ++i) {
+        EXPECT_FALSE(shared.setIntegerForKey("level", i));
+        EXPECT_EQ(shared.getIntegerForKey("level", -1), -1);
+    }
+    EXPECT_EQ(logLinesWith("settings:"), 1) << eng::logLines().front();
+    // Closed, it tries again on the next use.
+    shared.close();
+    fs::remove_all(dir_ / "settings.db");
+    EXPECT_TRUE(shared.setIntegerForKey("level", 4));
+    shared.close();
+}
+
 TEST_F(SettingsStoreTest, GroupIsAllOrNothing) {
     SettingsStore store;
     ASSERT_TRUE(store.open(file("settings.db")));
@@ -281,6 +301,8 @@ TEST_P(DamagedStoreTest, IsMovedAsideAndAFreshStoreUsed) {
             std::fill(bytes.begin() + 8192, bytes.begin() + 12288, '\0');
         if (damage == "scribbled header")
             bytes.replace(16, 8, "\xff\xff\xff\xff\xff\xff\xff\xff");
+        if (damage == "unknown schema format") // SQLite opens it, then calls it an unsupported file format
+            bytes.replace(44, 4, "\xff\xff\xff\xff");
     }
     writeBytes(path, bytes);
     eng::clearLogLines();
@@ -307,7 +329,7 @@ TEST_P(DamagedStoreTest, IsMovedAsideAndAFreshStoreUsed) {
 
 INSTANTIATE_TEST_SUITE_P(Damage, DamagedStoreTest,
                          ::testing::Values("garbage", "text file", "truncated header", "truncated to half",
-                                           "zeroed page", "scribbled header"),
+                                           "zeroed page", "scribbled header", "unknown schema format"),
                          [](const auto& info) {
                              std::string name = info.param;
                              for (char& c : name)

@@ -178,12 +178,18 @@ bool SettingsDb::tryOpenReadOnly(const std::string& path, std::string& why) {
 
 SettingsDb::Outcome SettingsDb::tryOpen(const std::string& path, std::string& why) {
     int rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    // Past the open, a plain SQL error on these statements is the file's own doing (a header naming a
+    // format SQLite does not know reads as "unsupported file format"): not a store to use, as a damaged
+    // one. Errors of the disk or the folder (read-only, I/O, cannot open) stay failures to open.
+    bool opened = false;
     auto failed = [&](int code) {
         why = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(code);
-        return damaged(code) ? Outcome::Unusable : Outcome::Failed;
+        return damaged(code) || (opened && (code & 0xff) == SQLITE_ERROR) ? Outcome::Unusable
+                                                                          : Outcome::Failed;
     };
     if (rc != SQLITE_OK)
         return failed(rc);
+    opened = true;
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_busy_timeout(db_, 2000);
 

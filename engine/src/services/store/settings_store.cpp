@@ -29,6 +29,7 @@ bool SettingsStore::open(const std::string& path) {
         return false;
     }
     opensDefaultLazily_ = false;
+    lazyOpenFailed_ = false;
     path_.clear();
     if (!db_->open(path))
         return false;
@@ -45,6 +46,7 @@ void SettingsStore::close() {
     db_->close();
     path_.clear();
     opensDefaultLazily_ = isShared_;
+    lazyOpenFailed_ = false;
 }
 
 void SettingsStore::checkpoint() {
@@ -61,14 +63,17 @@ bool SettingsStore::ensureOpen() {
     if (db_->isOpen())
         return true;
     if (!opensDefaultLazily_) {
-        log("settings: the store is used before open()");
+        if (!lazyOpenFailed_)
+            log("settings: the store is used before open()");
         return false;
     }
     // Tried once: a store that cannot be opened is not retried (and logged) on every read.
     opensDefaultLazily_ = false;
     const std::string path = FileUtils::instance().getWritablePath() + "settings.db";
-    if (!db_->open(path))
+    if (!db_->open(path)) {
+        lazyOpenFailed_ = true;
         return false;
+    }
     path_ = path;
     return true;
 }
