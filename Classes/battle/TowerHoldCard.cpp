@@ -23,7 +23,7 @@ TowerHoldCard* g_current = nullptr;
 // around an icon's middle).
 constexpr float kCardW = 320, kCardH = 200, kMargin = 8, kStripHalf = 74;
 constexpr float kPad = 16, kNameRoom = 200;
-constexpr int kCardZ = 20;
+constexpr int kCardZ = 0; // with the HUD: under the pause panel's dimming
 const eng::Color3B kCream{255, 244, 214}, kGold{255, 214, 90};
 const char* const kFont = "DejaVu Sans:bold";
 
