@@ -24,4 +24,5 @@ list(APPEND GAME_SOURCES
   Classes/battle/NextWavePreview.cpp
   Classes/battle/TowerInfo.cpp
   Classes/battle/TowerHoldCard.cpp
+  Classes/battle/UpgradePreview.cpp
 )

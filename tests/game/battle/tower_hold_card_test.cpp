@@ -9,6 +9,7 @@
 #include "battle/Monster.h"
 #include "battle/TowerHoldCard.h"
 #include "battle/TowerInfo.h"
+#include "battle/UpgradePreview.h"
 #include "battle/model/BattleTables.h"
 #include "battle_test_support.h"
 #include "engine/host_platform.h"
@@ -104,4 +105,54 @@ TEST(TowerCard, AHoldLiftedOnTheIconBuildsAsATapDoes) {
     EXPECT_EQ(GameValue::shareGameValue()->money, money - towerinfo::factsNow(2, 1).price);
     EXPECT_FALSE(card->dumpState()["shown"].asBool());
     EXPECT_EQ(card->dumpState()["timesShown"].asInt(), 1);
+}
+
+// The tower menu's second ring and the gain over the upgrade button, level by level, against the tower the
+// upgrade then makes; nothing at level 3.
+TEST(TowerCard, TheTowerMenuShowsTheNextLevelsRingAndWhatTheUpgradeAdds) {
+    for (int kind : {2, 3}) {
+        SCOPED_TRACE(kind);
+        battletest::Start start;
+        start.stage = 1;
+        start.money = 5000;
+        GameLayer* battle = battletest::startBattle(start);
+        ASSERT_NE(battle, nullptr);
+        battletest::stopSpawning();
+        const eng::Vec2 cell(300, 300);
+        battletest::tap(cell);
+        gametest::frames(15);
+        ASSERT_TRUE(isInLan);
+        eng::Node* icon = battle->menu_lan->getChildByTag(kind);
+        battletest::tap(worldOf(icon));
+        gametest::frames(15);
+        Monster* tower = nullptr;
+        for (Monster* m : *mon_Array)
+            if (m->isTower)
+                tower = m;
+        ASSERT_NE(tower, nullptr);
+        UpgradePreview* preview = UpgradePreview::current();
+        ASSERT_NE(preview, nullptr);
+        for (int level = 1; level <= 3; ++level) {
+            battletest::tap(cell);
+            gametest::frames(15);
+            ASSERT_EQ(cur_sel_monId, tower->mId) << "the tower menu is open";
+            const Json::Value shown = preview->dumpState();
+            if (level == 3) {
+                EXPECT_FALSE(shown["shown"].asBool()) << "nothing past the last level";
+                break;
+            }
+            ASSERT_TRUE(shown["shown"].asBool()) << level;
+            EXPECT_EQ(shown["range"].asInt(), tower->range);
+            const int attack = tower->attack;
+            const int range = tower->range;
+            battle->pressSheng(nullptr);
+            ASSERT_EQ(tower->level, level + 1);
+            EXPECT_EQ(shown["nextRange"].asInt(), tower->range) << "the ring is the upgraded tower's reach";
+            EXPECT_FLOAT_EQ(shown["ringRadius"].asFloat(), static_cast<float>(tower->range));
+            EXPECT_EQ(shown["damageGain"].asInt(), tower->attack - attack);
+            EXPECT_EQ(shown["rangeGain"].asInt(), tower->range - range);
+            EXPECT_EQ(shown["targetsGain"].asInt(), kind == 3 ? 1 : 0);
+            EXPECT_FALSE(preview->dumpState()["shown"].asBool()) << "closed with the menu";
+        }
+    }
 }

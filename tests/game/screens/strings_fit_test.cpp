@@ -188,6 +188,21 @@ TEST_P(StringsFit, EveryTextFitsItsBoxAndBreaksByTheRules) {
         eng::host::touchAtDesignPoint(eng::host::TouchPhase::Up, at + eng::Vec2(0, -200));
     }
 
+    // The tower menu over a lightning tower: what its upgrade adds.
+    {
+        battle = battletest::startBattle(1);
+        ASSERT_NE(battle, nullptr);
+        battletest::tap(eng::Vec2(300, 300));
+        gametest::frames(15);
+        eng::Node* lightning = battle->menu_lan->getChildByTag(3);
+        ASSERT_NE(lightning, nullptr);
+        battletest::tap(lightning->getParent()->convertToWorldSpace(lightning->getPosition()));
+        gametest::frames(15);
+        battletest::tap(eng::Vec2(300, 300));
+        gametest::frames(15);
+        measureScene("tower menu");
+    }
+
     // Every text the game ships in this language has been on some screen.
     const int language = eng::deviceLanguage();
     for (const auto& [key, texts] : eng::readPlistDictionary("string.plist")) {
