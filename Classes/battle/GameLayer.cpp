@@ -12,6 +12,7 @@
 #include "battle/Monster.h"
 #include "battle/NextWavePreview.h"
 #include "battle/TowerHoldCard.h"
+#include "battle/TowerUndo.h"
 #include "battle/UpgradePreview.h"
 #include "battle/model/BattleRandom.h"
 #include "core/Game.h"
@@ -155,6 +156,7 @@ void GameLayer::setupStage() {
     NextWavePreview::attach(this);
     TowerHoldCard::attach(this);
     UpgradePreview::attach(this);
+    TowerUndo::attach(this);
 }
 
 // The background picture replaces the scene file's placeholder, hanging from its top-left corner at the

@@ -25,4 +25,5 @@ list(APPEND GAME_SOURCES
   Classes/battle/TowerInfo.cpp
   Classes/battle/TowerHoldCard.cpp
   Classes/battle/UpgradePreview.cpp
+  Classes/battle/TowerUndo.cpp
 )
