@@ -11,6 +11,9 @@
 #include "battle/Bullet.h"
 #include "battle/Monster.h"
 #include "battle/NextWavePreview.h"
+#include "battle/TowerHoldCard.h"
+#include "battle/TowerUndo.h"
+#include "battle/UpgradePreview.h"
 #include "battle/model/BattleRandom.h"
 #include "core/Game.h"
 #include "core/StateDump.h"
@@ -158,6 +161,9 @@ void GameLayer::setupStage() {
     init_icon_need_money();
     startClock();
     NextWavePreview::attach(this);
+    TowerHoldCard::attach(this);
+    UpgradePreview::attach(this);
+    TowerUndo::attach(this);
 }
 
 // The background picture replaces the scene file's placeholder, hanging from its top-left corner at the

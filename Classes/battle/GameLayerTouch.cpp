@@ -6,6 +6,7 @@
 #include "battle/BattleTags.h"
 #include "battle/GameLayer.h"
 #include "battle/Monster.h"
+#include "battle/UpgradePreview.h"
 #include "engine/action_ease.h"
 #include "engine/action_interval.h"
 #include "engine/director.h"
@@ -125,6 +126,7 @@ void GameLayer::hideTowerMenu() {
     layer_sheng->setVisible(false);
     if (eng::Node* circle = tmx_map->getChildByTag(battletag::kRangeCircle))
         circle->setVisible(false);
+    UpgradePreview::towerMenuClosed();
 }
 
 void GameLayer::openTowerMenu(Monster* t, eng::Vec2 q) {
@@ -170,6 +172,7 @@ void GameLayer::openTowerMenu(Monster* t, eng::Vec2 q) {
             button->setVisible(t->level != 3);
     }
     keepTowerMenuOnScreen(screen);
+    UpgradePreview::towerMenuOpened(t);
 }
 
 // The layouts keep the buttons inside the screen sideways; a tower on the top or bottom row would still

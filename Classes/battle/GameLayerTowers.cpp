@@ -5,6 +5,7 @@
 #include "battle/BattleTags.h"
 #include "battle/GameLayer.h"
 #include "battle/Monster.h"
+#include "battle/TowerUndo.h"
 #include "core/Game.h"
 #include "core/GameSounds.h"
 #include "core/SceneIds.h"
@@ -59,6 +60,7 @@ void GameLayer::buildTowerAtCursor(int kind) {
     if (eng::Node* batch = unitBatch())
         batch->addChild(tower->body);
     runCCBI_Hit(tower->body->getPosition() + eng::Vec2(0, -37), "game/siwangxiaoguo");
+    TowerUndo::built(tower, price);
 
     if (state_.teach_state == 1) {
         state_.teach_state = 2;
@@ -130,6 +132,7 @@ void GameLayer::pressSheng(eng::Ref*) {
     if (value->money < cost)
         return;
     runCCBI_Hit(t->body->getPosition() + eng::Vec2(0, -37), "game/siwangxiaoguo");
+    TowerUndo::beforeUpgrade(t);
     eng::Vec2 at = t->body->getPosition();
     eng::Node* batch = unitBatch();
     if (batch)
@@ -142,6 +145,7 @@ void GameLayer::pressSheng(eng::Ref*) {
     value->money -= cost;
     doValue(true, battletag::kMoneyLabel);
     GameSounds::play(GameSounds::kUpgrade);
+    TowerUndo::upgraded(t, cost);
     towerMenuDone();
 }
 
@@ -152,11 +156,14 @@ void GameLayer::pressChai(eng::Ref*) {
     if (!t || !t->isTower)
         return;
     GameValue* value = GameValue::shareGameValue();
+    TowerUndo::beforeSale(t);
+    const int moneyBefore = value->money;
     value->addMoney(rules::sellValue(t->price, t->level));
     doValue(true, battletag::kMoneyLabel);
     GameSounds::play(GameSounds::kSell);
     runCCBI_Hit(t->body->getPosition() + eng::Vec2(0, -37), "game/siwangxiaoguo");
     removeMonster(t);
+    TowerUndo::sold(value->money - moneyBefore);
     towerMenuDone();
 }
 

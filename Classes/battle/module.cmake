@@ -23,6 +23,10 @@ list(APPEND GAME_SOURCES
   Classes/battle/GameLayerDump.cpp
   Classes/battle/WaveCall.cpp
   Classes/battle/NextWavePreview.cpp
+  Classes/battle/TowerInfo.cpp
+  Classes/battle/TowerHoldCard.cpp
+  Classes/battle/UpgradePreview.cpp
+  Classes/battle/TowerUndo.cpp
 )
 # The battle's model (plain C++, nothing of the 2D layer): its test binary builds it alone.
 set(BATTLE_MODEL_SOURCES Classes/battle/model/BattleTables.cpp Classes/battle/model/BattleRandom.cpp

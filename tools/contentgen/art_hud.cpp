@@ -234,6 +234,28 @@ void questionGlyph(cairo_t* cr, double c, double r) {
     outlinedText(cr, "?", c, c, r * 1.3, palette::white, 6);
 }
 
+// The undo mark: a white arc turning back on itself with its arrow head, outlined.
+void undoGlyph(cairo_t* cr, double s) {
+    const double c = s / 2, r = s * 0.2;
+    for (int pass = 0; pass < 2; ++pass) {
+        cairo_new_path(cr);
+        cairo_arc(cr, c + 2, c, r, -2.4, 1.6);
+        setColor(cr, pass == 0 ? palette::outline : palette::white);
+        cairo_set_line_width(cr, pass == 0 ? 10 : 5);
+        cairo_stroke(cr);
+    }
+    cairo_new_path(cr);
+    cairo_move_to(cr, c - r - 9, c - r + 4);
+    cairo_line_to(cr, c - r + 9, c - r - 6);
+    cairo_line_to(cr, c - r + 8, c - r + 13);
+    cairo_close_path(cr);
+    setColor(cr, palette::white);
+    cairo_fill_preserve(cr);
+    setColor(cr, palette::outline);
+    cairo_set_line_width(cr, 2.5);
+    cairo_stroke(cr);
+}
+
 void sellGlyph(cairo_t* cr, double s) {
     coin(cr, s / 2, s * 0.36, 14);
 }
@@ -276,6 +298,20 @@ void addHudFrames(std::vector<AtlasInput>& frames) {
     add(frames, "hud_coin.png", 52, 52, [](cairo_t* cr) { coin(cr, 26, 26, 23); });
     add(frames, "hud_wave.png", 52, 52, [](cairo_t* cr) { waveFlag(cr, 52); });
     add(frames, "hud_pill.png", 220, 50, [](cairo_t* cr) { pill(cr, 220, 50); });
+    // The hold card behind a tower's numbers.
+    add(frames, "hud_card.png", 320, 200, [](cairo_t* cr) {
+        roundedRectPath(cr, 2, 2, 316, 196, 20);
+        setColor(cr, palette::outline, 0.8);
+        cairo_fill_preserve(cr);
+        setColor(cr, palette::white, 0.75);
+        cairo_set_line_width(cr, 2.5);
+        cairo_stroke(cr);
+        cairo_move_to(cr, 16, 44);
+        cairo_line_to(cr, 304, 44);
+        setColor(cr, palette::white, 0.35);
+        cairo_set_line_width(cr, 1.5);
+        cairo_stroke(cr);
+    });
     add(frames, "hud_next_bar.png", 90, 10, [](cairo_t* cr) {
         roundedRectPath(cr, 0.5, 0.5, 89, 9, 4.5);
         shade(cr, palette::yellow, 0, 10, 1);
@@ -296,6 +332,10 @@ void addHudFrames(std::vector<AtlasInput>& frames) {
                 speedGlyph(cr, 68, speed);
             });
         }
+        add(frames, "hud_undo" + sfx, 64, 64, [&](cairo_t* cr) {
+            roundButton(cr, 64, palette::purple, pressed);
+            undoGlyph(cr, 64);
+        });
         add(frames, "hud_next" + sfx, 240, 84, [&](cairo_t* cr) { nextWavePlate(cr, 240, 84, pressed); });
         add(frames, "btn_sell" + sfx, 76, 76, [&](cairo_t* cr) {
             menuButton(cr, 76, palette::red, pressed, [](cairo_t* c2) { sellGlyph(c2, 76); });

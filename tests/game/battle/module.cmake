@@ -17,6 +17,8 @@ list(APPEND GAME_TEST_SOURCES
   tests/game/battle/battle_sounds_test.cpp
   tests/game/battle/battle_speed_test.cpp
   tests/game/battle/wave_call_test.cpp
+  tests/game/battle/tower_hold_card_test.cpp
+  tests/game/battle/tower_undo_test.cpp
 )
 # The play test runs the desktop host itself.
 set_source_files_properties(tests/game/battle/battle_play_test.cpp PROPERTIES COMPILE_DEFINITIONS

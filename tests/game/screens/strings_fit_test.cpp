@@ -15,6 +15,7 @@
 #include "battle/GameLayer.h"
 #include "core/Game.h"
 #include "core/SceneIds.h"
+#include "engine/host_platform.h"
 #include "engine/label.h"
 #include "engine/language.h"
 #include "engine/menu_item.h"
@@ -168,6 +169,38 @@ TEST_P(StringsFit, EveryTextFitsItsBoxAndBreaksByTheRules) {
         battle->runCCBI_GameEnd(win ? "game/shengli" : "game/shibai");
         battletest::tick(battle, 14);
         measureScene(win ? "victory" : "defeat");
+    }
+
+    // The card of every tower kind, held on its build icon (a fresh strip each time).
+    for (int kind = 0; kind < 7; ++kind) {
+        battle = battletest::startBattle(1);
+        ASSERT_NE(battle, nullptr);
+        battletest::tap(eng::Vec2(300, 300));
+        gametest::frames(15);
+        auto* held = dynamic_cast<eng::MenuItem*>(battle->menu_lan->getChildByTag(kind));
+        ASSERT_NE(held, nullptr);
+        const eng::Vec2 at = held->getParent()->convertToWorldSpace(held->getPosition());
+        eng::host::touchAtDesignPoint(eng::host::TouchPhase::Down, at);
+        gametest::frames(20);
+        measureScene("hold card " + std::to_string(kind));
+        eng::host::touchAtDesignPoint(eng::host::TouchPhase::Move, at + eng::Vec2(0, -200));
+        gametest::frames(1);
+        eng::host::touchAtDesignPoint(eng::host::TouchPhase::Up, at + eng::Vec2(0, -200));
+    }
+
+    // The tower menu over a lightning tower: what its upgrade adds.
+    {
+        battle = battletest::startBattle(1);
+        ASSERT_NE(battle, nullptr);
+        battletest::tap(eng::Vec2(300, 300));
+        gametest::frames(15);
+        eng::Node* lightning = battle->menu_lan->getChildByTag(3);
+        ASSERT_NE(lightning, nullptr);
+        battletest::tap(lightning->getParent()->convertToWorldSpace(lightning->getPosition()));
+        gametest::frames(15);
+        battletest::tap(eng::Vec2(300, 300));
+        gametest::frames(15);
+        measureScene("tower menu");
     }
 
     // Every text the game ships in this language has been on some screen.

@@ -1,0 +1,83 @@
+// TowerInfo: the numbers a level gets follow the unit's own set-up (each level adds 5 attack and 30 reach
+// to the table's), so a card never tells another figure than the tower built.
+#include "battle/TowerInfo.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+
+#include "battle/BattleRules.h"
+#include "battle/BattleScenes.h"
+#include "battle/model/BattleTables.h"
+#include "engine/animation_manager.h"
+#include "engine/log.h"
+#include "engine/node.h"
+#include "engine/ref_ptr.h"
+#include "state/GameValue.h"
+
+namespace {
+// The body's stand and attack cycles, read once per kind and level.
+float cycleSeconds(int kind, int level) {
+    static std::map<std::pair<int, int>, float> known;
+    const auto key = std::make_pair(kind, level);
+    auto it = known.find(key);
+    if (it != known.end())
+        return it->second;
+    float seconds = 0;
+    eng::RefPtr<eng::Node> body(readBattleScene(rules::bodyFile(kind, level)));
+    if (eng::AnimationManager* manager = body ? animationOf(body.get()) : nullptr)
+        seconds = manager->getSequenceDuration("stand") + manager->getSequenceDuration("attack");
+    known.emplace(key, seconds);
+    return seconds;
+}
+
+const char* specialOf(int kind) {
+    switch (kind) {
+    case 3:
+        return "tower_chain";
+    case 5:
+        return "tower_frost";
+    case 6:
+        return "tower_all";
+    default:
+        return "tower_single";
+    }
+}
+} // namespace
+
+namespace towerinfo {
+
+TowerFacts facts(int kind, int level, bool item1, bool item2) {
+    if (kind < 0 || kind >= kTowerKinds || level < 1 || level > 3) {
+        eng::log("TowerInfo: no tower kind %d at level %d", kind, level);
+        kind = std::clamp(kind, 0, kTowerKinds - 1);
+        level = std::clamp(level, 1, 3);
+    }
+    TowerFacts f;
+    f.kind = kind;
+    f.level = level;
+    f.damage = -rules::bulletDamage(attackValue[kind] + 5 * level, item1);
+    f.range = att_range[kind] + 30 * level;
+    f.secondsPerShot = cycleSeconds(kind, level);
+    const int built = rules::buildPrice(kind, item2);
+    f.price = level == 1 ? built : rules::upgradePrice(needMoney[kind], level - 1, item2);
+    f.targets = kind == 3 ? level : 1;
+    f.nameKey = "tower_name" + std::to_string(kind);
+    f.specialKey = specialOf(kind);
+    return f;
+}
+
+TowerFacts factsNow(int kind, int level) {
+    const GameValue* value = GameValue::shareGameValue();
+    return facts(kind, level, value->openMagic[1], value->openMagic[2]);
+}
+
+std::string rateText(float secondsPerShot) {
+    if (secondsPerShot <= 0)
+        return "-";
+    char text[16];
+    std::snprintf(text, sizeof text, "%.1f/s", 1.0f / secondsPerShot);
+    return text;
+}
+
+} // namespace towerinfo

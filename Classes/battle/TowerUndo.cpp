@@ -1,0 +1,229 @@
+// TowerUndo: the kept action and what it needs to be taken back, watched at every step.
+#include "battle/TowerUndo.h"
+
+#include <algorithm>
+
+#include "battle/BattleGlobals.h"
+#include "battle/BattleTags.h"
+#include "battle/GameLayer.h"
+#include "battle/Monster.h"
+#include "core/StateDump.h"
+#include "engine/log.h"
+#include "engine/sprite.h"
+#include "state/GameValue.h"
+
+namespace {
+TowerUndo* g_current = nullptr;
+// Under the right end of the coins' pill, in the HUD's top bar.
+const eng::Vec2 kUnderCoins(214, -98);
+
+const char* actionName(TowerUndo::Action a) {
+    switch (a) {
+    case TowerUndo::Action::Build:
+        return "build";
+    case TowerUndo::Action::Upgrade:
+        return "upgrade";
+    case TowerUndo::Action::Sale:
+        return "sale";
+    default:
+        return "none";
+    }
+}
+
+size_t indexOf(const Monster* unit) {
+    for (size_t i = 0; i < mon_Array->size(); ++i)
+        if ((*mon_Array)[i] == unit)
+            return i;
+    return mon_Array->size();
+}
+} // namespace
+
+void TowerUndo::attach(GameLayer* battle) {
+    if (!battle || !battle->sp_money || !battle->sp_money->getParent())
+        return;
+    TowerUndo* undo = eng::createNode<TowerUndo>();
+    if (undo->setUp(battle))
+        battle->addChild(undo);
+}
+
+TowerUndo* TowerUndo::current() {
+    return g_current;
+}
+
+TowerUndo::~TowerUndo() {
+    if (button_)
+        button_->setTarget(nullptr, nullptr);
+    if (g_current == this) {
+        g_current = nullptr;
+        StateDump::setSection("undo", nullptr);
+    }
+}
+
+bool TowerUndo::setUp(GameLayer* battle) {
+    battle_ = battle;
+    button_ = eng::MenuItemImage::createWithFrames("hud_undo.png", "hud_undo_s.png", "", this,
+                                                   eng::handler(&TowerUndo::pressUndo));
+    if (!button_)
+        return false;
+    button_->setHandlerName("press_undo");
+    button_->setVisible(false);
+    menu_ = eng::Menu::create();
+    menu_->setPosition(eng::Vec2());
+    menu_->addChild(button_.get());
+    eng::Node* hud = battle->sp_money->getParent();
+    button_->setPosition(battle->convertToNodeSpace(hud->convertToWorldSpace(kUnderCoins)));
+    battle->addChild(menu_.get());
+    g_current = this;
+    StateDump::setSection("undo", [] {
+        TowerUndo* now = TowerUndo::current();
+        return now ? now->dumpState() : Json::Value();
+    });
+    schedule(&TowerUndo::watch);
+    return true;
+}
+
+void TowerUndo::built(Monster* tower, int paid) {
+    if (!g_current || !tower)
+        return;
+    g_current->startIdBefore_ = tower->mId;
+    g_current->index_ = indexOf(tower);
+    g_current->keep(Action::Build, tower, paid);
+}
+
+void TowerUndo::beforeUpgrade(Monster* tower) {
+    if (g_current && tower)
+        g_current->before_ = {tower->level, tower->attack, tower->range, tower->price};
+}
+
+void TowerUndo::upgraded(Monster* tower, int paid) {
+    if (g_current && tower)
+        g_current->keep(Action::Upgrade, tower, paid);
+}
+
+void TowerUndo::beforeSale(Monster* tower) {
+    if (!g_current || !tower)
+        return;
+    g_current->before_ = {tower->level, tower->attack, tower->range, tower->price};
+    g_current->index_ = indexOf(tower);
+    g_current->tower_ = tower; // kept alive past its removal
+}
+
+void TowerUndo::sold(int received) {
+    if (!g_current || !g_current->tower_)
+        return;
+    g_current->waveAtSale_ = cur_bo;
+    g_current->waveSpawningAtSale_ = cur_bo_m > 0;
+    g_current->keep(Action::Sale, g_current->tower_.get(), received);
+}
+
+void TowerUndo::keep(Action action, Monster* tower, int coins) {
+    action_ = action;
+    tower_ = tower;
+    coins_ = coins;
+    tickDone_ = battle_->ticks();
+    attacking_ = false;
+    watch(0);
+}
+
+bool TowerUndo::available() const {
+    if (action_ == Action::None || !tower_ || inSys || isInGameEnd)
+        return false;
+    if (battle_->ticks() - tickDone_ >= kWindowTicks)
+        return false;
+    if (action_ == Action::Sale) {
+        // Until the next wave starts: a later wave's first enemy, or this one's when sold in its pause.
+        const bool nextStarted = cur_bo_m > 0 && (cur_bo > waveAtSale_ || !waveSpawningAtSale_);
+        return !nextStarted && GameValue::shareGameValue()->money >= coins_;
+    }
+    return true;
+}
+
+void TowerUndo::watch(float) {
+    if (action_ != Action::None && action_ != Action::Sale && tower_) {
+        // A tower fires at the end of its attack cycle, when it goes back to standing.
+        if (tower_->state == 1)
+            attacking_ = true;
+        else if (attacking_)
+            forget("the tower has fired");
+    }
+    if (action_ != Action::None && !available() && !inSys)
+        forget("its time is over");
+    button_->setVisible(available());
+}
+
+void TowerUndo::forget(const char* why) {
+    if (action_ == Action::None)
+        return;
+    lastRefusal_ = why;
+    action_ = Action::None;
+    tower_ = nullptr;
+    if (button_)
+        button_->setVisible(false);
+}
+
+bool TowerUndo::undo() {
+    if (!available()) {
+        eng::log("GameLayer: nothing to undo (%s)", action_ == Action::None ? lastRefusal_ : "not now");
+        return false;
+    }
+    GameValue* value = GameValue::shareGameValue();
+    Monster* t = tower_.get();
+    eng::Node* batch = battle_->unitBatch();
+    if (cur_sel_monId == t->mId)
+        battle_->towerMenuDone();
+    switch (action_) {
+    case Action::Build:
+        if (batch)
+            batch->removeChild(t->body, true);
+        mon_Array->eraseObject(t);
+        value->addMoney(coins_);
+        if (start_mId == startIdBefore_ + 1)
+            start_mId = startIdBefore_; // no unit numbered since
+        break;
+    case Action::Upgrade: {
+        const eng::Vec2 at = t->body->getPosition();
+        if (batch)
+            batch->removeChild(t->body, false);
+        t->resetValue(before_.level);
+        t->level = before_.level;
+        t->attack = before_.attack;
+        t->range = before_.range;
+        t->price = before_.price;
+        t->body->setPosition(at);
+        if (batch)
+            batch->addChild(t->body);
+        value->addMoney(coins_);
+        break;
+    }
+    case Action::Sale:
+        mon_Array->insert(std::min(index_, mon_Array->size()), t);
+        if (batch)
+            batch->addChild(t->body);
+        t->gotoState(0);
+        value->addMoney(-coins_);
+        break;
+    case Action::None:
+        break;
+    }
+    eng::log("GameLayer: %s of tower %d undone, %d coins", actionName(action_), t->mId, value->money);
+    ++undone_;
+    battle_->doValue(true, battletag::kMoneyLabel);
+    forget("undone");
+    return true;
+}
+
+void TowerUndo::pressUndo(eng::Ref*) {
+    undo();
+}
+
+Json::Value TowerUndo::dumpState() const {
+    Json::Value v(Json::objectValue);
+    v["available"] = available();
+    v["action"] = actionName(action_);
+    v["ticksLeft"] = available() ? static_cast<int>(kWindowTicks - (battle_->ticks() - tickDone_)) : 0;
+    v["coins"] = action_ == Action::None ? 0 : coins_;
+    v["towerId"] = tower_ ? tower_->mId : -1;
+    v["undone"] = undone_;
+    v["lastRefusal"] = lastRefusal_;
+    return v;
+}

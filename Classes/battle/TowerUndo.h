@@ -1,0 +1,64 @@
+// One level of undo for the last tower action. For 3 seconds of battle after a build, an upgrade or a
+// sale, and only until that tower has fired (for a sale: until the next wave starts), a button under the
+// coins takes the action back at full value: the coins exactly as before, the tower exactly as before
+// (its unit, number, place in the unit order, level and figures). A new action replaces the one kept.
+// Its state is the state dump's "undo" section.
+#pragma once
+
+#include <json/value.h>
+
+#include "engine/menu.h"
+#include "engine/menu_item.h"
+#include "engine/node.h"
+#include "engine/ref_ptr.h"
+
+class GameLayer;
+class Monster;
+
+class TowerUndo : public eng::Node {
+public:
+    static constexpr int kWindowTicks = 60; // 3 s of battle
+
+    enum class Action { None, Build, Upgrade, Sale };
+
+    static void attach(GameLayer* battle);
+    static TowerUndo* current();
+    // The battle's tower actions, as they are done (no preview attached: nothing).
+    static void built(Monster* tower, int paid);
+    static void beforeUpgrade(Monster* tower);
+    static void upgraded(Monster* tower, int paid);
+    static void beforeSale(Monster* tower);
+    static void sold(int received);
+
+    TowerUndo() = default; // public for createNode; use attach()
+    ~TowerUndo() override;
+
+    // Takes the kept action back; false (and a log line) when there is none or its time is over.
+    bool undo();
+    bool available() const;
+    void pressUndo(eng::Ref* sender);
+    Json::Value dumpState() const;
+
+private:
+    struct Figures {
+        int level = 0, attack = 0, range = 0, price = 0;
+    };
+    bool setUp(GameLayer* battle);
+    void keep(Action action, Monster* tower, int coins);
+    void watch(float dt);
+    void forget(const char* why);
+
+    GameLayer* battle_ = nullptr; // the parent: outlives the undo
+    eng::RefPtr<eng::Menu> menu_;
+    eng::RefPtr<eng::MenuItemImage> button_;
+    Action action_ = Action::None;
+    eng::RefPtr<Monster> tower_; // the tower acted on (a sold one kept alive here)
+    size_t index_ = 0;           // its place in the unit order
+    int coins_ = 0;              // paid (build, upgrade) or received (sale)
+    long tickDone_ = 0;
+    int startIdBefore_ = 0, waveAtSale_ = 0;
+    bool waveSpawningAtSale_ = false, attacking_ = false;
+    Figures before_;
+    int undone_ = 0;
+    const char* lastRefusal_ = "";
+};

@@ -1,0 +1,123 @@
+// UpgradePreview: the ring lies on the map under the tower menu's own range circle; the gain hangs over the
+// upgrade button as its child, so it grows and hides with it.
+#include "battle/UpgradePreview.h"
+
+#include <string>
+
+#include "battle/BattleTags.h"
+#include "battle/GameLayer.h"
+#include "battle/Monster.h"
+#include "core/Game.h"
+#include "core/StateDump.h"
+#include "engine/action_interval.h"
+#include "engine/sprite.h"
+#include "widgets/BannerText.h"
+
+namespace {
+UpgradePreview* g_current = nullptr;
+constexpr int kGainTag = 5;
+constexpr unsigned char kRingOpacity = 110; // lighter than the range circle
+const eng::Color3B kGainGreen{170, 255, 150};
+const eng::Size kGainBox(180, 76);
+} // namespace
+
+void UpgradePreview::attach(GameLayer* battle) {
+    if (!battle || !battle->layer_sheng || !battle->tmx_map)
+        return;
+    UpgradePreview* preview = eng::createNode<UpgradePreview>();
+    preview->battle_ = battle;
+    battle->addChild(preview);
+    g_current = preview;
+    StateDump::setSection("upgradePreview", [] {
+        UpgradePreview* now = UpgradePreview::current();
+        return now ? now->dumpState() : Json::Value();
+    });
+}
+
+UpgradePreview* UpgradePreview::current() {
+    return g_current;
+}
+
+UpgradePreview::~UpgradePreview() {
+    if (g_current == this) {
+        g_current = nullptr;
+        StateDump::setSection("upgradePreview", nullptr);
+    }
+}
+
+void UpgradePreview::towerMenuOpened(Monster* tower) {
+    if (g_current && tower)
+        g_current->show(tower);
+}
+
+void UpgradePreview::towerMenuClosed() {
+    if (g_current)
+        g_current->hide();
+}
+
+void UpgradePreview::show(Monster* tower) {
+    hide();
+    if (tower->level >= 3)
+        return;
+    shown_ = true;
+    now_ = towerinfo::factsNow(tower->kind, tower->level);
+    next_ = towerinfo::factsNow(tower->kind, tower->level + 1);
+
+    if (!ring_) {
+        ring_ = eng::Sprite::createWithSpriteFrameName("gongjifanwei.png");
+        if (ring_) {
+            ring_->setOpacity(kRingOpacity);
+            battle_->tmx_map->addChild(ring_.get(), 0);
+        }
+    }
+    if (ring_) {
+        ring_->setPosition(tower->body->getPosition());
+        ring_->setVisible(true);
+        ring_->setScale(0.1f);
+        ring_->stopAllActions();
+        ring_->runAction(eng::ScaleTo::create(0.2f, static_cast<float>(next_.range) / 100));
+    }
+
+    eng::Node* button = battle_->layer_sheng->getChildByTag(battletag::kUpgradeButton);
+    if (!button)
+        return;
+    std::string words = "+" + std::to_string(next_.damage - now_.damage) + " " +
+                        Game::getStringFromRes("card_damage") + "\n+" +
+                        std::to_string(next_.range - now_.range) + " " + Game::getStringFromRes("card_range");
+    if (next_.targets > now_.targets)
+        words += "\n+" + std::to_string(next_.targets - now_.targets) + " " +
+                 Game::getStringFromRes("card_targets");
+    if (BannerText* gain = BannerText::create(words, 18, kGainGreen, kGainBox)) {
+        gain->setPosition(button->getContentSize().width / 2,
+                          button->getContentSize().height + kGainBox.height / 2);
+        button->addChild(gain, 1, kGainTag);
+        gain_ = gain;
+    }
+}
+
+void UpgradePreview::hide() {
+    shown_ = false;
+    if (ring_)
+        ring_->setVisible(false);
+    if (gain_) {
+        gain_->removeFromParentAndCleanup(true);
+        gain_ = nullptr;
+    }
+}
+
+Json::Value UpgradePreview::dumpState() const {
+    Json::Value v(Json::objectValue);
+    v["shown"] = shown_;
+    if (!shown_)
+        return v;
+    v["kind"] = now_.kind;
+    v["level"] = now_.level;
+    v["range"] = now_.range;
+    v["nextRange"] = next_.range;
+    v["damageGain"] = next_.damage - now_.damage;
+    v["rangeGain"] = next_.range - now_.range;
+    v["targetsGain"] = next_.targets - now_.targets;
+    if (ring_)
+        v["ringRadius"] = ring_->getContentSize().width / 2 * static_cast<float>(next_.range) / 100;
+    return v;
+}

@@ -1,0 +1,41 @@
+// What an upgrade gives, shown with the tower menu: the next level's range as a second, lighter ring
+// around the tower and, over the upgrade button, what the upgrade adds (damage, range, and the lightning
+// tower's extra target). At level 3 nothing. Its figures are also the state dump's "upgradePreview"
+// section.
+#pragma once
+
+#include <json/value.h>
+
+#include "battle/TowerInfo.h"
+#include "engine/node.h"
+#include "engine/ref_ptr.h"
+
+class GameLayer;
+class Monster;
+namespace eng {
+class Sprite;
+}
+
+class UpgradePreview : public eng::Node {
+public:
+    static void attach(GameLayer* battle);
+    static UpgradePreview* current();
+    // The tower menu opened over `tower` / closed (either may be called with no preview attached).
+    static void towerMenuOpened(Monster* tower);
+    static void towerMenuClosed();
+
+    UpgradePreview() = default; // public for createNode; use attach()
+    ~UpgradePreview() override;
+
+    Json::Value dumpState() const;
+
+private:
+    void show(Monster* tower);
+    void hide();
+
+    GameLayer* battle_ = nullptr; // the parent: outlives the preview
+    bool shown_ = false;
+    TowerFacts now_, next_;
+    eng::RefPtr<eng::Sprite> ring_;
+    eng::RefPtr<eng::Node> gain_;
+};

@@ -1,0 +1,158 @@
+// The tower card before buying: its figures against the unit tables and against the tower really built
+// (at every level, with and without the shop's items), and the hold itself: shown after 0.3 s, not before;
+// lifting on the icon builds, sliding off does not.
+#include <gtest/gtest.h>
+
+#include "battle/BattleGlobals.h"
+#include "battle/BattleRules.h"
+#include "battle/GameLayer.h"
+#include "battle/Monster.h"
+#include "battle/TowerHoldCard.h"
+#include "battle/TowerInfo.h"
+#include "battle/UpgradePreview.h"
+#include "battle/model/BattleTables.h"
+#include "battle_test_support.h"
+#include "engine/host_platform.h"
+#include "game/game_test_support.h"
+#include "state/GameValue.h"
+
+namespace {
+
+void finger(eng::host::TouchPhase phase, eng::Vec2 at) {
+    eng::host::touchAtDesignPoint(phase, at);
+}
+
+eng::Vec2 worldOf(const eng::Node* node) {
+    return node->getParent()->convertToWorldSpace(node->getPosition());
+}
+
+} // namespace
+
+TEST(TowerCard, TheFiguresAreTheTowerBuiltAtEveryLevel) {
+    GameLayer* battle = battletest::startBattle(1);
+    ASSERT_NE(battle, nullptr);
+    for (int kind = 0; kind < kTowerKinds; ++kind) {
+        SCOPED_TRACE(kind);
+        Monster* tower = battletest::placeTower(battle, kind, eng::Vec2(200, 200));
+        ASSERT_NE(tower, nullptr);
+        for (int level = 1; level <= 3; ++level) {
+            if (level > 1)
+                tower->resetValue(level); // as the upgrade does
+            for (bool items : {false, true}) {
+                const TowerFacts f = towerinfo::facts(kind, level, items, items);
+                EXPECT_EQ(f.range, tower->range) << "level " << level;
+                EXPECT_EQ(f.damage, -rules::bulletDamage(tower->attack, items)) << "level " << level;
+                EXPECT_EQ(f.range, att_range[kind] + 30 * level);
+                EXPECT_EQ(f.damage, attackValue[kind] + 5 * level + (items ? rules::kBonusDamage : 0));
+                EXPECT_EQ(f.targets, kind == 3 ? level : 1);
+                EXPECT_GT(f.secondsPerShot, 0.0f);
+            }
+        }
+        EXPECT_EQ(towerinfo::facts(kind, 1, false, true).price, rules::buildPrice(kind, true));
+        EXPECT_EQ(towerinfo::facts(kind, 1, false, false).price, need_Money[kind]);
+        EXPECT_EQ(towerinfo::facts(kind, 2, false, true).price,
+                  rules::upgradePrice(needMoney[kind], 1, true));
+    }
+}
+
+TEST(TowerCard, HoldingAnIconShowsTheCardAndItsCircleAndSlidingOffBuildsNothing) {
+    GameLayer* battle = battletest::startBattle(1);
+    ASSERT_NE(battle, nullptr);
+    battletest::tap(eng::Vec2(300, 300));
+    gametest::frames(15);
+    ASSERT_TRUE(isInLan);
+    TowerHoldCard* card = TowerHoldCard::current();
+    ASSERT_NE(card, nullptr);
+    const eng::Vec2 arrow = worldOf(battle->icon_2.get());
+    const int money = GameValue::shareGameValue()->money;
+
+    finger(eng::host::TouchPhase::Down, arrow);
+    gametest::frames(15); // 0.25 s
+    EXPECT_FALSE(card->dumpState()["shown"].asBool()) << "not before 0.3 s";
+    gametest::frames(4);
+    Json::Value shown = card->dumpState();
+    ASSERT_TRUE(shown["shown"].asBool());
+    EXPECT_EQ(shown["kind"].asInt(), 2);
+    EXPECT_EQ(shown["range"].asInt(), att_range[2] + 30);
+    EXPECT_FLOAT_EQ(shown["circle"]["radius"].asFloat(), static_cast<float>(att_range[2] + 30));
+    // Sliding off the icon: the card goes, nothing is built.
+    finger(eng::host::TouchPhase::Move, arrow + eng::Vec2(0, -200));
+    gametest::frames(1);
+    finger(eng::host::TouchPhase::Up, arrow + eng::Vec2(0, -200));
+    gametest::frames(2);
+    EXPECT_FALSE(card->dumpState()["shown"].asBool());
+    EXPECT_EQ(GameValue::shareGameValue()->money, money);
+    ASSERT_TRUE(isInLan) << "the strip stays open";
+}
+
+TEST(TowerCard, AHoldLiftedOnTheIconBuildsAsATapDoes) {
+    GameLayer* battle = battletest::startBattle(1);
+    ASSERT_NE(battle, nullptr);
+    battletest::tap(eng::Vec2(300, 300));
+    gametest::frames(15);
+    ASSERT_TRUE(isInLan);
+    TowerHoldCard* card = TowerHoldCard::current();
+    ASSERT_NE(card, nullptr);
+    const eng::Vec2 arrow = worldOf(battle->icon_2.get());
+    const int money = GameValue::shareGameValue()->money;
+    finger(eng::host::TouchPhase::Down, arrow);
+    gametest::frames(20);
+    EXPECT_TRUE(battle->icon_2->isSelected()) << "held";
+    EXPECT_TRUE(isInLan);
+    EXPECT_TRUE(card->dumpState()["shown"].asBool());
+    finger(eng::host::TouchPhase::Up, arrow);
+    gametest::frames(2);
+    EXPECT_EQ(GameValue::shareGameValue()->money, money - towerinfo::factsNow(2, 1).price);
+    EXPECT_FALSE(card->dumpState()["shown"].asBool());
+    EXPECT_EQ(card->dumpState()["timesShown"].asInt(), 1);
+}
+
+// The tower menu's second ring and the gain over the upgrade button, level by level, against the tower the
+// upgrade then makes; nothing at level 3.
+TEST(TowerCard, TheTowerMenuShowsTheNextLevelsRingAndWhatTheUpgradeAdds) {
+    for (int kind : {2, 3}) {
+        SCOPED_TRACE(kind);
+        battletest::Start start;
+        start.stage = 1;
+        start.money = 5000;
+        GameLayer* battle = battletest::startBattle(start);
+        ASSERT_NE(battle, nullptr);
+        battletest::stopSpawning();
+        const eng::Vec2 cell(300, 300);
+        battletest::tap(cell);
+        gametest::frames(15);
+        ASSERT_TRUE(isInLan);
+        eng::Node* icon = battle->menu_lan->getChildByTag(kind);
+        battletest::tap(worldOf(icon));
+        gametest::frames(15);
+        Monster* tower = nullptr;
+        for (Monster* m : *mon_Array)
+            if (m->isTower)
+                tower = m;
+        ASSERT_NE(tower, nullptr);
+        UpgradePreview* preview = UpgradePreview::current();
+        ASSERT_NE(preview, nullptr);
+        for (int level = 1; level <= 3; ++level) {
+            battletest::tap(cell);
+            gametest::frames(15);
+            ASSERT_EQ(cur_sel_monId, tower->mId) << "the tower menu is open";
+            const Json::Value shown = preview->dumpState();
+            if (level == 3) {
+                EXPECT_FALSE(shown["shown"].asBool()) << "nothing past the last level";
+                break;
+            }
+            ASSERT_TRUE(shown["shown"].asBool()) << level;
+            EXPECT_EQ(shown["range"].asInt(), tower->range);
+            const int attack = tower->attack;
+            const int range = tower->range;
+            battle->pressSheng(nullptr);
+            ASSERT_EQ(tower->level, level + 1);
+            EXPECT_EQ(shown["nextRange"].asInt(), tower->range) << "the ring is the upgraded tower's reach";
+            EXPECT_FLOAT_EQ(shown["ringRadius"].asFloat(), static_cast<float>(tower->range));
+            EXPECT_EQ(shown["damageGain"].asInt(), tower->attack - attack);
+            EXPECT_EQ(shown["rangeGain"].asInt(), tower->range - range);
+            EXPECT_EQ(shown["targetsGain"].asInt(), kind == 3 ? 1 : 0);
+            EXPECT_FALSE(preview->dumpState()["shown"].asBool()) << "closed with the menu";
+        }
+    }
+}

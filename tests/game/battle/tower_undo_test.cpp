@@ -1,0 +1,141 @@
+// Undo of the last tower action: a build, an upgrade and a sale each taken back to the coins and the
+// tower exactly as before (figures, number, place in the unit order); refused once the tower has fired,
+// past its 3 seconds, and for a sale once the next wave has started; one level only.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "battle/BattleGlobals.h"
+#include "battle/BattleRules.h"
+#include "battle/GameLayer.h"
+#include "battle/Monster.h"
+#include "battle/TowerUndo.h"
+#include "battle_test_support.h"
+#include "engine/log.h"
+#include "game/game_test_support.h"
+#include "state/GameValue.h"
+
+namespace {
+
+struct Snapshot {
+    int money, startId;
+    std::vector<std::vector<float>> units; // every unit's id, kind, level, attack, range, price, x, y
+
+    bool operator==(const Snapshot& o) const {
+        return money == o.money && startId == o.startId && units == o.units;
+    }
+};
+
+Snapshot snapshot() {
+    Snapshot s{GameValue::shareGameValue()->money, start_mId, {}};
+    for (Monster* m : *mon_Array)
+        if (m->isTower)
+            s.units.push_back({float(m->mId), float(m->kind), float(m->level), float(m->attack),
+                               float(m->range), float(m->price), m->body->getPositionX(),
+                               m->body->getPositionY()});
+    return s;
+}
+
+std::vector<int> order() {
+    std::vector<int> ids;
+    for (Monster* m : *mon_Array)
+        ids.push_back(m->mId);
+    return ids;
+}
+
+Monster* towerAt(eng::Vec2 centre) {
+    for (Monster* m : *mon_Array)
+        if (m->isTower && m->body->getPosition() == centre)
+            return m;
+    return nullptr;
+}
+
+class Undo : public ::testing::Test {
+protected:
+    void SetUp() override {
+        battletest::Start start;
+        start.stage = 1;
+        start.money = 2000;
+        battle = battletest::startBattle(start);
+        ASSERT_NE(battle, nullptr);
+        undo = TowerUndo::current();
+        ASSERT_NE(undo, nullptr);
+    }
+    GameLayer* battle = nullptr;
+    TowerUndo* undo = nullptr;
+    // A free cell beside stage 1's path, in reach of its enemies.
+    const int col = 3, row = 4;
+};
+
+} // namespace
+
+TEST_F(Undo, ABuildAnUpgradeAndASaleAreTakenBackExactly) {
+    const eng::Vec2 centre = rules::cellCentre({col, row});
+    const Snapshot start = snapshot();
+    ASSERT_TRUE(battle->buildAt(2, col, row));
+    EXPECT_EQ(GameValue::shareGameValue()->money, start.money - rules::buildPrice(2, false));
+    ASSERT_TRUE(undo->undo());
+    EXPECT_TRUE(snapshot() == start) << "the build taken back, its number free again";
+
+    ASSERT_TRUE(battle->buildAt(2, col, row));
+    Monster* tower = towerAt(centre);
+    ASSERT_NE(tower, nullptr);
+    const Snapshot built = snapshot();
+    cur_sel_monId = tower->mId;
+    battle->pressSheng(nullptr);
+    ASSERT_EQ(tower->level, 2);
+    ASSERT_TRUE(undo->undo());
+    EXPECT_TRUE(snapshot() == built) << "the upgrade taken back";
+    EXPECT_EQ(tower->level, 1);
+
+    // Enemies come after the tower in the unit order; sold and taken back, it is before them again.
+    battletest::tick(battle, 25);
+    const Snapshot beforeSale = snapshot();
+    const std::vector<int> orderBeforeSale = order();
+    ASSERT_NE(orderBeforeSale.back(), tower->mId);
+    cur_sel_monId = tower->mId;
+    battle->pressChai(nullptr);
+    ASSERT_EQ(towerAt(centre), nullptr);
+    EXPECT_GT(GameValue::shareGameValue()->money, beforeSale.money);
+    ASSERT_TRUE(undo->undo());
+    EXPECT_TRUE(snapshot() == beforeSale) << "the sale taken back";
+    EXPECT_EQ(order(), orderBeforeSale) << "in its place in the unit order";
+
+    eng::clearLogLines();
+    EXPECT_FALSE(undo->undo()) << "one level only";
+    EXPECT_TRUE(eng::logContains("nothing to undo"));
+    EXPECT_TRUE(snapshot() == beforeSale);
+}
+
+TEST_F(Undo, RefusedOnceTheTowerHasFiredOrItsTimeIsOver) {
+    ASSERT_TRUE(battle->buildAt(2, col, row));
+    Monster* tower = towerAt(rules::cellCentre({col, row}));
+    ASSERT_NE(tower, nullptr);
+    const long built = battle->ticks();
+    // Until its first volley: into the attack cycle and back to standing.
+    bool attacked = false;
+    for (int i = 0; i < 600 && !(attacked && tower->state == 0); ++i) {
+        attacked = attacked || tower->state == 1;
+        if (!attacked) {
+            EXPECT_TRUE(undo->available() || battle->ticks() - built >= TowerUndo::kWindowTicks);
+        }
+        gametest::frames(1);
+    }
+    ASSERT_TRUE(attacked);
+    gametest::frames(1);
+    const Snapshot fired = snapshot();
+    EXPECT_FALSE(undo->undo());
+    EXPECT_TRUE(snapshot() == fired) << "nothing changed";
+
+    // A build that never fires: the 3 seconds.
+    battletest::stopSpawning();
+    cur_sel_monId = tower->mId;
+    battle->pressChai(nullptr);
+    ASSERT_TRUE(battle->buildAt(0, col, row));
+    battletest::tick(battle, TowerUndo::kWindowTicks - 1);
+    gametest::frames(1);
+    EXPECT_TRUE(undo->available()) << "within the 3 seconds";
+    battletest::tick(battle, 2);
+    EXPECT_FALSE(undo->available());
+    EXPECT_FALSE(undo->undo());
+}
