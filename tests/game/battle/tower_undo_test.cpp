@@ -27,7 +27,7 @@ struct Snapshot {
 };
 
 Snapshot snapshot() {
-    Snapshot s{GameValue::shareGameValue()->money, start_mId, {}};
+    Snapshot s{GameValue::shareGameValue()->money, GameLayer::current()->state().start_mId, {}};
     for (Monster* m : *mon_Array)
         if (m->isTower)
             s.units.push_back({float(m->mId), float(m->kind), float(m->level), float(m->attack),
@@ -81,7 +81,7 @@ TEST_F(Undo, ABuildAnUpgradeAndASaleAreTakenBackExactly) {
     Monster* tower = towerAt(centre);
     ASSERT_NE(tower, nullptr);
     const Snapshot built = snapshot();
-    cur_sel_monId = tower->mId;
+    GameLayer::current()->state().cur_sel_monId = tower->mId;
     battle->pressSheng(nullptr);
     ASSERT_EQ(tower->level, 2);
     ASSERT_TRUE(undo->undo());
@@ -93,7 +93,7 @@ TEST_F(Undo, ABuildAnUpgradeAndASaleAreTakenBackExactly) {
     const Snapshot beforeSale = snapshot();
     const std::vector<int> orderBeforeSale = order();
     ASSERT_NE(orderBeforeSale.back(), tower->mId);
-    cur_sel_monId = tower->mId;
+    GameLayer::current()->state().cur_sel_monId = tower->mId;
     battle->pressChai(nullptr);
     ASSERT_EQ(towerAt(centre), nullptr);
     EXPECT_GT(GameValue::shareGameValue()->money, beforeSale.money);
@@ -129,7 +129,7 @@ TEST_F(Undo, RefusedOnceTheTowerHasFiredOrItsTimeIsOver) {
 
     // A build that never fires: the 3 seconds.
     battletest::stopSpawning();
-    cur_sel_monId = tower->mId;
+    GameLayer::current()->state().cur_sel_monId = tower->mId;
     battle->pressChai(nullptr);
     ASSERT_TRUE(battle->buildAt(0, col, row));
     battletest::tick(battle, TowerUndo::kWindowTicks - 1);
