@@ -26,4 +26,5 @@ list(APPEND GAME_SOURCES
   Classes/battle/TowerHoldCard.cpp
   Classes/battle/UpgradePreview.cpp
   Classes/battle/TowerUndo.cpp
+  Classes/battle/WavePlanPanel.cpp
 )
