@@ -14,6 +14,7 @@
 #include "battle/TowerHoldCard.h"
 #include "battle/TowerUndo.h"
 #include "battle/UpgradePreview.h"
+#include "battle/WavePlanPanel.h"
 #include "battle/model/BattleRandom.h"
 #include "core/Game.h"
 #include "core/StateDump.h"
@@ -164,6 +165,7 @@ void GameLayer::setupStage() {
     TowerHoldCard::attach(this);
     UpgradePreview::attach(this);
     TowerUndo::attach(this);
+    WavePlanPanel::attach(this);
 }
 
 // The background picture replaces the scene file's placeholder, hanging from its top-left corner at the

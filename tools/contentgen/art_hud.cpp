@@ -298,6 +298,15 @@ void addHudFrames(std::vector<AtlasInput>& frames) {
     add(frames, "hud_coin.png", 52, 52, [](cairo_t* cr) { coin(cr, 26, 26, 23); });
     add(frames, "hud_wave.png", 52, 52, [](cairo_t* cr) { waveFlag(cr, 52); });
     add(frames, "hud_pill.png", 220, 50, [](cairo_t* cr) { pill(cr, 220, 50); });
+    // The stage's wave plan beside the pause panel.
+    add(frames, "sys_plan.png", 250, 380, [](cairo_t* cr) {
+        roundedRectPath(cr, 2, 2, 246, 376, 20);
+        setColor(cr, palette::outline, 0.82);
+        cairo_fill_preserve(cr);
+        setColor(cr, palette::white, 0.75);
+        cairo_set_line_width(cr, 2.5);
+        cairo_stroke(cr);
+    });
     // The hold card behind a tower's numbers.
     add(frames, "hud_card.png", 320, 200, [](cairo_t* cr) {
         roundedRectPath(cr, 2, 2, 316, 196, 20);

@@ -12,6 +12,7 @@
 #include "battle/Monster.h"
 #include "battle/NextWavePreview.h"
 #include "battle/WaveCall.h"
+#include "battle/WavePlanPanel.h"
 #include "battle_test_support.h"
 #include "engine/host_platform.h"
 #include "engine/log.h"
@@ -150,4 +151,32 @@ TEST(WaveCall, NoCallWhilePausedAndTheWholePauseIsWorthFortyNine) {
     EXPECT_TRUE(wavecall::waitingForWave());
     EXPECT_EQ(wavecall::ticksLeftNow(), 0);
     EXPECT_EQ(wavecall::callEarly(), 0);
+}
+
+TEST(WaveCall, ThePausePanelShowsTheWholePlanAndTheWaveNow) {
+    for (int stage : {0, 15}) {
+        SCOPED_TRACE(stage);
+        GameLayer* battle = battletest::startBattle(stage);
+        ASSERT_NE(battle, nullptr);
+        WavePlanPanel* plan = WavePlanPanel::current();
+        ASSERT_NE(plan, nullptr);
+        const Json::Value lines = plan->dumpState()["lines"];
+        ASSERT_EQ(static_cast<int>(lines.size()), rules::waveCount(stage));
+        for (const Json::Value& l : lines) {
+            const int wave = l["wave"].asInt();
+            const wavecall::WaveOutlook o = wavecall::outlook(stage, wave);
+            EXPECT_EQ(l["count"].asInt(), rules::waveSize(wave));
+            EXPECT_EQ(l["lifeMin"].asInt(), o.lifeMin);
+            const std::string text = l["text"].asString();
+            EXPECT_NE(text.find("x" + std::to_string(o.count)), std::string::npos) << text;
+            EXPECT_NE(text.find(std::to_string(o.lifeMin) + "-" + std::to_string(o.lifeMax)),
+                      std::string::npos)
+                << text;
+        }
+        GameValue::shareGameValue()->life = 1000;
+        ASSERT_TRUE(untilWaitingFor(battle, 2));
+        battle->pressSys(nullptr);
+        gametest::frames(2);
+        EXPECT_EQ(plan->dumpState()["current"].asInt(), 2);
+    }
 }

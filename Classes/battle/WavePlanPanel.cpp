@@ -1,0 +1,113 @@
+// WavePlanPanel: the lines are written once at the stage setup (the plan never changes); only their
+// colours follow the battle.
+#include "battle/WavePlanPanel.h"
+
+#include <algorithm>
+#include <string>
+
+#include "battle/BattleGlobals.h"
+#include "battle/GameLayer.h"
+#include "battle/WaveCall.h"
+#include "core/Game.h"
+#include "core/StateDump.h"
+#include "engine/sprite.h"
+#include "state/GameValue.h"
+#include "widgets/BannerText.h"
+
+namespace {
+WavePlanPanel* g_current = nullptr;
+// The 250 x 380 plate right of the panel, its lines from under the title.
+constexpr float kPlateW = 250, kPlateH = 380, kGap = 12, kTitleH = 40, kLineH = 16.5f, kPad = 18;
+const eng::Color3B kGold{255, 214, 90}, kDone{150, 140, 170}, kCream{255, 244, 214};
+
+std::string line(const wavecall::WaveOutlook& o) {
+    const std::string life = o.lifeMin == o.lifeMax
+                                 ? std::to_string(o.lifeMin)
+                                 : std::to_string(o.lifeMin) + "-" + std::to_string(o.lifeMax);
+    return std::to_string(o.wave) + ".  x" + std::to_string(o.count) + "   \u2665 " + life;
+}
+} // namespace
+
+void WavePlanPanel::attach(GameLayer* battle) {
+    if (!battle || !battle->sys_bg)
+        return;
+    WavePlanPanel* plan = eng::createNode<WavePlanPanel>();
+    if (plan->setUp(battle))
+        battle->sys_bg->addChild(plan, 1);
+}
+
+WavePlanPanel* WavePlanPanel::current() {
+    return g_current;
+}
+
+WavePlanPanel::~WavePlanPanel() {
+    if (g_current == this) {
+        g_current = nullptr;
+        StateDump::setSection("wavePlan", nullptr);
+    }
+}
+
+bool WavePlanPanel::setUp(GameLayer* battle) {
+    eng::Sprite* plate = eng::Sprite::createWithSpriteFrameName("sys_plan.png");
+    if (!plate)
+        return false;
+    stage_ = GameValue::shareGameValue()->curStage;
+    waves_ = need_bo;
+    const eng::Size panel = battle->sys_bg->getContentSize();
+    plate->setAnchorPoint(eng::Vec2(0, 0.5f));
+    plate->setPosition(panel.width + kGap, panel.height / 2);
+    addChild(plate);
+    if (BannerText* title = BannerText::create(Game::getStringFromRes("wave_plan"), 24, eng::Color3B::white(),
+                                               eng::Size(220, 34))) {
+        title->setPosition(kPlateW / 2, kPlateH - kTitleH / 2 - 2);
+        plate->addChild(title);
+    }
+    // Up to 20 waves fit the plate; the lines shrink when they would not.
+    const float step = std::min(kLineH, (kPlateH - kTitleH - 14) / static_cast<float>(std::max(1, waves_)));
+    for (int w = 1; w <= waves_; ++w) {
+        eng::Label* text = eng::Label::create(line(wavecall::outlook(stage_, w)), "DejaVu Sans:bold", 14);
+        if (!text)
+            continue;
+        text->setAnchorPoint(eng::Vec2(0, 1));
+        text->setPosition(kPad, kPlateH - kTitleH - step * static_cast<float>(w - 1));
+        plate->addChild(text);
+        lines_.push_back(text);
+    }
+    g_current = this;
+    StateDump::setSection("wavePlan", [] {
+        WavePlanPanel* now = WavePlanPanel::current();
+        return now ? now->dumpState() : Json::Value();
+    });
+    schedule(&WavePlanPanel::refresh);
+    refresh(0);
+    return true;
+}
+
+void WavePlanPanel::refresh(float) {
+    if (cur_bo == shownWave_)
+        return;
+    shownWave_ = cur_bo;
+    for (size_t i = 0; i < lines_.size(); ++i) {
+        const int wave = static_cast<int>(i) + 1;
+        lines_[i]->setColor(wave < cur_bo ? kDone : wave == cur_bo ? kGold : kCream);
+    }
+}
+
+Json::Value WavePlanPanel::dumpState() const {
+    Json::Value v(Json::objectValue);
+    v["current"] = cur_bo;
+    Json::Value lines(Json::arrayValue);
+    for (int w = 1; w <= waves_; ++w) {
+        const wavecall::WaveOutlook o = wavecall::outlook(stage_, w);
+        Json::Value l(Json::objectValue);
+        l["wave"] = w;
+        l["count"] = o.count;
+        l["lifeMin"] = o.lifeMin;
+        l["lifeMax"] = o.lifeMax;
+        l["text"] =
+            w <= static_cast<int>(lines_.size()) ? lines_[static_cast<size_t>(w - 1)]->getString() : "";
+        lines.append(l);
+    }
+    v["lines"] = lines;
+    return v;
+}

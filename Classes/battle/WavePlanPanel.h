@@ -1,0 +1,32 @@
+// The stage's whole plan beside the pause panel: one line a wave with how many enemies come and their
+// life, the wave now in gold and the waves gone by dimmed. It moves with the panel (a child of it). Its
+// lines are also the state dump's "wavePlan" section.
+#pragma once
+
+#include <vector>
+
+#include <json/value.h>
+
+#include "engine/label.h"
+#include "engine/node.h"
+#include "engine/ref_ptr.h"
+
+class GameLayer;
+
+class WavePlanPanel : public eng::Node {
+public:
+    static void attach(GameLayer* battle);
+    static WavePlanPanel* current();
+
+    WavePlanPanel() = default; // public for createNode; use attach()
+    ~WavePlanPanel() override;
+
+    Json::Value dumpState() const;
+
+private:
+    bool setUp(GameLayer* battle);
+    void refresh(float dt);
+
+    int stage_ = 0, waves_ = 0, shownWave_ = -1;
+    std::vector<eng::RefPtr<eng::Label>> lines_;
+};
