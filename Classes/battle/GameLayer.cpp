@@ -137,7 +137,6 @@ void GameLayer::setupStage() {
     GameValue* value = GameValue::shareGameValue();
     state_ = BattleState{};
     g_current = this;
-    ticks_ = 0;
     released_ = false;
     settleStage(value);
     eng::SpriteFrameCache::instance().addSpriteFramesWithFile(kAtlasFrames, kAtlasPicture);
@@ -282,7 +281,7 @@ void GameLayer::startTutorial(const GameValue* value) {
 void GameLayer::fillPurse(GameValue* value) {
     value->money = rules::startingMoney(value->money, value->openMagic[0]);
     value->life = rules::startingLives(value->openMagic[3]);
-    livesAtStart_ = value->life;
+    state_.livesAtStart = value->life;
     state_.cur_bo = 1;
     state_.cur_bo_m = 0;
     state_.bo_end = false;

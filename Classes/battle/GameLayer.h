@@ -113,7 +113,7 @@ public:
     void afterGameEnd();
     // The outcome banner's word (and, for a victory, the stars won) over its picture.
     void decorateOutcome(eng::Node* end);
-    int starsWon() const { return starsWon_; }
+    int starsWon() const { return state_.starsWon; }
     void releaseGame(int sceneId);
 
     // ---- movement and fighting (GameLayerMove.cpp, GameLayerFight.cpp) ----
@@ -154,7 +154,7 @@ public:
     Json::Value dumpState() const;
 
     // Battle ticks since setup.
-    long ticks() const { return ticks_; }
+    long ticks() const { return state_.tick; }
     // This battle's clock, waves, outcome and modes.
     BattleState& state() { return state_; }
     const BattleState& state() const { return state_; }
@@ -215,13 +215,10 @@ private:
     bool isOnScreen() const;
 
     BattleState state_;
-    long ticks_ = 0;
     int speed_ = 1; // a new battle starts at x1
     bool setUp_ = false;
     eng::Vec2 sysParked_;   // the pause panel's place above the screen, as the scene file put it
     bool released_ = false; // the battle's one scene change away has been asked for
-    int livesAtStart_ = 0;  // the lives the stage setup gave, for the stars of a victory
-    int starsWon_ = 0;      // the stars of this battle's victory (0 until won)
     int hudLivesShown_ = 0; // the lives the HUD's counter shows
     int escapesShown_ = 0;  // escapes the HUD's counter flashed for
 public:

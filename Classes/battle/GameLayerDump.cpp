@@ -48,7 +48,7 @@ Json::Value bulletJson(const Bullet& b) {
 
 Json::Value GameLayer::dumpState() const {
     Json::Value out(Json::objectValue);
-    out["tick"] = static_cast<Json::Int64>(ticks_);
+    out["tick"] = static_cast<Json::Int64>(state_.tick);
     writeBattleState(state_, out);
     if (main) {
         // The picture hangs from its top-left corner, which is its position.

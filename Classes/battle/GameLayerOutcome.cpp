@@ -35,7 +35,8 @@ void GameLayer::decorateOutcome(eng::Node* end) {
     if (!state_.isWin)
         return;
     for (int i = 0; i < 3; ++i) {
-        eng::Sprite* star = eng::Sprite::create(i < starsWon_ ? "game/star_full.png" : "game/star_empty.png");
+        eng::Sprite* star =
+            eng::Sprite::create(i < state_.starsWon ? "game/star_full.png" : "game/star_empty.png");
         if (!star)
             continue;
         const bool middle = i == 1;

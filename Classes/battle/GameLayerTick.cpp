@@ -19,7 +19,7 @@
 
 void GameLayer::updateFrame(float) {
     GameValue* value = GameValue::shareGameValue();
-    ++ticks_;
+    ++state_.tick;
     // Confirmed on the exit dialog. Also when the panel was already closing as leave was pressed: the
     // battle runs again then, and the flag must not wait for the next pause. Once the outcome is decided
     // (and saved) a leave goes where the end of the battle goes.
@@ -96,10 +96,10 @@ void GameLayer::runCCBI_GameEnd(const char* file) {
     // closed then) must not throw a won stage away.
     if (state_.isWin) {
         GameValue* value = GameValue::shareGameValue();
-        starsWon_ = rules::victoryStars(value->life, livesAtStart_);
+        state_.starsWon = rules::victoryStars(value->life, state_.livesAtStart);
         if (value->curStage >= 0 && value->curStage < static_cast<int>(value->stageStars.size())) {
             int& best = value->stageStars[static_cast<size_t>(value->curStage)];
-            best = std::max(best, starsWon_);
+            best = std::max(best, state_.starsWon);
         }
         value->curStage += 1;
         if (value->limitStage < value->curStage)

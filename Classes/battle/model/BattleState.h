@@ -30,8 +30,12 @@ struct BattleState {
     int teach_state = -1;          // the tutorial's step (-1 none)
     bool haseMoved = false;        // the finger panned the map (no tap)
     BattleRandom random;           // the battle's generator (not in the dump)
+    // Not among the dump's named fields either: the dump shows the tick as its own "tick".
+    long tick = 0;        // battle ticks since setup
+    int livesAtStart = 0; // the lives the stage setup gave, for the stars of a victory
+    int starsWon = 0;     // the stars of this battle's victory (0 until won)
 
-    // visit(name, value) for every field but the generator, in the order above (the state dump's order).
+    // visit(name, value) for every field named in the dump, in the order above (the dump's order).
     template <typename Self, typename Visitor> static void forEachField(Self& state, Visitor&& visit) {
         visit("oneh", state.oneh);
         visit("start_pos", state.start_pos);
