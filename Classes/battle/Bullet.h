@@ -25,6 +25,7 @@ public:
     int speed = 0;
     int type = 0;
     int damage = 0;
+    int shooterId = -1; // the tower that fired it (for the stage's report), -1 for none
     eng::RefPtr<eng::Node> sprite;
     bool isOver = false;
 

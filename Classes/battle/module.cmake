@@ -27,4 +27,5 @@ list(APPEND GAME_SOURCES
   Classes/battle/UpgradePreview.cpp
   Classes/battle/TowerUndo.cpp
   Classes/battle/WavePlanPanel.cpp
+  Classes/battle/BattleReport.cpp
 )

@@ -8,6 +8,7 @@
 #include "core/SceneIds.h"
 #include "engine/log.h"
 #include "engine/sprite.h"
+#include "screens/StageReportCard.h"
 #include "state/GameValue.h"
 
 namespace {
@@ -59,6 +60,7 @@ void StageLayer::onNodeLoaded(eng::Node* root, eng::NodeLoader* loader) {
         if (but[i]->isEnabled())
             showStars(but[i]);
     }
+    StageReportCard::attach(this);
 }
 
 void StageLayer::showStars(eng::MenuItemImage* button) {
