@@ -14,11 +14,6 @@ namespace {
 BattleReport* g_current = nullptr;
 } // namespace
 
-StageReport& BattleReport::last() {
-    static StageReport report;
-    return report;
-}
-
 void BattleReport::attach(GameLayer* battle) {
     if (!battle)
         return;

@@ -1,36 +1,23 @@
-// What a battle's player did and what came of it, kept when the battle ends for the stage list's report:
-// won or lost, waves survived, enemies stopped and escaped by kind, coins earned and spent, and each
-// tower's kills. A watcher beside the battle collects it; the kills are credited by the hits themselves.
-// It reads the battle and changes nothing in it.
+// What a battle's player did and what came of it, kept when the battle ends for the stage list's report
+// (state/StageReport): won or lost, waves survived, enemies stopped and escaped by kind, coins earned and
+// spent, and each tower's kills. A watcher beside the battle collects it; the kills are credited by the
+// hits themselves. It reads the battle and changes nothing in it.
 #pragma once
 
 #include <map>
-#include <vector>
 
 #include <json/value.h>
 
 #include "engine/node.h"
+#include "state/StageReport.h"
 
 class GameLayer;
-
-struct StageReport {
-    struct TowerKills {
-        int id = 0, kind = 0, kills = 0;
-    };
-    bool valid = false; // a battle has ended since the game started
-    bool shown = false; // the stage list has shown it once
-    bool won = false;
-    int stage = 0, waves = 0, wavesSurvived = 0;
-    int earned = 0, spent = 0;
-    std::map<int, int> stopped, escaped; // by enemy kind
-    std::vector<TowerKills> towers;      // in building order
-};
 
 class BattleReport : public eng::Node {
 public:
     static void attach(GameLayer* battle);
-    // The report of the last battle that ended (valid false before any).
-    static StageReport& last();
+    // The report of the last battle that ended (valid false before any, and once a battle began).
+    static StageReport& last() { return StageReport::last(); }
     static Json::Value toJson(const StageReport& r);
     // A hit of the tower numbered `shooter` (-1: none known) left enemy `enemyId` without life.
     static void killed(int shooter, int enemyId);

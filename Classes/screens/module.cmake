@@ -8,6 +8,5 @@ list(APPEND GAME_SOURCES
   Classes/screens/GameShopLayer.cpp
   Classes/screens/MenuLayer.cpp
   Classes/screens/StageLayer.cpp
-  Classes/screens/StageReportCard.cpp
   Classes/screens/ScreenList.cpp
 )

@@ -16,8 +16,9 @@
 #include "core/SceneIds.h"
 #include "game/game_test_support.h"
 #include "game/screens/screen_test_support.h"
-#include "screens/StageReportCard.h"
+#include "screens/StageLayer.h"
 #include "state/GameValue.h"
+#include "widgets/ReportCard.h"
 
 namespace fs = std::filesystem;
 
@@ -98,23 +99,23 @@ TEST_F(StageReportScreen, TheCardComesOnceThenOnAskUntilTheNextBattle) {
     GameValue::shareGameValue()->limitStage = 2;
     GameValue::shareGameValue()->curMode = 0;
     screentest::show(SceneId::StageSelect, SceneSwitch::Replace);
-    StageReportCard* card = StageReportCard::current();
+    ReportCard* card = ReportCard::current();
     ASSERT_NE(card, nullptr);
     EXPECT_TRUE(card->cardShown()) << "shown when the list opens";
-    EXPECT_EQ(StageReportCard::nextStage(), 2);
+    EXPECT_EQ(StageLayer::reportNextStage(), 2);
     card->pressClose(nullptr);
     EXPECT_FALSE(card->cardShown());
     screentest::show(SceneId::StageSelect, SceneSwitch::Replace);
-    card = StageReportCard::current();
+    card = ReportCard::current();
     ASSERT_NE(card, nullptr);
     EXPECT_FALSE(card->cardShown()) << "once";
     card->pressOpen(nullptr);
     EXPECT_TRUE(card->cardShown()) << "again on ask";
     GameValue::shareGameValue()->limitStage = 1;
-    EXPECT_EQ(StageReportCard::nextStage(), -1) << "the next stage is not open";
+    EXPECT_EQ(StageLayer::reportNextStage(), -1) << "the next stage is not open";
 
     battletest::startBattle(1);
     GameValue::shareGameValue()->curMode = 0;
     screentest::show(SceneId::StageSelect, SceneSwitch::Replace);
-    EXPECT_EQ(StageReportCard::current(), nullptr) << "a new battle takes the last report away";
+    EXPECT_EQ(ReportCard::current(), nullptr) << "a new battle takes the last report away";
 }
