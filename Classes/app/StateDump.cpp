@@ -11,7 +11,7 @@
 #include <map>
 
 #include "app/ScreenDump.h"
-#include "battle/BattleGlobals.h"
+#include "battle/BattleStateDump.h"
 #include "battle/GameLayer.h"
 #include "core/Game.h"
 #include "core/SceneTable.h"
@@ -70,7 +70,8 @@ Json::Value StateDump::collect() {
     root["speed"] = layer ? layer->speed() : 1;
     GameValue::shareGameValue()->forEachField(JsonFieldWriter{root});
     Json::Value battle(Json::objectValue);
-    forEachBattleGlobal(JsonFieldWriter{battle});
+    // The battle on screen replaces this section with its own; after a battle, how it ended.
+    writeBattleState(GameLayer::lastState(), battle);
     root["battle"] = battle;
     Json::Value buttons(Json::arrayValue);
     if (const eng::Scene* running = eng::Director::instance().getRunningScene())

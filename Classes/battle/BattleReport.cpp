@@ -20,7 +20,7 @@ void BattleReport::attach(GameLayer* battle) {
     BattleReport* report = eng::createNode<BattleReport>();
     report->battle_ = battle;
     report->now_.stage = GameValue::shareGameValue()->curStage;
-    report->now_.waves = need_bo;
+    report->now_.waves = battle->state().need_bo;
     report->money_ = GameValue::shareGameValue()->money;
     battle->addChild(report);
     g_current = report;
@@ -69,14 +69,15 @@ void BattleReport::watch(float) {
         if (!alive.count(id))
             ++(killedIds_.count(id) ? now_.stopped : now_.escaped)[kind];
     alive_ = std::move(alive);
-    if (isInGameEnd)
+    if (battle_->state().isInGameEnd)
         finish();
 }
 
 void BattleReport::finish() {
     finished_ = true;
-    now_.won = isWin;
-    now_.wavesSurvived = isWin ? now_.waves : std::max(0, cur_bo - 1);
+    const bool won = battle_->state().isWin;
+    now_.won = won;
+    now_.wavesSurvived = won ? now_.waves : std::max(0, battle_->state().cur_bo - 1);
     now_.valid = true;
     now_.shown = false;
     last() = now_;

@@ -31,26 +31,6 @@ std::string tileMapFile(int n) {
     return name;
 }
 
-int waveCount(int curStage) {
-    int waves = curStage + 5;
-    return waves > 20 ? 20 : waves;
-}
-
-int waveSize(int wave) {
-    return (wave / 5 + 4) * 2;
-}
-
-int enemyKind(int curStage, int r) {
-    return 7 + 4 * (curStage / 8) + r;
-}
-
-int enemyDraw(long draw) {
-    return static_cast<int>((draw >> 29) & 3);
-}
-int enemyLifeBonus(int wave, int curStage) {
-    return 3 * (wave - 1) + 10 * (curStage % 8);
-}
-
 int startingMoney(int savedMoney, bool item0) {
     if (savedMoney > 299)
         return savedMoney;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "battle/model/BattleTables.h"
+#include "battle/model/BattleWaves.h"
 #include "engine/geometry.h"
 
 namespace rules {
@@ -26,16 +27,8 @@ int mapNumber(int curMode, int curStage);
 std::string backgroundPicture(int mapNumber);
 std::string tileMapFile(int mapNumber);
 
-int waveCount(int curStage);
-int waveSize(int wave);
-// The enemy kind of a stage's family for a draw r of 0..3.
-int enemyKind(int curStage, int r);
-// The family member (0..3) a draw of the battle's generator (0..2^31-1) picks: its two highest bits, as
-// the low bits of a 48-bit congruential generator repeat with a short period (the lowest two depend on
-// the seed modulo 8 only).
-int enemyDraw(long draw);
-// What a new enemy gets on top of its kind's life points.
-int enemyLifeBonus(int wave, int curStage);
+// The waves' numbers (waveCount, waveSize, enemyKind, enemyDraw, enemyLifeBonus) are the model's
+// (battle/model/BattleWaves.h).
 
 int startingMoney(int savedMoney, bool item0);
 int startingLives(bool item3);

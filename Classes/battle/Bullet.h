@@ -2,13 +2,14 @@
 // animation where it stands). What is shown is `sprite`, which the battle puts into its bullet batch.
 #pragma once
 
+#include "battle/model/BattleUnit.h"
 #include "engine/action.h"
 #include "engine/node.h"
 #include "engine/ref_ptr.h"
 
 class Monster;
 
-class Bullet : public eng::Node {
+class Bullet : public eng::Node, public BattleShot {
 public:
     static Bullet* create();
     // Bullets alive in the process (tests and benchmarks look for leaks with it).
@@ -22,12 +23,8 @@ public:
     // End of an effect's animation.
     void afterAction();
 
-    int speed = 0;
-    int type = 0;
-    int damage = 0;
-    int shooterId = -1; // the tower that fired it (for the stage's report), -1 for none
     eng::RefPtr<eng::Node> sprite;
-    bool isOver = false;
+    int shooterId = -1; // the tower that fired it (for the stage's report), -1 for none
 
     Bullet();
 

@@ -31,6 +31,8 @@
 
 namespace {
 GameLayer* g_current = nullptr;
+// The state of the last battle on screen once it has gone (the dump after a battle shows how it ended).
+BattleState g_lastState;
 
 constexpr const char* kAtlasPicture = "game/gameres0.pvr";
 constexpr const char* kAtlasFrames = "game/gameres0.plist";
@@ -43,11 +45,11 @@ std::string number(int value) {
     return text;
 }
 
-std::string waveText() {
+std::string waveText(const BattleState& state) {
     // The counter moves past the last wave when it is cleared (the victory test reads that), but the
     // player is never shown more waves than the stage has.
     char text[32];
-    std::snprintf(text, sizeof text, "%d/%d", std::min(cur_bo, need_bo), need_bo);
+    std::snprintf(text, sizeof text, "%d/%d", std::min(state.cur_bo, state.need_bo), state.need_bo);
     return text;
 }
 
@@ -86,6 +88,10 @@ GameLayer* GameLayer::current() {
     return g_current;
 }
 
+const BattleState& GameLayer::lastState() {
+    return g_current ? g_current->state_ : g_lastState;
+}
+
 GameLayer::GameLayer() = default;
 
 bool GameLayer::init() {
@@ -101,6 +107,7 @@ GameLayer::~GameLayer() {
     if (bullet_Array == &bullets_)
         bullet_Array = nullptr;
     if (g_current == this) {
+        g_lastState = state_;
         g_current = nullptr;
         StateDump::setSection("battle", nullptr);
     }
@@ -129,14 +136,14 @@ void GameLayer::onNodeLoaded(eng::Node*, eng::NodeLoader*) {
 
 void GameLayer::setupStage() {
     GameValue* value = GameValue::shareGameValue();
-    resetBattleGlobals();
+    state_ = BattleState{};
     g_current = this;
     ticks_ = 0;
     released_ = false;
     settleStage(value);
     eng::SpriteFrameCache::instance().addSpriteFramesWithFile(kAtlasFrames, kAtlasPicture);
 
-    seedBattleRandom();
+    seedBattleRandom(state_.random);
     const int n = rules::mapNumber(value->curMode, value->curStage);
     const eng::Rect screen = eng::visibleRect();
     placeBackground(n, screen);
@@ -182,14 +189,14 @@ void GameLayer::placeBackground(int mapNumber, const eng::Rect& screen) {
 
 // The spawn clock, the play area, the ids, the number of waves and the flags.
 void GameLayer::resetClockAndWaves(const GameValue* value) {
-    create_mon_frame = 20;
-    create_mon_frame_cur = 19;
-    start_pos = value->resolutionKind == 2 ? eng::Vec2(453, 5) : eng::Vec2(375, 5);
-    oneh = rules::kCell;
-    cur_sel_monId = -1;
-    start_mId = 0;
-    need_bo = rules::waveCount(value->curStage);
-    inSys = isWin = isInGameEnd = isInLan = false;
+    state_.create_mon_frame = 20;
+    state_.create_mon_frame_cur = 19;
+    state_.start_pos = value->resolutionKind == 2 ? BattlePoint{453, 5} : BattlePoint{375, 5};
+    state_.oneh = rules::kCell;
+    state_.cur_sel_monId = -1;
+    state_.start_mId = 0;
+    state_.need_bo = rules::waveCount(value->curStage);
+    state_.inSys = state_.isWin = state_.isInGameEnd = state_.isInLan = false;
 }
 
 // The tile map carries everything that moves.
@@ -263,9 +270,9 @@ void GameLayer::enableBattlefieldTouches() {
 // The tutorial runs on the first stage; its first hint in the device language, as the second one is (the
 // scene file's text is English).
 void GameLayer::startTutorial(const GameValue* value) {
-    teach_state = value->curStage == 0 ? 0 : -1;
-    sp_teach->setVisible(teach_state == 0);
-    if (teach_state == 0) {
+    state_.teach_state = value->curStage == 0 ? 0 : -1;
+    sp_teach->setVisible(state_.teach_state == 0);
+    if (state_.teach_state == 0) {
         auto* text = dynamic_cast<eng::Label*>(sp_teach->getChildByTag(battletag::kHintText));
         std::string hint = Game::getStringFromRes("teach0");
         if (text && !hint.empty())
@@ -278,9 +285,9 @@ void GameLayer::fillPurse(GameValue* value) {
     value->money = rules::startingMoney(value->money, value->openMagic[0]);
     value->life = rules::startingLives(value->openMagic[3]);
     livesAtStart_ = value->life;
-    cur_bo = 1;
-    cur_bo_m = 0;
-    bo_end = false;
+    state_.cur_bo = 1;
+    state_.cur_bo_m = 0;
+    state_.bo_end = false;
 }
 
 // The tower menu hidden; the money label beside the coin, drawn smaller when it would run out of its pill.
@@ -308,7 +315,7 @@ void GameLayer::placeLivesIcon(const GameValue* value, const eng::Rect& screen) 
     lives->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
     lives->setPosition(sp_life->getContentSize().width / 2, sp_life->getContentSize().height / 2 + 10);
     sp_life->addChild(lives, 0, battletag::kLivesLabel);
-    float pause = 2 + 4 * (static_cast<float>(nextBattleRandom()) / 2147483648.0f);
+    float pause = 2 + 4 * (static_cast<float>(state_.random.next()) / 2147483648.0f);
     sp_life->runAction(eng::RepeatForever::create(eng::Sequence::create(
         eng::DelayTime::create(pause), eng::JumpBy::create(0.4f, eng::Vec2(0, 0), 10, 2))));
     tmx_map->addChild(sp_life, 0);
@@ -322,7 +329,7 @@ void GameLayer::placeLivesIcon(const GameValue* value, const eng::Rect& screen) 
 
 // The wave label left of the wave icon.
 void GameLayer::placeWaveLabel() {
-    eng::LabelAtlas* waves = digitLabel(waveText());
+    eng::LabelAtlas* waves = digitLabel(waveText(state_));
     waves->setAnchorPoint(eng::Vec2(1, 0.5f));
     waves->setPosition(sp_bo->getPositionX() - 26, sp_bo->getPositionY());
     (sp_bo->getParent() ? sp_bo->getParent() : labelParent())->addChild(waves, 0, battletag::kWaveLabel);
@@ -360,7 +367,7 @@ void GameLayer::doValue(bool pulse, int tag) {
     if (tag == battletag::kLivesLabel)
         label->setString(number(value->life));
     else if (tag == battletag::kWaveLabel)
-        label->setString(waveText());
+        label->setString(waveText(state_));
     else if (tag == battletag::kMoneyLabel)
         label->setString(number(value->money));
     // The HUD's numbers are drawn smaller when they would run out of their pills.

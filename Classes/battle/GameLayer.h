@@ -20,6 +20,8 @@
 #include "engine/sprite.h"
 #include "engine/tile_map.h"
 
+#include "battle/model/BattleState.h"
+
 class Bullet;
 class GameValue;
 class Monster;
@@ -44,6 +46,9 @@ public:
 
     // The battle on screen now (the last one set up and not yet destroyed), or null.
     static GameLayer* current();
+    // The state of the battle on screen, or of the last one once it has gone (the initial state before
+    // the first).
+    static const BattleState& lastState();
 
     // ---- scene-file binding (GameLayerHud.cpp) ----
     bool onAssignMember(eng::Ref* target, const std::string& memberName, eng::Node* node) override;
@@ -103,6 +108,7 @@ public:
     // ---- clock, waves, outcome (GameLayerTick.cpp) ----
     void updateFrame(float dt);
     void addMonster();                      // spawns the wave's next enemy
+    bool enemyLeft() const;                 // an enemy is still on the path
     void runCCBI_GameEnd(const char* file); // plays the victory or defeat banner
     void afterGameEnd();
     // The outcome banner's word (and, for a victory, the stars won) over its picture.
@@ -149,6 +155,9 @@ public:
 
     // Battle ticks since setup.
     long ticks() const { return ticks_; }
+    // This battle's clock, waves, outcome and modes.
+    BattleState& state() { return state_; }
+    const BattleState& state() const { return state_; }
     eng::Node* unitBatch() const;
     eng::Node* bulletBatch() const;
 
@@ -205,6 +214,7 @@ private:
     void showSpeed();
     bool isOnScreen() const;
 
+    BattleState state_;
     long ticks_ = 0;
     int speed_ = 1; // a new battle starts at x1
     bool setUp_ = false;

@@ -2,6 +2,7 @@
 #include <json/value.h>
 
 #include "battle/BattleGlobals.h"
+#include "battle/BattleStateDump.h"
 #include "battle/Bullet.h"
 #include "battle/GameLayer.h"
 #include "battle/Monster.h"
@@ -48,7 +49,7 @@ Json::Value bulletJson(const Bullet& b) {
 Json::Value GameLayer::dumpState() const {
     Json::Value out(Json::objectValue);
     out["tick"] = static_cast<Json::Int64>(ticks_);
-    forEachBattleGlobal(JsonFieldWriter{out});
+    writeBattleState(state_, out);
     if (main) {
         // The picture hangs from its top-left corner, which is its position.
         out["mainPos"] = toJson(main->getPosition());

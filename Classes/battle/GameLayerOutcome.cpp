@@ -27,12 +27,12 @@ void GameLayer::decorateOutcome(eng::Node* end) {
     if (!banner)
         return;
     const eng::Size size = banner->getContentSize();
-    if (BannerText* word = BannerText::create(Game::getStringFromRes(isWin ? "victory" : "defeat"), 64,
+    if (BannerText* word = BannerText::create(Game::getStringFromRes(state_.isWin ? "victory" : "defeat"), 64,
                                               eng::Color3B::white(), kWordBox)) {
         word->setPosition(size.width / 2, kWordY);
         banner->addChild(word, 1, kWordTag);
     }
-    if (!isWin)
+    if (!state_.isWin)
         return;
     for (int i = 0; i < 3; ++i) {
         eng::Sprite* star = eng::Sprite::create(i < starsWon_ ? "game/star_full.png" : "game/star_empty.png");

@@ -74,16 +74,16 @@ void GameLayer::freezeBattlefield(bool frozen) {
 void GameLayer::onEnter() {
     eng::Layer::onEnter();
     // Back from a screen pushed over the pause panel: entering resumed every node, the panel is still open.
-    if (inSys)
+    if (state_.inSys)
         freezeBattlefield(true);
 }
 
 // The panel rests at the centre of what is visible (the middle of a 640-high screen, of a 768-high one,
 // or of the band a wide phone shows) and goes back to where the scene file parked it above the screen.
 void GameLayer::pressSys(eng::Ref*) {
-    if (inSys)
+    if (state_.inSys)
         return;
-    inSys = true;
+    state_.inSys = true;
     freezeBattlefield(true);
     dimField(true);
     const eng::Vec2 rest(sysParked_.x, eng::visibleRect().midY());
@@ -96,7 +96,7 @@ void GameLayer::pressSysItem(eng::Ref* sender) {
     if (!item)
         return;
     int tag = item->getTag();
-    if (isInGameEnd && tag >= battletag::kLeaveItem && tag <= battletag::kHelpItem) {
+    if (state_.isInGameEnd && tag >= battletag::kLeaveItem && tag <= battletag::kHelpItem) {
         // The outcome is decided and saved: a screen pushed now would race the end of the battle's own
         // scene change. Leaving goes where the end goes; the other items wait for it.
         if (tag == battletag::kLeaveItem)
@@ -107,8 +107,8 @@ void GameLayer::pressSysItem(eng::Ref* sender) {
     }
     switch (tag) {
     case battletag::kResumeItem:
-        if (inSys) {
-            inSys = false;
+        if (state_.inSys) {
+            state_.inSys = false;
             freezeBattlefield(false);
             dimField(false);
             sys_bg->stopAllActions();

@@ -17,7 +17,7 @@ bool GameLayer::setSpeed(int speed) {
         eng::log("GameLayer: speed %d is not one of 1, 2, 3", speed);
         return false;
     }
-    if (inSys) {
+    if (state_.inSys) {
         eng::log("GameLayer: the speed stays x%d while the battle is paused", speed_);
         return false;
     }
@@ -50,7 +50,7 @@ bool GameLayer::isOnScreen() const {
 
 int GameLayer::stepsPerFrameNow() {
     GameLayer* battle = current();
-    if (!battle || inSys || !battle->isOnScreen())
+    if (!battle || battle->state_.inSys || !battle->isOnScreen())
         return 1;
     return battle->speed_;
 }

@@ -7,7 +7,7 @@
 #include "battle/BattleTags.h"
 #include "battle/GameLayer.h"
 #include "battle/Monster.h"
-#include "battle/model/BattleRandom.h"
+#include "battle/model/BattleWaves.h"
 #include "core/Game.h"
 #include "core/GameSounds.h"
 #include "core/SceneIds.h"
@@ -25,10 +25,10 @@ void GameLayer::updateFrame(float) {
     // (and saved) a leave goes where the end of the battle goes.
     if (value->leaveBattle) {
         value->leaveBattle = false;
-        releaseGame(isInGameEnd ? SceneId::StageSelect : SceneId::MainMenu);
+        releaseGame(state_.isInGameEnd ? SceneId::StageSelect : SceneId::MainMenu);
         return;
     }
-    if (inSys || isInGameEnd)
+    if (state_.inSys || state_.isInGameEnd)
         return;
     if (value->moneyChanged) {
         value->moneyChanged = false;
@@ -40,54 +40,40 @@ void GameLayer::updateFrame(float) {
     updateMonster();
     updateBullet();
 
-    if (value->life <= 0 && !isInGameEnd) {
-        isWin = false;
+    if (battlemodel::tickDefeat(state_, value->life)) {
         runCCBI_GameEnd("game/shibai");
         GameSounds::playOutcome(GameSounds::kDefeat);
     }
-    if (bo_end) {
-        bool enemyLeft = false;
-        for (Monster* m : *mon_Array)
-            if (!m->isTower && m->isAlive)
-                enemyLeft = true;
-        if (!enemyLeft) {
-            bo_end = false;
-            cur_bo_m = 0;
-            cur_bo += 1;
-            doValue(true, battletag::kWaveLabel);
-            create_mon_frame_cur = -80;
-        }
-        if (cur_bo > need_bo && !isInGameEnd) {
-            isWin = true;
-            runCCBI_GameEnd("game/shengli");
-            GameSounds::playOutcome(GameSounds::kVictory);
-        }
+    const battlemodel::WaveEnd waveEnd = battlemodel::tickWaveEnd(state_, state_.bo_end && enemyLeft());
+    if (waveEnd.nextWave)
+        doValue(true, battletag::kWaveLabel);
+    if (waveEnd.won) {
+        runCCBI_GameEnd("game/shengli");
+        GameSounds::playOutcome(GameSounds::kVictory);
     }
-    if (isInLan)
+    if (state_.isInLan)
         update_Icon_Money();
+}
+
+// An enemy still on the path (a wave is cleared once none is).
+bool GameLayer::enemyLeft() const {
+    for (const Monster* m : units_)
+        if (!m->isTower && m->isAlive)
+            return true;
+    return false;
 }
 
 void GameLayer::addMonster() {
     GameValue* value = GameValue::shareGameValue();
-    create_mon_frame_cur += 1;
-    if (create_mon_frame_cur < create_mon_frame)
+    const battlemodel::Spawn spawn = battlemodel::tickSpawnClock(state_, value->curStage);
+    if (!spawn.due)
         return;
-    create_mon_frame_cur = 0;
-    if (cur_bo_m >= rules::waveSize(cur_bo)) {
-        bo_end = true;
-        return;
-    }
-    cur_bo_m += 1;
-    if (cur_bo_m == 1)
+    if (spawn.opensWave)
         GameSounds::play(GameSounds::kWaveStart);
-
-    int kind = rules::enemyKind(value->curStage, rules::enemyDraw(nextBattleRandom()));
     Monster* enemy = Monster::create();
-    enemy->initValue(start_mId, kind, false, rules::waypointCentre(value->curStage, 0));
-    int bonus = rules::enemyLifeBonus(cur_bo, value->curStage);
-    enemy->hp += bonus;
-    enemy->maxHp += bonus;
-    start_mId += 1;
+    enemy->initValue(spawn.id, spawn.kind, false, rules::waypointCentre(value->curStage, 0));
+    enemy->hp += spawn.lifeBonus;
+    enemy->maxHp += spawn.lifeBonus;
     mon_Array->pushBack(enemy);
     if (eng::Node* batch = unitBatch())
         batch->addChild(enemy->body);
@@ -105,10 +91,10 @@ void GameLayer::addMonster() {
 }
 
 void GameLayer::runCCBI_GameEnd(const char* file) {
-    isInGameEnd = true;
+    state_.isInGameEnd = true;
     // The outcome is kept at once, not when the animation ends: a leave during the animation (or a game
     // closed then) must not throw a won stage away.
-    if (isWin) {
+    if (state_.isWin) {
         GameValue* value = GameValue::shareGameValue();
         starsWon_ = rules::victoryStars(value->life, livesAtStart_);
         if (value->curStage >= 0 && value->curStage < static_cast<int>(value->stageStars.size())) {

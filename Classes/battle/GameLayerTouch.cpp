@@ -45,12 +45,12 @@ bool GameLayer::onTouchBegan(eng::Touch* touch) {
     // A touch that starts on the HUD's bars is the HUD's: it neither pans nor chooses the cell beneath.
     if (touch && touchOnHud(touch->getLocation()))
         return false;
-    haseMoved = false;
+    state_.haseMoved = false;
     return true;
 }
 
 void GameLayer::onTouchMoved(eng::Touch* touch) {
-    if (inSys || isInGameEnd || !main)
+    if (state_.inSys || state_.isInGameEnd || !main)
         return;
     main->setPosition(main->getPosition() + touch->getDelta());
     limitMain();
@@ -59,20 +59,20 @@ void GameLayer::onTouchMoved(eng::Touch* touch) {
 void GameLayer::onTouchCancelled(eng::Touch*) {}
 
 void GameLayer::onTouchEnded(eng::Touch* touch) {
-    if (teach_state == 2) {
-        teach_state = -1;
+    if (state_.teach_state == 2) {
+        state_.teach_state = -1;
         sp_teach->setVisible(false);
     }
-    if (inSys || isInGameEnd || !main)
+    if (state_.inSys || state_.isInGameEnd || !main)
         return;
     if (rules::isDrag(touch->getStartLocation(), touch->getLocation()))
-        haseMoved = true;
-    if (haseMoved)
+        state_.haseMoved = true;
+    if (state_.haseMoved)
         return;
 
     eng::Vec2 q = getCorrectPos(getPointInMain(touch->getLocation()));
     eng::Vec2 v = getPointInView(q);
-    if (isInLan) {
+    if (state_.isInLan) {
         closePopups();
         return;
     }
@@ -83,7 +83,7 @@ void GameLayer::onTouchEnded(eng::Touch* touch) {
     MapCellPos tile = getPosInTiled(q);
     if (isBlockedTile(tile.col, tile.row))
         return;
-    isInLan = true;
+    state_.isInLan = true;
     for (Monster* m : *mon_Array) {
         if (m->isTower && m->body->getPosition() == q) {
             openTowerMenu(m, q);
@@ -91,8 +91,8 @@ void GameLayer::onTouchEnded(eng::Touch* touch) {
         }
     }
     openBuildStrip(q, v);
-    if (teach_state == 0) {
-        teach_state = 1;
+    if (state_.teach_state == 0) {
+        state_.teach_state = 1;
         sp_teach->setVisible(false);
     }
 }
@@ -114,7 +114,7 @@ void GameLayer::openBuildStrip(eng::Vec2 q, eng::Vec2 v) {
 
 void GameLayer::closePopups() {
     eng::Size win = eng::Director::instance().getWinSize();
-    isInLan = false;
+    state_.isInLan = false;
     sp_lan->stopAllActions();
     sp_lan->runAction(eng::MoveTo::create(0.2f, eng::Vec2(sp_lan->getPositionX(), win.height + 100)));
     if (eng::Node* cursor = tmx_map->getChildByTag(battletag::kCursor))
@@ -131,7 +131,7 @@ void GameLayer::hideTowerMenu() {
 
 void GameLayer::openTowerMenu(Monster* t, eng::Vec2 q) {
     GameValue* value = GameValue::shareGameValue();
-    cur_sel_monId = t->mId;
+    state_.cur_sel_monId = t->mId;
     if (eng::Node* circle = tmx_map->getChildByTag(battletag::kRangeCircle)) {
         circle->setPosition(q);
         circle->setScale(0.1f);

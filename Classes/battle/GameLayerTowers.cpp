@@ -44,7 +44,7 @@ void GameLayer::buildTowerAtCursor(int kind) {
     GameSounds::play(GameSounds::kBuild);
 
     eng::Size win = eng::Director::instance().getWinSize();
-    isInLan = false;
+    state_.isInLan = false;
     // A drop-in still under way would bring the strip back once the short move up is over.
     sp_lan->stopAllActions();
     sp_lan->runAction(eng::MoveTo::create(0.2f, eng::Vec2(sp_lan->getPositionX(), win.height + 100)));
@@ -54,16 +54,16 @@ void GameLayer::buildTowerAtCursor(int kind) {
         cursor->setVisible(false);
 
     Monster* tower = Monster::create();
-    tower->initValue(start_mId, kind, true, at);
-    start_mId += 1;
+    tower->initValue(state_.start_mId, kind, true, at);
+    state_.start_mId += 1;
     mon_Array->pushBack(tower);
     if (eng::Node* batch = unitBatch())
         batch->addChild(tower->body);
     runCCBI_Hit(tower->body->getPosition() + eng::Vec2(0, -37), "game/siwangxiaoguo");
     TowerUndo::built(tower, price);
 
-    if (teach_state == 1) {
-        teach_state = 2;
+    if (state_.teach_state == 1) {
+        state_.teach_state = 2;
         sp_teach->setPosition(sp_lan->getPosition());
         sp_teach->setVisible(true);
         if (auto* text = dynamic_cast<eng::Label*>(sp_teach->getChildByTag(battletag::kHintText)))
@@ -94,7 +94,7 @@ bool GameLayer::buildAt(int kind, int col, int row) {
                  value->money);
         return false;
     }
-    if (inSys || isInGameEnd) {
+    if (state_.inSys || state_.isInGameEnd) {
         eng::log("GameLayer: build refused: the battle is paused or over");
         return false;
     }
@@ -105,11 +105,11 @@ bool GameLayer::buildAt(int kind, int col, int row) {
 }
 
 void GameLayer::pressIcon(eng::Ref* sender) {
-    if (inSys || isInGameEnd)
+    if (state_.inSys || state_.isInGameEnd)
         return;
     // The strip's icons stay enabled while it slides away: a press then would build a second tower on
     // the same cell, so only an open strip builds.
-    if (!isInLan) {
+    if (!state_.isInLan) {
         eng::log("GameLayer: a build icon pressed while the build strip is closed is ignored");
         return;
     }
@@ -120,9 +120,9 @@ void GameLayer::pressIcon(eng::Ref* sender) {
 }
 
 void GameLayer::pressSheng(eng::Ref*) {
-    if (inSys)
+    if (state_.inSys)
         return; // the tower menu stays under the pause panel; the frozen battle is not changed
-    Monster* t = getMonsterById(cur_sel_monId);
+    Monster* t = getMonsterById(state_.cur_sel_monId);
     if (!t || !t->isTower)
         return;
     GameValue* value = GameValue::shareGameValue();
@@ -150,9 +150,9 @@ void GameLayer::pressSheng(eng::Ref*) {
 }
 
 void GameLayer::pressChai(eng::Ref*) {
-    if (inSys)
+    if (state_.inSys)
         return;
-    Monster* t = getMonsterById(cur_sel_monId);
+    Monster* t = getMonsterById(state_.cur_sel_monId);
     if (!t || !t->isTower)
         return;
     GameValue* value = GameValue::shareGameValue();
@@ -171,11 +171,11 @@ void GameLayer::towerMenuDone() {
     // The menu did its work and is gone: no popup is open any more, so the next tap on the map chooses a
     // cell instead of only closing a popup nobody sees.
     hideTowerMenu();
-    isInLan = false;
+    state_.isInLan = false;
 }
 
 void GameLayer::pressShang(eng::Ref*) {
-    if (inSys || isInGameEnd)
+    if (state_.inSys || state_.isInGameEnd)
         return;
     Game::shareGame()->runWithSceneId(SceneId::Shop, SceneSwitch::Push);
 }

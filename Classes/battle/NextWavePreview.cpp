@@ -129,8 +129,8 @@ void NextWavePreview::refresh(float) {
     item_->setVisible(shown);
     if (!shown)
         return;
-    if (cur_bo != shownWave_)
-        showWave(cur_bo);
+    if (battle_->state().cur_bo != shownWave_)
+        showWave(battle_->state().cur_bo);
     const int ticks = wavecall::ticksLeftNow();
     const int bonus = wavecall::earlyBonus(ticks);
     if (bonus_ && bonus != shownBonus_) {
@@ -192,7 +192,8 @@ void NextWavePreview::showPaid(int bonus) {
 
 Json::Value NextWavePreview::dumpState() const {
     Json::Value v(Json::objectValue);
-    const wavecall::WaveOutlook o = wavecall::outlook(GameValue::shareGameValue()->curStage, cur_bo);
+    const wavecall::WaveOutlook o =
+        wavecall::outlook(GameValue::shareGameValue()->curStage, battle_->state().cur_bo);
     v["shown"] = item_ && item_->isVisible();
     v["wave"] = o.wave;
     v["count"] = o.count;

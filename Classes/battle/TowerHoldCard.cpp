@@ -63,7 +63,8 @@ TowerHoldCard::~TowerHoldCard() {
 }
 
 int TowerHoldCard::heldKind() const {
-    if (!isInLan || inSys || isInGameEnd || !battle_->menu_lan)
+    if (!battle_->state().isInLan || battle_->state().inSys || battle_->state().isInGameEnd ||
+        !battle_->menu_lan)
         return -1;
     for (int i = 0; i < kTowerKinds; ++i) {
         auto* item = dynamic_cast<eng::MenuItem*>(battle_->menu_lan->getChildByTag(i));

@@ -111,8 +111,8 @@ void TowerUndo::beforeSale(Monster* tower) {
 void TowerUndo::sold(int received) {
     if (!g_current || !g_current->tower_)
         return;
-    g_current->waveAtSale_ = cur_bo;
-    g_current->waveSpawningAtSale_ = cur_bo_m > 0;
+    g_current->waveAtSale_ = g_current->battle_->state().cur_bo;
+    g_current->waveSpawningAtSale_ = g_current->battle_->state().cur_bo_m > 0;
     g_current->keep(Action::Sale, g_current->tower_.get(), received);
 }
 
@@ -126,13 +126,14 @@ void TowerUndo::keep(Action action, Monster* tower, int coins) {
 }
 
 bool TowerUndo::available() const {
-    if (action_ == Action::None || !tower_ || inSys || isInGameEnd)
+    if (action_ == Action::None || !tower_ || battle_->state().inSys || battle_->state().isInGameEnd)
         return false;
     if (battle_->ticks() - tickDone_ >= kWindowTicks)
         return false;
     if (action_ == Action::Sale) {
         // Until the next wave starts: a later wave's first enemy, or this one's when sold in its pause.
-        const bool nextStarted = cur_bo_m > 0 && (cur_bo > waveAtSale_ || !waveSpawningAtSale_);
+        const bool nextStarted =
+            battle_->state().cur_bo_m > 0 && (battle_->state().cur_bo > waveAtSale_ || !waveSpawningAtSale_);
         return !nextStarted && GameValue::shareGameValue()->money >= coins_;
     }
     return true;
@@ -146,7 +147,7 @@ void TowerUndo::watch(float) {
         else if (attacking_)
             forget("the tower has fired");
     }
-    if (action_ != Action::None && !available() && !inSys)
+    if (action_ != Action::None && !available() && !battle_->state().inSys)
         forget("its time is over");
     button_->setVisible(available());
 }
@@ -169,7 +170,7 @@ bool TowerUndo::undo() {
     GameValue* value = GameValue::shareGameValue();
     Monster* t = tower_.get();
     eng::Node* batch = battle_->unitBatch();
-    if (cur_sel_monId == t->mId)
+    if (battle_->state().cur_sel_monId == t->mId)
         battle_->towerMenuDone();
     switch (action_) {
     case Action::Build:
@@ -177,8 +178,8 @@ bool TowerUndo::undo() {
             batch->removeChild(t->body, true);
         mon_Array->eraseObject(t);
         value->addMoney(coins_);
-        if (start_mId == startIdBefore_ + 1)
-            start_mId = startIdBefore_; // no unit numbered since
+        if (battle_->state().start_mId == startIdBefore_ + 1)
+            battle_->state().start_mId = startIdBefore_; // no unit numbered since
         break;
     case Action::Upgrade: {
         const eng::Vec2 at = t->body->getPosition();

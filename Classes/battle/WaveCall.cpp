@@ -1,10 +1,10 @@
-// The next wave's outlook and the early call, over the battle's globals and tables.
+// The next wave's outlook and the early call, over the running battle's state and the tables.
 #include "battle/WaveCall.h"
 
 #include <algorithm>
 
-#include "battle/BattleGlobals.h"
 #include "battle/BattleRules.h"
+#include "battle/GameLayer.h"
 #include "battle/model/BattleTables.h"
 #include "engine/log.h"
 #include "state/GameValue.h"
@@ -37,11 +37,18 @@ WaveOutlook outlook(int stage, int wave) {
 }
 
 bool waitingForWave() {
-    return mon_Array && !inSys && !isInGameEnd && cur_bo <= need_bo && cur_bo_m == 0 && !bo_end;
+    const GameLayer* battle = GameLayer::current();
+    if (!battle)
+        return false;
+    const BattleState& s = battle->state();
+    return !s.inSys && !s.isInGameEnd && s.cur_bo <= s.need_bo && s.cur_bo_m == 0 && !s.bo_end;
 }
 
 int ticksLeftNow() {
-    return waitingForWave() ? ticksLeft(create_mon_frame_cur, create_mon_frame) : 0;
+    if (!waitingForWave())
+        return 0;
+    const BattleState& s = GameLayer::current()->state();
+    return ticksLeft(s.create_mon_frame_cur, s.create_mon_frame);
 }
 
 int callEarly() {
@@ -50,11 +57,12 @@ int callEarly() {
         return -1;
     }
     const int bonus = earlyBonus(ticksLeftNow());
-    create_mon_frame_cur = create_mon_frame - 1;
+    BattleState& s = GameLayer::current()->state();
+    s.create_mon_frame_cur = s.create_mon_frame - 1;
     GameValue* value = GameValue::shareGameValue();
     value->addMoney(bonus);
     value->moneyChanged = true;
-    eng::log("GameLayer: wave %d called early, %d coins paid", cur_bo, bonus);
+    eng::log("GameLayer: wave %d called early, %d coins paid", s.cur_bo, bonus);
     return bonus;
 }
 

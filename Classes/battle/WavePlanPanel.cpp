@@ -51,8 +51,9 @@ bool WavePlanPanel::setUp(GameLayer* battle) {
     eng::Sprite* plate = eng::Sprite::createWithSpriteFrameName("sys_plan.png");
     if (!plate)
         return false;
+    battle_ = battle;
     stage_ = GameValue::shareGameValue()->curStage;
-    waves_ = need_bo;
+    waves_ = battle->state().need_bo;
     const eng::Size panel = battle->sys_bg->getContentSize();
     plate->setAnchorPoint(eng::Vec2(0, 0.5f));
     plate->setPosition(panel.width + kGap, panel.height / 2);
@@ -84,18 +85,19 @@ bool WavePlanPanel::setUp(GameLayer* battle) {
 }
 
 void WavePlanPanel::refresh(float) {
-    if (cur_bo == shownWave_)
+    const int now = battle_->state().cur_bo;
+    if (now == shownWave_)
         return;
-    shownWave_ = cur_bo;
+    shownWave_ = now;
     for (size_t i = 0; i < lines_.size(); ++i) {
         const int wave = static_cast<int>(i) + 1;
-        lines_[i]->setColor(wave < cur_bo ? kDone : wave == cur_bo ? kGold : kCream);
+        lines_[i]->setColor(wave < now ? kDone : wave == now ? kGold : kCream);
     }
 }
 
 Json::Value WavePlanPanel::dumpState() const {
     Json::Value v(Json::objectValue);
-    v["current"] = cur_bo;
+    v["current"] = battle_->state().cur_bo;
     Json::Value lines(Json::arrayValue);
     for (int w = 1; w <= waves_; ++w) {
         const wavecall::WaveOutlook o = wavecall::outlook(stage_, w);

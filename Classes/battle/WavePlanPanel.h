@@ -27,6 +27,7 @@ private:
     bool setUp(GameLayer* battle);
     void refresh(float dt);
 
+    const GameLayer* battle_ = nullptr; // the battle whose pause panel holds the plan: outlives it
     int stage_ = 0, waves_ = 0, shownWave_ = -1;
     std::vector<eng::RefPtr<eng::Label>> lines_;
 };

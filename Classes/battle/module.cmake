@@ -3,6 +3,7 @@ list(APPEND GAME_SOURCES
   Classes/battle/BattleRules.cpp
   Classes/battle/BattleGlobals.cpp
   Classes/battle/model/BattleRandom.cpp
+  Classes/battle/model/BattleWaves.cpp
   Classes/battle/BattleScenes.cpp
   Classes/battle/HitEffects.cpp
   Classes/battle/Monster.cpp
@@ -29,3 +30,6 @@ list(APPEND GAME_SOURCES
   Classes/battle/WavePlanPanel.cpp
   Classes/battle/BattleReport.cpp
 )
+# The battle's model (plain C++, nothing of the 2D layer): its test binary builds it alone.
+set(BATTLE_MODEL_SOURCES Classes/battle/model/BattleTables.cpp Classes/battle/model/BattleRandom.cpp
+  Classes/battle/model/BattleWaves.cpp)

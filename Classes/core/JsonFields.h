@@ -1,6 +1,6 @@
 // The state dump's one way of turning a record's fields into JSON: toJson for each field type, and a
 // visitor that writes every visited field under its name in the code (GameValue::forEachField,
-// forEachBattleGlobal).
+// BattleState::forEachField).
 #pragma once
 
 #include <json/value.h>

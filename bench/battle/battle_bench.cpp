@@ -129,13 +129,14 @@ double microseconds(Clock::duration d) {
 
 // Units on a grid over the screen's part of the map: towers and standing enemies mixed.
 void fill(GameLayer* battle, int units) {
-    create_mon_frame_cur = -1000000000; // no waves: the units are fixed
+    GameLayer::current()->state().create_mon_frame_cur = -1000000000; // no waves: the units are fixed
     for (int i = 0; i < units; ++i) {
         float x = 60.0f + static_cast<float>((i * 37) % 840);
         float y = 80.0f + static_cast<float>((i * 53) % 480);
         Monster* m = Monster::create();
         bool tower = i % 2 == 0;
-        m->initValue(start_mId++, tower ? (i / 2) % 7 : 7 + (i / 2) % 4, tower, eng::Vec2(x, y));
+        m->initValue(GameLayer::current()->state().start_mId++, tower ? (i / 2) % 7 : 7 + (i / 2) % 4, tower,
+                     eng::Vec2(x, y));
         if (!tower) {
             m->hp = m->maxHp = 1 << 30;
             m->speed = 0;
@@ -202,7 +203,7 @@ void BM_WholeBattle(benchmark::State& state) {
         for (const auto& t : plan)
             battle->buildAt(t[0], t[1], t[2]);
         const long start = battle->ticks();
-        while (!isInGameEnd && battle->ticks() < 40000) {
+        while (!GameLayer::current()->state().isInGameEnd && battle->ticks() < 40000) {
             if (drawn) {
                 auto t0 = Clock::now();
                 Java_com_kemo_cppbridge_GameRenderer_nativeRender(nullptr, nullptr);
@@ -238,12 +239,12 @@ void BM_BattleFrame(benchmark::State& state) {
     for (int i = 0; i < 10; ++i)
         battle->buildAt(i % 7, cells[i][0], cells[i][1]);
     // A dense wave along the drawn path, walking slowly and living on, so towers fire all the time.
-    create_mon_frame_cur = -1000000000;
+    GameLayer::current()->state().create_mon_frame_cur = -1000000000;
     for (int i = 0; i < 110; ++i) {
         float t = static_cast<float>(i) * 26;
         eng::Vec2 at = t < 1000 ? eng::Vec2(t, 600) : eng::Vec2(1000 - (t - 1000), 440);
         Monster* m = Monster::create();
-        m->initValue(start_mId++, 7 + i % 4, false, at);
+        m->initValue(GameLayer::current()->state().start_mId++, 7 + i % 4, false, at);
         m->hp = m->maxHp = 1 << 30;
         m->speed = 0;
         mon_Array->pushBack(m);

@@ -1,7 +1,6 @@
-// Seeding and drawing from the battle's generator (the C library's 48-bit one).
+// The fixed seed of scripted runs and the setup's seeding.
 #include "battle/model/BattleRandom.h"
 
-#include <cstdlib>
 #include <ctime>
 
 namespace {
@@ -16,10 +15,6 @@ std::optional<uint64_t> battleSeed() {
     return g_seed;
 }
 
-void seedBattleRandom() {
-    srand48(g_seed ? static_cast<long>(*g_seed) : static_cast<long>(std::time(nullptr)));
-}
-
-long nextBattleRandom() {
-    return lrand48();
+void seedBattleRandom(BattleRandom& random) {
+    random.seed(static_cast<uint32_t>(g_seed ? *g_seed : static_cast<uint64_t>(std::time(nullptr))));
 }

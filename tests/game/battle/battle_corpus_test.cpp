@@ -83,12 +83,12 @@ std::vector<Monster*> towers() {
 
 // The tower menu's buttons act on the selected tower, as a tap on the tower leaves it.
 void upgrade(GameLayer* battle, Monster* tower) {
-    cur_sel_monId = tower->mId;
+    GameLayer::current()->state().cur_sel_monId = tower->mId;
     battle->pressSheng(nullptr);
 }
 
 void sell(GameLayer* battle, Monster* tower) {
-    cur_sel_monId = tower->mId;
+    GameLayer::current()->state().cur_sel_monId = tower->mId;
     battle->pressChai(nullptr);
 }
 
@@ -136,7 +136,7 @@ Probe probe(GameLayer* battle, int stage, uint64_t seed, int plan, const std::st
     Json::Value rules(Json::objectValue);
     for (const char* name : {"units", "bullets", "tick"})
         rules[name] = section[name];
-    forEachBattleGlobal([&](const char* name, const auto&) { rules[name] = section[name]; });
+    BattleState{}.forEachField([&](const char* name, const auto&) { rules[name] = section[name]; });
     const int money = GameValue::shareGameValue()->money;
     rules["money"] = money;
     char hashes[64];
@@ -145,7 +145,7 @@ Probe probe(GameLayer* battle, int stage, uint64_t seed, int plan, const std::st
                   static_cast<unsigned long long>(fnv1a(compact(section))));
     std::ostringstream key, line;
     key << stage << ' ' << seed << ' ' << kPlanNames[plan] << ' ' << point;
-    line << battle->ticks() << ' ' << money << ' ' << cur_bo << ' ' << hashes;
+    line << battle->ticks() << ' ' << money << ' ' << GameLayer::current()->state().cur_bo << ' ' << hashes;
     return {key.str(), line.str()};
 }
 
@@ -160,15 +160,19 @@ std::vector<Probe> playCorpusBattle(int stage, uint64_t seed, int plan) {
         return out;
     GameValue::shareGameValue()->soundOn = false;
     size_t nextProbe = 0;
-    for (long tick = 0; tick < kTickLimit && !isInGameEnd; ++tick) {
+    for (long tick = 0; tick < kTickLimit && !GameLayer::current()->state().isInGameEnd; ++tick) {
         act(battle, stage, plan, tick);
         battletest::tick(battle);
-        if (nextProbe < std::size(kProbeTicks) && battle->ticks() == kProbeTicks[nextProbe] && !isInGameEnd) {
+        if (nextProbe < std::size(kProbeTicks) && battle->ticks() == kProbeTicks[nextProbe] &&
+            !GameLayer::current()->state().isInGameEnd) {
             out.push_back(probe(battle, stage, seed, plan, "t" + std::to_string(kProbeTicks[nextProbe])));
             ++nextProbe;
         }
     }
-    out.push_back(probe(battle, stage, seed, plan, isInGameEnd ? (isWin ? "won" : "lost") : "limit"));
+    out.push_back(probe(battle, stage, seed, plan,
+                        GameLayer::current()->state().isInGameEnd
+                            ? (GameLayer::current()->state().isWin ? "won" : "lost")
+                            : "limit"));
     gametest::resetToStandIn();
     return out;
 }

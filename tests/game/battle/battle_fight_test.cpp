@@ -69,7 +69,7 @@ TEST_F(BattleFight, UnitsFromTheTables) {
     EXPECT_EQ(tower->bulletType, 3);
     EXPECT_EQ(tower->body->getAnchorPoint(), eng::Vec2(0.5f, 0.5f));
     // Upgraded twice through the tower menu: the level-3 body, +10 attack, +60 range, the same price.
-    cur_sel_monId = tower->mId;
+    GameLayer::current()->state().cur_sel_monId = tower->mId;
     battle->pressSheng(nullptr);
     battle->pressSheng(nullptr);
     EXPECT_EQ(tower->level, 3);
@@ -103,7 +103,7 @@ TEST_F(BattleFight, LightningVolleysHitDistinctTargets) {
     for (int enemies : {1, 2, 3}) {
         SetUp();
         Monster* tower = placeTower(battle, 3, towerAt);
-        cur_sel_monId = tower->mId;
+        GameLayer::current()->state().cur_sel_monId = tower->mId;
         battle->pressSheng(nullptr);
         battle->pressSheng(nullptr);
         ASSERT_EQ(tower->level, 3);

@@ -49,7 +49,7 @@ TEST(BattleFlow, EnemiesComeOnTheFirstTickThenEverySecond) {
     EXPECT_EQ(enemyCount(), 1);
     tick(battle);
     EXPECT_EQ(enemyCount(), 2) << "tick 21";
-    EXPECT_EQ(start_mId, 2);
+    EXPECT_EQ(GameLayer::current()->state().start_mId, 2);
 }
 
 TEST(BattleFlow, TheFirstEnemyTurnsAtItsFirstWaypointOnTick174) {
@@ -103,9 +103,9 @@ TEST(BattleFlow, WithoutTowersStageZeroIsLostAfterTwentyEscapes) {
     ASSERT_NE(battle, nullptr);
     GameValue* value = GameValue::shareGameValue();
     int ticks = battletest::tickUntil(
-        battle, [&] { return isInGameEnd; }, 20000);
+        battle, [&] { return GameLayer::current()->state().isInGameEnd; }, 20000);
     ASSERT_GT(ticks, 0);
-    EXPECT_FALSE(isWin);
+    EXPECT_FALSE(GameLayer::current()->state().isWin);
     EXPECT_EQ(value->life, 0);
     EXPECT_EQ(value->money, 300 + 20 * 30);
     EXPECT_NE(battle->getChildByTag(107), nullptr) << "the defeat animation plays";
@@ -126,14 +126,14 @@ TEST(BattleFlow, AClearedWaveWaitsFiveSecondsForTheNext) {
     ASSERT_NE(battle, nullptr);
     // Wave 1 spawns its 8 enemies on ticks 1, 21, ... 141; the wave is over one interval later.
     tick(battle, 161);
-    EXPECT_EQ(cur_bo_m, 8);
-    EXPECT_TRUE(bo_end);
+    EXPECT_EQ(GameLayer::current()->state().cur_bo_m, 8);
+    EXPECT_TRUE(GameLayer::current()->state().bo_end);
     for (Monster* m : *mon_Array)
         m->isAlive = false; // as if all were killed
     tick(battle);
-    EXPECT_EQ(cur_bo, 2);
-    EXPECT_FALSE(bo_end);
-    EXPECT_EQ(create_mon_frame_cur, -80);
+    EXPECT_EQ(GameLayer::current()->state().cur_bo, 2);
+    EXPECT_FALSE(GameLayer::current()->state().bo_end);
+    EXPECT_EQ(GameLayer::current()->state().create_mon_frame_cur, -80);
     EXPECT_EQ(waveLabel(battle), "2/5");
     while (!mon_Array->empty())
         battle->removeMonster(mon_Array->front());
@@ -152,13 +152,14 @@ TEST(BattleFlow, DefeatIsTestedBeforeVictory) {
         GameLayer* battle = battletest::startBattle(0);
         ASSERT_NE(battle, nullptr);
         battletest::stopSpawning();
-        cur_bo = need_bo;
-        bo_end = true;
+        GameLayer::current()->state().cur_bo = GameLayer::current()->state().need_bo;
+        GameLayer::current()->state().bo_end = true;
         GameValue::shareGameValue()->life = c.life;
         tick(battle);
-        EXPECT_TRUE(isInGameEnd);
-        EXPECT_EQ(isWin, c.win) << c.life;
-        EXPECT_EQ(cur_bo, 6) << "the wave counter moves on before the victory test";
+        EXPECT_TRUE(GameLayer::current()->state().isInGameEnd);
+        EXPECT_EQ(GameLayer::current()->state().isWin, c.win) << c.life;
+        EXPECT_EQ(GameLayer::current()->state().cur_bo, 6)
+            << "the wave counter moves on before the victory test";
         EXPECT_EQ(waveLabel(battle), "5/5") << "but never shows more waves than the stage has";
     }
 }
@@ -173,13 +174,14 @@ TEST(BattleFlow, VictoryOpensTheNextStageAndIsSaved) {
         GameLayer* battle = battletest::startBattle(c.stage);
         ASSERT_NE(battle, nullptr);
         battletest::stopSpawning();
-        cur_bo = need_bo;
-        bo_end = true;
+        GameLayer::current()->state().cur_bo = GameLayer::current()->state().need_bo;
+        GameLayer::current()->state().bo_end = true;
         tick(battle);
-        ASSERT_TRUE(isWin);
+        ASSERT_TRUE(GameLayer::current()->state().isWin);
         GameValue::shareGameValue()->life = 0;
         tick(battle);
-        EXPECT_TRUE(isWin) << "lives lost while the victory plays change nothing";
+        EXPECT_TRUE(GameLayer::current()->state().isWin)
+            << "lives lost while the victory plays change nothing";
         ASSERT_GT(battletest::tickUntil(
                       battle, [&] { return !battle->getChildByTag(107); }, 400),
                   0);
@@ -195,11 +197,11 @@ TEST(BattleFlow, ThePausePanelFreezesTheBattleAndLeavingGoesToTheMenu) {
     tick(battle, 30);
     Monster* first = (*mon_Array)[0];
     eng::Vec2 at = first->body->getPosition();
-    int spawnCounter = create_mon_frame_cur;
+    int spawnCounter = GameLayer::current()->state().create_mon_frame_cur;
     battle->pressSys(nullptr);
     tick(battle, 50);
     EXPECT_EQ(first->body->getPosition(), at);
-    EXPECT_EQ(create_mon_frame_cur, spawnCounter);
+    EXPECT_EQ(GameLayer::current()->state().create_mon_frame_cur, spawnCounter);
     GameValue::shareGameValue()->leaveBattle = true;
     tick(battle);
     EXPECT_FALSE(GameValue::shareGameValue()->leaveBattle);
@@ -217,8 +219,8 @@ TEST(BattleFlow, TheStateDumpHoldsTheGlobalsUnitsAndBullets) {
     ASSERT_TRUE(dump.isMember("battle"));
     const Json::Value& b = dump["battle"];
     EXPECT_EQ(b["tick"].asInt64(), battle->ticks());
-    forEachBattleGlobal([&](const char* name, const auto&) { EXPECT_TRUE(b.isMember(name)) << name; });
-    EXPECT_EQ(b["cur_bo"].asInt(), cur_bo);
+    BattleState{}.forEachField([&](const char* name, const auto&) { EXPECT_TRUE(b.isMember(name)) << name; });
+    EXPECT_EQ(b["cur_bo"].asInt(), GameLayer::current()->state().cur_bo);
     EXPECT_EQ(b["mainPos"][1].asFloat(), battle->main->getPositionY());
     ASSERT_EQ(b["units"].size(), mon_Array->size());
     EXPECT_TRUE(b["units"][0]["isTower"].asBool()) << "array order";
@@ -324,8 +326,8 @@ TEST(BattleFlow, TwoEscapesInOneTickFromTheLastLifeStopAtZero) {
     auto* lives = dynamic_cast<eng::LabelAtlas*>(battle->sp_life->getChildByTag(104));
     ASSERT_NE(lives, nullptr);
     EXPECT_EQ(lives->getString(), "0");
-    EXPECT_TRUE(isInGameEnd);
-    EXPECT_FALSE(isWin) << "defeat at 0";
+    EXPECT_TRUE(GameLayer::current()->state().isInGameEnd);
+    EXPECT_FALSE(GameLayer::current()->state().isWin) << "defeat at 0";
     EXPECT_EQ(battle->getMonsterById(twinId), nullptr) << "both escaped";
 }
 
@@ -345,8 +347,8 @@ EndingBattle winStageZeroAndPause() {
     if (!e.battle)
         return e;
     battletest::stopSpawning();
-    cur_bo = need_bo;
-    bo_end = true;
+    GameLayer::current()->state().cur_bo = GameLayer::current()->state().need_bo;
+    GameLayer::current()->state().bo_end = true;
     tick(e.battle);
     e.battle->pressSys(nullptr);
     for (eng::Node* child : e.battle->sys_bg->getChildren())
@@ -369,7 +371,7 @@ TEST(BattleFlow, AWonBattleIsSavedWhenDecidedAndALeaveThenGoesToTheStageList) {
         gametest::FakeScreen dialog(SceneId::ExitBattle);
         EndingBattle e = winStageZeroAndPause();
         ASSERT_NE(e.battle, nullptr);
-        ASSERT_TRUE(isInGameEnd && isWin);
+        ASSERT_TRUE(GameLayer::current()->state().isInGameEnd && GameLayer::current()->state().isWin);
         ASSERT_NE(e.leave, nullptr);
         ASSERT_GT(e.ticksLeft, 2);
         EXPECT_EQ(eng::SettingsStore::instance().getIntegerForKey("cur_limit_guan_0", -1), 1)
@@ -404,7 +406,7 @@ TEST(BattleFlow, SpawnedEnemiesHaveTheirStagesFamilyAndTheWavesLifeBonus) {
     for (const Case& c : cases) {
         GameLayer* battle = battletest::startBattle(c.stage);
         ASSERT_NE(battle, nullptr);
-        cur_bo = c.wave;
+        GameLayer::current()->state().cur_bo = c.wave;
         std::set<int> kinds;
         for (int t = 0; t < 8 * 20; ++t) {
             tick(battle);
@@ -470,7 +472,7 @@ TEST(BattleFlow, EachPauseItemOpensItsOwnScreen) {
         for (size_t i = 0; i < fakes.size(); ++i)
             EXPECT_EQ(fakes[i]->builds(), watched[i] == c.screen ? 1 : 0)
                 << "item " << c.tag << ", screen " << watched[i];
-        EXPECT_EQ(inSys, c.tag != 0) << "item " << c.tag;
+        EXPECT_EQ(GameLayer::current()->state().inSys, c.tag != 0) << "item " << c.tag;
     }
 }
 
@@ -488,8 +490,8 @@ TEST(BattleFlow, WhilePausedNothingIsBuiltTheShopStaysShutAndTheTutorialWaits) {
     const size_t units = mon_Array->size();
     EXPECT_FALSE(battle->buildAt(2, 5, 6));
     battletest::tap(battletest::onScreen(battle, rules::cellCentre({5, 6})));
-    EXPECT_EQ(teach_state, 0) << "the tap reached no cell";
-    EXPECT_FALSE(isInLan);
+    EXPECT_EQ(GameLayer::current()->state().teach_state, 0) << "the tap reached no cell";
+    EXPECT_FALSE(GameLayer::current()->state().isInLan);
     battle->pressIcon(battle->icon_2);
     battle->pressShang(nullptr);
     gametest::runSeconds(1.2f);

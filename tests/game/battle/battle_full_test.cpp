@@ -61,8 +61,8 @@ Outcome playStage(int stage, uint64_t seed) {
     GameValue::shareGameValue()->soundOn = false;
     out.towers = placeByPlan(battle, stage, 12);
     out.ticks = battletest::tickUntil(
-        battle, [] { return isInGameEnd; }, kTickLimit);
-    out.won = isWin;
+        battle, [] { return GameLayer::current()->state().isInGameEnd; }, kTickLimit);
+    out.won = GameLayer::current()->state().isWin;
     out.dump = battle->dumpState();
     battletest::tickUntil(
         battle, [&] { return !battle->getChildByTag(107); }, 400);
@@ -77,7 +77,8 @@ TEST(BattleFull, EveryStageEndsAndLeavesNothingBehind) {
         ASSERT_GT(out.ticks, 0) << "stage " << stage << " ended within " << kTickLimit << " ticks";
         wins += out.won ? 1 : 0;
         if (out.won) {
-            EXPECT_EQ(cur_bo, need_bo + 1) << stage;
+            EXPECT_EQ(GameLayer::current()->state().cur_bo, GameLayer::current()->state().need_bo + 1)
+                << stage;
         }
         gametest::resetToStandIn(); // the battle scene goes
         eng::AutoreleasePool::instance().drain();

@@ -54,8 +54,8 @@ TEST(HudCounters, EveryNumberStaysInItsPillAtAnyValue) {
         start.money = money;
         GameLayer* battle = battletest::startBattle(start);
         ASSERT_NE(battle, nullptr);
-        need_bo = 20;
-        cur_bo = 20;
+        GameLayer::current()->state().need_bo = 20;
+        GameLayer::current()->state().cur_bo = 20;
         battle->doValue(false, 110);
         GameValue::shareGameValue()->money = money;
         battle->doValue(true, 103); // the pulse ends at the fitted size
@@ -108,8 +108,8 @@ TEST(HudCounters, ATapOnTheBarsChoosesNoCellBeneath) {
                              static_cast<eng::Node*>(battle->sp_bo.get()), hud(battle)->getChildByTag(111)}) {
         const eng::Rect box = screenBox(battle, piece);
         battletest::tap({box.midX(), box.midY()});
-        EXPECT_FALSE(isInLan) << "a tap on the HUD at " << box.midX() << "," << box.midY()
-                              << " opened a popup";
+        EXPECT_FALSE(GameLayer::current()->state().isInLan)
+            << "a tap on the HUD at " << box.midX() << "," << box.midY() << " opened a popup";
         EXPECT_FALSE(battle->tmx_map->getChildByTag(105)->isVisible());
     }
     // Below the bars the map takes taps as before: a free cell opens the build strip.
@@ -120,7 +120,7 @@ TEST(HudCounters, ATapOnTheBarsChoosesNoCellBeneath) {
                 free = {col, row};
     ASSERT_GE(free.col, 0);
     battletest::tap(battle->getPointInView(rules::cellCentre(free)));
-    EXPECT_TRUE(isInLan);
+    EXPECT_TRUE(GameLayer::current()->state().isInLan);
     EXPECT_TRUE(battle->tmx_map->getChildByTag(105)->isVisible());
 }
 

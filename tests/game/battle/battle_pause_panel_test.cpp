@@ -36,7 +36,7 @@ TEST(PausePanel, ATitleAndADimmedFieldWhilePaused) {
     eng::MenuItemImage resume;
     resume.setTag(0);
     battle->pressSysItem(&resume);
-    EXPECT_FALSE(inSys);
+    EXPECT_FALSE(GameLayer::current()->state().inSys);
     EXPECT_FALSE(dim->isVisible()) << "play resumed: the field is bright again";
 }
 

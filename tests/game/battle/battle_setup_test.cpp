@@ -63,13 +63,13 @@ TEST(BattleSetup, StageZeroAndStageTwentyThree) {
                   eng::TextureCache::instance().addImage(rules::backgroundPicture(c.n)))
             << c.stage;
         EXPECT_TRUE(showsMap(battle, c.n)) << c.stage;
-        EXPECT_EQ(need_bo, c.waves) << c.stage;
-        EXPECT_EQ(teach_state, c.teach) << c.stage;
+        EXPECT_EQ(GameLayer::current()->state().need_bo, c.waves) << c.stage;
+        EXPECT_EQ(GameLayer::current()->state().teach_state, c.teach) << c.stage;
         EXPECT_EQ(battle->sp_teach->isVisible(), c.teach == 0) << c.stage;
         EXPECT_EQ(labelText(battle->sp_bo->getParent(), 110), c.waveLabel) << c.stage;
-        EXPECT_EQ(cur_bo, 1);
-        EXPECT_EQ(create_mon_frame_cur, 19);
-        EXPECT_EQ(start_mId, 0);
+        EXPECT_EQ(GameLayer::current()->state().cur_bo, 1);
+        EXPECT_EQ(GameLayer::current()->state().create_mon_frame_cur, 19);
+        EXPECT_EQ(GameLayer::current()->state().start_mId, 0);
         EXPECT_EQ(mon_Array->size(), 0u);
     }
 }
@@ -134,7 +134,7 @@ TEST(BattleSetup, AStageBeyondThePathTableIsClamped) {
     ASSERT_NE(battle, nullptr);
     EXPECT_EQ(GameValue::shareGameValue()->curStage, 23);
     EXPECT_TRUE(eng::logContains("stage 24 is not in the path table"));
-    EXPECT_EQ(need_bo, 20);
+    EXPECT_EQ(GameLayer::current()->state().need_bo, 20);
     // A stage that the map set does not hold plays in its own set.
     GameValue::shareGameValue()->curStage = 12;
     GameValue::shareGameValue()->curMode = 0;
@@ -162,7 +162,7 @@ TEST(BattleSetup, ASceneFileWithoutMembersLogsAndTheBattleGoesOn) {
     battletest::tick(battle, 400);
     EXPECT_GT(battletest::enemyCount(), 0);
     battle->pressSys(nullptr);
-    EXPECT_TRUE(inSys);
+    EXPECT_TRUE(GameLayer::current()->state().inSys);
 }
 
 } // namespace

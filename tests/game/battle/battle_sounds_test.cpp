@@ -84,8 +84,8 @@ const ActionCase kActions[] = {
     {"victory",
      false,
      [](GameLayer* battle) {
-         cur_bo = need_bo;
-         bo_end = true;
+         GameLayer::current()->state().cur_bo = GameLayer::current()->state().need_bo;
+         GameLayer::current()->state().bo_end = true;
          battletest::tick(battle);
      },
      {{GameSounds::kVictory, 1}}},
@@ -133,13 +133,13 @@ TEST(BattleSounds, TheOutcomePlaysAloneAndTheNextScreenBringsItsTune) {
         audio.playBackgroundMusic(GameSounds::kBattleMusic[0], true);
         ASSERT_TRUE(audio.isBackgroundMusicPlaying());
         if (win) {
-            cur_bo = need_bo;
-            bo_end = true;
+            GameLayer::current()->state().cur_bo = GameLayer::current()->state().need_bo;
+            GameLayer::current()->state().bo_end = true;
         } else {
             GameValue::shareGameValue()->life = 0;
         }
         battletest::tick(battle);
-        ASSERT_TRUE(isInGameEnd);
+        ASSERT_TRUE(GameLayer::current()->state().isInGameEnd);
         EXPECT_FALSE(audio.isBackgroundMusicPlaying()) << (win ? "victory" : "defeat");
         EXPECT_EQ(audio.getCurrentMusic(), "");
         GameSounds::playMusicForScene(SceneId::StageSelect);

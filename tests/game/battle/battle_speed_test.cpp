@@ -178,6 +178,7 @@ Played play(int stage, int speed) {
             break;
         }
         out.ticksAtEnd = battle->ticks();
+        out.isWin = battle->state().isWin; // decided before the battle leaves the screen
         if (step % 120 == 0)
             out.battleAt[step] = Json::writeString(writer, battle->dumpState());
         for (; next < plan.size() && plan[next].step <= step; ++next) {
@@ -191,7 +192,6 @@ Played play(int stage, int speed) {
     // Until the stage list has taken over (the end animation and the switch).
     gametest::frames(200);
     GameValue* value = GameValue::shareGameValue();
-    out.isWin = isWin;
     out.money = value->money;
     out.limitStage = value->limitStage;
     out.curStage = value->curStage;

@@ -32,11 +32,11 @@ eng::Node* win(int stage, int life, bool extraLives = false) {
     if (!battle)
         return nullptr;
     battletest::stopSpawning();
-    cur_bo = need_bo;
-    bo_end = true;
+    GameLayer::current()->state().cur_bo = GameLayer::current()->state().need_bo;
+    GameLayer::current()->state().bo_end = true;
     GameValue::shareGameValue()->life = life;
     tick(battle);
-    return isWin ? battle->getChildByTag(107) : nullptr;
+    return GameLayer::current()->state().isWin ? battle->getChildByTag(107) : nullptr;
 }
 
 // How many of the node's star children (tags first..first+2) show the gold star, -1 when one is missing.

@@ -56,7 +56,7 @@ void tick(GameLayer* battle, int n) {
 
 Monster* addEnemy(GameLayer* battle, int kind, eng::Vec2 at, int hp, int speed) {
     Monster* enemy = Monster::create();
-    enemy->initValue(start_mId++, kind, false, at);
+    enemy->initValue(GameLayer::current()->state().start_mId++, kind, false, at);
     enemy->hp = enemy->maxHp = hp;
     enemy->speed = speed;
     mon_Array->pushBack(enemy);
@@ -74,14 +74,14 @@ Monster* addEnemy(GameLayer* battle, int kind, eng::Vec2 at, int hp, int speed) 
 
 Monster* placeTower(GameLayer* battle, int kind, eng::Vec2 at) {
     Monster* tower = Monster::create();
-    tower->initValue(start_mId++, kind, true, at);
+    tower->initValue(GameLayer::current()->state().start_mId++, kind, true, at);
     mon_Array->pushBack(tower);
     battle->unitBatch()->addChild(tower->body);
     return tower;
 }
 
 void stopSpawning() {
-    create_mon_frame_cur = -1000000;
+    GameLayer::current()->state().create_mon_frame_cur = -1000000;
 }
 
 void touch(eng::Vec2 from, eng::Vec2 to, int moves) {

@@ -83,8 +83,8 @@ TEST_F(BattleTouch, ATouchOfTenWholeUnitsIsATapAndTheMapFollowsEitherWay) {
         eng::Vec2 from = screenOf(kFree);
         battletest::touch(from, from - eng::Vec2(c.distance, 0), 3);
         EXPECT_NEAR(battle->main->getPositionX(), -c.distance, 0.01f) << c.distance;
-        EXPECT_EQ(isInLan, c.tap) << c.distance;
-        EXPECT_EQ(haseMoved, !c.tap) << c.distance;
+        EXPECT_EQ(GameLayer::current()->state().isInLan, c.tap) << c.distance;
+        EXPECT_EQ(GameLayer::current()->state().haseMoved, !c.tap) << c.distance;
         eng::Node* cursor = battle->tmx_map->getChildByTag(105);
         EXPECT_EQ(cursor->isVisible(), c.tap);
         if (c.tap) {
@@ -116,26 +116,26 @@ TEST_F(BattleTouch, PopupsOpenOnTheirCellsAndAnyTapClosesThem) {
     Monster* t1 = towerAt(kFree);
     towerAt(kFree3);
     tapCell(kFree2);
-    ASSERT_TRUE(isInLan) << "the strip opens on an empty cell";
+    ASSERT_TRUE(GameLayer::current()->state().isInLan) << "the strip opens on an empty cell";
     tapCell(kFree);
-    EXPECT_FALSE(isInLan) << "a tap on a tower only closes the strip";
+    EXPECT_FALSE(GameLayer::current()->state().isInLan) << "a tap on a tower only closes the strip";
     EXPECT_FALSE(battle->layer_sheng->isVisible());
     tapCell(kFree);
-    ASSERT_TRUE(isInLan);
+    ASSERT_TRUE(GameLayer::current()->state().isInLan);
     EXPECT_TRUE(battle->layer_sheng->isVisible());
     EXPECT_EQ(battle->layer_sheng->getPosition(), rules::cellCentre(kFree));
-    EXPECT_EQ(cur_sel_monId, t1->mId);
+    EXPECT_EQ(GameLayer::current()->state().cur_sel_monId, t1->mId);
     eng::Node* circle = battle->tmx_map->getChildByTag(10);
     settle(0.3f);
     EXPECT_TRUE(circle->isVisible());
     EXPECT_FLOAT_EQ(circle->getScale(), t1->range / 100.0f);
     tapCell(kFree3);
-    EXPECT_FALSE(isInLan) << "another tower's tap only closes the menu";
+    EXPECT_FALSE(GameLayer::current()->state().isInLan) << "another tower's tap only closes the menu";
     EXPECT_FALSE(battle->layer_sheng->isVisible());
     EXPECT_FALSE(circle->isVisible());
-    EXPECT_EQ(cur_sel_monId, t1->mId);
+    EXPECT_EQ(GameLayer::current()->state().cur_sel_monId, t1->mId);
     tapCell(kPath);
-    EXPECT_FALSE(isInLan) << "nothing opens on the path";
+    EXPECT_FALSE(GameLayer::current()->state().isInLan) << "nothing opens on the path";
 }
 
 TEST_F(BattleTouch, TheStripDropsAboveTheCellAndStaysOnScreen) {
@@ -146,7 +146,7 @@ TEST_F(BattleTouch, TheStripDropsAboveTheCellAndStaysOnScreen) {
     } cases[] = {{{0, 6}}, {{11, 6}}, {kFree}};
     for (const Case& c : cases) {
         tapCell(c.cell);
-        ASSERT_TRUE(isInLan);
+        ASSERT_TRUE(GameLayer::current()->state().isInLan);
         settle();
         eng::Vec2 v = screenOf(c.cell);
         float expected = std::min(std::max(v.x, half), win.width - half);
@@ -170,7 +170,7 @@ TEST_F(BattleTouch, BuildingByTheStripPaysTheExactPrice) {
     EXPECT_TRUE(battle->sp_lan->getChildByTag(300)->isVisible());
     tapIcon(2);
     EXPECT_EQ(money(), 0);
-    EXPECT_FALSE(isInLan);
+    EXPECT_FALSE(GameLayer::current()->state().isInLan);
     ASSERT_EQ(mon_Array->size(), 1u);
     EXPECT_EQ(mon_Array->front()->body->getPosition(), rules::cellCentre(kFree));
     EXPECT_FALSE(battle->tmx_map->getChildByTag(105)->isVisible());
@@ -183,7 +183,7 @@ TEST_F(BattleTouch, TheIconsFollowTheMoneyOnlyWhileAPopupIsOpen) {
     EXPECT_FALSE(battle->icon_0->isEnabled()) << "160 is more than 100";
     EXPECT_TRUE(battle->sp_lan->getChildByTag(300)->isVisible());
     tapCell(kFree);
-    ASSERT_FALSE(isInLan);
+    ASSERT_FALSE(GameLayer::current()->state().isInLan);
     GameValue::shareGameValue()->money = 1000;
     settle();
     EXPECT_FALSE(battle->icon_0->isEnabled()) << "a closed strip keeps its last state";
@@ -226,14 +226,14 @@ TEST_F(BattleTouch, SellingAndUpgradingThroughTheMenu) {
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(label->getString(), std::to_string(before + 33)) << "the money label shows the sale at once";
     EXPECT_EQ(mon_Array->size(), 0u);
-    EXPECT_FALSE(isInLan) << "the menu is gone after a sale";
+    EXPECT_FALSE(GameLayer::current()->state().isInLan) << "the menu is gone after a sale";
     tapCell(kFree2);
-    EXPECT_TRUE(isInLan) << "the next tap opens the strip, it is not swallowed";
+    EXPECT_TRUE(GameLayer::current()->state().isInLan) << "the next tap opens the strip, it is not swallowed";
 
     // The same after an upgrade.
     battletest::tick(battle, 12);
     tapCell(kFree2);
-    EXPECT_FALSE(isInLan);
+    EXPECT_FALSE(GameLayer::current()->state().isInLan);
     towerAt(kFree3, 2);
     tapCell(kFree3);
     settle(0.3f);
@@ -241,9 +241,9 @@ TEST_F(BattleTouch, SellingAndUpgradingThroughTheMenu) {
     tap(worldOf(menuButton(1)));
     EXPECT_EQ(placeTowerLevel(kFree3), 2);
     EXPECT_FALSE(battle->layer_sheng->isVisible());
-    EXPECT_FALSE(isInLan) << "the menu is gone after an upgrade";
+    EXPECT_FALSE(GameLayer::current()->state().isInLan) << "the menu is gone after an upgrade";
     tapCell(kFree2);
-    EXPECT_TRUE(isInLan) << "the next tap after an upgrade opens the strip";
+    EXPECT_TRUE(GameLayer::current()->state().isInLan) << "the next tap after an upgrade opens the strip";
     (void)t;
 }
 
@@ -258,7 +258,7 @@ TEST_F(BattleTouch, UpgradePricesLevelsAndTheDiscount) {
     const int costs[] = {128, 256};
     for (int level = 1; level <= 3; ++level) {
         tapCell(kFree); // closes whatever is open
-        if (!isInLan)
+        if (!GameLayer::current()->state().isInLan)
             tapCell(kFree);
         ASSERT_TRUE(battle->layer_sheng->isVisible());
         settle(0.3f);
@@ -274,7 +274,7 @@ TEST_F(BattleTouch, UpgradePricesLevelsAndTheDiscount) {
         EXPECT_EQ(t->level, level + 1);
         EXPECT_EQ(t->body->getPosition(), rules::cellCentre(kFree)) << "the new body on the same cell";
         EXPECT_FALSE(battle->layer_sheng->isVisible());
-        EXPECT_FALSE(isInLan) << "no popup is left open after an upgrade";
+        EXPECT_FALSE(GameLayer::current()->state().isInLan) << "no popup is left open after an upgrade";
     }
     // Too little money: the menu and the circle stay.
     start(0, 1000);
@@ -312,7 +312,7 @@ TEST_F(BattleTouch, TheBackKeyDropsThePanelOnceAndResumeMovesItBack) {
     float top = battle->sys_bg->getPositionY();
     eng::host::backKey();
     eng::host::backKey();
-    EXPECT_TRUE(inSys);
+    EXPECT_TRUE(GameLayer::current()->state().inSys);
     settle(1);
     EXPECT_FLOAT_EQ(battle->sys_bg->getPositionY(), top - 640) << "dropped once";
     battletest::touch({400, 300}, {100, 300}, 3);
@@ -327,7 +327,7 @@ TEST_F(BattleTouch, TheBackKeyDropsThePanelOnceAndResumeMovesItBack) {
     battle->pressSys(nullptr);
     settle(0.25f);
     battle->pressSysItem(resume); // while the drop-in still runs
-    EXPECT_FALSE(inSys);
+    EXPECT_FALSE(GameLayer::current()->state().inSys);
     settle(1);
     EXPECT_NEAR(battle->sys_bg->getPositionY(), top, 0.01f) << "both moves are relative";
     battle->pressSysItem(resume);
@@ -353,7 +353,7 @@ TEST_F(BattleTouch, APushedScreenFreezesThePausedBattleUntilItIsPopped) {
     EXPECT_EQ(battle->ticks(), ticks) << "no clock under a pushed screen";
     Game::shareGame()->runWithSceneId(6, 2);
     gametest::runSeconds(0.5f);
-    EXPECT_TRUE(inSys);
+    EXPECT_TRUE(GameLayer::current()->state().inSys);
     EXPECT_FLOAT_EQ(battle->sys_bg->getPositionY(), panel) << "the panel is still down";
     EXPECT_GT(battle->ticks(), ticks) << "the clock runs again (its paused branch)";
 }
@@ -369,13 +369,13 @@ TEST_F(BattleTouch, AButtonOverTheMapTakesTheTouchAlone) {
     MapCell under = rules::posInTiled(battle->getPointInMain(at));
     ASSERT_FALSE(battle->isBlockedTile(under.col, under.row)) << "a buildable cell lies under the button";
     tap(at);
-    EXPECT_TRUE(inSys);
-    EXPECT_FALSE(isInLan) << "the map did not hear the tap";
+    EXPECT_TRUE(GameLayer::current()->state().inSys);
+    EXPECT_FALSE(GameLayer::current()->state().isInLan) << "the map did not hear the tap";
 }
 
 TEST_F(BattleTouch, UnderTheShopTheBattleHearsNoTouchAndItsClockStands) {
     gametest::FakeScreen shop(11);
-    create_mon_frame_cur = 19;
+    GameLayer::current()->state().create_mon_frame_cur = 19;
     gametest::frames(6);
     ASSERT_EQ(battletest::enemyCount(), 1);
     Monster* enemy = (*mon_Array)[0];
@@ -386,7 +386,7 @@ TEST_F(BattleTouch, UnderTheShopTheBattleHearsNoTouchAndItsClockStands) {
     eng::Vec2 at = enemy->body->getPosition();
     tapCell(kFree);
     gametest::runSeconds(1);
-    EXPECT_FALSE(isInLan) << "no touches reach a covered battle";
+    EXPECT_FALSE(GameLayer::current()->state().isInLan) << "no touches reach a covered battle";
     EXPECT_EQ(battle->ticks(), ticks);
     EXPECT_EQ(enemy->body->getPosition(), at);
     Game::shareGame()->runWithSceneId(11, 2);
@@ -396,21 +396,21 @@ TEST_F(BattleTouch, UnderTheShopTheBattleHearsNoTouchAndItsClockStands) {
     EXPECT_EQ(enemy->body->getPosition(), at + eng::Vec2(6.0f * static_cast<float>(more), 0))
         << "on where it stood";
     tapCell(kFree);
-    EXPECT_TRUE(isInLan);
+    EXPECT_TRUE(GameLayer::current()->state().isInLan);
 }
 
 TEST_F(BattleTouch, TheTutorialOfTheFirstStage) {
-    ASSERT_EQ(teach_state, 0);
+    ASSERT_EQ(GameLayer::current()->state().teach_state, 0);
     EXPECT_TRUE(battle->sp_teach->isVisible());
     tapCell(kPath);
-    EXPECT_EQ(teach_state, 0) << "a tap on the path leaves the hint";
+    EXPECT_EQ(GameLayer::current()->state().teach_state, 0) << "a tap on the path leaves the hint";
     EXPECT_TRUE(battle->sp_teach->isVisible());
     tapCell(kFree);
-    EXPECT_EQ(teach_state, 1);
+    EXPECT_EQ(GameLayer::current()->state().teach_state, 1);
     EXPECT_FALSE(battle->sp_teach->isVisible());
     settle();
     tapIcon(2);
-    EXPECT_EQ(teach_state, 2);
+    EXPECT_EQ(GameLayer::current()->state().teach_state, 2);
     EXPECT_TRUE(battle->sp_teach->isVisible());
     EXPECT_EQ(battle->sp_teach->getPosition(), battle->sp_lan->getPosition());
     auto* text = dynamic_cast<eng::Label*>(battle->sp_teach->getChildByTag(0));
@@ -418,11 +418,11 @@ TEST_F(BattleTouch, TheTutorialOfTheFirstStage) {
     EXPECT_EQ(text->getString(), Game::getStringFromRes("teach1"));
     EXPECT_FALSE(text->getString().empty());
     tapCell(kFree2);
-    EXPECT_EQ(teach_state, -1) << "the next touch on the map ends it";
+    EXPECT_EQ(GameLayer::current()->state().teach_state, -1) << "the next touch on the map ends it";
     EXPECT_FALSE(battle->sp_teach->isVisible());
 
     start(1, 1000);
-    EXPECT_EQ(teach_state, -1);
+    EXPECT_EQ(GameLayer::current()->state().teach_state, -1);
     tapCell({2, 6});
     EXPECT_FALSE(battle->sp_teach->isVisible());
 }

@@ -60,7 +60,7 @@ TEST(TowerCard, HoldingAnIconShowsTheCardAndItsCircleAndSlidingOffBuildsNothing)
     ASSERT_NE(battle, nullptr);
     battletest::tap(eng::Vec2(300, 300));
     gametest::frames(15);
-    ASSERT_TRUE(isInLan);
+    ASSERT_TRUE(GameLayer::current()->state().isInLan);
     TowerHoldCard* card = TowerHoldCard::current();
     ASSERT_NE(card, nullptr);
     const eng::Vec2 arrow = worldOf(battle->icon_2.get());
@@ -82,7 +82,7 @@ TEST(TowerCard, HoldingAnIconShowsTheCardAndItsCircleAndSlidingOffBuildsNothing)
     gametest::frames(2);
     EXPECT_FALSE(card->dumpState()["shown"].asBool());
     EXPECT_EQ(GameValue::shareGameValue()->money, money);
-    ASSERT_TRUE(isInLan) << "the strip stays open";
+    ASSERT_TRUE(GameLayer::current()->state().isInLan) << "the strip stays open";
 }
 
 TEST(TowerCard, AHoldLiftedOnTheIconBuildsAsATapDoes) {
@@ -90,7 +90,7 @@ TEST(TowerCard, AHoldLiftedOnTheIconBuildsAsATapDoes) {
     ASSERT_NE(battle, nullptr);
     battletest::tap(eng::Vec2(300, 300));
     gametest::frames(15);
-    ASSERT_TRUE(isInLan);
+    ASSERT_TRUE(GameLayer::current()->state().isInLan);
     TowerHoldCard* card = TowerHoldCard::current();
     ASSERT_NE(card, nullptr);
     const eng::Vec2 arrow = worldOf(battle->icon_2.get());
@@ -98,7 +98,7 @@ TEST(TowerCard, AHoldLiftedOnTheIconBuildsAsATapDoes) {
     finger(eng::host::TouchPhase::Down, arrow);
     gametest::frames(20);
     EXPECT_TRUE(battle->icon_2->isSelected()) << "held";
-    EXPECT_TRUE(isInLan);
+    EXPECT_TRUE(GameLayer::current()->state().isInLan);
     EXPECT_TRUE(card->dumpState()["shown"].asBool());
     finger(eng::host::TouchPhase::Up, arrow);
     gametest::frames(2);
@@ -121,7 +121,7 @@ TEST(TowerCard, TheTowerMenuShowsTheNextLevelsRingAndWhatTheUpgradeAdds) {
         const eng::Vec2 cell(300, 300);
         battletest::tap(cell);
         gametest::frames(15);
-        ASSERT_TRUE(isInLan);
+        ASSERT_TRUE(GameLayer::current()->state().isInLan);
         eng::Node* icon = battle->menu_lan->getChildByTag(kind);
         battletest::tap(worldOf(icon));
         gametest::frames(15);
@@ -135,7 +135,7 @@ TEST(TowerCard, TheTowerMenuShowsTheNextLevelsRingAndWhatTheUpgradeAdds) {
         for (int level = 1; level <= 3; ++level) {
             battletest::tap(cell);
             gametest::frames(15);
-            ASSERT_EQ(cur_sel_monId, tower->mId) << "the tower menu is open";
+            ASSERT_EQ(GameLayer::current()->state().cur_sel_monId, tower->mId) << "the tower menu is open";
             const Json::Value shown = preview->dumpState();
             if (level == 3) {
                 EXPECT_FALSE(shown["shown"].asBool()) << "nothing past the last level";

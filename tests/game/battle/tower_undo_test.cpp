@@ -27,7 +27,7 @@ struct Snapshot {
 };
 
 Snapshot snapshot() {
-    Snapshot s{GameValue::shareGameValue()->money, start_mId, {}};
+    Snapshot s{GameValue::shareGameValue()->money, GameLayer::current()->state().start_mId, {}};
     for (Monster* m : *mon_Array)
         if (m->isTower)
             s.units.push_back({float(m->mId), float(m->kind), float(m->level), float(m->attack),
@@ -81,7 +81,7 @@ TEST_F(Undo, ABuildAnUpgradeAndASaleAreTakenBackExactly) {
     Monster* tower = towerAt(centre);
     ASSERT_NE(tower, nullptr);
     const Snapshot built = snapshot();
-    cur_sel_monId = tower->mId;
+    GameLayer::current()->state().cur_sel_monId = tower->mId;
     battle->pressSheng(nullptr);
     ASSERT_EQ(tower->level, 2);
     ASSERT_TRUE(undo->undo());
@@ -93,7 +93,7 @@ TEST_F(Undo, ABuildAnUpgradeAndASaleAreTakenBackExactly) {
     const Snapshot beforeSale = snapshot();
     const std::vector<int> orderBeforeSale = order();
     ASSERT_NE(orderBeforeSale.back(), tower->mId);
-    cur_sel_monId = tower->mId;
+    GameLayer::current()->state().cur_sel_monId = tower->mId;
     battle->pressChai(nullptr);
     ASSERT_EQ(towerAt(centre), nullptr);
     EXPECT_GT(GameValue::shareGameValue()->money, beforeSale.money);
@@ -129,7 +129,7 @@ TEST_F(Undo, RefusedOnceTheTowerHasFiredOrItsTimeIsOver) {
 
     // A build that never fires: the 3 seconds.
     battletest::stopSpawning();
-    cur_sel_monId = tower->mId;
+    GameLayer::current()->state().cur_sel_monId = tower->mId;
     battle->pressChai(nullptr);
     ASSERT_TRUE(battle->buildAt(0, col, row));
     battletest::tick(battle, TowerUndo::kWindowTicks - 1);
@@ -147,14 +147,19 @@ TEST_F(Undo, ASaleInThePauseCanBeTakenBackOnlyUntilTheNextWaveStarts) {
     GameValue::shareGameValue()->life = 1000;
     // Into the pause after the first wave, 10 ticks before the next one comes.
     ASSERT_GE(battletest::tickUntil(
-                  battle, [] { return cur_bo == 2 && cur_bo_m == 0 && create_mon_frame_cur >= 10; }, 5000),
+                  battle,
+                  [this] {
+                      const auto& st = battle->state();
+                      return st.cur_bo == 2 && st.cur_bo_m == 0 && st.create_mon_frame_cur >= 10;
+                  },
+                  5000),
               0);
-    cur_sel_monId = tower->mId;
+    battle->state().cur_sel_monId = tower->mId;
     battle->pressChai(nullptr);
     gametest::frames(1);
     EXPECT_TRUE(undo->available()) << "sold in the pause";
     battletest::tick(battle, 12);
-    ASSERT_GT(cur_bo_m, 0) << "the next wave has started";
+    ASSERT_GT(battle->state().cur_bo_m, 0) << "the next wave has started";
     gametest::frames(1);
     const Snapshot sold = snapshot();
     EXPECT_FALSE(undo->undo());

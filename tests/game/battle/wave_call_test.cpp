@@ -40,7 +40,9 @@ int money() {
 // Ticks the battle until it waits for wave `wave`; false past the limit.
 bool untilWaitingFor(GameLayer* battle, int wave) {
     return battletest::tickUntil(
-               battle, [&] { return wavecall::waitingForWave() && cur_bo == wave; }, 5000) >= 0;
+               battle,
+               [&] { return wavecall::waitingForWave() && GameLayer::current()->state().cur_bo == wave; },
+               5000) >= 0;
 }
 
 } // namespace
@@ -74,15 +76,15 @@ TEST(WaveCall, TheOutlookIsWhatTheWaveBrings) {
         const wavecall::WaveOutlook first = wavecall::outlook(stage, 1), second = wavecall::outlook(stage, 2);
         EXPECT_EQ(first.count, rules::waveSize(1));
         EXPECT_EQ(first.pictureKind, rules::enemyKind(stage, 0));
-        for (int i = 0; i < 3000 && cur_bo <= 2; ++i) {
+        for (int i = 0; i < 3000 && GameLayer::current()->state().cur_bo <= 2; ++i) {
             battletest::tick(battle);
             for (Monster* m : *mon_Array) {
                 if (m->isTower || !seen.insert(m->mId).second)
                     continue;
-                const wavecall::WaveOutlook& o = cur_bo == 1 ? first : second;
-                ++spawned[cur_bo];
-                EXPECT_GE(m->maxHp, o.lifeMin) << "wave " << cur_bo;
-                EXPECT_LE(m->maxHp, o.lifeMax) << "wave " << cur_bo;
+                const wavecall::WaveOutlook& o = GameLayer::current()->state().cur_bo == 1 ? first : second;
+                ++spawned[GameLayer::current()->state().cur_bo];
+                EXPECT_GE(m->maxHp, o.lifeMin) << "wave " << GameLayer::current()->state().cur_bo;
+                EXPECT_LE(m->maxHp, o.lifeMax) << "wave " << GameLayer::current()->state().cur_bo;
                 EXPECT_GE(m->kind, o.pictureKind);
                 EXPECT_LT(m->kind, o.pictureKind + 4) << "one family";
             }
@@ -112,11 +114,11 @@ TEST(WaveCall, ATapOnThePreviewStartsTheWaveAtTheNextTickAndPaysForTheTimeSaved)
     tapOn(item);
     EXPECT_EQ(money(), before + 18);
     EXPECT_EQ(NextWavePreview::current()->dumpState()["lastBonus"].asInt(), 18);
-    EXPECT_EQ(cur_bo_m, 0);
+    EXPECT_EQ(GameLayer::current()->state().cur_bo_m, 0);
     battletest::tick(battle);
     EXPECT_EQ(battle->ticks(), tick + 1);
-    EXPECT_EQ(cur_bo_m, 1) << "the first enemy comes at the next tick";
-    EXPECT_EQ(cur_bo, 2);
+    EXPECT_EQ(GameLayer::current()->state().cur_bo_m, 1) << "the first enemy comes at the next tick";
+    EXPECT_EQ(GameLayer::current()->state().cur_bo, 2);
 
     eng::clearLogLines();
     EXPECT_EQ(wavecall::callEarly(), -1) << "the wave is on its way";
@@ -124,9 +126,9 @@ TEST(WaveCall, ATapOnThePreviewStartsTheWaveAtTheNextTickAndPaysForTheTimeSaved)
     EXPECT_EQ(money(), before + 18);
     // The rest of the wave comes at its usual pace, as many as ever.
     ASSERT_GE(battletest::tickUntil(
-                  battle, [] { return bo_end; }, 1000),
+                  battle, [] { return GameLayer::current()->state().bo_end; }, 1000),
               0);
-    EXPECT_EQ(cur_bo_m, rules::waveSize(2));
+    EXPECT_EQ(GameLayer::current()->state().cur_bo_m, rules::waveSize(2));
 }
 
 TEST(WaveCall, NoCallWhilePausedAndTheWholePauseIsWorthFortyNine) {
@@ -138,11 +140,12 @@ TEST(WaveCall, NoCallWhilePausedAndTheWholePauseIsWorthFortyNine) {
     EXPECT_FALSE(wavecall::waitingForWave());
     EXPECT_EQ(wavecall::callEarly(), -1) << "paused";
     EXPECT_EQ(money(), before);
-    EXPECT_EQ(create_mon_frame_cur, -80) << "the spawn count untouched";
-    inSys = false; // the panel's resume, without its animation
+    EXPECT_EQ(GameLayer::current()->state().create_mon_frame_cur, -80) << "the spawn count untouched";
+    GameLayer::current()->state().inSys = false; // the panel's resume, without its animation
     EXPECT_EQ(wavecall::callEarly(), 49) << "the whole pause saved";
     EXPECT_EQ(money(), before + 49);
-    EXPECT_EQ(create_mon_frame_cur, create_mon_frame - 1);
+    EXPECT_EQ(GameLayer::current()->state().create_mon_frame_cur,
+              GameLayer::current()->state().create_mon_frame - 1);
     // At the start the first wave comes at the next tick: a call then is worth nothing.
     battletest::startBattle(0);
     EXPECT_TRUE(wavecall::waitingForWave());

@@ -165,7 +165,8 @@ TEST_P(LayoutOverShapes, EveryScreenShowsItsControlsWhole) {
 // The battle's free cells of one row (rows from the bottom), left to right.
 std::vector<int> freeColumns(GameLayer* battle, int row) {
     std::vector<int> cols;
-    const int columns = static_cast<int>(battle->main->getContentSize().width) / oneh;
+    const int columns =
+        static_cast<int>(battle->main->getContentSize().width) / GameLayer::current()->state().oneh;
     for (int col = 0; col < columns; ++col)
         if (!battle->isBlockedTile(col, 9 - row))
             cols.push_back(col);
@@ -216,21 +217,25 @@ TEST_P(LayoutOverShapes, TheBattlesHudAndPopupsStayOnScreen) {
             ends.push_back(cols.back());
         for (int col : ends) {
             SCOPED_TRACE("cell " + std::to_string(col) + "," + std::to_string(row));
-            const eng::Vec2 centre(static_cast<float>(col * oneh + oneh / 2),
-                                   static_cast<float>(row * oneh + oneh / 2));
+            const eng::Vec2 centre(static_cast<float>(col * GameLayer::current()->state().oneh +
+                                                      GameLayer::current()->state().oneh / 2),
+                                   static_cast<float>(row * GameLayer::current()->state().oneh +
+                                                      GameLayer::current()->state().oneh / 2));
             // Pan until the cell is on screen, with room to spare so the drag is a real drag. What counts
             // is the part of the cell the background picture covers (the bottom row reaches 32 points below
             // it, where nothing is drawn).
             auto cellOnScreen = [&] {
                 const eng::Rect cell = battle->tmx_map->nodeToWorldTransform().applyToRect(
-                    eng::Rect(centre.x - oneh / 2.0f, centre.y - oneh / 2.0f, oneh, oneh));
+                    eng::Rect(centre.x - GameLayer::current()->state().oneh / 2.0f,
+                              centre.y - GameLayer::current()->state().oneh / 2.0f,
+                              GameLayer::current()->state().oneh, GameLayer::current()->state().oneh));
                 const eng::Rect picture = worldBox(battle->main);
                 const float bottom = std::fmax(cell.minY(), picture.minY());
                 return eng::Rect(cell.minX(), bottom, cell.size.width, cell.maxY() - bottom);
             };
             eng::Vec2 at = battletest::onScreen(battle, centre);
             if (!inside(cellOnScreen(), screen)) {
-                const float margin = oneh * 1.5f;
+                const float margin = GameLayer::current()->state().oneh * 1.5f;
                 eng::Vec2 goal(std::fmin(std::fmax(at.x, screen.minX() + margin), screen.maxX() - margin),
                                std::fmin(std::fmax(at.y, screen.minY() + margin), screen.maxY() - margin));
                 battletest::touch(middle, middle + (goal - at), 8);
@@ -244,8 +249,9 @@ TEST_P(LayoutOverShapes, TheBattlesHudAndPopupsStayOnScreen) {
                 continue; // under the HUD: a tap there is the button's or the bar's
             battletest::tap(at);
             gametest::runSeconds(0.7f);
-            ASSERT_TRUE(isInLan) << "the tap at " << at.x << "," << at.y << " opened no strip (paused "
-                                 << inSys << ")";
+            ASSERT_TRUE(GameLayer::current()->state().isInLan)
+                << "the tap at " << at.x << "," << at.y << " opened no strip (paused "
+                << GameLayer::current()->state().inSys << ")";
             expectButtons("build strip", {{"press_icon", 7}});
             // Build through the strip, then open the new tower's menu.
             ASSERT_TRUE(screentest::press("press_icon", 2));

@@ -166,7 +166,7 @@ TEST_P(StringsFit, EveryTextFitsItsBoxAndBreaksByTheRules) {
     for (bool win : {true, false}) {
         battle = battletest::startBattle(1);
         ASSERT_NE(battle, nullptr);
-        isWin = win;
+        GameLayer::current()->state().isWin = win;
         battle->runCCBI_GameEnd(win ? "game/shengli" : "game/shibai");
         battletest::tick(battle, 14);
         measureScene(win ? "victory" : "defeat");
