@@ -52,6 +52,7 @@ void Bullet::initValue(int kind, int, Monster* shooter, Monster* target, int off
     }
     type = kind;
     damage = 0;
+    shooterId = shooter ? shooter->mId : -1;
     speed = bullet_speed[kind];
     sprite = takeLook(kind, shooter);
 

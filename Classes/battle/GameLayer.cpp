@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "battle/BattleGlobals.h"
+#include "battle/BattleReport.h"
 #include "battle/BattleRules.h"
 #include "battle/BattleTags.h"
 #include "battle/Bullet.h"
@@ -165,6 +166,7 @@ void GameLayer::setupStage() {
     UpgradePreview::attach(this);
     TowerUndo::attach(this);
     WavePlanPanel::attach(this);
+    BattleReport::attach(this);
 }
 
 // The background picture replaces the scene file's placeholder, hanging from its top-left corner at the

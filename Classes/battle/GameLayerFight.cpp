@@ -1,6 +1,7 @@
 // GameLayer: the unit pass (walking, target choice, volleys) and the bullet pass (hits, area effects,
 // slow-down, kills and bounty), and the one-shot effects they show.
 #include "battle/BattleGlobals.h"
+#include "battle/BattleReport.h"
 #include "battle/BattleRules.h"
 #include "battle/BattleScenes.h"
 #include "battle/BattleTags.h"
@@ -206,12 +207,17 @@ void strike(GameLayer& battle, const Bullet* b, Monster* enemy) {
         playSound("music/baozha.mp3");
         makeHitEffect(8, enemy->getMidPos(), battle.bulletBatch());
     } else if (b->type == 5) {
-        makeHitEffect(7, enemy->getMidPos(), battle.bulletBatch())->damage = b->damage;
+        Bullet* frost = makeHitEffect(7, enemy->getMidPos(), battle.bulletBatch());
+        frost->damage = b->damage;
+        frost->shooterId = b->shooterId;
     } else if (b->type == 7) {
         slowDown(enemy);
     }
-    if (b->type <= 5 || b->type == 6 || b->type == 7)
+    if (b->type <= 5 || b->type == 6 || b->type == 7) {
         battle.bulletCllisionMon(enemy, b->damage);
+        if (!enemy->isAlive)
+            BattleReport::killed(b->shooterId, enemy->mId);
+    }
 }
 
 // The shot against every enemy in array order; true when a projectile hit one and is gone.

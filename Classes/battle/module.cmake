@@ -28,6 +28,7 @@ list(APPEND GAME_SOURCES
   Classes/battle/UpgradePreview.cpp
   Classes/battle/TowerUndo.cpp
   Classes/battle/WavePlanPanel.cpp
+  Classes/battle/BattleReport.cpp
 )
 # The battle's model (plain C++, nothing of the 2D layer): its test binary builds it alone.
 set(BATTLE_MODEL_SOURCES Classes/battle/model/BattleTables.cpp Classes/battle/model/BattleRandom.cpp

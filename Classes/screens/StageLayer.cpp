@@ -2,18 +2,48 @@
 // every map set opens stage by stage as the progress climbs through it.
 #include "screens/StageLayer.h"
 
+#include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/Game.h"
 #include "core/SceneIds.h"
 #include "engine/log.h"
 #include "engine/sprite.h"
+#include "engine/sprite_frame_cache.h"
 #include "state/GameValue.h"
+#include "state/StageReport.h"
+#include "widgets/ReportCard.h"
 
 namespace {
 // The stars on a stage button (tags 1..3), seen from its bottom-left corner.
 constexpr float kStarScale = 0.34f, kStarGap = 27, kStarY = 30;
 constexpr int kFirstStarTag = 1;
+constexpr int kStageCount = 3 * StageLayer::kStages;
+
+// The battle's pictures of an enemy kind (7..18: three families of four) and of a tower kind's icon.
+std::string enemyFrame(int kind) {
+    static const char* const stems[3] = {"tiankongguai", "caodiguai", "haidiguai"};
+    const int enemy = kind - 7;
+    if (enemy < 0 || enemy >= 12)
+        return "";
+    return std::string(stems[enemy / 4]) + std::to_string(enemy % 4 + 1) + "_0.png";
+}
+
+std::vector<std::pair<std::string, int>> faces(const std::map<int, int>& byKind) {
+    std::vector<std::pair<std::string, int>> out;
+    for (const auto& [kind, n] : byKind)
+        out.emplace_back(enemyFrame(kind), n);
+    return out;
+}
+
+void play(int stage) {
+    GameValue* value = GameValue::shareGameValue();
+    value->curMode = stage / StageLayer::kStages;
+    value->curStage = stage;
+    Game::shareGame()->runWithSceneId(SceneId::Battle, SceneSwitch::Replace);
+}
 } // namespace
 
 StageLayer* StageLayer::create() {
@@ -59,6 +89,7 @@ void StageLayer::onNodeLoaded(eng::Node* root, eng::NodeLoader* loader) {
         if (but[i]->isEnabled())
             showStars(but[i]);
     }
+    showReport();
 }
 
 void StageLayer::showStars(eng::MenuItemImage* button) {
@@ -104,4 +135,36 @@ void StageLayer::gotoGame() {
 
 void StageLayer::pressNo(eng::Ref* sender) {
     Game::shareGame()->runWithSceneId(SceneId::ModeSelect, SceneSwitch::Replace);
+}
+
+int StageLayer::reportNextStage() {
+    const int next = StageReport::last().stage + 1;
+    return next < kStageCount && next <= GameValue::shareGameValue()->limitStage ? next : -1;
+}
+
+void StageLayer::showReport() {
+    StageReport& r = StageReport::last();
+    if (!r.valid)
+        return;
+    // The battle's pictures: enemies and tower icons.
+    eng::SpriteFrameCache::instance().addSpriteFramesWithFile("game/gameres0.plist", "game/gameres0.pvr");
+    eng::SpriteFrameCache::instance().addSpriteFramesWithFile("game/hud.plist");
+    ReportCardContent c;
+    c.title =
+        Game::getStringFromRes(r.won ? "victory" : "defeat") + "  " + std::to_string(r.stage % kStages + 1);
+    c.good = r.won;
+    c.rows = {{Game::getStringFromRes("wave_plan"),
+               std::to_string(r.wavesSurvived) + "/" + std::to_string(r.waves)},
+              {Game::getStringFromRes("report_earned"), std::to_string(r.earned)},
+              {Game::getStringFromRes("report_spent"), std::to_string(r.spent)}};
+    c.first = {Game::getStringFromRes("report_stopped"), faces(r.stopped)};
+    c.second = {Game::getStringFromRes("report_escaped"), faces(r.escaped)};
+    for (const StageReport::TowerKills& t : r.towers)
+        c.bars.emplace_back("icon" + std::to_string(t.kind) + "_n.png", t.kills);
+    const int stage = r.stage;
+    c.again = [stage] { play(stage); };
+    if (reportNextStage() >= 0)
+        c.next = [] { play(reportNextStage()); };
+    ReportCard::attach(this, std::move(c), !r.shown);
+    r.shown = true;
 }

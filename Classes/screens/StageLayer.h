@@ -33,9 +33,13 @@ public:
     void pressNo(eng::Ref* sender);
 
     eng::MenuItemImage* getButton(int i) const { return but[i]; }
+    // The stage the report's next button starts: the one after the reported stage when it is open, or -1.
+    static int reportNextStage();
 
 private:
     void showStars(eng::MenuItemImage* button);
+    // The last battle's report: its card the first time the list opens after the battle, else its opener.
+    void showReport();
 
     eng::RefPtr<eng::MenuItemImage> but[kStages];
 };

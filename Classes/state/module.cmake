@@ -1,3 +1,4 @@
 list(APPEND GAME_SOURCES
   Classes/state/GameValue.cpp
+  Classes/state/StageReport.cpp
 )

@@ -256,6 +256,20 @@ void undoGlyph(cairo_t* cr, double s) {
     cairo_stroke(cr);
 }
 
+// The report mark: three white bars of a chart on a base line, outlined.
+void chartGlyph(cairo_t* cr, double s) {
+    const double heights[3] = {0.22, 0.38, 0.3};
+    for (int i = 0; i < 3; ++i) {
+        const double x = s * (0.28 + 0.16 * i), h = s * heights[i];
+        roundedRectPath(cr, x, s * 0.66 - h, s * 0.12, h, 2);
+        setColor(cr, palette::white);
+        cairo_fill_preserve(cr);
+        setColor(cr, palette::outline);
+        cairo_set_line_width(cr, 2.5);
+        cairo_stroke(cr);
+    }
+}
+
 void sellGlyph(cairo_t* cr, double s) {
     coin(cr, s / 2, s * 0.36, 14);
 }
@@ -298,6 +312,20 @@ void addHudFrames(std::vector<AtlasInput>& frames) {
     add(frames, "hud_coin.png", 52, 52, [](cairo_t* cr) { coin(cr, 26, 26, 23); });
     add(frames, "hud_wave.png", 52, 52, [](cairo_t* cr) { waveFlag(cr, 52); });
     add(frames, "hud_pill.png", 220, 50, [](cairo_t* cr) { pill(cr, 220, 50); });
+    // The stage report's card on the stage list.
+    add(frames, "report_card.png", 600, 420, [](cairo_t* cr) {
+        roundedRectPath(cr, 3, 3, 594, 414, 26);
+        setColor(cr, palette::outline, 0.9);
+        cairo_fill_preserve(cr);
+        setColor(cr, palette::white, 0.8);
+        cairo_set_line_width(cr, 3);
+        cairo_stroke(cr);
+        cairo_move_to(cr, 24, 72);
+        cairo_line_to(cr, 576, 72);
+        setColor(cr, palette::white, 0.35);
+        cairo_set_line_width(cr, 1.5);
+        cairo_stroke(cr);
+    });
     // The stage's wave plan beside the pause panel.
     add(frames, "sys_plan.png", 250, 380, [](cairo_t* cr) {
         roundedRectPath(cr, 2, 2, 246, 376, 20);
@@ -344,6 +372,18 @@ void addHudFrames(std::vector<AtlasInput>& frames) {
         add(frames, "hud_undo" + sfx, 64, 64, [&](cairo_t* cr) {
             roundButton(cr, 64, palette::purple, pressed);
             undoGlyph(cr, 64);
+        });
+        add(frames, "report_open" + sfx, 72, 72, [&](cairo_t* cr) {
+            roundButton(cr, 72, palette::teal, pressed);
+            chartGlyph(cr, 72);
+        });
+        add(frames, "report_again" + sfx, 72, 72, [&](cairo_t* cr) {
+            roundButton(cr, 72, palette::orange, pressed);
+            undoGlyph(cr, 72);
+        });
+        add(frames, "report_next" + sfx, 72, 72, [&](cairo_t* cr) {
+            roundButton(cr, 72, palette::green, pressed);
+            speedGlyph(cr, 72, 1);
         });
         add(frames, "hud_next" + sfx, 240, 84, [&](cairo_t* cr) { nextWavePlate(cr, 240, 84, pressed); });
         add(frames, "btn_sell" + sfx, 76, 76, [&](cairo_t* cr) {

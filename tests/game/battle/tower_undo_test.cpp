@@ -139,3 +139,30 @@ TEST_F(Undo, RefusedOnceTheTowerHasFiredOrItsTimeIsOver) {
     EXPECT_FALSE(undo->available());
     EXPECT_FALSE(undo->undo());
 }
+
+TEST_F(Undo, ASaleInThePauseCanBeTakenBackOnlyUntilTheNextWaveStarts) {
+    ASSERT_TRUE(battle->buildAt(2, col, row));
+    Monster* tower = towerAt(rules::cellCentre({col, row}));
+    ASSERT_NE(tower, nullptr);
+    GameValue::shareGameValue()->life = 1000;
+    // Into the pause after the first wave, 10 ticks before the next one comes.
+    ASSERT_GE(battletest::tickUntil(
+                  battle,
+                  [this] {
+                      const auto& st = battle->state();
+                      return st.cur_bo == 2 && st.cur_bo_m == 0 && st.create_mon_frame_cur >= 10;
+                  },
+                  5000),
+              0);
+    battle->state().cur_sel_monId = tower->mId;
+    battle->pressChai(nullptr);
+    gametest::frames(1);
+    EXPECT_TRUE(undo->available()) << "sold in the pause";
+    battletest::tick(battle, 12);
+    ASSERT_GT(battle->state().cur_bo_m, 0) << "the next wave has started";
+    gametest::frames(1);
+    const Snapshot sold = snapshot();
+    EXPECT_FALSE(undo->undo());
+    EXPECT_TRUE(snapshot() == sold);
+    EXPECT_EQ(towerAt(rules::cellCentre({col, row})), nullptr);
+}

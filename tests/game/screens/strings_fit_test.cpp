@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "battle/BattleGlobals.h"
+#include "battle/BattleReport.h"
 #include "battle/BattleRules.h"
 #include "battle/GameLayer.h"
 #include "core/Game.h"
@@ -201,6 +202,21 @@ TEST_P(StringsFit, EveryTextFitsItsBoxAndBreaksByTheRules) {
         battletest::tap(eng::Vec2(300, 300));
         gametest::frames(15);
         measureScene("tower menu");
+    }
+
+    // The last battle's report on the stage list.
+    {
+        StageReport& report = BattleReport::last();
+        report = StageReport{};
+        report.valid = true;
+        report.stage = 1;
+        report.waves = report.wavesSurvived = 6;
+        report.towers = {{1, 2, 4}};
+        report.stopped = {{7, 3}};
+        report.escaped = {{8, 1}};
+        values().curMode = 0;
+        show(SceneId::StageSelect, SceneSwitch::Replace);
+        measureScene("stage report");
     }
 
     // Every text the game ships in this language has been on some screen.

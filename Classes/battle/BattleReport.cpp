@@ -1,0 +1,114 @@
+// BattleReport: money, enemies and towers compared step by step with what was seen before; an enemy gone
+// without a killing hit walked out.
+#include "battle/BattleReport.h"
+
+#include <algorithm>
+
+#include "battle/BattleGlobals.h"
+#include "battle/GameLayer.h"
+#include "battle/Monster.h"
+#include "core/StateDump.h"
+#include "state/GameValue.h"
+
+namespace {
+BattleReport* g_current = nullptr;
+} // namespace
+
+void BattleReport::attach(GameLayer* battle) {
+    if (!battle)
+        return;
+    BattleReport* report = eng::createNode<BattleReport>();
+    report->battle_ = battle;
+    report->now_.stage = GameValue::shareGameValue()->curStage;
+    report->now_.waves = battle->state().need_bo;
+    report->money_ = GameValue::shareGameValue()->money;
+    battle->addChild(report);
+    g_current = report;
+    last().shown = true; // a new battle: the last report is not offered any more
+    last().valid = false;
+    report->schedule(&BattleReport::watch);
+}
+
+BattleReport::~BattleReport() {
+    if (g_current == this)
+        g_current = nullptr;
+}
+
+void BattleReport::killed(int shooter, int enemyId) {
+    if (!g_current || g_current->finished_)
+        return;
+    g_current->killedIds_[enemyId] = true;
+    for (StageReport::TowerKills& t : g_current->now_.towers)
+        if (t.id == shooter)
+            ++t.kills;
+}
+
+void BattleReport::watch(float) {
+    if (finished_ || !mon_Array)
+        return;
+    const int money = GameValue::shareGameValue()->money;
+    if (money > money_)
+        now_.earned += money - money_;
+    else
+        now_.spent += money_ - money;
+    money_ = money;
+
+    std::map<int, int> alive;
+    for (Monster* m : *mon_Array) {
+        if (!m->isTower) {
+            alive[m->mId] = m->kind;
+            continue;
+        }
+        bool known = false;
+        for (const StageReport::TowerKills& t : now_.towers)
+            known = known || t.id == m->mId;
+        if (!known)
+            now_.towers.push_back({m->mId, m->kind, 0});
+    }
+    for (const auto& [id, kind] : alive_)
+        if (!alive.count(id))
+            ++(killedIds_.count(id) ? now_.stopped : now_.escaped)[kind];
+    alive_ = std::move(alive);
+    if (battle_->state().isInGameEnd)
+        finish();
+}
+
+void BattleReport::finish() {
+    finished_ = true;
+    const bool won = battle_->state().isWin;
+    now_.won = won;
+    now_.wavesSurvived = won ? now_.waves : std::max(0, battle_->state().cur_bo - 1);
+    now_.valid = true;
+    now_.shown = false;
+    last() = now_;
+    // From the first battle that ended on: the report in every dump, for scripts to check.
+    StateDump::setSection("stageReport", [] { return toJson(last()); });
+}
+
+Json::Value BattleReport::toJson(const StageReport& r) {
+    Json::Value v(Json::objectValue);
+    v["valid"] = r.valid;
+    v["shown"] = r.shown;
+    v["won"] = r.won;
+    v["stage"] = r.stage;
+    v["waves"] = r.waves;
+    v["wavesSurvived"] = r.wavesSurvived;
+    v["earned"] = r.earned;
+    v["spent"] = r.spent;
+    for (const auto* side : {&r.stopped, &r.escaped}) {
+        Json::Value byKind(Json::objectValue);
+        for (const auto& [kind, n] : *side)
+            byKind[std::to_string(kind)] = n;
+        v[side == &r.stopped ? "stopped" : "escaped"] = byKind;
+    }
+    Json::Value towers(Json::arrayValue);
+    for (const StageReport::TowerKills& t : r.towers) {
+        Json::Value tj(Json::objectValue);
+        tj["id"] = t.id;
+        tj["kind"] = t.kind;
+        tj["kills"] = t.kills;
+        towers.append(tj);
+    }
+    v["towers"] = towers;
+    return v;
+}

@@ -1,0 +1,6 @@
+#include "state/StageReport.h"
+
+StageReport& StageReport::last() {
+    static StageReport report;
+    return report;
+}
