@@ -98,6 +98,15 @@ void ReportCard::openCard() {
     menu_->addChild(card);
     card_ = card;
 
+    addFigures(card);
+    addChart(card);
+    addButtons(card);
+    if (open_)
+        open_->setVisible(false);
+}
+
+// The title, the figures and the two rows of faces, from the top of the card down.
+void ReportCard::addFigures(eng::Node* card) const {
     if (BannerText* t =
             BannerText::create(content_.title, 34, content_.good ? kGold : kCream, eng::Size(520, 50))) {
         t->setPosition(kCardW / 2, kCardH - 36);
@@ -123,7 +132,9 @@ void ReportCard::openCard() {
         faceRow(card, row->faces, 28, y - 30);
         y -= 66;
     }
+}
 
+void ReportCard::addChart(eng::Node* card) const {
     // The chart: one bar a value, as high as it is against the highest.
     int best = 1;
     for (const auto& bar : content_.bars)
@@ -153,7 +164,10 @@ void ReportCard::openCard() {
             card->addChild(n);
         }
     }
+}
 
+// Play again and play the next stage, each only when the stage list can do it.
+void ReportCard::addButtons(eng::Node* card) {
     const eng::Vec2 corner = card->getPosition() - eng::Vec2(kCardW / 2, kCardH / 2);
     struct Button {
         const char* frame;
@@ -177,8 +191,6 @@ void ReportCard::openCard() {
         item->setPosition(corner + eng::Vec2(b.x, 44));
         menu_->addChild(item, 1);
     }
-    if (open_)
-        open_->setVisible(false);
 }
 
 void ReportCard::closeCard() {

@@ -45,6 +45,9 @@ public:
 
 private:
     void openCard();
+    void addFigures(eng::Node* card) const;
+    void addChart(eng::Node* card) const;
+    void addButtons(eng::Node* card);
     void closeCard();
 
     ReportCardContent content_;
