@@ -303,6 +303,8 @@ TEST_P(DamagedStoreTest, IsMovedAsideAndAFreshStoreUsed) {
             bytes.replace(16, 8, "\xff\xff\xff\xff\xff\xff\xff\xff");
         if (damage == "unknown schema format") // SQLite opens it, then calls it an unsupported file format
             bytes.replace(44, 4, "\xff\xff\xff\xff");
+        if (damage == "unknown write version") // SQLite reads it, and only reads it
+            bytes[18] = '\x2f';
     }
     writeBytes(path, bytes);
     eng::clearLogLines();
@@ -329,7 +331,8 @@ TEST_P(DamagedStoreTest, IsMovedAsideAndAFreshStoreUsed) {
 
 INSTANTIATE_TEST_SUITE_P(Damage, DamagedStoreTest,
                          ::testing::Values("garbage", "text file", "truncated header", "truncated to half",
-                                           "zeroed page", "scribbled header", "unknown schema format"),
+                                           "zeroed page", "scribbled header", "unknown schema format",
+                                           "unknown write version"),
                          [](const auto& info) {
                              std::string name = info.param;
                              for (char& c : name)

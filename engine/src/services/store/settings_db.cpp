@@ -2,6 +2,7 @@
 #include "services/store/settings_db.h"
 
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <cstddef>
 #include <cstdio>
@@ -50,6 +51,12 @@ int firstText(sqlite3* db, const char* sql, std::string& out) {
     }
     sqlite3_finalize(stmt);
     return rc;
+}
+
+// The file and its folder may be written by this process (so a read-only open is the file's own doing).
+bool mayWrite(const std::string& path) {
+    const std::string folder = std::filesystem::path(path).parent_path().string();
+    return access(path.c_str(), W_OK) == 0 && access(folder.empty() ? "." : folder.c_str(), W_OK) == 0;
 }
 
 } // namespace
@@ -104,6 +111,24 @@ bool SettingsDb::open(const std::string& path) {
         return false;
     }
     path_ = path;
+    // A file that may be written, yet that SQLite opens for reading only, names in its header a format
+    // this build cannot write (a damaged header, as far as the game is concerned): kept aside like any
+    // damaged store, and a fresh one started.
+    if (sqlite3_db_readonly(db_, "main") == 1 && mayWrite(path)) {
+        close();
+        std::string aside;
+        if (!moveAside(path, aside))
+            return false;
+        log("settings: %s is not a usable store (its header forbids writing it); moved it to %s and started "
+            "a fresh one",
+            path.c_str(), aside.c_str());
+        if (tryOpen(path, why) != Outcome::Ok) {
+            close();
+            log("settings: cannot open %s: %s", path.c_str(), why.c_str());
+            return false;
+        }
+        path_ = path;
+    }
     // SQLite opens a write-protected file for reading without a word; say it once here rather than on
     // every set.
     if (sqlite3_db_readonly(db_, "main") == 1) {
