@@ -183,21 +183,21 @@ bool decodeVorbis(const std::vector<unsigned char>& bytes, double maxSeconds, Pc
 
 // WAV through SDL: its decoded size is bounded by the file's (ADPCM expands at most fourfold).
 bool decodeWav(const std::vector<unsigned char>& bytes, double maxSeconds, Pcm& pcm, std::string& why) {
-    SDL_AudioSpec spec{};
+    SDL_AudioSpec wavFormat{};
     Uint8* buffer = nullptr;
     Uint32 length = 0;
-    if (!SDL_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1, &spec, &buffer,
-                        &length)) {
+    if (!SDL_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1, &wavFormat,
+                        &buffer, &length)) {
         why = std::string("is not a readable WAV file: ") + SDL_GetError();
         return false;
     }
-    SDL_AudioStream* stream =
-        SDL_NewAudioStream(spec.format, spec.channels, spec.freq, AUDIO_S16SYS, spec.channels, spec.freq);
+    SDL_AudioStream* stream = SDL_NewAudioStream(wavFormat.format, wavFormat.channels, wavFormat.freq,
+                                                 AUDIO_S16SYS, wavFormat.channels, wavFormat.freq);
     bool ok = stream && SDL_AudioStreamPut(stream, buffer, static_cast<int>(length)) == 0 &&
               SDL_AudioStreamFlush(stream) == 0;
     if (ok) {
-        pcm.rate = spec.freq;
-        pcm.channels = spec.channels;
+        pcm.rate = wavFormat.freq;
+        pcm.channels = wavFormat.channels;
         pcm.samples.resize(static_cast<size_t>(SDL_AudioStreamAvailable(stream)) / 2);
         SDL_AudioStreamGet(stream, pcm.samples.data(), static_cast<int>(pcm.samples.size() * 2));
         ok = withinLength(pcm, maxSeconds, why);
