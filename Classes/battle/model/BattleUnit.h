@@ -1,5 +1,6 @@
 // A unit's rule fields as plain data: a tower the player built (kinds 0..6) or an enemy on the path
-// (7..18). What the battle shows of it (its body, animations, marker) is the scene graph's.
+// (7..18). What the battle shows of it (its body, animations, marker) is the scene graph's; a shot's
+// fields are BattleShot's.
 #pragma once
 
 struct BattleUnit {
@@ -24,12 +25,4 @@ struct BattleUnit {
     int price = 0;      // a tower's build price (sales and upgrades are priced from it)
     int slowFrames = 0; // ticks of slow-down left
     int hurtFrames = 0; // ticks the life bar stays shown
-};
-
-// A shot's rule fields: a projectile (kinds 0..5) or an area effect (6..8).
-struct BattleShot {
-    int speed = 0;
-    int type = 0;
-    int damage = 0;
-    bool isOver = false; // it has hit or ended and waits for removal
 };
