@@ -3,7 +3,7 @@
 // The shot's look (a sprite that follows `position`) is the view's.
 #pragma once
 
-#include "battle/model/BattleState.h"
+#include "battle/model/BattlePoint.h"
 
 struct BattleShot {
     int type = 0;         // 0..5 projectiles, 6..8 area effects
@@ -17,6 +17,8 @@ struct BattleShot {
     float seconds = 0;    // how long the flight, or the area effect, lasts
     float elapsed = 0;    // seconds of frame time it has run
     bool isOver = false;  // it has hit or ended and waits for removal
+
+    bool operator==(const BattleShot&) const = default;
 
     // visit(name, value) for every field, in the order above.
     template <typename Self, typename Visitor> static void forEachField(Self& shot, Visitor&& visit) {

@@ -11,11 +11,6 @@
 #include "battle/model/ShotFlight.h"
 #include "battle/model/ShotHits.h"
 
-// Points compare exactly (found by argument lookup, so in the points' own namespace).
-static bool operator==(BattlePoint a, BattlePoint b) {
-    return a.x == b.x && a.y == b.y;
-}
-
 namespace {
 
 using shots::AreaEffectShape;
