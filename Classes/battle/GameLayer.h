@@ -21,7 +21,7 @@
 #include "engine/tile_map.h"
 
 #include "battle/model/BattleCommand.h"
-#include "battle/model/BattleState.h"
+#include "battle/model/BattleWorld.h"
 
 class Bullet;
 class GameValue;
@@ -164,6 +164,9 @@ public:
     // This battle's clock, waves, outcome and modes.
     BattleState& state() { return state_; }
     const BattleState& state() const { return state_; }
+    // This battle's whole record (its state among it).
+    BattleWorld& world() { return world_; }
+    const BattleWorld& world() const { return world_; }
     eng::Node* unitBatch() const;
     eng::Node* bulletBatch() const;
 
@@ -227,8 +230,9 @@ private:
     void showSpeed();
     bool isOnScreen() const;
 
-    BattleState state_;
-    int speed_ = 1; // a new battle starts at x1
+    BattleWorld world_;
+    BattleState& state_ = world_.state; // the part of the world most of the battle's code reads
+    int speed_ = 1;                     // a new battle starts at x1
     bool setUp_ = false;
     eng::Vec2 sysParked_;   // the pause panel's place above the screen, as the scene file put it
     bool released_ = false; // the battle's one scene change away has been asked for
