@@ -4,6 +4,8 @@ list(APPEND GAME_SOURCES
   Classes/battle/BattleGlobals.cpp
   Classes/battle/model/BattleRandom.cpp
   Classes/battle/model/BattleWaves.cpp
+  Classes/battle/model/BattlePath.cpp
+  Classes/battle/model/BattleUnits.cpp
   Classes/battle/BattleScenes.cpp
   Classes/battle/HitEffects.cpp
   Classes/battle/Monster.cpp
@@ -32,4 +34,4 @@ list(APPEND GAME_SOURCES
 )
 # The battle's model (plain C++, nothing of the 2D layer): its test binary builds it alone.
 set(BATTLE_MODEL_SOURCES Classes/battle/model/BattleTables.cpp Classes/battle/model/BattleRandom.cpp
-  Classes/battle/model/BattleWaves.cpp)
+  Classes/battle/model/BattleWaves.cpp Classes/battle/model/BattlePath.cpp Classes/battle/model/BattleUnits.cpp)
