@@ -21,6 +21,7 @@
 #include "engine/sprite.h"
 #include "engine/tile_map.h"
 
+#include "battle/model/BattleCommand.h"
 #include "battle/model/BattleWorld.h"
 
 class Bullet;
@@ -63,6 +64,11 @@ public:
     // ---- HUD (GameLayerHud.cpp) ----
     void init_icon_need_money(); // the build strip's prices, once at setup
     void update_Icon_Money();    // each price shown as affordable or too dear for the coins now
+
+    // ---- commands (GameLayerCommands.cpp) ----
+    // Applies what a player asks (a build, an upgrade, a sale, the pause, the resume, the leave, the
+    // speed), whoever asks it: the touches, the keys, scripts. False, with a log line, when refused.
+    bool apply(const BattleCommand& command);
 
     // ---- touches, panning, popups (GameLayerTouch.cpp) ----
     bool onTouchBegan(eng::Touch* touch) override;
@@ -188,6 +194,13 @@ protected:
     ~GameLayer() override;
 
 private:
+    // What each command does today (GameLayerTowers.cpp, GameLayerPause.cpp).
+    bool upgradeTower(int unitId);
+    bool sellTower(int unitId);
+    bool pauseBattle();
+    bool resumeBattle();
+    bool leaveBattle();
+
     eng::MenuItemImage* icon(int i) const;
     // Members the scene file did not give (or gave as another kind): one log line, then a hidden stand-in
     // so the battle never reaches for a missing node.

@@ -134,7 +134,7 @@ bool touches(const Bullet* b, Monster* enemy) {
 // The slow-down effect's touch: a slowed enemy stays slowed for longer, another one slows down (with the
 // marker when one can be had).
 void slowDown(Monster* enemy) {
-    if (!battlemodel::slowDown(*enemy))
+    if (!shots::slowDown(*enemy))
         return;
     // Without a marker to show (logged by the reader) the slow-down applies all the same.
     if (eng::Node* marker = HitEffects::instance().take(kSlowMarkerFile)) {

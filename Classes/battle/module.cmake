@@ -6,6 +6,8 @@ list(APPEND GAME_SOURCES
   Classes/battle/model/BattleWaves.cpp
   Classes/battle/model/BattlePath.cpp
   Classes/battle/model/BattleUnits.cpp
+  Classes/battle/model/ShotFlight.cpp
+  Classes/battle/model/ShotHits.cpp
   Classes/battle/BattleScenes.cpp
   Classes/battle/HitEffects.cpp
   Classes/battle/Monster.cpp
@@ -23,6 +25,7 @@ list(APPEND GAME_SOURCES
   Classes/battle/GameLayerPause.cpp
   Classes/battle/GameLayerSpeed.cpp
   Classes/battle/GameLayerDump.cpp
+  Classes/battle/GameLayerCommands.cpp
   Classes/battle/WaveCall.cpp
   Classes/battle/NextWavePreview.cpp
   Classes/battle/TowerInfo.cpp
@@ -34,4 +37,5 @@ list(APPEND GAME_SOURCES
 )
 # The battle's model (plain C++, nothing of the 2D layer): its test binary builds it alone.
 set(BATTLE_MODEL_SOURCES Classes/battle/model/BattleTables.cpp Classes/battle/model/BattleRandom.cpp
-  Classes/battle/model/BattleWaves.cpp Classes/battle/model/BattlePath.cpp Classes/battle/model/BattleUnits.cpp)
+  Classes/battle/model/BattleWaves.cpp Classes/battle/model/BattlePath.cpp Classes/battle/model/BattleUnits.cpp
+  Classes/battle/model/ShotFlight.cpp Classes/battle/model/ShotHits.cpp)

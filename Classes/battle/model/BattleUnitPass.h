@@ -14,6 +14,7 @@
 
 #include "battle/model/BattlePath.h"
 #include "battle/model/BattleUnits.h"
+#include "battle/model/ShotHits.h"
 
 namespace battlemodel {
 
@@ -134,7 +135,7 @@ template <typename Units, typename Out>
 void tickUnits(Units& units, const UnitPassContext& context, Out& out) {
     for (size_t i = 0; i < units.size();) {
         BattleUnit& u = units.unit(i);
-        if (tickSlowDown(u))
+        if (shots::tickSlowDown(u))
             out.slowEnded(u);
         if (u.state == 0) {
             if (!u.isTower && walk(units, i, context, out))

@@ -1,4 +1,4 @@
-// A unit's own rules: set-up and levels, its cycles, slow-down, hits, and the path step.
+// A unit's own rules: set-up and levels, its cycles, hits, and the path step.
 #include "battle/model/BattleUnits.h"
 
 #include "battle/model/BattlePath.h"
@@ -54,24 +54,6 @@ bool advanceCycle(BattleUnit& unit, float dt) {
     unit.cycleTime = length;
     unit.actionDone = true;
     return true;
-}
-
-bool tickSlowDown(BattleUnit& enemy) {
-    if (enemy.slowFrames <= 0)
-        return false;
-    enemy.slowFrames -= 1;
-    if (enemy.slowFrames != 0)
-        return false;
-    enemy.speed += kSlowDown;
-    return true;
-}
-
-bool slowDown(BattleUnit& enemy) {
-    const bool starts = enemy.slowFrames <= 0;
-    enemy.slowFrames = kSlowFrames;
-    if (starts)
-        enemy.speed -= kSlowDown;
-    return starts;
 }
 
 bool hit(BattleUnit& unit, int damage) {

@@ -1,5 +1,5 @@
 // The rules of a unit on its own: its set-up from the unit tables, a level's gains, the stand and attack
-// cycles advanced by frame time, the slow-down, a hit, and an enemy's step along the path.
+// cycles advanced by frame time, a hit, and an enemy's step along the path.
 #pragma once
 
 #include "battle/model/BattleUnit.h"
@@ -13,8 +13,6 @@ struct BodyFacts {
 
 namespace battlemodel {
 
-constexpr int kSlowFrames = 40; // ticks a slow-down lasts
-constexpr int kSlowDown = 2;    // the speed it takes away
 constexpr int kHurtFrames = 40; // ticks the life bar stays shown after a hit
 
 // A new unit of a valid `kind` (0..18) with the table's numbers, at `at`, standing, without a level yet.
@@ -27,10 +25,6 @@ void startCycle(BattleUnit& unit, int state);
 // Plays `dt` seconds of the running cycle; true when it ended with them (actionDone is then set).
 bool advanceCycle(BattleUnit& unit, float dt);
 
-// A tick of the slow-down; true when it ended now (the speed is back).
-bool tickSlowDown(BattleUnit& enemy);
-// The frost's touch: a slowed enemy stays slowed for longer, another one slows down; true for the latter.
-bool slowDown(BattleUnit& enemy);
 // A hit of `damage` (negative); true when the unit has no life left (it is then no longer alive).
 bool hit(BattleUnit& unit, int damage);
 

@@ -97,8 +97,8 @@ TEST(BattleUnitCycle, StandingAgainForgetsTheTargetAndRestarts) {
     EXPECT_EQ(framesToEnd(t, kFrame), 30);
 }
 
-// A level's gains and a hit's, a slow-down's start, renewal and end.
-TEST(BattleUnitRules, LevelsHitsAndSlowDowns) {
+// A level's gains and a hit's.
+TEST(BattleUnitRules, LevelsAndHits) {
     BattleUnit t = tower(1, 2, 3, {100, 100});
     EXPECT_EQ(t.attack, attackValue[2] + 15);
     EXPECT_EQ(t.range, att_range[2] + 90);
@@ -112,21 +112,6 @@ TEST(BattleUnitRules, LevelsHitsAndSlowDowns) {
     EXPECT_EQ(e.hurtFrames, battlemodel::kHurtFrames);
     EXPECT_TRUE(battlemodel::hit(e, -1)) << "no life left at 0";
     EXPECT_FALSE(e.isAlive);
-
-    BattleUnit s = enemy(3, {0, 0});
-    s.speed = 6;
-    EXPECT_TRUE(battlemodel::slowDown(s));
-    EXPECT_EQ(s.speed, 4);
-    for (int i = 0; i < 10; ++i)
-        battlemodel::tickSlowDown(s);
-    EXPECT_FALSE(battlemodel::slowDown(s)) << "a slowed enemy stays slowed for longer";
-    EXPECT_EQ(s.speed, 4);
-    EXPECT_EQ(s.slowFrames, battlemodel::kSlowFrames);
-    int endedAt = 0;
-    for (int i = 1; i <= 50 && endedAt == 0; ++i)
-        endedAt = battlemodel::tickSlowDown(s) ? i : 0;
-    EXPECT_EQ(endedAt, battlemodel::kSlowFrames);
-    EXPECT_EQ(s.speed, 6);
 }
 
 // Every tower takes the first enemy alive in reach in unit order; the lightning tower's volley has one
