@@ -3,6 +3,8 @@
 // lifting on the icon builds, sliding off does not.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "battle/BattleGlobals.h"
 #include "battle/BattleRules.h"
 #include "battle/GameLayer.h"
@@ -12,6 +14,7 @@
 #include "battle/UpgradePreview.h"
 #include "battle/model/BattleTables.h"
 #include "battle_test_support.h"
+#include "engine/director.h"
 #include "engine/host_platform.h"
 #include "game/game_test_support.h"
 #include "state/GameValue.h"
@@ -153,6 +156,47 @@ TEST(TowerCard, TheTowerMenuShowsTheNextLevelsRingAndWhatTheUpgradeAdds) {
             EXPECT_EQ(shown["rangeGain"].asInt(), tower->range - range);
             EXPECT_EQ(shown["targetsGain"].asInt(), kind == 3 ? 1 : 0);
             EXPECT_FALSE(preview->dumpState()["shown"].asBool()) << "closed with the menu";
+        }
+    }
+}
+
+// The firing rate the card shows is the battle's own: a tower in front of an enemy that cannot die fires
+// once every `secondsPerShot`, measured in steps of the real game loop, for every kind and level.
+TEST(TowerCard, TheShownRateIsHowOftenTheTowerReallyFires) {
+    for (int kind = 0; kind < kTowerKinds; ++kind) {
+        battletest::Start start;
+        start.stage = 1;
+        start.money = 100000;
+        GameLayer* battle = battletest::startBattle(start);
+        ASSERT_NE(battle, nullptr);
+        battletest::stopSpawning();
+        const MapCell cell{5, 5};
+        ASSERT_TRUE(battle->buildAt(kind, cell.col, cell.row));
+        Monster* tower = mon_Array->back();
+        const eng::Vec2 spot = rules::cellCentre(cell) + eng::Vec2(10, 0);
+        Monster* enemy = battletest::addEnemy(battle, kTowerKinds, spot, 1000000000);
+        enemy->pathIndex = rules::lastWaypoint(1); // off the path's turns
+        for (int level = 1; level <= 3; ++level) {
+            SCOPED_TRACE(::testing::Message() << "kind " << kind << " level " << level);
+            if (level > 1) {
+                battle->state().cur_sel_monId = tower->mId;
+                battle->pressSheng(nullptr);
+            }
+            ASSERT_EQ(tower->level, level);
+            std::vector<uint64_t> fired; // the step of each volley
+            int state = tower->state;
+            const uint64_t first = eng::Director::instance().getTotalSteps();
+            for (int f = 0; f < 600 && fired.size() < 4; ++f) {
+                gametest::frames(1);
+                enemy->body->setPosition(spot); // kept in reach (the frost's slow-down would walk it away)
+                if (state == 1 && tower->state == 0)
+                    fired.push_back(eng::Director::instance().getTotalSteps() - first);
+                state = tower->state;
+            }
+            ASSERT_EQ(fired.size(), 4u) << "the tower kept firing";
+            const float shown = towerinfo::facts(kind, level, false, false).secondsPerShot;
+            for (size_t i = 1; i < fired.size(); ++i)
+                EXPECT_NEAR(shown * 60, static_cast<double>(fired[i] - fired[i - 1]), 1e-3) << "volley " << i;
         }
     }
 }
