@@ -136,10 +136,11 @@ void GameLayer::onNodeLoaded(eng::Node*, eng::NodeLoader*) {
 
 void GameLayer::setupStage() {
     GameValue* value = GameValue::shareGameValue();
-    state_ = BattleState{};
+    world_ = BattleWorld{};
     g_current = this;
     released_ = false;
     settleStage(value);
+    world_.stage = value->curStage;
     eng::SpriteFrameCache::instance().addSpriteFramesWithFile(kAtlasFrames, kAtlasPicture);
 
     seedBattleRandom(state_.random);

@@ -9,6 +9,7 @@ list(APPEND GAME_TEST_SOURCES
   tests/game/battle/battle_corpus_test.cpp
   tests/game/battle/battle_content_test.cpp
   tests/game/battle/battle_touch_test.cpp
+  tests/game/battle/battle_commands_test.cpp
   tests/game/battle/battle_still_map_test.cpp
   tests/game/battle/battle_stars_test.cpp
   tests/game/battle/battle_pause_panel_test.cpp
@@ -25,4 +26,5 @@ list(APPEND GAME_TEST_SOURCES
 set_source_files_properties(tests/game/battle/battle_play_test.cpp tests/game/battle/stage_report_test.cpp PROPERTIES COMPILE_DEFINITIONS
   "TD_GAME_BINARY=\"${CMAKE_BINARY_DIR}/bin/tower-defense\"")
 # The model's own test binary: the model's sources and the tables alone.
-set(BATTLE_MODEL_TEST_SOURCES tests/game/battle/model/battle_model_test.cpp)
+set(BATTLE_MODEL_TEST_SOURCES tests/game/battle/model/battle_model_test.cpp
+  tests/game/battle/model/battle_world_test.cpp)
