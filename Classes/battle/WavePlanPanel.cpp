@@ -58,6 +58,7 @@ bool WavePlanPanel::setUp(GameLayer* battle) {
     plate->setAnchorPoint(eng::Vec2(0, 0.5f));
     plate->setPosition(panel.width + kGap, panel.height / 2);
     addChild(plate);
+    plate_ = plate;
     if (BannerText* title = BannerText::create(Game::getStringFromRes("wave_plan"), 24, eng::Color3B::white(),
                                                eng::Size(220, 34))) {
         title->setPosition(kPlateW / 2, kPlateH - kTitleH / 2 - 2);

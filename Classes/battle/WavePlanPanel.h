@@ -22,6 +22,8 @@ public:
     ~WavePlanPanel() override;
 
     Json::Value dumpState() const;
+    // The plate the lines stand on (null when its picture is missing).
+    const eng::Node* plate() const { return plate_.get(); }
 
 private:
     bool setUp(GameLayer* battle);
@@ -30,4 +32,5 @@ private:
     const GameLayer* battle_ = nullptr; // the battle whose pause panel holds the plan: outlives it
     int stage_ = 0, waves_ = 0, shownWave_ = -1;
     std::vector<eng::RefPtr<eng::Label>> lines_;
+    eng::RefPtr<eng::Node> plate_;
 };
