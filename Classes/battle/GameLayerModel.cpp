@@ -33,9 +33,11 @@ BattleSetup GameLayer::modelSetup() const {
     setup.liveArea = {{live.minX(), live.minY()}, live.size.width, live.size.height};
     setup.columns = static_cast<int>(tmx_map->getMapSize().width);
     setup.rows = 10;
-    setup.blocked.assign(static_cast<size_t>(setup.columns * setup.rows), false);
+    const auto columns = static_cast<size_t>(std::max(0, setup.columns));
+    setup.blocked.assign(columns * static_cast<size_t>(setup.rows), false);
     for (int row = 0; row < setup.rows; ++row)
         for (int col = 0; col < setup.columns; ++col)
-            setup.blocked[static_cast<size_t>(row * setup.columns + col)] = isBlockedTile(col, 9 - row);
+            setup.blocked[static_cast<size_t>(row) * columns + static_cast<size_t>(col)] =
+                isBlockedTile(col, 9 - row);
     return setup;
 }
