@@ -205,6 +205,7 @@ private:
     void placeLivesIcon(const GameValue* value, const eng::Rect& screen);
     void placeWaveLabel();
     void startClock();
+    void keepSnapshotWithProgress();
     void closePopups();
     void hideTowerMenu();
 

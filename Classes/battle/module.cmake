@@ -4,6 +4,7 @@ list(APPEND GAME_SOURCES
   Classes/battle/BattleGlobals.cpp
   Classes/battle/model/BattleRandom.cpp
   Classes/battle/model/BattleWaves.cpp
+  Classes/battle/model/BattleSnapshotRecord.cpp
   Classes/battle/BattleScenes.cpp
   Classes/battle/HitEffects.cpp
   Classes/battle/Monster.cpp
@@ -29,7 +30,8 @@ list(APPEND GAME_SOURCES
   Classes/battle/TowerUndo.cpp
   Classes/battle/WavePlanPanel.cpp
   Classes/battle/BattleReport.cpp
+  Classes/battle/BattleSnapshot.cpp
 )
 # The battle's model (plain C++, nothing of the 2D layer): its test binary builds it alone.
 set(BATTLE_MODEL_SOURCES Classes/battle/model/BattleTables.cpp Classes/battle/model/BattleRandom.cpp
-  Classes/battle/model/BattleWaves.cpp)
+  Classes/battle/model/BattleWaves.cpp Classes/battle/model/BattleSnapshotRecord.cpp)
