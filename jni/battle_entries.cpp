@@ -9,5 +9,5 @@ extern "C" int td_script_build(int kind, int col, int row) {
         eng::log("script: build %d %d %d: no battle is running", kind, col, row);
         return 0;
     }
-    return battle->buildAt(kind, col, row) ? 1 : 0;
+    return battle->apply(BattleCommand::build(kind, col, row)) ? 1 : 0;
 }

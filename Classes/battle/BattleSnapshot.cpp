@@ -8,11 +8,11 @@
 #include "battle/HitEffects.h"
 #include "battle/Monster.h"
 #include "battle/model/SnapshotCodec.h"
+#include "core/Game.h"
 #include "engine/animation_manager.h"
 #include "engine/label.h"
 #include "engine/log.h"
 #include "engine/slider.h"
-#include "core/Game.h"
 #include "state/GameValue.h"
 #include "state/SavedBattle.h"
 
@@ -81,7 +81,9 @@ void restoreUnit(GameLayer& battle, const SavedUnit& s) {
         turret->setRotation(s.turretTurn);
     // The animation its state runs, as far on as it had run.
     if (eng::AnimationManager* manager = m->animManager.get()) {
-        manager->runAnimationsForSequenceNamed(s.unit.state == 1 ? "attack" : s.unit.isTower ? "stand" : "run");
+        manager->runAnimationsForSequenceNamed(s.unit.state == 1 ? "attack"
+                                               : s.unit.isTower  ? "stand"
+                                                                 : "run");
         manager->setAnimationCompletedCallback(m, &Monster::afterAction);
         if (s.animElapsed > 0)
             manager->update(s.animElapsed);

@@ -2,7 +2,7 @@
 // animation where it stands). What is shown is `sprite`, which the battle puts into its bullet batch.
 #pragma once
 
-#include "battle/model/BattleUnit.h"
+#include "battle/model/BattleShot.h"
 #include "engine/action.h"
 #include "engine/node.h"
 #include "engine/ref_ptr.h"

@@ -148,10 +148,11 @@ void GameLayer::setupStage() {
         value->curStage = resumed->stage;
         value->curMode = resumed->mapSet;
     }
-    state_ = BattleState{};
+    world_ = BattleWorld{};
     g_current = this;
     released_ = false;
     settleStage(value);
+    world_.stage = value->curStage;
     eng::SpriteFrameCache::instance().addSpriteFramesWithFile(kAtlasFrames, kAtlasPicture);
 
     seedBattleRandom(state_.random);

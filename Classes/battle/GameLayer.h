@@ -20,7 +20,8 @@
 #include "engine/sprite.h"
 #include "engine/tile_map.h"
 
-#include "battle/model/BattleState.h"
+#include "battle/model/BattleCommand.h"
+#include "battle/model/BattleWorld.h"
 
 class Bullet;
 class GameValue;
@@ -62,6 +63,11 @@ public:
     // ---- HUD (GameLayerHud.cpp) ----
     void init_icon_need_money(); // the build strip's prices, once at setup
     void update_Icon_Money();    // each price shown as affordable or too dear for the coins now
+
+    // ---- commands (GameLayerCommands.cpp) ----
+    // Applies what a player asks (a build, an upgrade, a sale, the pause, the resume, the leave, the
+    // speed), whoever asks it: the touches, the keys, scripts. False, with a log line, when refused.
+    bool apply(const BattleCommand& command);
 
     // ---- touches, panning, popups (GameLayerTouch.cpp) ----
     bool onTouchBegan(eng::Touch* touch) override;
@@ -158,6 +164,9 @@ public:
     // This battle's clock, waves, outcome and modes.
     BattleState& state() { return state_; }
     const BattleState& state() const { return state_; }
+    // This battle's whole record (its state among it).
+    BattleWorld& world() { return world_; }
+    const BattleWorld& world() const { return world_; }
     eng::Node* unitBatch() const;
     eng::Node* bulletBatch() const;
 
@@ -182,6 +191,13 @@ protected:
     ~GameLayer() override;
 
 private:
+    // What each command does today (GameLayerTowers.cpp, GameLayerPause.cpp).
+    bool upgradeTower(int unitId);
+    bool sellTower(int unitId);
+    bool pauseBattle();
+    bool resumeBattle();
+    bool leaveBattle();
+
     eng::MenuItemImage* icon(int i) const;
     // Members the scene file did not give (or gave as another kind): one log line, then a hidden stand-in
     // so the battle never reaches for a missing node.
@@ -215,8 +231,9 @@ private:
     void showSpeed();
     bool isOnScreen() const;
 
-    BattleState state_;
-    int speed_ = 1; // a new battle starts at x1
+    BattleWorld world_;
+    BattleState& state_ = world_.state; // the part of the world most of the battle's code reads
+    int speed_ = 1;                     // a new battle starts at x1
     bool setUp_ = false;
     eng::Vec2 sysParked_;   // the pause panel's place above the screen, as the scene file put it
     bool released_ = false; // the battle's one scene change away has been asked for

@@ -82,8 +82,14 @@ void GameLayer::onEnter() {
 // The panel rests at the centre of what is visible (the middle of a 640-high screen, of a 768-high one,
 // or of the band a wide phone shows) and goes back to where the scene file parked it above the screen.
 void GameLayer::pressSys(eng::Ref*) {
-    if (state_.inSys)
-        return;
+    apply(BattleCommand::pause());
+}
+
+bool GameLayer::pauseBattle() {
+    if (state_.inSys) {
+        eng::log("GameLayer: pause refused: the battle is already paused");
+        return false;
+    }
     state_.inSys = true;
     freezeBattlefield(true);
     dimField(true);
@@ -92,6 +98,30 @@ void GameLayer::pressSys(eng::Ref*) {
     sys_bg->runAction(eng::EaseBounceOut::create(eng::MoveTo::create(0.5f, rest)));
     // A paused game is often left for good: the battle is kept as it stands (paused, so it resumes so).
     battlesnapshot::write(*this, "the pause panel's opening");
+    return true;
+}
+
+bool GameLayer::resumeBattle() {
+    if (!state_.inSys) {
+        eng::log("GameLayer: resume refused: the battle is not paused");
+        return false;
+    }
+    state_.inSys = false;
+    freezeBattlefield(false);
+    dimField(false);
+    sys_bg->stopAllActions();
+    sys_bg->runAction(eng::EaseBackOut::create(eng::MoveTo::create(0.5f, sysParked_)));
+    return true;
+}
+
+bool GameLayer::leaveBattle() {
+    // The outcome is decided and saved: the exit dialog pushed now would race the end of the battle's own
+    // scene change, so leaving goes where the end goes.
+    if (state_.isInGameEnd)
+        afterGameEnd();
+    else
+        Game::shareGame()->runWithSceneId(SceneId::ExitBattle, SceneSwitch::Push);
+    return true;
 }
 
 void GameLayer::pressSysItem(eng::Ref* sender) {
@@ -99,27 +129,18 @@ void GameLayer::pressSysItem(eng::Ref* sender) {
     if (!item)
         return;
     int tag = item->getTag();
-    if (state_.isInGameEnd && tag >= battletag::kLeaveItem && tag <= battletag::kHelpItem) {
+    if (state_.isInGameEnd && (tag == battletag::kSoundItem || tag == battletag::kHelpItem)) {
         // The outcome is decided and saved: a screen pushed now would race the end of the battle's own
-        // scene change. Leaving goes where the end goes; the other items wait for it.
-        if (tag == battletag::kLeaveItem)
-            afterGameEnd();
-        else
-            eng::log("GameLayer: the battle is ending; pause item %d is ignored", tag);
+        // scene change; these items wait for it.
+        eng::log("GameLayer: the battle is ending; pause item %d is ignored", tag);
         return;
     }
     switch (tag) {
     case battletag::kResumeItem:
-        if (state_.inSys) {
-            state_.inSys = false;
-            freezeBattlefield(false);
-            dimField(false);
-            sys_bg->stopAllActions();
-            sys_bg->runAction(eng::EaseBackOut::create(eng::MoveTo::create(0.5f, sysParked_)));
-        }
+        apply(BattleCommand::resume());
         break;
     case battletag::kLeaveItem:
-        Game::shareGame()->runWithSceneId(SceneId::ExitBattle, SceneSwitch::Push);
+        apply(BattleCommand::leave());
         break;
     case battletag::kSoundItem:
         Game::shareGame()->runWithSceneId(SceneId::SoundSettings, SceneSwitch::Push);
@@ -133,5 +154,5 @@ void GameLayer::pressSysItem(eng::Ref* sender) {
 }
 
 void GameLayer::keyBackClicked() {
-    pressSys(nullptr);
+    apply(BattleCommand::pause());
 }

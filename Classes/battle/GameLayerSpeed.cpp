@@ -27,7 +27,7 @@ bool GameLayer::setSpeed(int speed) {
 }
 
 void GameLayer::pressSpeed(eng::Ref*) {
-    setSpeed(speed_ % kMaxSpeed + 1);
+    apply(BattleCommand::setSpeed(speed_ % kMaxSpeed + 1));
 }
 
 void GameLayer::showSpeed() {
@@ -63,6 +63,6 @@ void GameLayer::installSpeedControl() {
             eng::log("GameLayer: speed %d asked for, but no battle is on screen", speed);
             return;
         }
-        battle->setSpeed(speed);
+        battle->apply(BattleCommand::setSpeed(speed));
     });
 }

@@ -114,23 +114,41 @@ void GameLayer::pressIcon(eng::Ref* sender) {
         return;
     }
     auto* item = dynamic_cast<eng::Node*>(sender);
-    if (!item)
+    eng::Node* cursor = tmx_map ? tmx_map->getChildByTag(battletag::kCursor) : nullptr;
+    if (!item || !cursor)
         return;
-    buildTowerAtCursor(item->getTag());
+    // The chosen cell is the one under the cursor (the tile row counts from the top, the path's from
+    // the bottom).
+    const MapCell tile = rules::posInTiled(cursor->getPosition());
+    apply(BattleCommand::build(item->getTag(), tile.col, 9 - tile.row));
 }
 
 void GameLayer::pressSheng(eng::Ref*) {
-    if (state_.inSys)
-        return; // the tower menu stays under the pause panel; the frozen battle is not changed
-    Monster* t = getMonsterById(state_.cur_sel_monId);
-    if (!t || !t->isTower)
-        return;
+    if (apply(BattleCommand::upgrade(state_.cur_sel_monId)))
+        towerMenuDone();
+}
+
+bool GameLayer::upgradeTower(int unitId) {
+    if (state_.inSys) {
+        // the tower menu stays under the pause panel; the frozen battle is not changed
+        eng::log("GameLayer: upgrade refused: the battle is paused");
+        return false;
+    }
+    Monster* t = getMonsterById(unitId);
+    if (!t || !t->isTower) {
+        eng::log("GameLayer: upgrade refused: there is no tower %d", unitId);
+        return false;
+    }
     GameValue* value = GameValue::shareGameValue();
-    if (t->level >= 3)
-        return;
+    if (t->level >= 3) {
+        eng::log("GameLayer: upgrade refused: tower %d is at the top level", unitId);
+        return false;
+    }
     int cost = rules::upgradePrice(t->price, t->level, value->openMagic[2]);
-    if (value->money < cost)
-        return;
+    if (value->money < cost) {
+        eng::log("GameLayer: upgrade refused: it costs %d, there are %d coins", cost, value->money);
+        return false;
+    }
     runCCBI_Hit(t->body->getPosition() + eng::Vec2(0, -37), "game/siwangxiaoguo");
     TowerUndo::beforeUpgrade(t);
     eng::Vec2 at = t->body->getPosition();
@@ -146,15 +164,24 @@ void GameLayer::pressSheng(eng::Ref*) {
     doValue(true, battletag::kMoneyLabel);
     GameSounds::play(GameSounds::kUpgrade);
     TowerUndo::upgraded(t, cost);
-    towerMenuDone();
+    return true;
 }
 
 void GameLayer::pressChai(eng::Ref*) {
-    if (state_.inSys)
-        return;
-    Monster* t = getMonsterById(state_.cur_sel_monId);
-    if (!t || !t->isTower)
-        return;
+    if (apply(BattleCommand::sell(state_.cur_sel_monId)))
+        towerMenuDone();
+}
+
+bool GameLayer::sellTower(int unitId) {
+    if (state_.inSys) {
+        eng::log("GameLayer: sale refused: the battle is paused");
+        return false;
+    }
+    Monster* t = getMonsterById(unitId);
+    if (!t || !t->isTower) {
+        eng::log("GameLayer: sale refused: there is no tower %d", unitId);
+        return false;
+    }
     GameValue* value = GameValue::shareGameValue();
     TowerUndo::beforeSale(t);
     const int moneyBefore = value->money;
@@ -164,7 +191,7 @@ void GameLayer::pressChai(eng::Ref*) {
     runCCBI_Hit(t->body->getPosition() + eng::Vec2(0, -37), "game/siwangxiaoguo");
     removeMonster(t);
     TowerUndo::sold(value->money - moneyBefore);
-    towerMenuDone();
+    return true;
 }
 
 void GameLayer::towerMenuDone() {

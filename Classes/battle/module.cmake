@@ -22,6 +22,7 @@ list(APPEND GAME_SOURCES
   Classes/battle/GameLayerPause.cpp
   Classes/battle/GameLayerSpeed.cpp
   Classes/battle/GameLayerDump.cpp
+  Classes/battle/GameLayerCommands.cpp
   Classes/battle/WaveCall.cpp
   Classes/battle/NextWavePreview.cpp
   Classes/battle/TowerInfo.cpp

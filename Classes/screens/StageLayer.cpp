@@ -17,10 +17,10 @@
 #include "engine/sprite.h"
 #include "engine/sprite_frame_cache.h"
 #include "engine/visible_rect.h"
-#include "widgets/BannerText.h"
 #include "state/GameValue.h"
 #include "state/SavedBattle.h"
 #include "state/StageReport.h"
+#include "widgets/BannerText.h"
 #include "widgets/ReportCard.h"
 
 namespace {
@@ -105,8 +105,8 @@ void StageLayer::showResume() {
     if (!saved)
         return;
     eng::SpriteFrameCache::instance().addSpriteFramesWithFile("game/hud.plist");
-    eng::MenuItemImage* plate = eng::MenuItemImage::createWithFrames("resume_plate.png", "resume_plate_s.png", "",
-                                                                     this, eng::handler(&StageLayer::pressResume));
+    eng::MenuItemImage* plate = eng::MenuItemImage::createWithFrames(
+        "resume_plate.png", "resume_plate_s.png", "", this, eng::handler(&StageLayer::pressResume));
     if (!plate)
         return;
     plate->setHandlerName("press_resume");
@@ -114,17 +114,17 @@ void StageLayer::showResume() {
     const eng::Size size = plate->getContentSize();
     plate->setPosition(v.midX(), v.minY() + size.height / 2 + 2);
     // The words right of the play disc: what it does, and which battle (map set, stage, wave).
-    const float textX = size.height + (size.width - size.height) / 2 - 8, room = size.width - size.height - 12;
-    if (BannerText* title = BannerText::create(Game::getStringFromRes("resume_battle"), 30, eng::Color3B::white(),
-                                               eng::Size(room, 40))) {
+    const float textX = size.height + (size.width - size.height) / 2 - 8,
+                room = size.width - size.height - 12;
+    if (BannerText* title = BannerText::create(Game::getStringFromRes("resume_battle"), 30,
+                                               eng::Color3B::white(), eng::Size(room, 40))) {
         title->setPosition(textX, size.height * 0.64f);
         plate->addChild(title, 1, 1);
     }
-    const std::string where = Game::getStringFromRes(("mapset" + std::to_string(saved->mapSet)).c_str()) + " " +
-                              std::to_string(saved->stage % kStages + 1) + "  \u00b7  " +
-                              Game::getStringFromRes("wave_plan") + " " +
-                              std::to_string(std::min(saved->wave, saved->waves)) + "/" +
-                              std::to_string(saved->waves);
+    const std::string where =
+        Game::getStringFromRes(("mapset" + std::to_string(saved->mapSet)).c_str()) + " " +
+        std::to_string(saved->stage % kStages + 1) + "  \u00b7  " + Game::getStringFromRes("wave_plan") +
+        " " + std::to_string(std::min(saved->wave, saved->waves)) + "/" + std::to_string(saved->waves);
     if (eng::Label* line = eng::Label::create(where, "DejaVu Sans:bold", 20)) {
         line->setPosition(textX, size.height * 0.28f);
         plate->addChild(line, 1, 2);

@@ -116,8 +116,8 @@ bool SavedBattle::unpack(std::string_view bytes, SavedBattleRecord& out, std::st
     }
     if (h.stage < 0 || h.stage >= kStages || h.mapSet < 0 || h.mapSet >= kMapSets || h.waves < 1 ||
         h.waves > kMostWaves || h.wave < 1 || h.wave > h.waves + 1) {
-        why = "its stage " + std::to_string(h.stage) + " of map set " + std::to_string(h.mapSet) + " at wave " +
-              std::to_string(h.wave) + "/" + std::to_string(h.waves) + " is out of range";
+        why = "its stage " + std::to_string(h.stage) + " of map set " + std::to_string(h.mapSet) +
+              " at wave " + std::to_string(h.wave) + "/" + std::to_string(h.waves) + " is out of range";
         return false;
     }
     const std::string_view payload = bytes.substr(at);

@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/log.h"
 #include "battle/model/BattleSnapshotRecord.h"
 #include "battle/model/SnapshotCodec.h"
+#include "engine/log.h"
 #include "engine/settings_store.h"
 #include "state/SavedBattle.h"
 
@@ -191,7 +191,8 @@ int main(int argc, char** argv) {
     const auto& encode = samples()["encode"];
     const auto& snap = samples()["snapshot"];
     if (!encode.empty() && !snap.empty()) {
-        const double e50 = percentile(encode, 0.50), w50 = percentile(snap, 0.50), w99 = percentile(snap, 0.99);
+        const double e50 = percentile(encode, 0.50), w50 = percentile(snap, 0.50),
+                     w99 = percentile(snap, 0.99);
         std::printf("\nbattle snapshot, 1,000 units and 200 shots: %zu bytes\n", g_snapshotBytes);
         std::printf("  encode            : p50 %9.1f us\n", e50);
         std::printf("  encode and write  : p50 %9.1f us   p99 %9.1f us\n", w50, w99);

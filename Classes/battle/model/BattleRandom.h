@@ -16,6 +16,7 @@ struct BattleRandom {
         x = (0x5DEECE66DULL * x + 0xB) & ((1ULL << 48) - 1);
         return static_cast<long>(x >> 17);
     }
+    bool operator==(const BattleRandom&) const = default;
 };
 
 // A fixed seed for every later setup; nullopt goes back to the clock.

@@ -55,8 +55,8 @@ std::string checkRanges(const BattleSnapshotRecord& r) {
         return outOf("the wave", s.cur_bo);
     if (s.cur_bo_m < 0 || s.cur_bo_m > rules::waveSize(s.cur_bo))
         return outOf("the wave's enemies", s.cur_bo_m);
-    if (s.create_mon_frame < 1 || s.create_mon_frame > 1000 || s.create_mon_frame_cur < rules::kWavePauseStart ||
-        s.create_mon_frame_cur > s.create_mon_frame)
+    if (s.create_mon_frame < 1 || s.create_mon_frame > 1000 ||
+        s.create_mon_frame_cur < rules::kWavePauseStart || s.create_mon_frame_cur > s.create_mon_frame)
         return outOf("the spawn clock", s.create_mon_frame_cur);
     if (s.tick < 0 || s.start_mId < 0 || s.oneh <= 0 || s.oneh > 1000 || !inField(s.start_pos))
         return outOf("the clock", s.tick);
@@ -77,7 +77,8 @@ std::string checkRanges(const BattleSnapshotRecord& r) {
         // Towers have no life (0 of 0); an enemy has some, at most its full life.
         const bool lifeOk = u.isTower ? u.maxHp >= 0 && u.hp >= 0 && u.hp <= u.maxHp
                                       : u.maxHp >= 1 && u.hp <= u.maxHp && u.hp > -1000000;
-        if (u.level < 1 || u.level > kMostLevel || !lifeOk || u.maxHp > 10000000 || u.state < 0 || u.state > 1)
+        if (u.level < 1 || u.level > kMostLevel || !lifeOk || u.maxHp > 10000000 || u.state < 0 ||
+            u.state > 1)
             return outOf("a unit's level or life", u.level);
         if (u.pathIndex < 0 || u.pathIndex >= kPathPoints || u.dir < 0 || u.dir > 3)
             return outOf("a unit's way", u.pathIndex);

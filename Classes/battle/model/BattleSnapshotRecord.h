@@ -8,11 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "battle/model/BattleShot.h"
 #include "battle/model/BattleState.h"
 #include "battle/model/BattleUnit.h"
 
-// A unit: its rule fields, its body's place, its running animation ("stand", "run" or "attack", by
-// BattleUnit::state) and how far it has run, and a turret's turn (degrees; the gun towers).
+// A unit: its rule fields (with its cycle clock), its body's place, how far its body's running animation
+// ("stand", "run" or "attack", by BattleUnit::state) has run, and a turret's turn (degrees; gun towers).
 struct SavedUnit {
     BattleUnit unit;
     BattlePoint at;
@@ -20,28 +21,7 @@ struct SavedUnit {
     float turretTurn = 0;
 
     template <typename Self, typename Visitor> static void forEachField(Self& s, Visitor&& visit) {
-        auto& u = s.unit;
-        visit("speed", u.speed);
-        visit("dir", u.dir);
-        visit("kind", u.kind);
-        visit("state", u.state);
-        visit("targetId", u.targetId);
-        visit("targetId2", u.targetId2);
-        visit("targetId3", u.targetId3);
-        visit("pathIndex", u.pathIndex);
-        visit("mId", u.mId);
-        visit("hp", u.hp);
-        visit("maxHp", u.maxHp);
-        visit("attack", u.attack);
-        visit("level", u.level);
-        visit("bulletType", u.bulletType);
-        visit("range", u.range);
-        visit("isTower", u.isTower);
-        visit("actionDone", u.actionDone);
-        visit("isAlive", u.isAlive);
-        visit("price", u.price);
-        visit("slowFrames", u.slowFrames);
-        visit("hurtFrames", u.hurtFrames);
+        visit("unit", s.unit);
         visit("at", s.at);
         visit("animElapsed", s.animElapsed);
         visit("turretTurn", s.turretTurn);
@@ -50,8 +30,8 @@ struct SavedUnit {
     template <typename Visitor> void forEachField(Visitor&& visit) { forEachField(*this, visit); }
 };
 
-// A shot in flight: its rule fields, where it is, where it flies to and the flight's time left (seconds;
-// 0 for an area effect, which plays where it stands), the tower that fired it.
+// A shot in flight: its rule fields, the tower that fired it, where its sprite is and its turn. (A resume
+// does not bring shots back yet: their flight is still an action of the scene graph.)
 struct SavedShot {
     BattleShot shot;
     int shooterId = -1;
@@ -62,11 +42,7 @@ struct SavedShot {
     float animElapsed = 0;
 
     template <typename Self, typename Visitor> static void forEachField(Self& s, Visitor&& visit) {
-        auto& b = s.shot;
-        visit("speed", b.speed);
-        visit("type", b.type);
-        visit("damage", b.damage);
-        visit("isOver", b.isOver);
+        visit("shot", s.shot);
         visit("shooterId", s.shooterId);
         visit("at", s.at);
         visit("to", s.to);

@@ -4,13 +4,8 @@
 // ones).
 #pragma once
 
+#include "battle/model/BattlePoint.h"
 #include "battle/model/BattleRandom.h"
-
-// A point on the battlefield, in points.
-struct BattlePoint {
-    float x = 0;
-    float y = 0;
-};
 
 struct BattleState {
     int oneh = 80;                 // a cell's side in points
@@ -34,6 +29,8 @@ struct BattleState {
     long tick = 0;        // battle ticks since setup
     int livesAtStart = 0; // the lives the stage setup gave, for the stars of a victory
     int starsWon = 0;     // the stars of this battle's victory (0 until won)
+
+    bool operator==(const BattleState&) const = default;
 
     // visit(name, value) for every field named in the dump, in the order above (the dump's order).
     template <typename Self, typename Visitor> static void forEachField(Self& state, Visitor&& visit) {

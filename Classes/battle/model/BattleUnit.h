@@ -1,6 +1,8 @@
 // A unit's rule fields as plain data: a tower the player built (kinds 0..6) or an enemy on the path
-// (7..18). What the battle shows of it (its body, animations, marker) is the scene graph's.
+// (7..18). What the battle shows of it (its body, animations, marker) is the view's.
 #pragma once
+
+#include "battle/model/BattlePoint.h"
 
 struct BattleUnit {
     int speed = 0;      // points per tick along the path (enemies)
@@ -19,17 +21,48 @@ struct BattleUnit {
     int bulletType = 0;
     int range = 0; // reach in points
     bool isTower = false;
-    bool actionDone = false; // the attack animation has ended
+    bool actionDone = false; // the cycle of `state` (its body's sequence) has ended
     bool isAlive = false;
     int price = 0;      // a tower's build price (sales and upgrades are priced from it)
     int slowFrames = 0; // ticks of slow-down left
     int hurtFrames = 0; // ticks the life bar stays shown
-};
+    BattlePoint pos;    // where it stands on the map: a tower's centre, an enemy's foot
+    BattleSize size;    // its body's size (of the body file of its kind and level)
+    // The cycle of `state`, advanced by frame time: seconds played and its length (the body's sequence;
+    // negative when the body has none, and the cycle never ends).
+    float cycleTime = 0;
+    float cycleLength = -1;
 
-// A shot's rule fields: a projectile (kinds 0..5) or an area effect (6..8).
-struct BattleShot {
-    int speed = 0;
-    int type = 0;
-    int damage = 0;
-    bool isOver = false; // it has hit or ended and waits for removal
+    bool operator==(const BattleUnit&) const = default;
+
+    // visit(name, value) for every field, in the order above.
+    template <typename Self, typename Visitor> static void forEachField(Self& unit, Visitor&& visit) {
+        visit("speed", unit.speed);
+        visit("dir", unit.dir);
+        visit("kind", unit.kind);
+        visit("state", unit.state);
+        visit("targetId", unit.targetId);
+        visit("targetId2", unit.targetId2);
+        visit("targetId3", unit.targetId3);
+        visit("pathIndex", unit.pathIndex);
+        visit("mId", unit.mId);
+        visit("hp", unit.hp);
+        visit("maxHp", unit.maxHp);
+        visit("attack", unit.attack);
+        visit("level", unit.level);
+        visit("bulletType", unit.bulletType);
+        visit("range", unit.range);
+        visit("isTower", unit.isTower);
+        visit("actionDone", unit.actionDone);
+        visit("isAlive", unit.isAlive);
+        visit("price", unit.price);
+        visit("slowFrames", unit.slowFrames);
+        visit("hurtFrames", unit.hurtFrames);
+        visit("pos", unit.pos);
+        visit("size", unit.size);
+        visit("cycleTime", unit.cycleTime);
+        visit("cycleLength", unit.cycleLength);
+    }
+    template <typename Visitor> void forEachField(Visitor&& visit) const { forEachField(*this, visit); }
+    template <typename Visitor> void forEachField(Visitor&& visit) { forEachField(*this, visit); }
 };

@@ -15,6 +15,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "battle/model/BattlePoint.h"
 #include "battle/model/BattleState.h"
 
 namespace snapshot {
@@ -55,6 +56,9 @@ public:
         } else if constexpr (std::is_same_v<T, BattlePoint>) {
             put(value.x);
             put(value.y);
+        } else if constexpr (std::is_same_v<T, BattleSize>) {
+            put(value.width);
+            put(value.height);
         } else if constexpr (std::is_same_v<T, BattleRandom>) {
             put(value.x);
         } else if constexpr (IsList<T>::value) {
@@ -116,6 +120,9 @@ public:
         } else if constexpr (std::is_same_v<T, BattlePoint>) {
             get(value.x);
             get(value.y);
+        } else if constexpr (std::is_same_v<T, BattleSize>) {
+            get(value.width);
+            get(value.height);
         } else if constexpr (std::is_same_v<T, BattleRandom>) {
             get(value.x);
             if (ok() && value.x >> 48)
@@ -188,6 +195,8 @@ public:
             mixSize(sizeof(T));
         } else if constexpr (std::is_same_v<T, BattlePoint>) {
             mix("point");
+        } else if constexpr (std::is_same_v<T, BattleSize>) {
+            mix("size");
         } else if constexpr (std::is_same_v<T, BattleRandom>) {
             mix("random48");
         } else if constexpr (IsList<T>::value) {

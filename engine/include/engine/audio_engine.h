@@ -9,6 +9,8 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace eng {
 
@@ -18,8 +20,9 @@ class AudioEngine {
 public:
     static AudioEngine& instance();
 
-    // Preloading only saves the loading time of the first play. False (one log line) when the file is
-    // missing or cannot be decoded.
+    // Preloading only saves the loading time of the first play. False when the file is missing or cannot
+    // be decoded: one log line the first time, and the file is not tried again (a missing one until the
+    // search folders change).
     bool preloadBackgroundMusic(const std::string& path);
     bool playBackgroundMusic(const std::string& path, bool loop);
     void stopBackgroundMusic();
@@ -74,7 +77,8 @@ private:
     enum class MusicState { Stopped, Playing, Paused };
 
     bool start();
-    std::string resolve(const std::string& path, const char* what) const;
+    // The file a sound name names, "" (said once) when no search folder holds it.
+    std::string resolve(const std::string& path, const char* what);
 
     std::unique_ptr<AudioDevice> device_; // null when silent or not started
     bool started_ = false;
@@ -90,6 +94,9 @@ private:
     uint64_t frame_ = 0;
     std::map<std::string, uint64_t> startedInFrame_; // resolved path -> frame + 1 of its last start
     std::set<std::string> preloadedEffects_;         // resolved paths
+    // Names no search folder held: not looked for again until end() or until the folders change.
+    std::set<std::string> missing_;
+    std::pair<std::string, std::vector<std::string>> missingIn_; // the resource root and search folders
 };
 
 } // namespace eng

@@ -215,6 +215,42 @@ TEST_P(AudioEngineTest, MissingFilesCostOneLineEach) {
     EXPECT_FALSE(audio.isBackgroundMusicPlaying());
 }
 
+TEST_P(AudioEngineTest, AMissingFileIsSaidOnceUntilTheFoldersChange) {
+    audio.isSilent();
+    eng::clearLogLines();
+    for (int turn = 0; turn < 5; ++turn) {
+        EXPECT_EQ(audio.playEffect("late.wav"), -1);
+        EXPECT_FALSE(audio.playBackgroundMusic("late.wav", true));
+        audio.beginFrame();
+    }
+    EXPECT_EQ(linesWith("late.wav"), 1) << "one line, not one a play";
+    EXPECT_EQ(linesWith("(not tried again)"), 1);
+
+    // The file arrives in a new folder: a change of the search folders looks again.
+    fs::create_directories(dir_ / "more");
+    writeWav(dir_ / "more" / "late.wav", 0.05);
+    EXPECT_EQ(audio.playEffect("late.wav"), -1) << "the same folders are not searched again";
+    eng::FileUtils::instance().setSearchPaths({"more", "sounds"});
+    EXPECT_GT(audio.playEffect("late.wav"), 0);
+    EXPECT_EQ(audio.playEffect("gone.wav"), -1);
+    EXPECT_EQ(audio.playEffect("gone.wav"), -1);
+    EXPECT_EQ(linesWith("gone.wav"), 1);
+
+    // A restart of the audio forgets what was missing, and says it again.
+    audio.end();
+    EXPECT_EQ(audio.playEffect("gone.wav"), -1);
+    EXPECT_EQ(linesWith("gone.wav"), 2);
+}
+
+TEST_P(AudioEngineTest, AHostileNameIsQuotedEscaped) {
+    audio.isSilent();
+    eng::clearLogLines();
+    EXPECT_EQ(audio.playEffect("none\n\x1b[2J\nfake line.wav"), -1);
+    ASSERT_EQ(eng::logLines().size(), 1u);
+    EXPECT_NE(eng::logLines()[0].find("none\\n\\x1b[2J\\nfake line.wav"), std::string::npos)
+        << eng::logLines()[0];
+}
+
 TEST_P(AudioEngineTest, RepeatsWithinAFrameSoundAsOne) {
     const int first = audio.playEffect("hit.wav");
     EXPECT_GT(audio.playEffect("hit.wav"), first); // merged, yet reported as played

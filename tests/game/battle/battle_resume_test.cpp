@@ -198,7 +198,8 @@ TEST_F(BattleResume, BadSnapshotsAreRefusedWithOneLineAndNothingElseIsLost) {
         std::string bytes;
         const char* line;
     } cases[] = {
-        {"another game's value", "not a snapshot at all, but long enough for a header", "not a battle snapshot"},
+        {"another game's value", "not a snapshot at all, but long enough for a header",
+         "not a battle snapshot"},
         {"a cut header", sound.substr(0, 20), "shorter than its header"},
         {"a cut battle", sound.substr(0, sound.size() - 3), "cut short or overlong"},
         {"an overlong battle", sound + "xyz", "cut short or overlong"},
@@ -206,7 +207,8 @@ TEST_F(BattleResume, BadSnapshotsAreRefusedWithOneLineAndNothingElseIsLost) {
         {"another build", withHeader(otherBuild, payload), "another build"},
         {"a size past the cap", sizeLies, "past the cap"},
         {"a changed byte", badSum, "checksum"},
-        {"a stage past the last", withHeader(stage24, payload), "stage 24 of map set 0 at wave 1/9 is out of range"},
+        {"a stage past the last", withHeader(stage24, payload),
+         "stage 24 of map set 0 at wave 1/9 is out of range"},
         {"a battle that does not decode", withHeader(header, payload.substr(0, payload.size() - 2)),
          "is cut short"},
         {"a unit of no kind", withHeader(header, snapshot::encode(badUnit)), "a unit's kind 30"},
@@ -219,7 +221,8 @@ TEST_F(BattleResume, BadSnapshotsAreRefusedWithOneLineAndNothingElseIsLost) {
         eng::clearLogLines();
         EXPECT_FALSE(battlesnapshot::load().has_value()) << c.what;
         EXPECT_EQ(eng::logLines().size(), 1u) << c.what;
-        EXPECT_EQ(linesWith(c.line), 1) << c.what << ": " << (eng::logLines().empty() ? "" : eng::logLines()[0]);
+        EXPECT_EQ(linesWith(c.line), 1)
+            << c.what << ": " << (eng::logLines().empty() ? "" : eng::logLines()[0]);
         EXPECT_EQ(linesWith("is deleted"), 1) << c.what;
         EXPECT_FALSE(store().hasKey(SavedBattle::kKey)) << c.what;
         EXPECT_EQ(store().getIntegerForKey("Money"), 777) << c.what;

@@ -9,6 +9,7 @@ list(APPEND GAME_TEST_SOURCES
   tests/game/battle/battle_corpus_test.cpp
   tests/game/battle/battle_content_test.cpp
   tests/game/battle/battle_touch_test.cpp
+  tests/game/battle/battle_commands_test.cpp
   tests/game/battle/battle_still_map_test.cpp
   tests/game/battle/battle_stars_test.cpp
   tests/game/battle/battle_pause_panel_test.cpp
@@ -27,4 +28,5 @@ set_source_files_properties(tests/game/battle/battle_play_test.cpp tests/game/ba
   "TD_GAME_BINARY=\"${CMAKE_BINARY_DIR}/bin/tower-defense\"")
 # The model's own test binary: the model's sources and the tables alone.
 set(BATTLE_MODEL_TEST_SOURCES tests/game/battle/model/battle_model_test.cpp
+  tests/game/battle/model/battle_world_test.cpp
   tests/game/battle/model/snapshot_codec_test.cpp)

@@ -72,7 +72,8 @@ bool AudioDevice::loadMusic(const std::string& file) {
     else if (!(music = Mix_LoadMUS(file.c_str())))
         why = Mix_GetError();
     if (!music) {
-        log("audio: cannot decode music %s: %s (not tried again)", file.c_str(), why.c_str());
+        log("audio: cannot decode music %s: %s (not tried again)", printable(file, 4096).c_str(),
+            printable(why).c_str());
         failedMusic_.insert(file);
         return false;
     }
@@ -84,7 +85,8 @@ bool AudioDevice::playMusic(const std::string& file, bool loop) {
     if (!loadMusic(file))
         return false;
     if (Mix_PlayMusic(music_[file], loop ? -1 : 1) != 0) {
-        log("audio: cannot play music %s: %s", file.c_str(), Mix_GetError());
+        log("audio: cannot play music %s: %s", printable(file, 4096).c_str(),
+            printable(Mix_GetError()).c_str());
         return false;
     }
     return true;
@@ -118,7 +120,8 @@ bool AudioDevice::loadEffect(const std::string& file) {
     std::string why;
     Mix_Chunk* chunk = decodeEffect(file, why);
     if (!chunk) {
-        log("audio: cannot decode effect %s: %s (not tried again)", file.c_str(), why.c_str());
+        log("audio: cannot decode effect %s: %s (not tried again)", printable(file, 4096).c_str(),
+            printable(why).c_str());
         failedEffects_.insert(file);
         return false;
     }
@@ -171,7 +174,8 @@ bool AudioDevice::playEffect(const std::string& file, bool loop) {
     Mix_Chunk* chunk = effects_[file];
     const int ch = channelFor(chunk);
     if (Mix_PlayChannel(ch, chunk, loop ? -1 : 0) < 0) {
-        log("audio: cannot play effect %s: %s", file.c_str(), Mix_GetError());
+        log("audio: cannot play effect %s: %s", printable(file, 4096).c_str(),
+            printable(Mix_GetError()).c_str());
         return false;
     }
     channelChunk_[ch] = chunk;

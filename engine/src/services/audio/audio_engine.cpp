@@ -49,10 +49,20 @@ bool AudioEngine::isSilent() {
     return !start();
 }
 
-std::string AudioEngine::resolve(const std::string& path, const char* what) const {
-    std::string full = path.empty() ? "" : FileUtils::instance().fullPathForFilename(path);
-    if (full.empty())
-        log("audio: %s file not found: '%s'", what, path.c_str());
+std::string AudioEngine::resolve(const std::string& path, const char* what) {
+    const FileUtils& files = FileUtils::instance();
+    if (missingIn_ != std::make_pair(files.getResourceRoot(), files.getSearchPaths())) {
+        missing_.clear(); // other folders may hold what the old ones did not
+        missingIn_ = {files.getResourceRoot(), files.getSearchPaths()};
+    }
+    if (missing_.count(path))
+        return "";
+    std::string full = path.empty() ? "" : files.fullPathForFilename(path);
+    if (full.empty()) {
+        // A sound played every turn would otherwise say so every turn.
+        log("audio: %s file not found: '%s' (not tried again)", what, printable(path).c_str());
+        missing_.insert(path);
+    }
     return full;
 }
 
@@ -137,7 +147,7 @@ int AudioEngine::playEffect(const std::string& path, bool loop) {
             reportedMerge_ = true;
             log("audio: %s asked for again in the same frame; repeats within a frame sound as one (said "
                 "once)",
-                path.c_str());
+                printable(path).c_str());
         }
         return ++effectsPlayed_;
     }
@@ -206,6 +216,7 @@ void AudioEngine::end() {
     reportedMerge_ = false;
     startedInFrame_.clear();
     preloadedEffects_.clear();
+    missing_.clear();
 }
 
 } // namespace eng

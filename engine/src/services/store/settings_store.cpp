@@ -135,8 +135,8 @@ bool SettingsStore::setFloatForKey(const std::string& key, float value) {
 bool SettingsStore::setBytesForKey(const std::string& key, const std::string& bytes) {
     if (bytes.size() > kMaxBytesValue) {
         std::lock_guard<std::recursive_mutex> lock(mutex_);
-        log("settings: '%s' of %zu bytes is past the %zu a value may take; not written", key.c_str(), bytes.size(),
-            kMaxBytesValue);
+        log("settings: '%s' of %zu bytes is past the %zu a value may take; not written", key.c_str(),
+            bytes.size(), kMaxBytesValue);
         if (groupDepth_ > 0)
             groupFailed_ = true;
         return false;

@@ -6,8 +6,12 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
+#include "battle/model/BattleCommand.h"
 #include "battle/model/BattleRandom.h"
 #include "battle/model/BattleState.h"
 #include "battle/model/BattleWaves.h"
@@ -116,6 +120,58 @@ TEST(BattleModelWaves, DefeatComesAtNoLivesWhileTheOutcomeIsOpen) {
         EXPECT_EQ(battlemodel::tickDefeat(state, c.lives), c.lost) << c.lives << " " << c.decided;
         EXPECT_EQ(state.isWin, !c.lost) << c.lives << " " << c.decided;
     }
+}
+
+// Each command sets its own fields and leaves the others at their defaults, and the visitor walks the
+// kind and every field by name in one order: a replay written from it and read back is the command.
+TEST(BattleModelCommand, EachKindCarriesItsOwnFieldsAndTheVisitorWalksThemAll) {
+    struct Case {
+        BattleCommand command;
+        const char* name;
+        int towerKind, col, row, unitId, speed;
+    };
+    const Case cases[] = {
+        {BattleCommand::build(4, 7, 2), "build", 4, 7, 2, -1, 0},
+        {BattleCommand::upgrade(12), "upgrade", -1, -1, -1, 12, 0},
+        {BattleCommand::sell(3), "sell", -1, -1, -1, 3, 0},
+        {BattleCommand::pause(), "pause", -1, -1, -1, -1, 0},
+        {BattleCommand::resume(), "resume", -1, -1, -1, -1, 0},
+        {BattleCommand::leave(), "leave", -1, -1, -1, -1, 0},
+        {BattleCommand::setSpeed(3), "speed", -1, -1, -1, -1, 3},
+    };
+    std::set<std::string> names;
+    for (const Case& c : cases) {
+        std::vector<std::pair<std::string, int>> seen;
+        BattleCommandKind kind{};
+        c.command.forEachField([&](const char* field, const auto& value) {
+            if constexpr (std::is_same_v<std::decay_t<decltype(value)>, BattleCommandKind>)
+                kind = value;
+            else
+                seen.emplace_back(field, value);
+        });
+        EXPECT_STREQ(battleCommandName(kind), c.name);
+        names.insert(battleCommandName(kind));
+        const std::vector<std::pair<std::string, int>> expected = {{"towerKind", c.towerKind},
+                                                                   {"col", c.col},
+                                                                   {"row", c.row},
+                                                                   {"unitId", c.unitId},
+                                                                   {"speed", c.speed}};
+        EXPECT_EQ(seen, expected) << c.name;
+
+        // Written through the visitor into a blank record, it is the same command again.
+        BattleCommand copy;
+        copy.forEachField([&](const char* field, auto& value) {
+            c.command.forEachField([&](const char* other, const auto& from) {
+                if constexpr (std::is_same_v<std::decay_t<decltype(value)>, std::decay_t<decltype(from)>>)
+                    if (std::string(field) == other)
+                        value = from;
+            });
+        });
+        EXPECT_EQ(copy, c.command) << c.name;
+    }
+    EXPECT_EQ(names.size(), std::size(cases)); // no two kinds share a name
+    EXPECT_NE(BattleCommand::upgrade(1), BattleCommand::sell(1));
+    EXPECT_NE(BattleCommand::build(0, 1, 2), BattleCommand::build(0, 2, 1));
 }
 
 } // namespace
