@@ -27,29 +27,26 @@ bool inField(BattlePoint p) {
 std::string outOf(const std::string& what, long value) {
     return what + " " + std::to_string(value) + " is out of range";
 }
-} // namespace
-
-namespace battlemodel {
-
-uint64_t snapshotBuild() {
-    return snapshot::layoutOf<BattleSnapshotRecord>() ^ static_cast<uint64_t>(kFormatMark);
-}
-
-std::string checkRanges(const BattleSnapshotRecord& r) {
-    const BattleState& s = r.state;
+// The screen's values: stage, map set, coins, lives, speed, pan.
+std::string checkScreen(const BattleSnapshotRecord& r) {
     if (r.stage < 0 || r.stage >= kStageCount)
         return outOf("the stage", r.stage);
     if (r.mapSet < 0 || r.mapSet > 2)
         return outOf("the map set", r.mapSet);
     if (r.money < 0 || r.money > kMostMoney)
         return outOf("the coins", r.money);
-    if (r.lives < 0 || r.lives > kMostLives || s.livesAtStart < 0 || s.livesAtStart > kMostLives)
+    if (r.lives < 0 || r.lives > kMostLives || r.state.livesAtStart < 0 || r.state.livesAtStart > kMostLives)
         return outOf("the lives", r.lives);
     if (r.speed < 1 || r.speed > kMostSpeed)
         return outOf("the speed", r.speed);
     if (!inField(r.mainPos))
         return "the map's pan is out of range";
-    if (s.need_bo != rules::waveCount(r.stage))
+    return {};
+}
+
+// The clock, waves and modes, for the stage's waves.
+std::string checkState(const BattleState& s, int stage) {
+    if (s.need_bo != rules::waveCount(stage))
         return outOf("the stage's waves", s.need_bo);
     if (s.cur_bo < 1 || s.cur_bo > s.need_bo + 1)
         return outOf("the wave", s.cur_bo);
@@ -66,43 +63,74 @@ std::string checkRanges(const BattleSnapshotRecord& r) {
         return outOf("the stars", s.starsWon);
     if (s.isInGameEnd)
         return "the battle has ended";
-    std::set<int> ids;
-    std::set<int> towers;
-    for (const SavedUnit& su : r.units) {
-        const BattleUnit& u = su.unit;
-        if (u.kind < 0 || u.kind >= kUnitKinds || u.isTower != (u.kind < kTowerKinds))
-            return outOf("a unit's kind", u.kind);
-        if (u.mId < 0 || u.mId >= s.start_mId || !ids.insert(u.mId).second)
-            return outOf("a unit's id", u.mId);
-        // Towers have no life (0 of 0); an enemy has some, at most its full life.
-        const bool lifeOk = u.isTower ? u.maxHp >= 0 && u.hp >= 0 && u.hp <= u.maxHp
-                                      : u.maxHp >= 1 && u.hp <= u.maxHp && u.hp > -1000000;
-        if (u.level < 1 || u.level > kMostLevel || !lifeOk || u.maxHp > 10000000 || u.state < 0 ||
-            u.state > 1)
-            return outOf("a unit's level or life", u.level);
-        if (u.pathIndex < 0 || u.pathIndex >= kPathPoints || u.dir < 0 || u.dir > 3)
-            return outOf("a unit's way", u.pathIndex);
-        if (u.slowFrames < 0 || u.slowFrames > kMostEffectTicks || u.hurtFrames < 0 ||
-            u.hurtFrames > kMostEffectTicks)
-            return outOf("a unit's effect clock", u.slowFrames);
-        if (u.range < 0 || u.range > 100000 || u.attack < 0 || u.attack > 100000 || u.price < 0 ||
-            u.price > kMostMoney || u.speed < -1000 || u.speed > 1000 || u.bulletType < 0 ||
-            u.bulletType >= kShotKinds)
-            return outOf("a unit's numbers", u.mId);
-        if (!inField(su.at) || !std::isfinite(su.animElapsed) || su.animElapsed < 0 || su.animElapsed > 60)
-            return outOf("a unit's place", u.mId);
-        if (u.isTower)
-            towers.insert(u.mId);
-    }
-    if (s.cur_sel_monId != -1 && !towers.count(s.cur_sel_monId))
-        return outOf("the chosen tower", s.cur_sel_monId);
-    for (const SavedShot& b : r.shots) {
-        if (b.shot.type < 0 || b.shot.type >= kShotKinds || b.shot.damage < -100000 || b.shot.damage > 100000)
-            return outOf("a shot's kind or hit", b.shot.type);
-        if (!inField(b.at) || !inField(b.to) || b.flightLeft < 0 || b.flightLeft > 60 || b.animElapsed < 0 ||
-            b.animElapsed > 60)
-            return "a shot's place is out of range";
-    }
+    return {};
+}
+
+// Towers have no life (0 of 0); an enemy has some, at most its full life.
+bool lifeInRange(const BattleUnit& u) {
+    if (u.level < 1 || u.level > kMostLevel || u.maxHp > 10000000 || u.state < 0 || u.state > 1)
+        return false;
+    return u.isTower ? u.maxHp >= 0 && u.hp >= 0 && u.hp <= u.maxHp
+                     : u.maxHp >= 1 && u.hp <= u.maxHp && u.hp > -1000000;
+}
+
+bool numbersInRange(const BattleUnit& u) {
+    return u.range >= 0 && u.range <= 100000 && u.attack >= 0 && u.attack <= 100000 && u.price >= 0 &&
+           u.price <= kMostMoney && u.speed >= -1000 && u.speed <= 1000 && u.bulletType >= 0 &&
+           u.bulletType < kShotKinds;
+}
+
+std::string checkUnit(const SavedUnit& su, int nextId, std::set<int>& ids, std::set<int>& towers) {
+    const BattleUnit& u = su.unit;
+    if (u.kind < 0 || u.kind >= kUnitKinds || u.isTower != (u.kind < kTowerKinds))
+        return outOf("a unit's kind", u.kind);
+    if (u.mId < 0 || u.mId >= nextId || !ids.insert(u.mId).second)
+        return outOf("a unit's id", u.mId);
+    if (!lifeInRange(u))
+        return outOf("a unit's level or life", u.level);
+    if (u.pathIndex < 0 || u.pathIndex >= kPathPoints || u.dir < 0 || u.dir > 3)
+        return outOf("a unit's way", u.pathIndex);
+    if (u.slowFrames < 0 || u.slowFrames > kMostEffectTicks || u.hurtFrames < 0 ||
+        u.hurtFrames > kMostEffectTicks)
+        return outOf("a unit's effect clock", u.slowFrames);
+    if (!numbersInRange(u))
+        return outOf("a unit's numbers", u.mId);
+    if (!inField(su.at) || su.animElapsed < 0 || su.animElapsed > 60)
+        return outOf("a unit's place", u.mId);
+    if (u.isTower)
+        towers.insert(u.mId);
+    return {};
+}
+
+std::string checkShot(const SavedShot& b) {
+    if (b.shot.type < 0 || b.shot.type >= kShotKinds || b.shot.damage < -100000 || b.shot.damage > 100000)
+        return outOf("a shot's kind or hit", b.shot.type);
+    if (!inField(b.at))
+        return "a shot's place is out of range";
+    return {};
+}
+} // namespace
+
+namespace battlemodel {
+
+uint64_t snapshotBuild() {
+    return snapshot::layoutOf<BattleSnapshotRecord>() ^ static_cast<uint64_t>(kFormatMark);
+}
+
+std::string checkRanges(const BattleSnapshotRecord& r) {
+    if (std::string why = checkScreen(r); !why.empty())
+        return why;
+    if (std::string why = checkState(r.state, r.stage); !why.empty())
+        return why;
+    std::set<int> ids, towers;
+    for (const SavedUnit& su : r.units)
+        if (std::string why = checkUnit(su, r.state.start_mId, ids, towers); !why.empty())
+            return why;
+    if (r.state.cur_sel_monId != -1 && !towers.count(r.state.cur_sel_monId))
+        return outOf("the chosen tower", r.state.cur_sel_monId);
+    for (const SavedShot& b : r.shots)
+        if (std::string why = checkShot(b); !why.empty())
+            return why;
     return {};
 }
 

@@ -110,13 +110,7 @@ public:
             raw(u);
             value = static_cast<T>(static_cast<Stored>(u));
         } else if constexpr (std::is_floating_point_v<T>) {
-            std::conditional_t<sizeof(T) == 4, uint32_t, uint64_t> bits = 0;
-            raw(bits);
-            std::memcpy(&value, &bits, sizeof(T));
-            if (ok() && !std::isfinite(value)) {
-                value = 0;
-                fail("is not a finite number");
-            }
+            getFloat(value);
         } else if constexpr (std::is_same_v<T, BattlePoint>) {
             get(value.x);
             get(value.y);
@@ -128,29 +122,41 @@ public:
             if (ok() && value.x >> 48)
                 fail("is past the generator's 48 bits");
         } else if constexpr (IsList<T>::value) {
-            uint32_t n = 0;
-            if (!raw(n))
-                return;
-            if (n > kMaxListItems)
-                return fail("holds " + std::to_string(n) + " items, past the cap of " +
-                            std::to_string(kMaxListItems));
-            // Each item takes at least one byte: a count past the bytes left is a lie, caught before any
-            // allocation.
-            if (n > in_.size() - at_)
-                return fail("counts more items than there are bytes");
-            value.clear();
-            value.resize(n);
-            for (auto& item : value) {
-                get(item);
-                if (!ok())
-                    return;
-            }
+            getList(value);
         } else {
             value.forEachField(*this);
         }
     }
 
 private:
+    template <typename T> void getFloat(T& value) {
+        std::conditional_t<sizeof(T) == 4, uint32_t, uint64_t> bits = 0;
+        raw(bits);
+        std::memcpy(&value, &bits, sizeof(T));
+        if (ok() && !std::isfinite(value)) {
+            value = 0;
+            fail("is not a finite number");
+        }
+    }
+    template <typename T> void getList(std::vector<T>& value) {
+        uint32_t n = 0;
+        if (!raw(n))
+            return;
+        if (n > kMaxListItems)
+            return fail("holds " + std::to_string(n) + " items, past the cap of " +
+                        std::to_string(kMaxListItems));
+        // Each item takes at least one byte: a count past the bytes left is a lie, caught before any
+        // allocation.
+        if (n > in_.size() - at_)
+            return fail("counts more items than there are bytes");
+        value.clear();
+        value.resize(n);
+        for (auto& item : value) {
+            get(item);
+            if (!ok())
+                return;
+        }
+    }
     template <typename U> bool raw(U& v) {
         if (in_.size() - at_ < sizeof(U)) {
             fail("is cut short");
