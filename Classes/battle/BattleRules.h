@@ -6,16 +6,17 @@
 
 #include "battle/model/BattleTables.h"
 #include "battle/model/BattleWaves.h"
+#include "battle/model/ShotHits.h"
 #include "engine/geometry.h"
 
 namespace rules {
 
-constexpr int kCell = 80;       // oneh
-constexpr int kBounty = 30;     // money for every enemy that leaves the battle
-constexpr int kBonusDamage = 5; // extra damage of every tower bullet with shop item 1
-constexpr int kHitBox = 40;     // edge of a flying bullet's hit box
-constexpr int kSlowFrames = 40;
-constexpr int kSlowDown = 2;
+constexpr int kCell = 80;               // oneh
+constexpr int kBounty = 30;             // money for every enemy that leaves the battle
+constexpr int kBonusDamage = 5;         // extra damage of every tower bullet with shop item 1
+constexpr int kHitBox = shots::kHitBox; // edge of a flying bullet's hit box
+constexpr int kSlowFrames = shots::kSlowFrames;
+constexpr int kSlowDown = shots::kSlowDown;
 constexpr int kHurtFrames = 40;
 constexpr int kLastStage = kStageCount - 1;
 

@@ -24,7 +24,6 @@ public:
     void afterAction();
 
     eng::RefPtr<eng::Node> sprite;
-    int shooterId = -1; // the tower that fired it (for the stage's report), -1 for none
 
     Bullet();
 

@@ -37,21 +37,21 @@ void DesktopHost::exitGame() {
 
 void DesktopHost::moreGame(const std::string& url) {
     if (!isWebAddress(url)) {
-        eng::log("host: more games: \"%s\" is not a web address", url.c_str());
+        eng::log("host: more games: \"%s\" is not a web address", eng::printable(url).c_str());
         return;
     }
     if (!hasDisplay()) {
-        eng::log("host: more games at %s (no display to open it on)", url.c_str());
+        eng::log("host: more games at %s (no display to open it on)", eng::printable(url).c_str());
         return;
     }
     std::string program = "xdg-open", address = url;
     char* argv[] = {program.data(), address.data(), nullptr};
     pid_t pid = 0;
     if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) != 0) {
-        eng::log("host: more games: xdg-open could not be started for %s", url.c_str());
+        eng::log("host: more games: xdg-open could not be started for %s", eng::printable(url).c_str());
         return;
     }
-    eng::log("host: more games opened %s", url.c_str());
+    eng::log("host: more games opened %s", eng::printable(url).c_str());
     // Reaped on the side so the game loop never waits for the browser.
     std::thread([pid] {
         int status = 0;
@@ -60,5 +60,5 @@ void DesktopHost::moreGame(const std::string& url) {
 }
 
 void DesktopHost::installApk(const std::string& path) {
-    eng::log("host: install requested for %s", path.c_str());
+    eng::log("host: install requested for %s", eng::printable(path, 4096).c_str());
 }

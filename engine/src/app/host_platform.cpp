@@ -328,7 +328,7 @@ bool hasEnded() {
 bool saveScreenshot(const std::string& path) {
     RenderView* view = RenderView::instance();
     if (!view || !view->getRenderDevice()) {
-        log("host: no surface to take the screenshot \"%s\" from", path.c_str());
+        log("host: no surface to take the screenshot \"%s\" from", printable(path, 4096).c_str());
         return false;
     }
     Director::instance().drawPendingFrame();

@@ -47,19 +47,21 @@ bool decodeWithSdlImage(const std::string& name, const std::vector<uint8_t>& dat
         SDL_RWclose(rw);
     }
     if (!loaded) {
-        log("texture: picture \"%s\" could not be decoded: %s", name.c_str(), IMG_GetError());
+        log("texture: picture \"%s\" could not be decoded: %s", printable(name).c_str(),
+            printable(IMG_GetError()).c_str());
         return false;
     }
     SDL_Surface* converted = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
     SDL_FreeSurface(loaded);
     if (!converted) {
-        log("texture: picture \"%s\" could not be converted to RGBA: %s", name.c_str(), SDL_GetError());
+        log("texture: picture \"%s\" could not be converted to RGBA: %s", printable(name).c_str(),
+            SDL_GetError());
         return false;
     }
     // The size is checked before a row is copied: an empty picture has no first row to index.
     if (converted->w != header->width || converted->h != header->height) {
-        log("texture: picture \"%s\" decoded to %dx%d, not the %dx%d its header gives", name.c_str(),
-            converted->w, converted->h, header->width, header->height);
+        log("texture: picture \"%s\" decoded to %dx%d, not the %dx%d its header gives",
+            printable(name).c_str(), converted->w, converted->h, header->width, header->height);
         SDL_FreeSurface(converted);
         return false;
     }
@@ -94,7 +96,7 @@ void unpremultiply(std::vector<uint8_t>& rgba) {
 bool decodeImage(const std::string& name, const std::vector<uint8_t>& data, int& width, int& height,
                  std::vector<uint8_t>& rgba) {
     if (data.empty()) {
-        log("texture: picture \"%s\" is empty", name.c_str());
+        log("texture: picture \"%s\" is empty", printable(name).c_str());
         return false;
     }
     if (endsWith(name, ".pvr") || endsWith(name, ".pvr.ccz") || endsWith(name, ".pvr.gz")) {
@@ -109,7 +111,7 @@ bool decodeImage(const std::string& name, const std::vector<uint8_t>& data, int&
             unpremultiply(rgba);
         return true;
 #else
-        log("texture: picture \"%s\": PVR pictures are not supported in this build", name.c_str());
+        log("texture: picture \"%s\": PVR pictures are not supported in this build", printable(name).c_str());
         return false;
 #endif
     }

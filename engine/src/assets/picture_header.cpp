@@ -108,7 +108,8 @@ std::optional<PictureHeader> jpegHeader(const std::vector<uint8_t>& b, const cha
 
 std::optional<PictureHeader> readPictureHeader(const std::vector<uint8_t>& bytes,
                                                const std::string& nameForLog) {
-    const char* name = nameForLog.c_str();
+    const std::string shown = printable(nameForLog, 4096); // the name as log lines quote it
+    const char* name = shown.c_str();
     if (bytes.size() >= sizeof kPngSignature && std::memcmp(bytes.data(), kPngSignature, 8) == 0)
         return pngHeader(bytes, name);
     if (bytes.size() >= 3 && bytes[0] == 0xff && bytes[1] == 0xd8 && bytes[2] == 0xff)

@@ -48,13 +48,13 @@ bool SpriteFrameCache::addFrames(const std::string& plistName, const std::string
     if (!doc)
         return false; // the reader logged it
     if (!doc->isMap()) {
-        log("sprite frames: \"%s\" is not a dictionary", plistName.c_str());
+        log("sprite frames: \"%s\" is not a dictionary", printable(plistName, 4096).c_str());
         return false;
     }
     const ValueMap& root = doc->asMap();
     const Value* frames = root.find("frames");
     if (!frames || !frames->isMap()) {
-        log("sprite frames: \"%s\" has no \"frames\" dictionary", plistName.c_str());
+        log("sprite frames: \"%s\" has no \"frames\" dictionary", printable(plistName, 4096).c_str());
         return false;
     }
     std::string atlas;
@@ -81,8 +81,8 @@ bool SpriteFrameCache::addFrames(const std::string& plistName, const std::string
         const Value* frameText = entry.isMap() ? f.find("frame") : nullptr;
         std::optional<Rect> rect = frameText ? parseRect(frameText->asString()) : std::nullopt;
         if (!rect || rect->size.width <= 0 || rect->size.height <= 0) {
-            log("sprite frames: \"%s\": frame \"%s\" has no usable \"frame\" rectangle", plistName.c_str(),
-                name.c_str());
+            log("sprite frames: \"%s\": frame \"%s\" has no usable \"frame\" rectangle",
+                printable(plistName, 4096).c_str(), printable(name).c_str());
             return false;
         }
         Parsed p{name, *rect, false, Vec2(), rect->size};
@@ -91,7 +91,8 @@ bool SpriteFrameCache::addFrames(const std::string& plistName, const std::string
         if (const Value* v = f.find("offset")) {
             auto offset = parseVec2(v->asString());
             if (!offset) {
-                log("sprite frames: \"%s\": frame \"%s\" has a bad offset", plistName.c_str(), name.c_str());
+                log("sprite frames: \"%s\": frame \"%s\" has a bad offset",
+                    printable(plistName, 4096).c_str(), printable(name).c_str());
                 return false;
             }
             p.offset = *offset;
@@ -99,8 +100,8 @@ bool SpriteFrameCache::addFrames(const std::string& plistName, const std::string
         if (const Value* v = f.find("sourceSize")) {
             auto size = parseSize(v->asString());
             if (!size || size->width <= 0 || size->height <= 0) {
-                log("sprite frames: \"%s\": frame \"%s\" has a bad sourceSize", plistName.c_str(),
-                    name.c_str());
+                log("sprite frames: \"%s\": frame \"%s\" has a bad sourceSize",
+                    printable(plistName, 4096).c_str(), printable(name).c_str());
                 return false;
             }
             p.original = *size;
@@ -109,7 +110,8 @@ bool SpriteFrameCache::addFrames(const std::string& plistName, const std::string
     }
 
     if (!FileUtils::instance().isFileExist(atlas)) {
-        log("sprite frames: \"%s\": its atlas \"%s\" was not found", plistName.c_str(), atlas.c_str());
+        log("sprite frames: \"%s\": its atlas \"%s\" was not found", printable(plistName, 4096).c_str(),
+            printable(atlas).c_str());
         return false;
     }
     Texture2D* texture = TextureCache::instance().addImage(atlas);
@@ -120,8 +122,9 @@ bool SpriteFrameCache::addFrames(const std::string& plistName, const std::string
         float h = p.rotated ? p.rect.size.width : p.rect.size.height;
         if (p.rect.origin.x < 0 || p.rect.origin.y < 0 || p.rect.origin.x + w > texture->getPixelsWide() ||
             p.rect.origin.y + h > texture->getPixelsHigh()) {
-            log("sprite frames: \"%s\": frame \"%s\" lies outside its %dx%d atlas \"%s\"", plistName.c_str(),
-                p.name.c_str(), texture->getPixelsWide(), texture->getPixelsHigh(), atlas.c_str());
+            log("sprite frames: \"%s\": frame \"%s\" lies outside its %dx%d atlas \"%s\"",
+                printable(plistName, 4096).c_str(), printable(p.name).c_str(), texture->getPixelsWide(),
+                texture->getPixelsHigh(), printable(atlas).c_str());
             return false;
         }
     }
@@ -139,7 +142,7 @@ void SpriteFrameCache::addSpriteFrame(SpriteFrame* frame, const std::string& nam
 SpriteFrame* SpriteFrameCache::spriteFrameByName(const std::string& name) const {
     auto it = frames_.find(name);
     if (it == frames_.end()) {
-        log("sprite frames: no frame named \"%s\"", name.c_str());
+        log("sprite frames: no frame named \"%s\"", printable(name).c_str());
         return nullptr;
     }
     return it->second.get();

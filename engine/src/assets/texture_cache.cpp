@@ -24,14 +24,14 @@ std::string TextureCache::keyFor(const std::string& name) const {
 Texture2D* TextureCache::addImage(const std::string& name, const std::string& requester) {
     const std::string who = requester.empty() ? "texture cache" : requester;
     if (name.empty()) {
-        log("%s: an empty picture name was asked for", who.c_str());
+        log("%s: an empty picture name was asked for", printable(who).c_str());
         return nullptr;
     }
     std::string key = keyFor(name);
     if (auto it = textures_.find(key); it != textures_.end())
         return it->second.get();
     if (!FileUtils::instance().isFileExist(name)) {
-        log("%s: picture \"%s\" was not found", who.c_str(), name.c_str());
+        log("%s: picture \"%s\" was not found", printable(who).c_str(), printable(name).c_str());
         return nullptr;
     }
     auto data = FileUtils::instance().readData(name, kPictureFileCap);
@@ -53,7 +53,7 @@ Texture2D* TextureCache::addImageFromPixels(const std::string& key, int width, i
                                             std::vector<uint8_t> rgba) {
     Texture2D* texture = Texture2D::createWithPixels(width, height, std::move(rgba));
     if (!texture) {
-        log("texture cache: pixels for \"%s\" were not kept", key.c_str());
+        log("texture cache: pixels for \"%s\" were not kept", printable(key).c_str());
         return nullptr;
     }
     textures_[key] = texture;

@@ -124,15 +124,15 @@ bool FileUtils::isFileExist(const std::string& name) const {
 std::optional<std::vector<uint8_t>> FileUtils::readData(const std::string& name, const FileCap& cap) const {
     const std::string path = fullPathForFilename(name);
     if (path.empty()) {
-        log("FileUtils: '%s' is not in any search folder (resource root '%s')", name.c_str(),
-            resourceRoot_.c_str());
+        log("FileUtils: '%s' is not in any search folder (resource root '%s')", printable(name).c_str(),
+            printable(resourceRoot_).c_str());
         return std::nullopt;
     }
     // The opened file itself is checked (not the name again): a regular file, no larger than its kind
     // may be, and only that many bytes are read even if it grows meanwhile.
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
-        log("FileUtils: cannot open '%s': %s", path.c_str(), std::strerror(errno));
+        log("FileUtils: cannot open '%s': %s", printable(path, 4096).c_str(), std::strerror(errno));
         return std::nullopt;
     }
     struct Closer {
@@ -141,11 +141,11 @@ std::optional<std::vector<uint8_t>> FileUtils::readData(const std::string& name,
     } closer{fd};
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        log("FileUtils: '%s' is not a regular file", path.c_str());
+        log("FileUtils: '%s' is not a regular file", printable(path, 4096).c_str());
         return std::nullopt;
     }
     if (static_cast<unsigned long long>(st.st_size) > cap.maxBytes) {
-        log("FileUtils: '%s' is %lld bytes, more than a %s may be (%zu)", path.c_str(),
+        log("FileUtils: '%s' is %lld bytes, more than a %s may be (%zu)", printable(path, 4096).c_str(),
             static_cast<long long>(st.st_size), cap.kind, cap.maxBytes);
         return std::nullopt;
     }
@@ -156,7 +156,8 @@ std::optional<std::vector<uint8_t>> FileUtils::readData(const std::string& name,
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0) {
-            log("FileUtils: reading '%s' failed%s", path.c_str(), n == 0 ? " (it shrank)" : "");
+            log("FileUtils: reading '%s' failed%s", printable(path, 4096).c_str(),
+                n == 0 ? " (it shrank)" : "");
             return std::nullopt;
         }
         got += static_cast<size_t>(n);
@@ -185,7 +186,8 @@ std::string FileUtils::getWritablePath() const {
     if (!fs::is_directory(dir, ec)) {
         fs::create_directories(dir, ec);
         if (ec)
-            log("FileUtils: cannot create the writable folder '%s': %s", dir.c_str(), ec.message().c_str());
+            log("FileUtils: cannot create the writable folder '%s': %s", printable(dir, 4096).c_str(),
+                ec.message().c_str());
     }
     return dir;
 }

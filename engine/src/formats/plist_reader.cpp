@@ -126,11 +126,11 @@ std::optional<Value> convert(plist_t node, int depth) {
 
 std::optional<Value> parsePlist(const std::vector<uint8_t>& bytes, const std::string& nameForLog) {
     if (bytes.empty() || bytes.size() > std::numeric_limits<uint32_t>::max()) {
-        log("plist: %s is %s", nameForLog.c_str(), bytes.empty() ? "empty" : "too large");
+        log("plist: %s is %s", printable(nameForLog, 4096).c_str(), bytes.empty() ? "empty" : "too large");
         return std::nullopt;
     }
     if (const std::string problem = plistGuardProblem(bytes); !problem.empty()) {
-        log("plist: %s %s", nameForLog.c_str(), problem.c_str());
+        log("plist: %s %s", printable(nameForLog, 4096).c_str(), printable(problem).c_str());
         return std::nullopt;
     }
     plist_t root = nullptr;
@@ -138,13 +138,13 @@ std::optional<Value> parsePlist(const std::vector<uint8_t>& bytes, const std::st
                       &root);
     PlistPtr owner(root);
     if (!root) {
-        log("plist: %s is not a readable property list", nameForLog.c_str());
+        log("plist: %s is not a readable property list", printable(nameForLog, 4096).c_str());
         return std::nullopt;
     }
     auto value = convert(root, 0);
     if (!value)
         log("plist: %s holds a string with a NUL character or nests deeper than %d levels",
-            nameForLog.c_str(), kMaxDepth);
+            printable(nameForLog, 4096).c_str(), kMaxDepth);
     return value;
 }
 
@@ -160,7 +160,7 @@ ValueMap readPlistDictionary(const std::string& name) {
     if (!value)
         return {};
     if (!value->isMap()) {
-        log("plist: %s does not hold a dictionary at its top", name.c_str());
+        log("plist: %s does not hold a dictionary at its top", printable(name).c_str());
         return {};
     }
     return std::move(value->asMap());

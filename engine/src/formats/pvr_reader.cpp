@@ -70,7 +70,8 @@ std::optional<bool> storedBottomUp(const uint8_t* meta, size_t size) {
 } // namespace
 
 std::optional<DecodedImage> decodePvr(const std::vector<uint8_t>& bytes, const std::string& nameForLog) {
-    const char* name = nameForLog.c_str();
+    const std::string shown = printable(nameForLog, 4096); // the name as log lines quote it
+    const char* name = shown.c_str();
     if (bytes.size() < kHeaderSize) {
         log("pvr: %s is %zu bytes, shorter than the %zu-byte header", name, bytes.size(), kHeaderSize);
         return std::nullopt;

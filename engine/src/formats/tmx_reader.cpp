@@ -70,7 +70,8 @@ public:
         TmxMap map;
         map.orientation = m.attribute("orientation").as_string();
         if (map.orientation != "orthogonal")
-            return fail("has orientation '%s'; only orthogonal maps are supported", map.orientation.c_str());
+            return fail("has orientation '%s'; only orthogonal maps are supported",
+                        printable(map.orientation).c_str());
         if (m.attribute("infinite").as_bool())
             return fail("is an infinite map, which is not supported");
         map.width = m.attribute("width").as_int();
@@ -108,7 +109,7 @@ private:
     template <typename... Args> std::nullopt_t fail(const char* format, Args... args) {
         // One line, always starting with the file's name.
         std::string f = "tmx: %s " + std::string(format);
-        log(f.c_str(), name_.c_str(), args...);
+        log(f.c_str(), printable(name_, 4096).c_str(), args...);
         return std::nullopt;
     }
 
@@ -130,13 +131,13 @@ private:
             FileUtils& files = FileUtils::instance();
             auto bytes = files.isFileExist(path) ? files.readData(path, kMapFileCap) : std::nullopt;
             if (!bytes) {
-                fail("cannot read its tileset '%s'", path.c_str());
+                fail("cannot read its tileset '%s'", printable(path, 4096).c_str());
                 return false;
             }
             pugi::xml_parse_result parsed = external.load_buffer(bytes->data(), bytes->size());
             node = external.child("tileset");
             if (!parsed || !node) {
-                fail("has a tileset '%s' that is not a valid .tsx file", path.c_str());
+                fail("has a tileset '%s' that is not a valid .tsx file", printable(path, 4096).c_str());
                 return false;
             }
             holderFolder = folderOf(path);
@@ -148,11 +149,13 @@ private:
         ts.margin = std::max(0, node.attribute("margin").as_int());
         if (ts.tileWidth <= 0 || ts.tileHeight <= 0 || ts.tileWidth > kMaxPixels ||
             ts.tileHeight > kMaxPixels) {
-            fail("has tileset '%s' with tile size %dx%d", ts.name.c_str(), ts.tileWidth, ts.tileHeight);
+            fail("has tileset '%s' with tile size %dx%d", printable(ts.name).c_str(), ts.tileWidth,
+                 ts.tileHeight);
             return false;
         }
         if (ts.spacing > kMaxPixels || ts.margin > kMaxPixels) {
-            fail("has tileset '%s' with spacing %d and margin %d", ts.name.c_str(), ts.spacing, ts.margin);
+            fail("has tileset '%s' with spacing %d and margin %d", printable(ts.name).c_str(), ts.spacing,
+                 ts.margin);
             return false;
         }
         pugi::xml_node image = node.child("image");
@@ -186,7 +189,8 @@ private:
         layer.opacity = node.attribute("opacity").as_float(1.0f);
         layer.visible = node.attribute("visible").as_int(1) != 0;
         layer.properties = readProperties(node);
-        const char* lname = layer.name.c_str();
+        const std::string shownName = printable(layer.name); // the name as log lines quote it
+        const char* lname = shownName.c_str();
         if (!gridOk(layer.width, layer.height)) {
             fail("layer '%s' has a size of %dx%d", lname, layer.width, layer.height);
             return false;
@@ -238,7 +242,7 @@ private:
             ok = false;
         }
         if (!ok) {
-            fail("layer '%s': %s", lname, error.c_str());
+            fail("layer '%s': %s", lname, printable(error).c_str());
             return false;
         }
         layer.flips.resize(cells);
@@ -274,7 +278,8 @@ private:
                 object.closed = static_cast<bool>(shape);
             }
             if (shape && !readPoints(shape.attribute("points").as_string(), object.points)) {
-                fail("object group '%s' has object %d with bad points", group.name.c_str(), object.id);
+                fail("object group '%s' has object %d with bad points", printable(group.name).c_str(),
+                     object.id);
                 return false;
             }
             group.objects.push_back(std::move(object));

@@ -100,13 +100,13 @@ bool RenderDevice::saveScreenshot(const std::string& path) {
     std::vector<uint8_t> rgba = readPixels();
     int w = static_cast<int>(size.width), h = static_cast<int>(size.height);
     if (rgba.size() != static_cast<size_t>(w) * h * 4 || w <= 0 || h <= 0) {
-        log("render: screenshot \"%s\": the device has no pixels to read", path.c_str());
+        log("render: screenshot \"%s\": the device has no pixels to read", printable(path, 4096).c_str());
         return false;
     }
     SDL_Surface* surface =
         SDL_CreateRGBSurfaceWithFormatFrom(rgba.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA32);
     if (!surface) {
-        log("render: screenshot \"%s\": %s", path.c_str(), SDL_GetError());
+        log("render: screenshot \"%s\": %s", printable(path, 4096).c_str(), SDL_GetError());
         return false;
     }
     PngFile file;
@@ -131,12 +131,12 @@ bool RenderDevice::saveScreenshot(const std::string& path) {
     if (file.fd >= 0 && ::close(file.fd) != 0 && file.error == 0)
         file.error = errno;
     if (openError != 0 || file.error != 0) {
-        log("render: screenshot \"%s\" could not be written: %s", path.c_str(),
+        log("render: screenshot \"%s\" could not be written: %s", printable(path, 4096).c_str(),
             std::strerror(openError != 0 ? openError : file.error));
         return false;
     }
     if (!encoded) {
-        log("render: screenshot \"%s\" could not be written: %s", path.c_str(),
+        log("render: screenshot \"%s\" could not be written: %s", printable(path, 4096).c_str(),
             rw ? IMG_GetError() : SDL_GetError());
         return false;
     }

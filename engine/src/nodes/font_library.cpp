@@ -57,13 +57,13 @@ void loadGameConfig() {
         for (const char* names : {"<include", "<dir", "<cachedir"}) {
             if (text->find(names) != std::string::npos) {
                 log("label: the font setup \"%s\" names other files or folders (%s>), so it is not used",
-                    path.c_str(), names);
+                    printable(path, 4096).c_str(), names);
                 return true;
             }
         }
         if (!FcConfigParseAndLoadFromMemory(FcConfigGetCurrent(),
                                             reinterpret_cast<const FcChar8*>(text->c_str()), FcTrue))
-            log("label: the font setup \"%s\" could not be read", path.c_str());
+            log("label: the font setup \"%s\" could not be read", printable(path, 4096).c_str());
         return true;
     }();
     (void)done;
@@ -124,7 +124,7 @@ FontFile match(const std::string& family) {
         FcNameParse(reinterpret_cast<const FcChar8*>(family.empty() ? "sans" : family.c_str()));
     FontFile file = pattern ? matchPattern(pattern) : FontFile{};
     if (file.path.empty())
-        log("label: fontconfig has no font for \"%s\"", family.c_str());
+        log("label: fontconfig has no font for \"%s\"", printable(family).c_str());
     cache[family] = file;
     return file;
 }
@@ -181,7 +181,8 @@ TTF_Font* open(const FontFile& file, int pixelSize) {
         return it->second;
     TTF_Font* font = TTF_OpenFontIndex(file.path.c_str(), pixelSize, file.index);
     if (!font)
-        log("label: font \"%s\" could not be opened: %s", file.path.c_str(), TTF_GetError());
+        log("label: font \"%s\" could not be opened: %s", printable(file.path, 4096).c_str(),
+            printable(TTF_GetError()).c_str());
     cache[key] = font;
     return font;
 }

@@ -30,8 +30,8 @@ std::string cappedText(const std::string& text) {
     size_t end = kMaxTextBytes;
     while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
         --end;
-    log("label: a text of %zu bytes is cut to its first %zu (the cap is %zu): \"%.40s...\"", text.size(), end,
-        kMaxTextBytes, text.c_str());
+    log("label: a text of %zu bytes is cut to its first %zu (the cap is %zu): \"%s\"", text.size(), end,
+        kMaxTextBytes, printable(text, 40).c_str());
     return text.substr(0, end);
 }
 
@@ -113,8 +113,8 @@ void Label::render() {
     // The picture is measured before anything is drawn or allocated: past the largest texture side it is
     // refused (the box from the label's dimensions here, the drawn lines below).
     auto refuse = [&](double w, double h) {
-        log("label: \"%.40s\" would be a %.0fx%.0f picture, more than %d pixels a side", text_.c_str(), w, h,
-            Texture2D::kMaxSide);
+        log("label: \"%s\" would be a %.0fx%.0f picture, more than %d pixels a side",
+            printable(text_, 40).c_str(), w, h, Texture2D::kMaxSide);
         frame_.reset();
         lines_.clear();
         setContentSize(dimensions_);
@@ -152,7 +152,8 @@ void Label::render() {
         }
     }
     if (!font) {
-        log("label: no font to draw \"%s\" in family \"%s\"", text_.c_str(), family_.c_str());
+        log("label: no font to draw \"%s\" in family \"%s\"", printable(text_).c_str(),
+            printable(family_).c_str());
         frame_.reset();
         return;
     }
@@ -194,7 +195,7 @@ void Label::render() {
                                                                                        : -1,
                                                        advance);
     if (!rgbaSurface) {
-        log("label: \"%s\" could not be rendered: %s", text_.c_str(), TTF_GetError());
+        log("label: \"%s\" could not be rendered: %s", printable(text_).c_str(), TTF_GetError());
         frame_.reset();
         return;
     }

@@ -18,7 +18,7 @@ LabelAtlas* LabelAtlas::create(const std::string& text, const std::string& strip
         return nullptr; // the cache logged it
     if (cellWidth <= 0 || cellHeight <= 0 || cellWidth > strip->getPixelsWide() ||
         cellHeight > strip->getPixelsHigh()) {
-        log("label atlas: strip \"%s\" (%dx%d) holds no %dx%d cell", stripPictureName.c_str(),
+        log("label atlas: strip \"%s\" (%dx%d) holds no %dx%d cell", printable(stripPictureName).c_str(),
             strip->getPixelsWide(), strip->getPixelsHigh(), cellWidth, cellHeight);
         return nullptr;
     }

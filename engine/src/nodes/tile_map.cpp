@@ -59,8 +59,8 @@ bool TileMap::init(const std::string& tmxName) {
                                         gid - static_cast<uint32_t>((*tilesets)[size_t(index)].info.firstGid),
                                         unused)) {
                 log("tile map: %s: layer '%s' cell (%zu, %zu) has gid %u, which no tileset picture holds",
-                    tmxName.c_str(), layer.name.c_str(), i % size_t(layer.width), i / size_t(layer.width),
-                    gid);
+                    printable(tmxName, 4096).c_str(), printable(layer.name).c_str(), i % size_t(layer.width),
+                    i / size_t(layer.width), gid);
                 return false;
             }
         }

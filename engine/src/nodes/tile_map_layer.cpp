@@ -34,7 +34,7 @@ bool TileMapLayer::init(const TmxLayer& layer, std::shared_ptr<const TileMapTile
                         int tileHeight, int mapRows) {
     if (!tilesets || tileWidth <= 0 || tileHeight <= 0 || layer.width <= 0 || layer.height <= 0 ||
         layer.gids.size() != size_t(layer.width) * size_t(layer.height)) {
-        log("tile map layer '%s': its grid or tile size is not valid", layer.name.c_str());
+        log("tile map layer '%s': its grid or tile size is not valid", printable(layer.name).c_str());
         return false;
     }
     layerName_ = layer.name;
@@ -99,8 +99,8 @@ uint32_t TileMapLayer::tileFlipsAt(int col, int row) const {
 
 bool TileMapLayer::setTileGID(uint32_t gid, int col, int row) {
     if (col < 0 || row < 0 || col >= cols_ || row >= rows_) {
-        log("tile map layer '%s': cell (%d, %d) is outside its %dx%d grid", layerName_.c_str(), col, row,
-            cols_, rows_);
+        log("tile map layer '%s': cell (%d, %d) is outside its %dx%d grid", printable(layerName_).c_str(),
+            col, row, cols_, rows_);
         return false;
     }
     const uint32_t bare = gid & ~kTmxFlipMask;
@@ -110,7 +110,7 @@ bool TileMapLayer::setTileGID(uint32_t gid, int col, int row) {
         if (index < 0 ||
             !tileRect((*tilesets_)[size_t(index)],
                       bare - static_cast<uint32_t>((*tilesets_)[size_t(index)].info.firstGid), unused)) {
-            log("tile map layer '%s': gid %u is in no tileset picture", layerName_.c_str(), bare);
+            log("tile map layer '%s': gid %u is in no tileset picture", printable(layerName_).c_str(), bare);
             return false;
         }
     }

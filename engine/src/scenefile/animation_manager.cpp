@@ -63,7 +63,8 @@ AnimationManager* AnimationManager::fromNode(Node* root) {
 bool AnimationManager::runAnimationsForSequenceNamed(const std::string& name) {
     const int index = document_->findSequence(name);
     if (index < 0) {
-        log("AnimationManager: %s has no sequence \"%s\"", document_->path.c_str(), name.c_str());
+        log("AnimationManager: %s has no sequence \"%s\"", printable(document_->path, 4096).c_str(),
+            printable(name).c_str());
         return false;
     }
     running_ = index;
@@ -88,7 +89,8 @@ const std::string& AnimationManager::getRunningSequenceName() const {
 float AnimationManager::getSequenceDuration(const std::string& name) const {
     const int index = document_->findSequence(name);
     if (index < 0) {
-        log("AnimationManager: %s has no sequence \"%s\"", document_->path.c_str(), name.c_str());
+        log("AnimationManager: %s has no sequence \"%s\"", printable(document_->path, 4096).c_str(),
+            printable(name).c_str());
         return -1;
     }
     return document_->sequences[index].duration;

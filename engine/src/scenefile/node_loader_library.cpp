@@ -16,7 +16,7 @@ NodeLoaderLibrary::~NodeLoaderLibrary() = default;
 void NodeLoaderLibrary::registerLoader(const std::string& className, std::unique_ptr<NodeLoader> loader) {
     if (!loader || className.empty()) {
         log("NodeLoaderLibrary: refused to register %s for \"%s\"", loader ? "a loader" : "a null loader",
-            className.c_str());
+            printable(className).c_str());
         return;
     }
     loaders_[className] = std::move(loader);

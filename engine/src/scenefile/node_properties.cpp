@@ -35,8 +35,8 @@ bool NodeProperties::has(std::string_view key) const {
 }
 
 bool NodeProperties::fail(std::string_view key, std::string_view why) const {
-    log("SceneReader: %s: %s \"%.*s\": %.*s", file_.c_str(), describeNode().c_str(),
-        static_cast<int>(key.size()), key.data(), static_cast<int>(why.size()), why.data());
+    log("SceneReader: %s: %s \"%s\": %s", printable(file_, 4096).c_str(), printable(describeNode()).c_str(),
+        printable(key).c_str(), printable(why).c_str());
     return false;
 }
 

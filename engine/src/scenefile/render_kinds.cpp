@@ -215,7 +215,8 @@ bool loadAtlases(const std::vector<std::string>& atlases, const std::string& fil
                 continue;
         }
         if (!SpriteFrameCache::instance().addSpriteFramesWithFile(atlas)) {
-            log("SceneReader: %s: the frame list \"%s\" cannot be loaded", file.c_str(), atlas.c_str());
+            log("SceneReader: %s: the frame list \"%s\" cannot be loaded", printable(file, 4096).c_str(),
+                printable(atlas).c_str());
             return false;
         }
         std::lock_guard lock(mutex);
@@ -227,7 +228,8 @@ bool loadAtlases(const std::vector<std::string>& atlases, const std::string& fil
 bool showSpriteFrame(Node* node, const std::string& frameName, const std::string& file) {
     auto* sprite = dynamic_cast<Sprite*>(node);
     if (!sprite) {
-        log("SceneReader: %s: a sprite-frame track animates a node that is not a Sprite", file.c_str());
+        log("SceneReader: %s: a sprite-frame track animates a node that is not a Sprite",
+            printable(file, 4096).c_str());
         return false;
     }
     SpriteFrame* frame = SpriteFrameCache::instance().spriteFrameByName(frameName);

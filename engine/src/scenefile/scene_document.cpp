@@ -269,7 +269,8 @@ std::shared_ptr<const SceneDocument> parseDocument(const std::string& text, cons
     if (!parsed) {
         std::string first = errors.substr(0, errors.find('\n', errors.find('\n') + 1));
         std::replace(first.begin(), first.end(), '\n', ' ');
-        log("SceneReader: %s: not valid JSON: %s", nameForLog.c_str(), first.c_str());
+        log("SceneReader: %s: not valid JSON: %s", printable(nameForLog, 4096).c_str(),
+            printable(first).c_str());
         return nullptr;
     }
     auto doc = std::make_shared<SceneDocument>();
@@ -327,7 +328,7 @@ std::shared_ptr<const SceneDocument> loadDocument(const std::string& name) {
     if (path.empty() && std::filesystem::path(name).extension().empty())
         path = FileUtils::instance().fullPathForFilename(name + ".json");
     if (path.empty()) {
-        log("SceneReader: %s: no such scene file", name.c_str());
+        log("SceneReader: %s: no such scene file", printable(name).c_str());
         return nullptr;
     }
     {
@@ -338,7 +339,7 @@ std::shared_ptr<const SceneDocument> loadDocument(const std::string& name) {
     }
     auto text = FileUtils::instance().readText(path, kSceneFileCap);
     if (!text) {
-        log("SceneReader: %s: the scene file cannot be read", name.c_str());
+        log("SceneReader: %s: the scene file cannot be read", printable(name).c_str());
         return nullptr;
     }
     auto doc = parseDocument(*text, name);

@@ -17,7 +17,8 @@ public:
 
     bool fail(const std::string& where, const std::string& why) {
         if (ok_)
-            log("SceneReader: %s: %s: %s", file_.c_str(), where.c_str(), why.c_str());
+            log("SceneReader: %s: %s: %s", printable(file_, 4096).c_str(), printable(where).c_str(),
+                printable(why).c_str());
         ok_ = false;
         return false;
     }

@@ -39,8 +39,8 @@ public:
 
 private:
     bool fail(const NodeDesc& desc, const std::string& why) {
-        log("SceneReader: %s: %s", file_.c_str(),
-            (NodeProperties(desc, file_, {}).describeNode() + ": " + why).c_str());
+        log("SceneReader: %s: %s", printable(file_, 4096).c_str(),
+            printable(NodeProperties(desc, file_, {}).describeNode() + ": " + why).c_str());
         return false;
     }
     bool applyCommon(Node* node, const NodeDesc& desc, const Size& parentSize);
@@ -162,11 +162,11 @@ bool Builder::bind(Node* root, Ref* owner) {
         const NodeDesc& d = doc_.nodes[i];
         if (!d.member.empty()) {
             if (!binder)
-                log("SceneReader: %s: member \"%s\" has no owner that binds members", file_.c_str(),
-                    d.member.c_str());
+                log("SceneReader: %s: member \"%s\" has no owner that binds members",
+                    printable(file_, 4096).c_str(), printable(d.member).c_str());
             else if (!binder->onAssignMember(memberTarget, d.member, nodes_[i]))
-                log("SceneReader: %s: member \"%s\" was not bound by its owner", file_.c_str(),
-                    d.member.c_str());
+                log("SceneReader: %s: member \"%s\" was not bound by its owner",
+                    printable(file_, 4096).c_str(), printable(d.member).c_str());
         }
         if (d.handler.empty())
             continue;
@@ -174,7 +174,8 @@ bool Builder::bind(Node* root, Ref* owner) {
             item->setHandlerName(d.handler);
         Handler h = resolver ? resolver->onResolveHandler(handlerTarget, d.handler) : nullptr;
         if (!h) {
-            log("SceneReader: %s: handler \"%s\" resolves to none", file_.c_str(), d.handler.c_str());
+            log("SceneReader: %s: handler \"%s\" resolves to none", printable(file_, 4096).c_str(),
+                printable(d.handler).c_str());
             continue;
         }
         NodeLoader* kind = library_.getLoader(d.type);
@@ -234,7 +235,7 @@ template <typename S> S* sceneAround(Node* root, const std::string& name) {
         return nullptr;
     S* scene = createNode<S>();
     if (!scene) {
-        log("SceneReader: %s: the scene could not be made", name.c_str());
+        log("SceneReader: %s: the scene could not be made", printable(name).c_str());
         return nullptr;
     }
     scene->addChild(root);
@@ -249,7 +250,7 @@ Scene* SceneReader::createSceneWithNodeGraphFromFile(const std::string& name, Re
 Scene* SceneReader::createSceneKeepingLibrary(std::unique_ptr<NodeLoaderLibrary> library,
                                               const std::string& name, Ref* owner) {
     if (!library) {
-        log("SceneReader: %s: no loader library given", name.c_str());
+        log("SceneReader: %s: no loader library given", printable(name).c_str());
         return nullptr;
     }
     LibraryScene* scene =

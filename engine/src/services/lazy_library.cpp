@@ -16,7 +16,7 @@ void LazyLibrary::open() {
         if (!handle_.load()) {
             const char* error = dlerror();
             whyNot_ = std::string("cannot load ") + soname_ + ": " + (error ? error : "unknown error");
-            log("%s: %s", what_, whyNot_.c_str());
+            log("%s: %s", what_, printable(whyNot_).c_str());
         }
     });
 }

@@ -62,4 +62,5 @@ list(APPEND ENGINE_TEST_SOURCES
   tests/engine/services/stderr_capture_test.cpp
   tests/engine/services/http_client_test.cpp
   tests/engine/services/asset_updater_test.cpp
+  tests/engine/services/quoted_names_test.cpp
 )

@@ -34,11 +34,14 @@ TEST_F(DesktopHostTest, MoreGamesOpensOnlyWebAddressesAndOnlyWithADisplay) {
         {"file:///etc/passwd", "is not a web address"},
         {"--help", "is not a web address"},
         {"", "is not a web address"},
+        // The address comes from the promotion's list: it is quoted escaped, never raw.
+        {"https://example.org/\n\x1b[2Jforged line", "https://example.org/\\n\\x1b[2Jforged line"},
     };
     for (const Case& c : cases) {
         eng::clearLogLines();
         host.moreGame(c.url);
         EXPECT_TRUE(eng::logContains(c.logged)) << c.url;
+        EXPECT_FALSE(eng::logContains("\n") || eng::logContains("\x1b")) << c.url;
     }
 }
 

@@ -37,7 +37,7 @@ bool AudioEngine::start() {
     else
         device_ = AudioDevice::open(whyNot);
     if (!device_) {
-        logDebug("audio: no device, running silent: %s", whyNot.c_str());
+        logDebug("audio: no device, running silent: %s", printable(whyNot).c_str());
         return false;
     }
     device_->setMusicVolume(musicVolume_);

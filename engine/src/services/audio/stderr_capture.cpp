@@ -40,14 +40,14 @@ StderrCapture::~StderrCapture() {
     while ((c = std::fgetc(held_)) != EOF && total < kMaxReplayed) {
         ++total;
         if (c == '\n') {
-            logDebug("audio probe: %s", line.c_str());
+            logDebug("audio probe: %s", printable(line).c_str());
             line.clear();
         } else {
             line += static_cast<char>(c);
         }
     }
     if (!line.empty())
-        logDebug("audio probe: %s", line.c_str());
+        logDebug("audio probe: %s", printable(line).c_str());
     std::fclose(held_);
 }
 

@@ -98,11 +98,12 @@ bool AssetUpdater::update() {
 
 bool AssetUpdater::start(bool installs) {
     if (busy_) {
-        log("AssetUpdater: %s is already being updated", storagePath_.c_str());
+        log("AssetUpdater: %s is already being updated", printable(storagePath_, 4096).c_str());
         return false;
     }
     if (storagePath_.empty() || versionKey_.empty()) {
-        log("AssetUpdater: no usable storage folder or version key given for %s", packageUrl_.c_str());
+        log("AssetUpdater: no usable storage folder or version key given for %s",
+            printable(packageUrl_).c_str());
         return false;
     }
     if (worker_.joinable())
@@ -157,7 +158,8 @@ bool AssetUpdater::fetchVersion(std::string& version) {
     request.totalTimeoutMs = toMilliseconds(versionTimeout_, 5000);
     request.maxBytes = kMaxVersionFileSize;
     if (!net::isWebUrl(request.url)) {
-        log("AssetUpdater: version file \"%s\" is not an http:// or https:// URL", request.url.c_str());
+        log("AssetUpdater: version file \"%s\" is not an http:// or https:// URL",
+            printable(request.url).c_str());
         return false;
     }
     std::string body;
@@ -170,12 +172,13 @@ bool AssetUpdater::fetchVersion(std::string& version) {
         &abort_);
     if (!result.succeeded()) {
         if (!result.cancelled)
-            log("AssetUpdater: version file %s: %s", request.url.c_str(), result.error.c_str());
+            log("AssetUpdater: version file %s: %s", printable(request.url).c_str(),
+                printable(result.error).c_str());
         return false;
     }
     version = trimmed(body);
     if (version.empty()) {
-        log("AssetUpdater: version file %s is empty", request.url.c_str());
+        log("AssetUpdater: version file %s is empty", printable(request.url).c_str());
         return false;
     }
     return true;
@@ -188,7 +191,7 @@ bool AssetUpdater::download(const std::string& file, ErrorCode& error) {
     request.totalTimeoutMs = toMilliseconds(timeout_, 120000);
     request.maxBytes = maxPackageSize_;
     if (!net::isWebUrl(request.url)) {
-        log("AssetUpdater: package \"%s\" is not an http:// or https:// URL", request.url.c_str());
+        log("AssetUpdater: package \"%s\" is not an http:// or https:// URL", printable(request.url).c_str());
         error = ErrorCode::Network;
         return false;
     }
@@ -196,7 +199,7 @@ bool AssetUpdater::download(const std::string& file, ErrorCode& error) {
     fs::create_directories(fs::path(file).parent_path(), ec);
     std::unique_ptr<FILE, int (*)(FILE*)> out(fopen(file.c_str(), "wb"), fclose);
     if (!out) {
-        log("AssetUpdater: cannot create the download file %s", file.c_str());
+        log("AssetUpdater: cannot create the download file %s", printable(file, 4096).c_str());
         error = ErrorCode::CreateFile;
         return false;
     }
@@ -219,13 +222,14 @@ bool AssetUpdater::download(const std::string& file, ErrorCode& error) {
         });
     const bool closed = fclose(out.release()) == 0;
     if (writeFailed || (result.succeeded() && !closed)) {
-        log("AssetUpdater: cannot write the download file %s", file.c_str());
+        log("AssetUpdater: cannot write the download file %s", printable(file, 4096).c_str());
         error = ErrorCode::CreateFile;
         return false;
     }
     if (!result.succeeded()) {
         if (!result.cancelled)
-            log("AssetUpdater: package %s: %s", request.url.c_str(), result.error.c_str());
+            log("AssetUpdater: package %s: %s", printable(request.url).c_str(),
+                printable(result.error).c_str());
         error = ErrorCode::Network;
         return false;
     }
@@ -245,7 +249,8 @@ bool AssetUpdater::install(const std::string& downloaded, ErrorCode& error) {
     std::error_code ec;
     fs::remove_all(unpacking, ec);
     if (!fs::create_directories(unpacking, ec)) {
-        log("AssetUpdater: cannot create the folder %s: %s", unpacking.c_str(), ec.message().c_str());
+        log("AssetUpdater: cannot create the folder %s: %s", printable(unpacking.string(), 4096).c_str(),
+            ec.message().c_str());
         error = ErrorCode::CreateFile;
         return false;
     }
@@ -264,7 +269,8 @@ bool AssetUpdater::install(const std::string& downloaded, ErrorCode& error) {
     if (hadPackage) {
         fs::rename(storage, previous, ec);
         if (ec) {
-            log("AssetUpdater: cannot move %s aside: %s", storage.c_str(), ec.message().c_str());
+            log("AssetUpdater: cannot move %s aside: %s", printable(storage.string(), 4096).c_str(),
+                ec.message().c_str());
             fs::remove_all(unpacking, ec);
             error = ErrorCode::CreateFile;
             return false;
@@ -272,7 +278,8 @@ bool AssetUpdater::install(const std::string& downloaded, ErrorCode& error) {
     }
     fs::rename(unpacking, storage, ec);
     if (ec) {
-        log("AssetUpdater: cannot move the new package into %s: %s", storage.c_str(), ec.message().c_str());
+        log("AssetUpdater: cannot move the new package into %s: %s",
+            printable(storage.string(), 4096).c_str(), ec.message().c_str());
         if (hadPackage)
             fs::rename(previous, storage, ec);
         fs::remove_all(unpacking, ec);
@@ -318,7 +325,8 @@ int AssetUpdater::dispatchEvents() {
         bool failed = event.kind == Event::Kind::Error;
         if (event.kind == Event::Kind::Success) {
             if (!store().setStringForKey(versionKey_, event.version)) {
-                log("AssetUpdater: the version of %s could not be recorded", storagePath_.c_str());
+                log("AssetUpdater: the version of %s could not be recorded",
+                    printable(storagePath_, 4096).c_str());
                 failed = true;
                 error = ErrorCode::CreateFile;
             } else if (addsSearchPath_) {
@@ -343,17 +351,18 @@ int AssetUpdater::dispatchEvents() {
 
 bool AssetUpdater::deletePackage() {
     if (busy_) {
-        log("AssetUpdater: %s is being updated and cannot be deleted", storagePath_.c_str());
+        log("AssetUpdater: %s is being updated and cannot be deleted", printable(storagePath_, 4096).c_str());
         return false;
     }
     if (storagePath_.empty()) {
-        log("AssetUpdater: no usable storage folder to delete for %s", packageUrl_.c_str());
+        log("AssetUpdater: no usable storage folder to delete for %s", printable(packageUrl_).c_str());
         return false;
     }
     std::error_code ec;
     fs::remove_all(storagePath_, ec);
     if (ec) {
-        log("AssetUpdater: cannot delete %s: %s", storagePath_.c_str(), ec.message().c_str());
+        log("AssetUpdater: cannot delete %s: %s", printable(storagePath_, 4096).c_str(),
+            ec.message().c_str());
         return false;
     }
     return store().removeKey(versionKey_);

@@ -65,7 +65,7 @@ bool HttpClient::send(HttpRequest* request) {
     ensurePumpScheduled();
     if (!net::isWebUrl(request->getUrl())) {
         log("HttpClient::send: refused \"%s\": only http:// and https:// URLs are fetched",
-            request->getUrl().c_str());
+            printable(request->getUrl()).c_str());
         outstanding_[id] = {request, nullptr};
         std::lock_guard<std::mutex> lock(mutex_);
         finished_.push_back({id, false, 0, {}, "only http:// and https:// URLs are fetched"});

@@ -68,14 +68,15 @@ UnzipResult extractZip(const std::string& zipPath, const std::string& folder, co
     if (!zip) {
         zip_error_t error;
         zip_error_init_with_code(&error, openError);
-        log("extractZip: %s is not a readable zip package: %s", zipPath.c_str(), zip_error_strerror(&error));
+        log("extractZip: %s is not a readable zip package: %s", printable(zipPath, 4096).c_str(),
+            zip_error_strerror(&error));
         zip_error_fini(&error);
         return UnzipResult::Corrupt;
     }
     const zip_int64_t count = zip_get_num_entries(zip.get(), 0);
     if (count < 0 || uint64_t(count) > limits.maxEntries) {
-        log("extractZip: %s has %lld entries, more than the %llu allowed", zipPath.c_str(), (long long)count,
-            (unsigned long long)limits.maxEntries);
+        log("extractZip: %s has %lld entries, more than the %llu allowed", printable(zipPath, 4096).c_str(),
+            (long long)count, (unsigned long long)limits.maxEntries);
         return UnzipResult::Refused;
     }
 
@@ -93,18 +94,18 @@ UnzipResult extractZip(const std::string& zipPath, const std::string& folder, co
         zip_stat_t stat;
         if (zip_stat_index(zip.get(), zip_uint64_t(i), 0, &stat) != 0 || !(stat.valid & ZIP_STAT_NAME) ||
             !(stat.valid & ZIP_STAT_SIZE)) {
-            log("extractZip: %s: entry %lld cannot be read", zipPath.c_str(), (long long)i);
+            log("extractZip: %s: entry %lld cannot be read", printable(zipPath, 4096).c_str(), (long long)i);
             return UnzipResult::Corrupt;
         }
         const std::string name = stat.name;
         if (!isSafeEntryName(name)) {
             log("extractZip: %s: refused entry \"%s\": its name leads outside the package folder",
-                zipPath.c_str(), printable(name).c_str());
+                printable(zipPath, 4096).c_str(), printable(name).c_str());
             return UnzipResult::Refused;
         }
         if (isLinkOrSpecial(zip.get(), zip_uint64_t(i))) {
             log("extractZip: %s: refused entry \"%s\": links and special files are not unpacked",
-                zipPath.c_str(), printable(name).c_str());
+                printable(zipPath, 4096).c_str(), printable(name).c_str());
             return UnzipResult::Refused;
         }
         if (limits.accepts && !limits.accepts(name)) {
@@ -114,8 +115,9 @@ UnzipResult extractZip(const std::string& zipPath, const std::string& folder, co
         }
         declared += stat.size;
         if (declared > limits.maxTotalBytes) {
-            log("extractZip: %s unpacks to more than %llu bytes (at entry \"%s\")", zipPath.c_str(),
-                (unsigned long long)limits.maxTotalBytes, printable(name).c_str());
+            log("extractZip: %s unpacks to more than %llu bytes (at entry \"%s\")",
+                printable(zipPath, 4096).c_str(), (unsigned long long)limits.maxTotalBytes,
+                printable(name).c_str());
             return UnzipResult::Refused;
         }
         const char last = name.back();
@@ -124,7 +126,7 @@ UnzipResult extractZip(const std::string& zipPath, const std::string& folder, co
 
     if (leftOut > 0)
         log("extractZip: %s: %llu entries this package may not bring were left out (the first \"%s\")",
-            zipPath.c_str(), (unsigned long long)leftOut, printable(firstLeftOut).c_str());
+            printable(zipPath, 4096).c_str(), (unsigned long long)leftOut, printable(firstLeftOut).c_str());
 
     // Writing pass. The written bytes are counted too: the sizes above are only what the package claims.
     const fs::path root(folder);
@@ -139,7 +141,7 @@ UnzipResult extractZip(const std::string& zipPath, const std::string& folder, co
         std::error_code ec;
         fs::create_directories(entry.isFolder ? target : target.parent_path(), ec);
         if (ec) {
-            log("extractZip: %s: cannot create the folder for \"%s\": %s", zipPath.c_str(),
+            log("extractZip: %s: cannot create the folder for \"%s\": %s", printable(zipPath, 4096).c_str(),
                 printable(entry.name).c_str(), ec.message().c_str());
             return UnzipResult::WriteFailed;
         }
@@ -147,19 +149,20 @@ UnzipResult extractZip(const std::string& zipPath, const std::string& folder, co
             continue;
         std::unique_ptr<zip_file_t, EntryCloser> in(zip_fopen_index(zip.get(), entry.index, 0));
         if (!in) {
-            log("extractZip: %s: entry \"%s\" cannot be opened: %s", zipPath.c_str(),
+            log("extractZip: %s: entry \"%s\" cannot be opened: %s", printable(zipPath, 4096).c_str(),
                 printable(entry.name).c_str(), zip_strerror(zip.get()));
             return UnzipResult::Corrupt;
         }
         std::unique_ptr<FILE, FileCloser> out(fopen(target.c_str(), "wb"));
         if (!out) {
-            log("extractZip: %s: cannot create %s", zipPath.c_str(), target.c_str());
+            log("extractZip: %s: cannot create %s", printable(zipPath, 4096).c_str(),
+                printable(target.string(), 4096).c_str());
             return UnzipResult::WriteFailed;
         }
         for (;;) {
             const zip_int64_t n = zip_fread(in.get(), buffer.data(), buffer.size());
             if (n < 0) {
-                log("extractZip: %s: entry \"%s\" is damaged: %s", zipPath.c_str(),
+                log("extractZip: %s: entry \"%s\" is damaged: %s", printable(zipPath, 4096).c_str(),
                     printable(entry.name).c_str(), zip_file_strerror(in.get()));
                 return UnzipResult::Corrupt;
             }
@@ -167,17 +170,20 @@ UnzipResult extractZip(const std::string& zipPath, const std::string& folder, co
                 break;
             written += uint64_t(n);
             if (written > limits.maxTotalBytes) {
-                log("extractZip: %s unpacks to more than %llu bytes (at entry \"%s\")", zipPath.c_str(),
-                    (unsigned long long)limits.maxTotalBytes, printable(entry.name).c_str());
+                log("extractZip: %s unpacks to more than %llu bytes (at entry \"%s\")",
+                    printable(zipPath, 4096).c_str(), (unsigned long long)limits.maxTotalBytes,
+                    printable(entry.name).c_str());
                 return UnzipResult::Refused;
             }
             if (fwrite(buffer.data(), 1, size_t(n), out.get()) != size_t(n)) {
-                log("extractZip: %s: cannot write %s", zipPath.c_str(), target.c_str());
+                log("extractZip: %s: cannot write %s", printable(zipPath, 4096).c_str(),
+                    printable(target.string(), 4096).c_str());
                 return UnzipResult::WriteFailed;
             }
         }
         if (fclose(out.release()) != 0) {
-            log("extractZip: %s: cannot write %s", zipPath.c_str(), target.c_str());
+            log("extractZip: %s: cannot write %s", printable(zipPath, 4096).c_str(),
+                printable(target.string(), 4096).c_str());
             return UnzipResult::WriteFailed;
         }
     }

@@ -76,12 +76,13 @@ bool SettingsDb::open(const std::string& path) {
             log("settings: the write-ahead log of %s is damaged (%s); kept it and the store as %s and "
                 "%s-wal, "
                 "and went on with the saves before the damage",
-                path.c_str(), wal.why.c_str(), aside.c_str(), aside.c_str());
+                printable(path, 4096).c_str(), printable(wal.why).c_str(), printable(aside, 4096).c_str(),
+                printable(aside, 4096).c_str());
         else
             log("settings: the write-ahead log of %s is damaged (%s) and could not be kept aside; went on "
                 "with "
                 "the saves before the damage",
-                path.c_str(), wal.why.c_str());
+                printable(path, 4096).c_str(), printable(wal.why).c_str());
     }
     std::string why;
     Outcome outcome = tryOpen(path, why);
@@ -90,8 +91,8 @@ bool SettingsDb::open(const std::string& path) {
         std::string aside;
         if (!moveAside(path, aside))
             return false;
-        log("settings: %s is not a usable store (%s); moved it to %s and started a fresh one", path.c_str(),
-            why.c_str(), aside.c_str());
+        log("settings: %s is not a usable store (%s); moved it to %s and started a fresh one",
+            printable(path, 4096).c_str(), printable(why).c_str(), printable(aside, 4096).c_str());
         outcome = tryOpen(path, why);
     }
     if (outcome == Outcome::Failed) {
@@ -101,13 +102,13 @@ bool SettingsDb::open(const std::string& path) {
         if (tryOpenReadOnly(path, readWhy)) {
             path_ = path;
             log("settings: saves are off: %s cannot be written (%s); the values saved in it are still read",
-                path.c_str(), why.c_str());
+                printable(path, 4096).c_str(), printable(why).c_str());
             return true;
         }
     }
     if (outcome != Outcome::Ok) {
         close();
-        log("settings: cannot open %s: %s", path.c_str(), why.c_str());
+        log("settings: cannot open %s: %s", printable(path, 4096).c_str(), printable(why).c_str());
         return false;
     }
     path_ = path;
@@ -121,10 +122,10 @@ bool SettingsDb::open(const std::string& path) {
             return false;
         log("settings: %s is not a usable store (its header forbids writing it); moved it to %s and started "
             "a fresh one",
-            path.c_str(), aside.c_str());
+            printable(path, 4096).c_str(), printable(aside, 4096).c_str());
         if (tryOpen(path, why) != Outcome::Ok) {
             close();
-            log("settings: cannot open %s: %s", path.c_str(), why.c_str());
+            log("settings: cannot open %s: %s", printable(path, 4096).c_str(), printable(why).c_str());
             return false;
         }
         path_ = path;
@@ -135,7 +136,7 @@ bool SettingsDb::open(const std::string& path) {
         readOnly_ = true;
         log("settings: saves are off: %s cannot be written (the file is read-only); the values saved in it "
             "are still read",
-            path.c_str());
+            printable(path, 4096).c_str());
     }
     // What the damaged log held up to its damage goes into the main file now, and the log starts over.
     if (wal.damaged && !readOnly_)
@@ -150,8 +151,8 @@ bool SettingsDb::checkpoint() {
     const int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, &logFrames, &moved);
     if (rc == SQLITE_OK)
         return true;
-    log("settings: moving the write-ahead log of %s into the store failed: %s", path_.c_str(),
-        sqlite3_errmsg(db_));
+    log("settings: moving the write-ahead log of %s into the store failed: %s",
+        printable(path_, 4096).c_str(), sqlite3_errmsg(db_));
     return false;
 }
 
@@ -297,7 +298,8 @@ bool SettingsDb::moveAside(const std::string& path, std::string& aside) {
             continue;
         fs::rename(path, aside, ec);
         if (ec) {
-            log("settings: %s is damaged and cannot be moved aside: %s", path.c_str(), ec.message().c_str());
+            log("settings: %s is damaged and cannot be moved aside: %s", printable(path, 4096).c_str(),
+                ec.message().c_str());
             return false;
         }
         // The log belongs to the damaged file; replaying it onto a fresh store would be wrong.
@@ -306,7 +308,8 @@ bool SettingsDb::moveAside(const std::string& path, std::string& aside) {
         fs::remove(path + "-shm", ec);
         return true;
     }
-    log("settings: %s is damaged and too many damaged copies are already kept beside it", path.c_str());
+    log("settings: %s is damaged and too many damaged copies are already kept beside it",
+        printable(path, 4096).c_str());
     return false;
 }
 
@@ -329,7 +332,8 @@ bool SettingsDb::stepDone(sqlite3_stmt* stmt, const std::string& what) {
     sqlite3_clear_bindings(stmt);
     if (rc == SQLITE_DONE)
         return true;
-    log("settings: %s in %s failed: %s", what.c_str(), path_.c_str(), why.c_str());
+    log("settings: %s in %s failed: %s", printable(what).c_str(), printable(path_, 4096).c_str(),
+        printable(why).c_str());
     return false;
 }
 
@@ -344,7 +348,8 @@ SettingsDb::Read SettingsDb::get(const std::string& key, std::string& value) {
         value.assign(text ? text : "", static_cast<size_t>(sqlite3_column_bytes(get_, 0)));
         result = Read::Found;
     } else if (rc != SQLITE_DONE) {
-        log("settings: reading '%s' from %s failed: %s", key.c_str(), path_.c_str(), sqlite3_errstr(rc));
+        log("settings: reading '%s' from %s failed: %s", printable(key).c_str(),
+            printable(path_, 4096).c_str(), sqlite3_errstr(rc));
         result = Read::Failed;
     }
     sqlite3_reset(get_);
@@ -391,7 +396,7 @@ bool SettingsDb::integrityOk() {
     const int rc = firstText(db_, "PRAGMA integrity_check", result);
     if (rc == SQLITE_OK && result == "ok")
         return true;
-    log("settings: integrity check of %s failed: %s", path_.c_str(),
+    log("settings: integrity check of %s failed: %s", printable(path_, 4096).c_str(),
         rc == SQLITE_OK ? result.c_str() : sqlite3_errstr(rc));
     return false;
 }

@@ -25,7 +25,7 @@ SettingsStore::~SettingsStore() = default;
 bool SettingsStore::open(const std::string& path) {
     std::lock_guard<std::recursive_mutex> lock(mutex_);
     if (groupDepth_ > 0) {
-        log("settings: cannot open %s while a group of sets is running", path.c_str());
+        log("settings: cannot open %s while a group of sets is running", printable(path, 4096).c_str());
         return false;
     }
     opensDefaultLazily_ = false;
@@ -40,7 +40,7 @@ bool SettingsStore::open(const std::string& path) {
 void SettingsStore::close() {
     std::lock_guard<std::recursive_mutex> lock(mutex_);
     if (groupDepth_ > 0) {
-        log("settings: close of %s ignored while a group of sets is running", path_.c_str());
+        log("settings: close of %s ignored while a group of sets is running", printable(path_, 4096).c_str());
         return;
     }
     db_->close();
@@ -179,7 +179,7 @@ bool SettingsStore::runTransaction(const std::function<void()>& sets) {
     groupDepth_ = 0;
     if (threw || groupFailed_) {
         db_->rollback();
-        log("settings: a group of sets for %s %s; none of it was kept", path_.c_str(),
+        log("settings: a group of sets for %s %s; none of it was kept", printable(path_, 4096).c_str(),
             threw ? "stopped with an exception" : "had a failing or stopped set");
         return false;
     }
