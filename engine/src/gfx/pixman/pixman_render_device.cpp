@@ -19,6 +19,8 @@
 //   Opaque is SRC (as SDL's "none" blend).
 #include "gfx/pixman/pixman_render_device.h"
 
+#include "gfx/pixman/pixel_modulate.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -144,32 +146,50 @@ inline Corners toPixels(const Quad& q, const AffineTransform& m) {
     return Corners{put(q.bl), put(q.br), put(q.tl), put(q.tr)};
 }
 
+// The usual sprite, tile or fill picture: exactly an upright rectangle showing its picture unturned and
+// the same way up, as many pixels as texels, inside the picture. It is what SDL copies, and its
+// composite is an offset copy with nothing to solve: the target box (cut to the target, maybe empty)
+// and the texel at its first corner. False for any other quad, which takes the general path.
+struct PlainCopy {
+    int x0, y0, x1, y1; // target pixels
+    int sx, sy;         // the texel at (x0, y0)
+    bool empty() const { return x1 <= x0 || y1 <= y0; }
+};
+
+inline bool plainCopyOf(const Corners& c, const Quad& quad, int pictureWidth, int pictureHeight, int width,
+                        int height, PlainCopy& out) {
+    if (!c.copyable())
+        return false;
+    // Not turned (the texture running up the bottom edge) and the same way up as the pixels.
+    if (std::fabs(quad.br.u - quad.bl.u) < std::fabs(quad.br.v - quad.bl.v))
+        return false;
+    if ((quad.bl.u < quad.br.u) != (c.bl.x < c.br.x) || (quad.tl.v < quad.bl.v) != (c.tl.y < c.bl.y))
+        return false;
+    const float w = static_cast<float>(pictureWidth), h = static_cast<float>(pictureHeight);
+    const float u0 = std::min({quad.bl.u, quad.br.u, quad.tl.u, quad.tr.u}) * w;
+    const float u1 = std::max({quad.bl.u, quad.br.u, quad.tl.u, quad.tr.u}) * w;
+    const float v0 = std::min({quad.bl.v, quad.br.v, quad.tl.v, quad.tr.v}) * h;
+    const float v1 = std::max({quad.bl.v, quad.br.v, quad.tl.v, quad.tr.v}) * h;
+    const int su0 = snapTexel(u0), su1 = snapTexel(u1), sv0 = snapTexel(v0), sv1 = snapTexel(v1);
+    if (su0 < 0 || sv0 < 0 || su1 > pictureWidth || sv1 > pictureHeight)
+        return false;
+    int dx0, dy0, dx1, dy1;
+    snapSpan(std::min(c.bl.x, c.br.x), std::max(c.bl.x, c.br.x), dx0, dx1);
+    snapSpan(std::min(c.bl.y, c.tl.y), std::max(c.bl.y, c.tl.y), dy0, dy1);
+    if (dx1 <= dx0 || dy1 <= dy0 || dx1 - dx0 != su1 - su0 || dy1 - dy0 != sv1 - sv0)
+        return false;
+    out.x0 = std::max(dx0, 0), out.y0 = std::max(dy0, 0);
+    out.x1 = std::min(dx1, width), out.y1 = std::min(dy1, height);
+    out.sx = su0 + out.x0 - dx0, out.sy = sv0 + out.y0 - dy0;
+    return true;
+}
+
 } // namespace pixman_geometry
 
 namespace {
 using namespace pixman_geometry;
 
-// x / 255, exact for x up to 65280, in 16-bit lanes the compiler vectorises.
-inline uint16_t div255(uint16_t x) {
-    return static_cast<uint16_t>((x + 1 + (x >> 8)) >> 8);
-}
-
-// Each straight R, G, B, A pixel times the colour, then premultiplied and written back as the device's
-// B, G, R, A: alpha a * ca / 255 (truncated), each channel (c * cc / 255) * alpha / 255 (rounded), as SDL
-// modulates a blit. No branch and no division, so the loop runs many pixels per instruction.
-void modulatePremultiplied(uint8_t* px, size_t pixels, const Color4B& color) {
-    const uint16_t cr = color.r, cg = color.g, cb = color.b, ca = color.a;
-    for (size_t i = 0; i < pixels * 4; i += 4) {
-        uint16_t a = div255(static_cast<uint16_t>(px[i + 3] * ca));
-        uint16_t r = div255(static_cast<uint16_t>(div255(static_cast<uint16_t>(px[i + 0] * cr)) * a + 127));
-        uint16_t g = div255(static_cast<uint16_t>(div255(static_cast<uint16_t>(px[i + 1] * cg)) * a + 127));
-        uint16_t b = div255(static_cast<uint16_t>(div255(static_cast<uint16_t>(px[i + 2] * cb)) * a + 127));
-        px[i + 0] = static_cast<uint8_t>(b);
-        px[i + 1] = static_cast<uint8_t>(g);
-        px[i + 2] = static_cast<uint8_t>(r);
-        px[i + 3] = static_cast<uint8_t>(a);
-    }
-}
+using pixel_modulate::modulatePremultiplied;
 
 void drawStretchedStraight(pixman_image_t* target, std::vector<uint32_t>& stretched,
                            const PixmanRenderDevice::Picture& picture, const Affine& toTexels, int sx, int sy,
@@ -261,10 +281,35 @@ void PixmanRenderDevice::beginFrame(const Color4B& clear) {
         resize(static_cast<int>(size.width), static_cast<int>(size.height));
     }
     pixman_image_set_clip_region32(target_, nullptr);
-    pixman_color_t color = premultipliedColor(clear);
-    pixman_box32_t box{0, 0, width_, height_};
-    pixman_image_fill_boxes(PIXMAN_OP_SRC, target_, &color, 1, &box);
+    clearColor_ = premultipliedColor(clear);
+    clearPending_ = true;
     drawCalls_ = 0;
+}
+
+void PixmanRenderDevice::clearIfPending() {
+    if (!clearPending_)
+        return;
+    clearPending_ = false;
+    pixman_image_set_clip_region32(target_, nullptr);
+    pixman_box32_t box{0, 0, width_, height_};
+    pixman_image_fill_boxes(PIXMAN_OP_SRC, target_, &clearColor_, 1, &box);
+}
+
+bool PixmanRenderDevice::firstQuadCoversTarget(const RenderQueue& queue, const AffineTransform& m) {
+    const auto& runs = queue.getRuns();
+    if (runs.empty() || !runs[0].texture || runs[0].clip >= 0 || runs[0].quadCount == 0)
+        return false;
+    auto* picture = static_cast<Picture*>(runs[0].texture->handleFor(this));
+    const Quad& quad = queue.getQuads()[runs[0].firstQuad];
+    const Color4B& color = quad.bl.color;
+    // Drawn as a plain copy (SRC) at full colour: every pixel of its box is the picture's.
+    pixman_op_t op = opFor(runs[0].blend);
+    if (!picture || color.r != 255 || color.g != 255 || color.b != 255 || color.a != 255 ||
+        !(op == PIXMAN_OP_SRC || (op == PIXMAN_OP_OVER && picture->opaque)))
+        return false;
+    PlainCopy plain;
+    return plainCopyOf(toPixels(quad, m), quad, picture->width, picture->height, width_, height_, plain) &&
+           plain.x0 == 0 && plain.y0 == 0 && plain.x1 == width_ && plain.y1 == height_;
 }
 
 void PixmanRenderDevice::setClip(int clip, const RenderQueue& queue, const AffineTransform& m) {
@@ -287,6 +332,9 @@ void PixmanRenderDevice::setClip(int clip, const RenderQueue& queue, const Affin
 
 void PixmanRenderDevice::submit(const RenderQueue& queue, const AffineTransform& m) {
     drawCalls_ = 0;
+    if (clearPending_ && firstQuadCoversTarget(queue, m))
+        clearPending_ = false;
+    clearIfPending();
     const auto& quads = queue.getQuads();
     int lastClip = -1;
     pixman_image_set_clip_region32(target_, nullptr);
@@ -378,12 +426,35 @@ pixman_image_t* PixmanRenderDevice::tinted(Picture& picture, int x, int y, int w
     return copy;
 }
 
+void PixmanRenderDevice::drawPlain(const PlainCopy& plain, Picture& picture, pixman_op_t op,
+                                   const Color4B& color) {
+    const int w = plain.x1 - plain.x0, h = plain.y1 - plain.y0;
+    bool tint = color.r != 255 || color.g != 255 || color.b != 255;
+    if (tint) { // the tinted texels first, as SDL's colour mods
+        pixman_image_t* source = tinted(picture, plain.sx, plain.sy, w, h, color);
+        pixman_image_composite32(op, source, nullptr, target_, 0, 0, 0, 0, plain.x0, plain.y0, w, h);
+        pixman_image_unref(source);
+        return;
+    }
+    // An opaque picture at full opacity covers what is below: a plain copy of rows (maps, backgrounds).
+    if (op == PIXMAN_OP_OVER && picture.opaque && color.a == 255)
+        op = PIXMAN_OP_SRC;
+    pixman_image_composite32(op, picture.image, color.a != 255 ? alphaMask(color.a) : nullptr, target_,
+                             plain.sx, plain.sy, 0, 0, plain.x0, plain.y0, w, h);
+}
+
 void PixmanRenderDevice::drawQuad(const Quad& quad, Picture& picture, pixman_op_t op,
                                   const AffineTransform& m) {
     const Color4B& color = quad.bl.color;
     if (color.a == 0 && op != PIXMAN_OP_SRC)
         return;
     Corners c = toPixels(quad, m);
+    PlainCopy plain;
+    if (plainCopyOf(c, quad, picture.width, picture.height, width_, height_, plain)) {
+        if (!plain.empty())
+            drawPlain(plain, picture, op, color);
+        return;
+    }
     auto texel = [&picture](const Vertex& v) {
         return P2{v.u * static_cast<float>(picture.width), v.v * static_cast<float>(picture.height)};
     };
@@ -419,21 +490,6 @@ void PixmanRenderDevice::drawQuad(const Quad& quad, Picture& picture, pixman_op_
     // An opaque picture at full opacity covers what is below: a plain copy of rows (maps, backgrounds).
     if (op == PIXMAN_OP_OVER && picture.opaque && !tint && color.a == 255)
         op = PIXMAN_OP_SRC;
-
-    // The usual sprite: as many pixels as texels, the same way up, inside the picture. The mapping below
-    // would come out as the offset from the snapped rectangle to the source's whole texels; it is that
-    // offset at once, with nothing to solve.
-    bool sameWayUp =
-        (quad.bl.u < quad.br.u) == (c.bl.x < c.br.x) && (quad.tl.v < quad.bl.v) == (c.tl.y < c.bl.y);
-    if (!tint && sameWayUp && dx1 - dx0 == su1 - su0 && dy1 - dy0 == sv1 - sv0 && su0 >= 0 && sv0 >= 0 &&
-        su1 <= picture.width && sv1 <= picture.height) {
-        int cx0 = std::max(dx0, 0), cy0 = std::max(dy0, 0);
-        int cx1 = std::min(dx1, width_), cy1 = std::min(dy1, height_);
-        if (cx1 > cx0 && cy1 > cy0)
-            pixman_image_composite32(op, picture.image, mask, target_, su0 + cx0 - dx0, sv0 + cy0 - dy0, 0, 0,
-                                     cx0, cy0, cx1 - cx0, cy1 - cy0);
-        return;
-    }
 
     // The snapped rectangle's corners go to the whole texels the unsnapped ones reached.
     Affine toTexels;
@@ -553,6 +609,7 @@ void PixmanRenderDevice::drawTurned(const pixman_geometry::Corners& c, const Qua
 }
 
 void PixmanRenderDevice::present() {
+    clearIfPending();
     if (!window_)
         return;
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
@@ -564,6 +621,7 @@ void PixmanRenderDevice::present() {
 }
 
 std::vector<uint8_t> PixmanRenderDevice::readPixels() {
+    clearIfPending();
     std::vector<uint8_t> out(pixels_.size() * 4);
     // The target is premultiplied B, G, R, A; readers get straight R, G, B, A, as from the SDL surface.
     const auto* in = reinterpret_cast<const uint8_t*>(pixels_.data());
@@ -589,17 +647,15 @@ DeviceTexture* PixmanRenderDevice::createTexture(int width, int height, const ui
     picture->height = height;
     picture->bits.resize(static_cast<size_t>(width) * height);
     picture->straight = rgba; // the texture's own pixels: no second straight copy
-    // Premultiplied and in the device's byte order, once: composites never convert.
+    // Premultiplied and in the device's byte order, once: composites never convert. Modulating by white
+    // is exactly that (c * 255 / 255 = c).
+    size_t pixels = picture->bits.size();
     auto* out = reinterpret_cast<uint8_t*>(picture->bits.data());
-    unsigned all = 255;
-    for (size_t i = 0; i < picture->bits.size() * 4; i += 4) {
-        uint16_t a = rgba[i + 3];
-        all &= a;
-        out[i + 0] = static_cast<uint8_t>(div255(static_cast<uint16_t>(rgba[i + 2] * a + 127)));
-        out[i + 1] = static_cast<uint8_t>(div255(static_cast<uint16_t>(rgba[i + 1] * a + 127)));
-        out[i + 2] = static_cast<uint8_t>(div255(static_cast<uint16_t>(rgba[i + 0] * a + 127)));
-        out[i + 3] = static_cast<uint8_t>(a);
-    }
+    std::memcpy(out, rgba, pixels * 4);
+    modulatePremultiplied(out, pixels, Color4B{255, 255, 255, 255});
+    uint8_t all = 255;
+    for (size_t i = 3; i < pixels * 4; i += 4)
+        all &= rgba[i];
     picture->opaque = all == 255;
     picture->image = pixman_image_create_bits(kFormat, width, height, picture->bits.data(), width * 4);
     if (!picture->image) {

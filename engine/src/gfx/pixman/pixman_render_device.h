@@ -16,7 +16,8 @@ namespace eng {
 struct Quad;
 namespace pixman_geometry {
 struct Corners;
-}
+struct PlainCopy;
+} // namespace pixman_geometry
 
 class PixmanRenderDevice : public RenderDevice {
 public:
@@ -52,6 +53,12 @@ private:
     void setClip(int clip, const RenderQueue& queue, const AffineTransform& designToPixels);
     void fillQuad(const Quad& quad, pixman_op_t op, const AffineTransform& m);
     void drawQuad(const Quad& quad, Picture& picture, pixman_op_t op, const AffineTransform& m);
+    void drawPlain(const pixman_geometry::PlainCopy& plain, Picture& picture, pixman_op_t op,
+                   const Color4B& color);
+    // Whether the queue's first quad overwrites every pixel of the target (an opaque map or backdrop), so
+    // the frame's clear would be drawn over unseen.
+    bool firstQuadCoversTarget(const RenderQueue& queue, const AffineTransform& m);
+    void clearIfPending();
     void drawTurned(const pixman_geometry::Corners& corners, const Quad& quad, Picture& picture,
                     pixman_op_t op);
     pixman_image_t* alphaMask(uint8_t alpha);
@@ -61,6 +68,10 @@ private:
     int width_ = 0, height_ = 0;
     std::vector<uint32_t> pixels_;
     pixman_image_t* target_ = nullptr;
+    // beginFrame's clear, made when the frame's first drawing needs it (not when an opaque picture
+    // covering the whole target is drawn first).
+    bool clearPending_ = false;
+    pixman_color_t clearColor_{};
     SDL_Window* window_;
     // One solid mask per opacity, made on first use.
     std::array<pixman_image_t*, 256> alphaMasks_{};
