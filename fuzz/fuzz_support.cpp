@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "engine/autorelease_pool.h"
 #include "engine/file_utils.h"
@@ -46,6 +47,22 @@ void writeResource(const std::string& name, const uint8_t* data, size_t size) {
 
 void writeResource(const std::string& name, const std::string& text) {
     writeResource(name, reinterpret_cast<const uint8_t*>(text.data()), text.size());
+}
+
+void setUpTileMap(const std::string& input) {
+    static const bool ready = [&input] {
+        setUp();
+        for (const char* name : {"map.tmx", "tiles.tsx", "tiles.png", "solid.png"}) {
+            if (name == input)
+                continue;
+            std::ifstream in(std::string(TD_FIXTURES_DIR) + "/tilemap/" + name, std::ios::binary);
+            std::stringstream bytes;
+            bytes << in.rdbuf();
+            writeResource(name, bytes.str());
+        }
+        return true;
+    }();
+    (void)ready;
 }
 
 std::vector<uint8_t> tinyPng(int w, int h) {

@@ -2,31 +2,12 @@
 // pictures, and the map is built into a tile-map node with its layers as the game would.
 #include <cstddef>
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 
-#include "engine/texture_cache.h"
 #include "engine/tile_map.h"
 #include "fuzz_support.h"
 
-namespace {
-void copyFixture(const char* name) {
-    std::ifstream in(std::string(TD_FIXTURES_DIR) + "/tilemap/" + name, std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    fuzz::writeResource(name, bytes.str());
-}
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool ready = [] {
-        fuzz::setUp();
-        for (const char* name : {"tiles.tsx", "tiles.png", "solid.png"})
-            copyFixture(name);
-        return true;
-    }();
-    (void)ready;
+    fuzz::setUpTileMap("map.tmx");
     fuzz::writeResource("map.tmx", data, size);
     if (eng::TileMap* map = eng::TileMap::create("map.tmx")) {
         const eng::Size cells = map->getMapSize();

@@ -7,10 +7,6 @@
 
 namespace rules {
 
-int clampStage(int stage) {
-    return stage < 0 ? 0 : stage > kLastStage ? kLastStage : stage;
-}
-
 int mapNumber(int curMode, int curStage) {
     if (curMode == 0)
         return curStage + 16;
@@ -87,19 +83,18 @@ std::string bulletFrame(int type, int level) {
     return bulletNames[type] + std::to_string(level) + ".png";
 }
 
+namespace {
+eng::Vec2 vec(BattlePoint p) {
+    return {p.x, p.y};
+}
+} // namespace
+
 eng::Vec2 cellCentre(MapCell cell) {
-    const int x = cell.col * kCell + kCell / 2;
-    const int y = cell.row * kCell + kCell / 2;
-    return {static_cast<float>(x), static_cast<float>(y)};
+    return vec(cellPoint(cell));
 }
 
 eng::Vec2 waypointCentre(int stage, int i) {
-    stage = clampStage(stage);
-    if (i < 0)
-        i = 0;
-    if (i >= kPathPoints)
-        i = kPathPoints - 1;
-    return cellCentre(map_point[stage][i]);
+    return vec(waypoint(stage, i));
 }
 
 namespace {
@@ -144,15 +139,6 @@ int victoryStars(int livesLeft, int livesAtStart) {
     return 1;
 }
 
-int lastWaypoint(int stage) {
-    stage = clampStage(stage);
-    int last = 0;
-    for (int j = 1; j < kPathPoints; ++j)
-        if (map_point[stage][j].col != 0 || map_point[stage][j].row != 0)
-            last = j;
-    return last;
-}
-
 eng::Vec2 lifeIconPosition(int stage, float pictureWidth) {
     stage = clampStage(stage);
     int k = 0;
@@ -164,53 +150,6 @@ eng::Vec2 lifeIconPosition(int stage, float pictureWidth) {
     }
     const MapCell& c = map_point[stage][k];
     return {static_cast<float>((c.col - 1) * kCell - 20), static_cast<float>(c.row * kCell) + kCell * 1.3f};
-}
-
-eng::Vec2 stepAlong(int dir, eng::Vec2 p, int speed) {
-    float s = static_cast<float>(speed);
-    switch (dir) {
-    case 0:
-        return {p.x - s, p.y};
-    case 1:
-        return {p.x + s, p.y};
-    case 2:
-        return {p.x, p.y + s};
-    case 3:
-        return {p.x, p.y - s};
-    default:
-        return p;
-    }
-}
-
-bool passedWaypoint(int dir, eng::Vec2 p, eng::Vec2 t) {
-    switch (dir) {
-    case 0:
-        return p.x < t.x;
-    case 1:
-        return p.x > t.x;
-    case 2:
-        return p.y > t.y;
-    case 3:
-        return p.y < t.y;
-    default:
-        return false;
-    }
-}
-
-int directionTowards(eng::Vec2 n, eng::Vec2 p, int dir) {
-    if (n.x > p.x)
-        return 1;
-    if (n.x < p.x)
-        return 0;
-    if (n.y > p.y)
-        return 2;
-    if (n.y < p.y)
-        return 3;
-    return dir;
-}
-
-bool reachedBase(float x, float pictureWidth, float bodyWidth) {
-    return x > pictureWidth + bodyWidth / 2;
 }
 
 eng::Vec2 pointInMain(eng::Vec2 p, eng::Vec2 m, float mh, float ty) {
@@ -306,10 +245,6 @@ eng::Vec2 upgradeOffset(int layout) {
     }
 }
 
-bool inReach(eng::Vec2 tower, eng::Vec2 enemy, int range) {
-    return tower.distance(enemy) < static_cast<float>(range);
-}
-
 eng::Rect projectileHitBox(eng::Vec2 p) {
     return {p.x - kHitBox / 2.0f, p.y - kHitBox / 2.0f, static_cast<float>(kHitBox),
             static_cast<float>(kHitBox)};
@@ -338,18 +273,6 @@ float flightTime(eng::Vec2 v, int speed) {
     if (speed <= 0)
         return 0;
     return std::sqrt(v.length()) / static_cast<float>(speed);
-}
-
-float bearing(float dx, float dy, int shooterKind) {
-    // A target exactly on the shooter has no bearing; the picture's own orientation is kept.
-    float a = dx == 0 && dy == 0 ? 0.0f : std::atan(dx / dy) * 57.29578f;
-    if (dy < 0)
-        a = dx < 0 ? std::fabs(a) + 180 : 180 - std::fabs(a);
-    if (shooterKind == 2)
-        a -= 90;
-    else if (shooterKind == 3)
-        a -= 150;
-    return a;
 }
 
 } // namespace rules

@@ -4,24 +4,23 @@
 
 #include <string>
 
+#include "battle/model/BattlePath.h"
 #include "battle/model/BattleTables.h"
+#include "battle/model/BattleUnits.h"
 #include "battle/model/BattleWaves.h"
 #include "battle/model/ShotHits.h"
 #include "engine/geometry.h"
 
 namespace rules {
 
-constexpr int kCell = 80;               // oneh
 constexpr int kBounty = 30;             // money for every enemy that leaves the battle
 constexpr int kBonusDamage = 5;         // extra damage of every tower bullet with shop item 1
 constexpr int kHitBox = shots::kHitBox; // edge of a flying bullet's hit box
 constexpr int kSlowFrames = shots::kSlowFrames;
 constexpr int kSlowDown = shots::kSlowDown;
-constexpr int kHurtFrames = 40;
+constexpr int kHurtFrames = battlemodel::kHurtFrames;
 constexpr int kLastStage = kStageCount - 1;
 
-// A stage number that the path table holds (0..23).
-int clampStage(int stage);
 // The picture and tile-map number of a stage: the map sets count the other way round.
 int mapNumber(int curMode, int curStage);
 // "game/changjing (n+1).png" and "game/map<n>.tmx".
@@ -51,8 +50,6 @@ std::string bulletFrame(int type, int level);
 eng::Vec2 cellCentre(MapCell cell);
 // Centre of waypoint i of a stage.
 eng::Vec2 waypointCentre(int stage, int i);
-// Index of the stage's last real waypoint: the (0, 0) entries after it only fill the table.
-int lastWaypoint(int stage);
 // Whether a cell (column, row from the bottom) is on the stage's path: the runs between its waypoints (x
 // first, as enemies walk them) and, past the last one, on the way the path leaves, to the edge of a map of
 // `columns` x `rows`. Towers are never built there, whatever the map's own blocked layer says.
@@ -60,13 +57,8 @@ bool onPath(int stage, MapCell cell, int columns, int rows);
 // The lives icon's place: one cell left of the first waypoint beyond the picture, 20 left, 104 up.
 eng::Vec2 lifeIconPosition(int stage, float pictureWidth);
 
-// One path step along dir (0 left, 1 right, 2 up, 3 down); true when it passes `target` on that axis.
-eng::Vec2 stepAlong(int dir, eng::Vec2 position, int speed);
-bool passedWaypoint(int dir, eng::Vec2 position, eng::Vec2 target);
-// The direction towards the next waypoint, x first; `dir` when it is where we stand.
-int directionTowards(eng::Vec2 next, eng::Vec2 position, int dir);
-// The enemy has walked off the picture's right edge.
-bool reachedBase(float x, float pictureWidth, float bodyWidth);
+// The path's rules (clampStage, lastWaypoint, stepAlong, passedWaypoint, directionTowards, reachedBase,
+// inReach, bearing) are the model's (battle/model/BattlePath.h).
 
 // ---- touches on the map ----
 // A screen point in map coordinates, with the picture's top-left corner at mainPos, its height mainHeight,
@@ -95,8 +87,6 @@ int menuLayout(eng::Vec2 q, const eng::Rect& r);
 eng::Vec2 sellOffset(int layout);
 eng::Vec2 upgradeOffset(int layout);
 
-// Straight-line distance strictly below the reach.
-bool inReach(eng::Vec2 tower, eng::Vec2 enemy, int range);
 // The 40 x 40 box of a flying bullet.
 eng::Rect projectileHitBox(eng::Vec2 bulletPosition);
 // How far an area effect reaches from its position (to an enemy's middle).
@@ -112,7 +102,5 @@ eng::Rect beHitRect(bool isTower, const eng::Rect& bodyBox, float bodyY);
 eng::Vec2 flightVector(eng::Vec2 start, eng::Vec2 targetPosition, float targetHeight);
 // Seconds of flight: the square root of the length over the speed.
 float flightTime(eng::Vec2 vector, int speed);
-// Clockwise degrees (0 = up) towards a target dx, dy away, turned by the picture of the shooter kind.
-float bearing(float dx, float dy, int shooterKind);
 
 } // namespace rules

@@ -105,6 +105,8 @@ bool GameLayer::init() {
 }
 
 GameLayer::~GameLayer() {
+    if (frameClock_ && main)
+        main->stopAction(frameClock_.get());
     if (mon_Array == &units_)
         mon_Array = nullptr;
     if (bullet_Array == &bullets_)
@@ -372,6 +374,7 @@ void GameLayer::startClock() {
         return battle ? battle->dumpState() : Json::Value();
     });
     schedule(&GameLayer::updateFrame, kTickSeconds);
+    startFrameClock();
 }
 
 // The lives icon stands at the path's end, often past the screen's right edge until the map is panned. One

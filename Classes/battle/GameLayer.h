@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/action.h"
 #include "engine/layer.h"
 #include "engine/menu.h"
 #include "engine/menu_item.h"
@@ -123,9 +124,11 @@ public:
     void releaseGame(int sceneId);
 
     // ---- movement and fighting (GameLayerMove.cpp, GameLayerFight.cpp) ----
-    bool setMove(Monster* m); // one step along the path; true when the enemy escaped
-    void updateMonster();     // every unit's tick: slow-downs, towers' targets and attacks, enemies' steps
-    void updateBullet();      // every shot's tick: hits and what they do
+    void showStep(Monster* m); // an enemy's step shown: its body where it stands, its life bar
+    void updateMonster();      // every unit's tick: slow-downs, towers' targets and attacks, enemies' steps
+    // The frame-time part of the battle's rules (the units' stand and attack cycles), once a frame.
+    void advanceFrame(float dt);
+    void updateBullet();                        // every shot's tick: hits and what they do
     bool checkCllision(Monster* tower);         // finds a target in reach (first in unit order)
     bool checkCllision1(Monster* tower, int n); // the same for the n-th shot of a volley
     Monster* getMonsterById(int id);
@@ -222,11 +225,15 @@ private:
     void placeWaveLabel();
     void startClock();
     void keepSnapshotWithProgress();
+    void startFrameClock();
     void closePopups();
     void hideTowerMenu();
 
     eng::RefPtr<eng::Sprite> boundMain_; // the scene file's placeholder, until setup replaces it
+    struct UnitList;                     // the unit pass's list: the battle's units
+    struct UnitPassView;                 // what the unit pass did, shown
     eng::RefVector<Monster> units_;
+    eng::RefPtr<eng::Action> frameClock_; // runs advanceFrame on the map, so it stops with the battlefield
     eng::RefVector<Bullet> bullets_;
     void showSpeed();
     bool isOnScreen() const;

@@ -9,6 +9,8 @@
 #include "battle/GameLayer.h"
 #include "battle/HitEffects.h"
 #include "battle/Monster.h"
+#include "battle/model/BattleUnitPass.h"
+#include "core/GameSounds.h"
 #include "engine/action_instant.h"
 #include "engine/action_interval.h"
 #include "engine/animation_manager.h"
@@ -26,139 +28,87 @@ void playSound(const char* file) {
 }
 } // namespace
 
-Monster* GameLayer::getMonsterById(int id) {
-    if (!mon_Array)
-        return nullptr;
-    for (Monster* m : *mon_Array)
-        if (m->mId == id)
-            return m;
-    return nullptr;
-}
-
-bool GameLayer::checkCllision(Monster* tower) {
-    for (Monster* m : *mon_Array) {
-        if (m->isTower || !m->isAlive)
-            continue;
-        if (rules::inReach(tower->body->getPosition(), m->body->getPosition(), tower->range)) {
-            tower->targetId = m->mId;
-            return true;
-        }
-    }
-    return false;
-}
-
-bool GameLayer::checkCllision1(Monster* tower, int n) {
-    for (Monster* m : *mon_Array) {
-        if (m->isTower || !m->isAlive)
-            continue;
-        if (!rules::inReach(tower->body->getPosition(), m->body->getPosition(), tower->range))
-            continue;
-        if (tower->kind != 3 || n == 0) {
-            tower->targetId = m->mId;
-            return true;
-        }
-        if (n == 1 && m->mId != tower->targetId) {
-            tower->targetId2 = m->mId;
-            return true;
-        }
-        if (n == 2 && m->mId != tower->targetId && m->mId != tower->targetId2) {
-            tower->targetId3 = m->mId;
-            return true;
-        }
-    }
-    return false;
-}
-
-void GameLayer::set_Mon_Rotate(Monster* tower) {
-    if (tower->kind != 2 && tower->kind != 3)
-        return;
-    Monster* target = getMonsterById(tower->targetId);
-    if (!target)
-        return;
-    eng::Node* aim = target->body;
-    float dx = aim->getPositionX() - tower->body->getPositionX();
-    float dy = aim->getPositionY() - tower->body->getPositionY() + aim->getContentSize().height / 2;
-    if (eng::Node* turret = tower->body->getChildByTag(battletag::kTurret))
-        turret->setRotation(rules::bearing(dx, dy, tower->kind));
-}
+// The pass's list of units: the battle's units, each leaving with its body and life bar (and bounty).
+struct GameLayer::UnitList {
+    GameLayer& battle;
+    size_t size() const { return battle.units_.size(); }
+    BattleUnit& unit(size_t i) { return *battle.units_[i]; }
+    void remove(size_t i) { battle.removeMonster(battle.units_[i]); }
+};
 
 namespace {
-// The end of a slow-down: the speed back, the marker off (kept for the next enemy slowed down when this
-// battle put it there).
-void tickSlowDown(Monster* unit) {
-    if (unit->slowFrames <= 0)
-        return;
-    unit->slowFrames -= 1;
-    if (unit->slowFrames != 0)
-        return;
-    unit->speed += rules::kSlowDown;
+// The end of a slow-down: the marker off (kept for the next enemy slowed down when this battle put it
+// there).
+void takeSlowMarkerOff(Monster* unit) {
     eng::RefPtr<eng::Node> marker(unit->body->getChildByTag(battletag::kSlowMarker));
     unit->body->removeChildByTag(battletag::kSlowMarker);
     if (marker && marker == unit->slowMarker)
         HitEffects::instance().giveBack(kSlowMarkerFile, marker.get());
     unit->slowMarker = nullptr;
 }
+} // namespace
 
-// The target of a volley's k-th shot: the first is the one chosen, the others are chosen now.
-Monster* volleyTarget(GameLayer& battle, Monster* tower, int k) {
-    if (k == 0)
-        return battle.getMonsterById(tower->targetId);
-    if (k == 1) {
-        battle.checkCllision1(tower, 1);
-        return battle.getMonsterById(tower->targetId2);
-    }
-    battle.checkCllision1(tower, 2);
-    return battle.getMonsterById(tower->targetId3);
-}
+// What the unit pass did, shown: bodies moved and animated, turrets turned, shots fired, escapes.
+struct GameLayer::UnitPassView {
+    GameLayer& battle;
+    static Monster& of(BattleUnit& u) { return static_cast<Monster&>(u); }
 
-// A tower's attack at the end of its attack cycle: one shot, or one per level for the lightning tower.
-void fireVolley(GameLayer& battle, Monster* tower) {
-    const GameValue* value = GameValue::shareGameValue();
-    int shots = 1;
-    if (tower->kind == 3) {
-        shots = tower->level;
-        playSound("music/shandian.mp3");
-    } else if (tower->kind == 2) {
-        playSound("music/jian.mp3");
+    void slowEnded(BattleUnit& u) { takeSlowMarkerOff(&of(u)); }
+    void moved(BattleUnit& u) { battle.showStep(&of(u)); }
+    void escaped(BattleUnit&) {
+        battle.doValue(true, battletag::kLivesLabel);
+        GameSounds::play(GameSounds::kEscape);
     }
-    for (int k = 0; k < shots; ++k) {
-        Monster* target = volleyTarget(battle, tower, k);
-        if (!target)
-            break;
+    void cycleStarted(BattleUnit& u) { of(u).showCycle(); }
+    void turned(BattleUnit& tower, BattleUnit& target) {
+        if (eng::Node* turret = of(tower).body->getChildByTag(battletag::kTurret))
+            turret->setRotation(battlemodel::turretBearing(tower, target));
+    }
+    void volley(BattleUnit& tower) {
+        if (tower.kind == battlemodel::kChainTower)
+            playSound("music/shandian.mp3");
+        else if (tower.kind == battlemodel::kArrowTower)
+            playSound("music/jian.mp3");
+    }
+    void fired(BattleUnit& tower, BattleUnit& target) {
+        const GameValue* value = GameValue::shareGameValue();
         Bullet* b = Bullet::create();
-        b->initValue(tower->bulletType, 1, tower, target, 0);
-        b->damage = rules::bulletDamage(tower->attack, value->openMagic[1]);
+        b->initValue(tower.bulletType, 1, &of(tower), &of(target), 0);
+        b->damage = rules::bulletDamage(tower.attack, value->openMagic[1]);
         bullet_Array->pushBack(b);
         if (eng::Node* batch = battle.bulletBatch())
             batch->addChild(b->sprite);
     }
-    tower->targetId = tower->targetId2 = tower->targetId3 = -1;
-    tower->gotoState(0);
+};
+
+Monster* GameLayer::getMonsterById(int id) {
+    UnitList list{*this};
+    return static_cast<Monster*>(battlemodel::findUnit(list, id));
 }
-} // namespace
+
+bool GameLayer::checkCllision(Monster* tower) {
+    return checkCllision1(tower, 0);
+}
+
+bool GameLayer::checkCllision1(Monster* tower, int n) {
+    UnitList list{*this};
+    return battlemodel::chooseTarget(list, *tower, n);
+}
+
+void GameLayer::set_Mon_Rotate(Monster* tower) {
+    UnitList list{*this};
+    UnitPassView view{*this};
+    battlemodel::turnTurret(list, *tower, view);
+}
 
 void GameLayer::updateMonster() {
-    for (size_t i = 0; i < mon_Array->size();) {
-        Monster* unit = (*mon_Array)[i];
-        tickSlowDown(unit);
-        if (unit->state == 0) {
-            if (setMove(unit))
-                continue; // it left the battle; the next unit moved up to index i
-            if (unit->actionDone) {
-                if (unit->isTower && checkCllision(unit)) {
-                    unit->gotoState(1);
-                    set_Mon_Rotate(unit);
-                } else {
-                    unit->gotoState(0);
-                }
-            }
-        } else if (unit->state == 1) {
-            set_Mon_Rotate(unit);
-            if (unit->actionDone)
-                fireVolley(*this, unit);
-        }
-        ++i;
-    }
+    UnitList list{*this};
+    UnitPassView view{*this};
+    battlemodel::UnitPassContext context;
+    context.stage = world_.stage;
+    context.pictureWidth = main ? main->getContentSize().width : 0;
+    context.lives = &GameValue::shareGameValue()->life;
+    battlemodel::tickUnits(list, context, view);
 }
 
 namespace {
@@ -184,19 +134,14 @@ bool touches(const Bullet* b, Monster* enemy) {
 // The slow-down effect's touch: a slowed enemy stays slowed for longer, another one slows down (with the
 // marker when one can be had).
 void slowDown(Monster* enemy) {
-    if (enemy->slowFrames > 0) {
-        enemy->slowFrames = rules::kSlowFrames;
-    } else if (eng::Node* marker = HitEffects::instance().take(kSlowMarkerFile)) {
+    if (!shots::slowDown(*enemy))
+        return;
+    // Without a marker to show (logged by the reader) the slow-down applies all the same.
+    if (eng::Node* marker = HitEffects::instance().take(kSlowMarkerFile)) {
         eng::Size size = marker->getContentSize();
         marker->setPosition(size.width / 2, size.height / 2);
         enemy->body->addChild(marker, 0, battletag::kSlowMarker);
         enemy->slowMarker = marker;
-        enemy->slowFrames = rules::kSlowFrames;
-        enemy->speed -= rules::kSlowDown;
-    } else {
-        // No marker to show (logged by the reader): the slow-down still applies.
-        enemy->slowFrames = rules::kSlowFrames;
-        enemy->speed -= rules::kSlowDown;
     }
 }
 

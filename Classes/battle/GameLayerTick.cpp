@@ -8,10 +8,12 @@
 #include "battle/BattleTags.h"
 #include "battle/GameLayer.h"
 #include "battle/Monster.h"
+#include "battle/model/BattleUnits.h"
 #include "battle/model/BattleWaves.h"
 #include "core/Game.h"
 #include "core/GameSounds.h"
 #include "core/SceneIds.h"
+#include "engine/action.h"
 #include "engine/animation_manager.h"
 #include "engine/director.h"
 #include "engine/log.h"
@@ -57,6 +59,34 @@ void GameLayer::updateFrame(float) {
     // A wave's first enemy came this tick: the battle is kept as it stands at the tick's end.
     if (state_.cur_bo_m == 1 && state_.create_mon_frame_cur == 0 && !state_.isInGameEnd)
         battlesnapshot::write(*this, "the start of a wave");
+}
+
+namespace {
+// Runs the battle's frame-time rules in the frame's action pass, where the units' animations are played
+// too, so a cycle ends on the frame its animation ends; it runs on the map and so stops with the frozen
+// battlefield.
+class FrameClock : public eng::Action {
+public:
+    explicit FrameClock(GameLayer* battle) : battle_(battle) {}
+    Action* clone() const override { return eng::autoreleased(new FrameClock(battle_)); }
+    void step(float dt) override { battle_->advanceFrame(dt); }
+    bool isDone() const override { return false; }
+
+private:
+    GameLayer* battle_; // the battle stops the clock as it goes
+};
+} // namespace
+
+void GameLayer::startFrameClock() {
+    if (!main)
+        return;
+    frameClock_ = eng::RefPtr<eng::Action>::adopt(new FrameClock(this));
+    main->runAction(frameClock_.get());
+}
+
+void GameLayer::advanceFrame(float dt) {
+    for (Monster* m : units_)
+        battlemodel::advanceCycle(*m, dt);
 }
 
 // An enemy still on the path (a wave is cleared once none is).

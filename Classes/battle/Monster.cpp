@@ -1,9 +1,13 @@
-// Units: set-up from the unit tables, body loading and the animation-driven state.
+// Units: the rule record set up by the model, and its body (loaded per level) following it.
 #include "battle/Monster.h"
+
+#include <map>
+#include <utility>
 
 #include "battle/BattleRules.h"
 #include "battle/BattleScenes.h"
 #include "battle/model/BattleTables.h"
+#include "battle/model/BattleUnits.h"
 #include "engine/log.h"
 
 namespace {
@@ -24,53 +28,51 @@ Monster::Monster() {
 
 Monster::~Monster() {
     --g_live;
-    // The body may outlive its unit for a moment (autorelease); it must not call back into a dead one.
-    if (animManager)
-        animManager->setAnimationCompletedCallback(nullptr, eng::VoidHandler(nullptr));
 }
+
+namespace {
+eng::Vec2 vec(BattlePoint p) {
+    return {p.x, p.y};
+}
+
+// What the rules take from a body of a kind and level, read from the first body of it that is loaded.
+const BodyFacts& bodyFacts(int kind, int level, eng::Node* body, eng::AnimationManager* manager, bool tower) {
+    static std::map<std::pair<int, int>, BodyFacts> known;
+    const auto key = std::make_pair(kind, level);
+    auto it = known.find(key);
+    if (it != known.end())
+        return it->second;
+    BodyFacts facts;
+    const eng::Size size = body->getContentSize();
+    facts.size = {size.width, size.height};
+    if (manager) {
+        facts.standLength = manager->getSequenceDuration(tower ? "stand" : "run");
+        if (tower)
+            facts.attackLength = manager->getSequenceDuration("attack");
+    }
+    return known.emplace(key, facts).first->second;
+}
+} // namespace
 
 void Monster::initValue(int id, int k, bool tower, eng::Vec2 position) {
     if (k < 0 || k >= kUnitKinds) {
         eng::log("Monster: unit kind %d does not exist, using %d", k, tower ? 0 : kTowerKinds);
         k = tower ? 0 : kTowerKinds;
     }
-    kind = k;
-    hp = maxHp = lifeValue[k];
-    isAlive = true;
-    attack = attackValue[k];
-    price = tower ? needMoney[k] : 0;
-    range = tower ? att_range[k] : 0;
-    isTower = tower;
-    speed = speedValue[k];
-    state = 0;
-    dir = 1;
-    pathIndex = 0;
-    targetId = -1;
-    mId = id;
-    level = 1;
-    hurtFrames = 0;
-    actionDone = false;
-    slowFrames = 0;
-    if (isTower)
-        bulletType = kind;
+    static_cast<BattleUnit&>(*this) = battlemodel::newUnit(id, k, tower, {position.x, position.y});
     resetValue(level);
-    body->setPosition(position);
 }
 
 void Monster::resetValue(int newLevel) {
-    level = newLevel;
-    std::string file = rules::bodyFile(kind, level);
+    std::string file = rules::bodyFile(kind, newLevel);
     eng::Node* root = readBattleScene(file);
     if (!root) {
         // A missing body leaves an empty sprite in its place so the battle goes on (the reader logged).
         root = eng::Sprite::create();
     }
-    if (animManager)
-        animManager->setAnimationCompletedCallback(nullptr, eng::VoidHandler(nullptr));
     body = root;
     animManager = animationOf(root);
-    attack += 5;
-    range += 30;
+    battlemodel::levelUp(*this, newLevel, bodyFacts(kind, newLevel, root, animManager.get(), isTower));
     if (isTower)
         body->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
     if (eng::Sprite* shadow = eng::Sprite::createWithSpriteFrameName("yingzi.png")) {
@@ -78,29 +80,27 @@ void Monster::resetValue(int newLevel) {
         shadow->setPosition(size.width / 2, size.height / 2 - 12);
         body->addChild(shadow, -1);
     }
-    gotoState(0);
+    showCycle();
+    body->setPosition(vec(pos));
 }
 
 void Monster::gotoState(int s) {
-    state = s;
-    actionDone = false;
-    const char* sequence = s == 1 ? "attack" : isTower ? "stand" : "run";
-    if (s == 0)
-        targetId = -1;
-    if (!animManager)
-        return;
-    animManager->runAnimationsForSequenceNamed(sequence);
-    animManager->setAnimationCompletedCallback(this, &Monster::afterAction);
+    battlemodel::startCycle(*this, s);
+    showCycle();
 }
 
-void Monster::afterAction() {
-    actionDone = true;
+void Monster::showCycle() {
+    if (animManager)
+        animManager->runAnimationsForSequenceNamed(state == 1 ? "attack" : isTower ? "stand" : "run");
+}
+
+void Monster::follow() {
+    if (body)
+        body->setPosition(vec(pos));
 }
 
 bool Monster::doLife(int delta) {
-    hurtFrames = rules::kHurtFrames;
-    hp += delta;
-    return hp > 0;
+    return !battlemodel::hit(*this, delta);
 }
 
 eng::Rect Monster::getBeHitRect() const {
@@ -109,7 +109,5 @@ eng::Rect Monster::getBeHitRect() const {
 }
 
 eng::Vec2 Monster::getMidPos() const {
-    if (isTower)
-        return body->getPosition();
-    return body->getPosition() + eng::Vec2(0, body->getContentSize().height / 2);
+    return vec(battlemodel::midPoint(*this));
 }

@@ -17,6 +17,15 @@ void add(std::vector<AtlasInput>& frames, const std::string& name, int w, int h,
     frames.push_back(std::move(f));
 }
 
+// Fills the current path with `fill`, then draws its outline `width` wide.
+void fillAndOutline(cairo_t* cr, Rgb fill, double width) {
+    setColor(cr, fill);
+    cairo_fill_preserve(cr);
+    setColor(cr, palette::outline);
+    cairo_set_line_width(cr, width);
+    cairo_stroke(cr);
+}
+
 void roundButton(cairo_t* cr, double s, Rgb base, bool pressed) {
     double c = s / 2, r = c - 3, dy = pressed ? 2 : 0;
     circlePath(cr, c, c + 3, r - 1);
@@ -84,11 +93,7 @@ void waveFlag(cairo_t* cr, double s) {
 void pauseGlyph(cairo_t* cr, double s) {
     for (double x : {s * 0.36, s * 0.56}) {
         roundedRectPath(cr, x - 1, s * 0.3, s * 0.1 + 2, s * 0.38, 3);
-        setColor(cr, palette::white);
-        cairo_fill_preserve(cr);
-        setColor(cr, palette::outline);
-        cairo_set_line_width(cr, 2.5);
-        cairo_stroke(cr);
+        fillAndOutline(cr, palette::white, 2.5);
     }
 }
 
@@ -167,11 +172,7 @@ void menuButton(cairo_t* cr, double s, Rgb base, bool pressed, const std::functi
 
 void panel(cairo_t* cr, double w, double h) {
     roundedRectPath(cr, 2, 2, w - 4, h - 4, 28);
-    setColor(cr, palette::brown);
-    cairo_fill_preserve(cr);
-    setColor(cr, palette::outline);
-    cairo_set_line_width(cr, kOutline);
-    cairo_stroke(cr);
+    fillAndOutline(cr, palette::brown, kOutline);
     roundedRectPath(cr, 14, 14, w - 28, h - 28, 18);
     setColor(cr, palette::cream);
     cairo_fill_preserve(cr);
@@ -273,11 +274,7 @@ void undoGlyph(cairo_t* cr, double s) {
     cairo_line_to(cr, c - r + 9, c - r - 6);
     cairo_line_to(cr, c - r + 8, c - r + 13);
     cairo_close_path(cr);
-    setColor(cr, palette::white);
-    cairo_fill_preserve(cr);
-    setColor(cr, palette::outline);
-    cairo_set_line_width(cr, 2.5);
-    cairo_stroke(cr);
+    fillAndOutline(cr, palette::white, 2.5);
 }
 
 // The report mark: three white bars of a chart on a base line, outlined.
@@ -286,11 +283,7 @@ void chartGlyph(cairo_t* cr, double s) {
     for (int i = 0; i < 3; ++i) {
         const double x = s * (0.28 + 0.16 * i), h = s * heights[i];
         roundedRectPath(cr, x, s * 0.66 - h, s * 0.12, h, 2);
-        setColor(cr, palette::white);
-        cairo_fill_preserve(cr);
-        setColor(cr, palette::outline);
-        cairo_set_line_width(cr, 2.5);
-        cairo_stroke(cr);
+        fillAndOutline(cr, palette::white, 2.5);
     }
 }
 
@@ -318,10 +311,30 @@ void bubble(cairo_t* cr, double w, double h) {
     cairo_line_to(cr, w / 2, h - 3);
     cairo_line_to(cr, w / 2 + 14, h - 20);
     cairo_close_path(cr);
-    setColor(cr, palette::cream);
+    fillAndOutline(cr, palette::cream, kOutline);
+}
+
+// A dark see-through card with a light edge, `inset` inside its picture.
+struct CardLook {
+    double inset, radius;
+    double fill, edge, edgeWidth; // the fill's and the edge's opacity, the edge's width
+};
+
+void darkCard(cairo_t* cr, double w, double h, const CardLook& look) {
+    roundedRectPath(cr, look.inset, look.inset, w - 2 * look.inset, h - 2 * look.inset, look.radius);
+    setColor(cr, palette::outline, look.fill);
     cairo_fill_preserve(cr);
-    setColor(cr, palette::outline);
-    cairo_set_line_width(cr, kOutline);
+    setColor(cr, palette::white, look.edge);
+    cairo_set_line_width(cr, look.edgeWidth);
+    cairo_stroke(cr);
+}
+
+// A faint line across a card of width `w` under its title, `inset` from either side.
+void titleRule(cairo_t* cr, double w, double y, double inset) {
+    cairo_move_to(cr, inset, y);
+    cairo_line_to(cr, w - inset, y);
+    setColor(cr, palette::white, 0.35);
+    cairo_set_line_width(cr, 1.5);
     cairo_stroke(cr);
 }
 
@@ -338,40 +351,17 @@ void addHudFrames(std::vector<AtlasInput>& frames) {
     add(frames, "hud_pill.png", 220, 50, [](cairo_t* cr) { pill(cr, 220, 50); });
     // The stage report's card on the stage list.
     add(frames, "report_card.png", 600, 420, [](cairo_t* cr) {
-        roundedRectPath(cr, 3, 3, 594, 414, 26);
-        setColor(cr, palette::outline, 0.9);
-        cairo_fill_preserve(cr);
-        setColor(cr, palette::white, 0.8);
-        cairo_set_line_width(cr, 3);
-        cairo_stroke(cr);
-        cairo_move_to(cr, 24, 72);
-        cairo_line_to(cr, 576, 72);
-        setColor(cr, palette::white, 0.35);
-        cairo_set_line_width(cr, 1.5);
-        cairo_stroke(cr);
+        darkCard(cr, 600, 420, {.inset = 3, .radius = 26, .fill = 0.9, .edge = 0.8, .edgeWidth = 3});
+        titleRule(cr, 600, 72, 24);
     });
     // The stage's wave plan beside the pause panel.
     add(frames, "sys_plan.png", 250, 380, [](cairo_t* cr) {
-        roundedRectPath(cr, 2, 2, 246, 376, 20);
-        setColor(cr, palette::outline, 0.82);
-        cairo_fill_preserve(cr);
-        setColor(cr, palette::white, 0.75);
-        cairo_set_line_width(cr, 2.5);
-        cairo_stroke(cr);
+        darkCard(cr, 250, 380, {.inset = 2, .radius = 20, .fill = 0.82, .edge = 0.75, .edgeWidth = 2.5});
     });
     // The hold card behind a tower's numbers.
     add(frames, "hud_card.png", 320, 200, [](cairo_t* cr) {
-        roundedRectPath(cr, 2, 2, 316, 196, 20);
-        setColor(cr, palette::outline, 0.8);
-        cairo_fill_preserve(cr);
-        setColor(cr, palette::white, 0.75);
-        cairo_set_line_width(cr, 2.5);
-        cairo_stroke(cr);
-        cairo_move_to(cr, 16, 44);
-        cairo_line_to(cr, 304, 44);
-        setColor(cr, palette::white, 0.35);
-        cairo_set_line_width(cr, 1.5);
-        cairo_stroke(cr);
+        darkCard(cr, 320, 200, {.inset = 2, .radius = 20, .fill = 0.8, .edge = 0.75, .edgeWidth = 2.5});
+        titleRule(cr, 320, 44, 16);
     });
     add(frames, "hud_next_bar.png", 90, 10, [](cairo_t* cr) {
         roundedRectPath(cr, 0.5, 0.5, 89, 9, 4.5);

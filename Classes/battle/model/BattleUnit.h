@@ -28,10 +28,12 @@ struct BattleUnit {
     int hurtFrames = 0; // ticks the life bar stays shown
     BattlePoint pos;    // where it stands on the map: a tower's centre, an enemy's foot
     BattleSize size;    // its body's size (of the body file of its kind and level)
-    // The cycle of `state`, advanced by frame time: seconds played and its length (the body's sequence;
-    // negative when the body has none, and the cycle never ends).
+    // The cycle of `state` (its body's sequence), advanced by frame time: the seconds played, and the
+    // lengths of the stand (or run) and the attack cycles of the body, negative where the body has none
+    // (such a cycle never ends).
     float cycleTime = 0;
-    float cycleLength = -1;
+    float standLength = -1;
+    float attackLength = -1;
 
     bool operator==(const BattleUnit&) const = default;
 
@@ -61,7 +63,8 @@ struct BattleUnit {
         visit("pos", unit.pos);
         visit("size", unit.size);
         visit("cycleTime", unit.cycleTime);
-        visit("cycleLength", unit.cycleLength);
+        visit("standLength", unit.standLength);
+        visit("attackLength", unit.attackLength);
     }
     template <typename Visitor> void forEachField(Visitor&& visit) const { forEachField(*this, visit); }
     template <typename Visitor> void forEachField(Visitor&& visit) { forEachField(*this, visit); }

@@ -14,6 +14,7 @@
 
 #include "engine/file_utils.h"
 #include "engine/log.h"
+#include "engine/services/settings_folder.h"
 #include "engine/settings_store.h"
 
 namespace fs = std::filesystem;
@@ -21,21 +22,8 @@ using eng::SettingsStore;
 
 namespace {
 
-class SettingsStoreTest : public ::testing::Test {
+class SettingsStoreTest : public SettingsFolderTest {
 protected:
-    void SetUp() override {
-        static int counter = 0;
-        dir_ = fs::temp_directory_path() /
-               ("td-settings-" + std::to_string(getpid()) + "-" + std::to_string(++counter));
-        fs::create_directories(dir_);
-        eng::clearLogLines();
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
-    std::string file(const std::string& name) const { return (dir_ / name).string(); }
-
     static void writeBytes(const std::string& path, const std::string& bytes) {
         std::ofstream(path, std::ios::binary | std::ios::trunc)
             .write(bytes.data(), std::streamsize(bytes.size()));
@@ -50,8 +38,6 @@ protected:
             n += line.find(needle) != std::string::npos;
         return n;
     }
-
-    fs::path dir_;
 };
 
 TEST_F(SettingsStoreTest, ValuesSurviveReopening) {

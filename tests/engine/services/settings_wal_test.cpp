@@ -10,6 +10,7 @@
 #include <string>
 
 #include "engine/log.h"
+#include "engine/services/settings_folder.h"
 #include "engine/settings_store.h"
 
 namespace fs = std::filesystem;
@@ -17,21 +18,8 @@ using eng::SettingsStore;
 
 namespace {
 
-class SettingsLog : public ::testing::Test {
+class SettingsLog : public SettingsFolderTest {
 protected:
-    void SetUp() override {
-        static int counter = 0;
-        dir_ = fs::temp_directory_path() /
-               ("td-settings-wal-" + std::to_string(getpid()) + "-" + std::to_string(++counter));
-        fs::create_directories(dir_);
-        eng::clearLogLines();
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
-    std::string file(const std::string& name) const { return (dir_ / name).string(); }
-
     // One save of the progress, as the game makes it: a group of sets.
     static void save(SettingsStore& store, int n) {
         store.runTransaction([&] {
@@ -47,8 +35,6 @@ protected:
         if (fs::exists(from + "-wal"))
             fs::copy_file(from + "-wal", to + "-wal");
     }
-
-    fs::path dir_;
 };
 
 TEST_F(SettingsLog, SavesReachTheMainFileWhileTheStoreStaysOpen) {

@@ -94,7 +94,7 @@ TEST_F(BattleFight, TheFirstCreatedEnemyInReachIsTheTarget) {
     addEnemy(battle, 7, towerAt + eng::Vec2(500, 0), 100);
     ASSERT_TRUE(battle->checkCllision(tower));
     EXPECT_EQ(tower->targetId, far->mId) << "older enemies come first, not nearer ones";
-    far->body->setPosition(towerAt + eng::Vec2(180, 0)); // exactly at the reach: out
+    far->pos.x = towerAt.x + 180; // exactly at the reach: out
     ASSERT_TRUE(battle->checkCllision(tower));
     EXPECT_NE(tower->targetId, far->mId);
 }

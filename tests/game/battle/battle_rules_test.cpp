@@ -131,9 +131,9 @@ TEST(BattleRules, PathsTurnOnOneAxisAndLeaveOnTheRight) {
 }
 
 TEST(BattleRules, TheFirstEnemyOfStageZeroPassesItsFirstTurnOnTick174) {
-    eng::Vec2 p = rules::waypointCentre(0, 0);
-    EXPECT_EQ(p, eng::Vec2(-40, 600));
-    eng::Vec2 target = rules::waypointCentre(0, 1);
+    BattlePoint p = rules::waypoint(0, 0);
+    EXPECT_EQ(p, (BattlePoint{-40, 600}));
+    BattlePoint target = rules::waypoint(0, 1);
     int tick = 0;
     do {
         p = rules::stepAlong(1, p, 6);
@@ -141,13 +141,13 @@ TEST(BattleRules, TheFirstEnemyOfStageZeroPassesItsFirstTurnOnTick174) {
     } while (!rules::passedWaypoint(1, p, target));
     EXPECT_EQ(tick, 174);
     EXPECT_EQ(p.x, 1004);
-    EXPECT_EQ(rules::directionTowards(rules::waypointCentre(0, 2), target, 1), 3) << "down to (12, 5)";
+    EXPECT_EQ(rules::directionTowards(rules::waypoint(0, 2), target, 1), 3) << "down to (12, 5)";
 }
 
 TEST(BattleRules, PassingIsTestedOnTheWalkingAxisOnly) {
     struct Case {
         int dir;
-        eng::Vec2 at, target;
+        BattlePoint at, target;
         bool passed;
     } cases[] = {
         {1, {1001, 0}, {1000, 900}, true}, {1, {1000, 0}, {1000, 0}, false}, {0, {39, 5}, {40, 600}, true},
@@ -156,7 +156,7 @@ TEST(BattleRules, PassingIsTestedOnTheWalkingAxisOnly) {
     for (const Case& c : cases)
         EXPECT_EQ(rules::passedWaypoint(c.dir, c.at, c.target), c.passed) << c.dir << " " << c.at.x;
     struct Turn {
-        eng::Vec2 next, at;
+        BattlePoint next, at;
         int dir, expected;
     } turns[] = {{{5, 0}, {0, 0}, 3, 1},
                  {{-5, 9}, {0, 0}, 1, 0},

@@ -136,7 +136,7 @@ TEST_F(OnScreen, PastTheLastWaypointAnEnemyWalksOffTheWidePicture) {
     const eng::Vec2 before = rules::waypointCentre(stage, last - 1);
     Monster* enemy = battletest::addEnemy(battle, 7, before, 1000, 6);
     enemy->pathIndex = last - 1;
-    enemy->dir = rules::directionTowards(end, before, 1);
+    enemy->dir = rules::directionTowards(BattlePoint{end.x, end.y}, BattlePoint{before.x, before.y}, 1);
     const int lives = GameValue::shareGameValue()->life;
     float furthestX = before.x;
     const int ticks = battletest::tickUntil(

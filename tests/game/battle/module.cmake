@@ -29,5 +29,6 @@ set_source_files_properties(tests/game/battle/battle_play_test.cpp tests/game/ba
 # The model's own test binary: the model's sources and the tables alone.
 set(BATTLE_MODEL_TEST_SOURCES tests/game/battle/model/battle_model_test.cpp
   tests/game/battle/model/battle_world_test.cpp
+  tests/game/battle/model/battle_units_test.cpp
   tests/game/battle/model/battle_shot_test.cpp
   tests/game/battle/model/snapshot_codec_test.cpp)
