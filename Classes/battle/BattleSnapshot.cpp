@@ -27,10 +27,6 @@ eng::Vec2 vec(BattlePoint p) {
     return {p.x, p.y};
 }
 
-eng::AnimationManager* animationOfBody(const Monster& m) {
-    return m.animManager.get();
-}
-
 SavedUnit saveUnit(const Monster& m) {
     SavedUnit s;
     s.unit = m;
@@ -39,8 +35,6 @@ SavedUnit saveUnit(const Monster& m) {
         if (const eng::Node* turret = m.body->getChildByTag(battletag::kTurret))
             s.turretTurn = turret->getRotation();
     }
-    if (const eng::AnimationManager* manager = animationOfBody(m))
-        s.animElapsed = manager->getElapsedTime();
     return s;
 }
 
@@ -79,16 +73,10 @@ void restoreUnit(GameLayer& battle, const SavedUnit& s) {
     m->body->setPosition(vec(s.at));
     if (eng::Node* turret = m->body->getChildByTag(battletag::kTurret))
         turret->setRotation(s.turretTurn);
-    // The animation its state runs, as far on as it had run.
-    if (eng::AnimationManager* manager = m->animManager.get()) {
-        manager->runAnimationsForSequenceNamed(s.unit.state == 1 ? "attack"
-                                               : s.unit.isTower  ? "stand"
-                                                                 : "run");
-        manager->setAnimationCompletedCallback(m, &Monster::afterAction);
-        if (s.animElapsed > 0)
-            manager->update(s.animElapsed);
-        m->actionDone = s.unit.actionDone;
-    }
+    // The body plays its cycle's animation as far on as the cycle's clock stands.
+    m->showCycle();
+    if (eng::AnimationManager* manager = m->animManager.get(); manager && s.unit.cycleTime > 0)
+        manager->update(s.unit.cycleTime);
     if (!m->isTower && m->slowFrames > 0)
         if (eng::Node* marker = HitEffects::instance().take(kSlowMarkerFile)) {
             const eng::Size size = marker->getContentSize();

@@ -101,7 +101,7 @@ BattleSnapshotRecord busyBattle() {
         u.unit.hp = u.unit.maxHp = u.unit.isTower ? 0 : 300 + i;
         u.unit.targetId = i - 1;
         u.at = {static_cast<float>(i % 1800), static_cast<float>(i % 640)};
-        u.animElapsed = 0.01f * static_cast<float>(i % 50);
+        u.unit.cycleTime = 0.01f * static_cast<float>(i % 50);
         r.units.push_back(u);
     }
     for (int i = 0; i < 200; ++i) {

@@ -95,7 +95,8 @@ std::string checkUnit(const SavedUnit& su, int nextId, std::set<int>& ids, std::
         return outOf("a unit's effect clock", u.slowFrames);
     if (!numbersInRange(u))
         return outOf("a unit's numbers", u.mId);
-    if (!inField(su.at) || su.animElapsed < 0 || su.animElapsed > 60)
+    if (!inField(su.at) || !inField(u.pos) || u.cycleTime < 0 || u.cycleTime > 60 || u.standLength > 60 ||
+        u.attackLength > 60)
         return outOf("a unit's place", u.mId);
     if (u.isTower)
         towers.insert(u.mId);

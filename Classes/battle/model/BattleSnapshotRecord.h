@@ -12,18 +12,16 @@
 #include "battle/model/BattleState.h"
 #include "battle/model/BattleUnit.h"
 
-// A unit: its rule fields (with its cycle clock), its body's place, how far its body's running animation
-// ("stand", "run" or "attack", by BattleUnit::state) has run, and a turret's turn (degrees; gun towers).
+// A unit: its rule fields (with its place and its cycle's clock, which its body's animation follows), its
+// body's place and a turret's turn (degrees; the gun towers).
 struct SavedUnit {
     BattleUnit unit;
     BattlePoint at;
-    float animElapsed = 0;
     float turretTurn = 0;
 
     template <typename Self, typename Visitor> static void forEachField(Self& s, Visitor&& visit) {
         visit("unit", s.unit);
         visit("at", s.at);
-        visit("animElapsed", s.animElapsed);
         visit("turretTurn", s.turretTurn);
     }
     template <typename Visitor> void forEachField(Visitor&& visit) const { forEachField(*this, visit); }

@@ -52,7 +52,9 @@ BattleSnapshotRecord sample() {
     tower.unit.isAlive = true;
     tower.unit.hp = tower.unit.maxHp = 0;
     tower.at = {520, 280};
-    tower.animElapsed = 0.35f;
+    tower.unit.cycleTime = 0.35f;
+    tower.unit.attackLength = 0.6f;
+    tower.unit.pos = {520, 280};
     tower.turretTurn = -123.5f;
     SavedUnit enemy;
     enemy.unit.kind = 12;
@@ -67,7 +69,8 @@ BattleSnapshotRecord sample() {
     enemy.unit.isAlive = true;
     enemy.unit.level = 1;
     enemy.at = {881.5f, 402.75f};
-    enemy.animElapsed = 0.05f;
+    enemy.unit.cycleTime = 0.05f;
+    enemy.unit.pos = {881.5f, 402.75f};
     r.units = {tower, enemy};
     SavedShot shot;
     shot.shot.type = 7;
@@ -292,6 +295,10 @@ TEST(SnapshotCodec, RangeChecksRefuseWhatNoBattleReaches) {
         {"a way off the path", [](BattleSnapshotRecord& r) { r.units[1].unit.pathIndex = 20; },
          "a unit's way"},
         {"a unit far away", [](BattleSnapshotRecord& r) { r.units[1].at.x = 1e9f; }, "a unit's place"},
+        {"a unit's record far away", [](BattleSnapshotRecord& r) { r.units[1].unit.pos.y = -1e9f; },
+         "a unit's place"},
+        {"a cycle clock past any cycle", [](BattleSnapshotRecord& r) { r.units[0].unit.cycleTime = 1e6f; },
+         "a unit's place"},
         {"a chosen tower that is an enemy", [](BattleSnapshotRecord& r) { r.state.cur_sel_monId = 11; },
          "the chosen tower"},
         {"a shot of kind 9", [](BattleSnapshotRecord& r) { r.shots[0].shot.type = 9; }, "a shot's kind"},
