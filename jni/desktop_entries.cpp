@@ -52,6 +52,12 @@ void td_configure(const td_config* config) {
     HostRequests::onDesktopHost();
 }
 
+// The plain C numbers are the platform's own, cast across: they must stay in step.
+static_assert(static_cast<int>(eng::host::Event::Type::Speed) == TD_EVENT_SPEED);
+static_assert(static_cast<int>(eng::host::Event::Type::HoverEnd) == TD_EVENT_HOVER_END);
+static_assert(static_cast<int>(eng::host::InputRecord::Kind::Speed) == TD_INPUT_SPEED);
+static_assert(static_cast<int>(eng::host::InputRecord::Kind::HoverEnd) == TD_INPUT_HOVER_END);
+
 int td_poll_event(td_event* out) {
     eng::host::Event e;
     if (!eng::host::pollEvent(e))
@@ -68,6 +74,18 @@ void td_touch_design(int phase, float x, float y) {
     const TouchPhase phases[] = {TouchPhase::Down, TouchPhase::Move, TouchPhase::Up};
     if (phase >= 0 && phase <= 2)
         eng::host::touchAtDesignPoint(phases[phase], eng::Vec2(x, y));
+}
+
+void td_pointer_hover(float x, float y) {
+    eng::host::pointerHover(x, y);
+}
+
+void td_pointer_left(void) {
+    eng::host::pointerLeft();
+}
+
+void td_hover_design(int inside, float x, float y) {
+    eng::host::hoverAtDesignPoint(inside != 0, eng::Vec2(x, y));
 }
 
 void td_request_speed(int speed) {

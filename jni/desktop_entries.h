@@ -34,7 +34,9 @@ enum {
     TD_EVENT_BACK,
     TD_EVENT_BACKGROUND,
     TD_EVENT_FOREGROUND,
-    TD_EVENT_SPEED
+    TD_EVENT_SPEED,
+    TD_EVENT_HOVER,    /* the mouse moved with no button down (x, y) */
+    TD_EVENT_HOVER_END /* the pointer left the window */
 };
 typedef struct td_event {
     int type;
@@ -50,7 +52,9 @@ enum {
     TD_INPUT_BACK,
     TD_INPUT_BACKGROUND,
     TD_INPUT_FOREGROUND,
-    TD_INPUT_SPEED
+    TD_INPUT_SPEED,
+    TD_INPUT_HOVER,    /* x, y: where the pointer rests */
+    TD_INPUT_HOVER_END /* the pointer left */
 };
 typedef struct td_input {
     int kind;
@@ -73,6 +77,12 @@ int td_script_build(int kind, int col, int row);
 /* A touch of the single finger at a design point (phase 0 down, 1 move, 2 up), past the pixel mapping:
    how a recording's touches are replayed, exactly as they were received. */
 void td_touch_design(int phase, float x, float y);
+/* The mouse hovering at a pixel with no button down, and leaving the window (the desktop's pointer). */
+void td_pointer_hover(float x, float y);
+void td_pointer_left(void);
+/* A hover at a design point (inside 1), or the pointer gone (inside 0), past the pixel mapping: how a
+   recording's hovers are replayed. */
+void td_hover_design(int inside, float x, float y);
 /* Asks for the game's speed (1..3), as the number keys do. */
 void td_request_speed(int speed);
 /* Frames of the game run so far (a window may run several, or none, per drawn frame). */

@@ -125,8 +125,10 @@ bool NextWavePreview::setUp(GameLayer* battle) {
 }
 
 void NextWavePreview::refresh(float) {
-    const bool shown = wavecall::waitingForWave();
+    const bool waiting = wavecall::waitingForWave();
+    const bool shown = waiting || wavecall::openingWaveComing();
     item_->setVisible(shown);
+    item_->setEnabled(waiting);
     if (!shown)
         return;
     if (battle_->state().cur_bo != shownWave_)
@@ -195,6 +197,7 @@ Json::Value NextWavePreview::dumpState() const {
     const wavecall::WaveOutlook o =
         wavecall::outlook(GameValue::shareGameValue()->curStage, battle_->state().cur_bo);
     v["shown"] = item_ && item_->isVisible();
+    v["started"] = wavecall::openingWaveComing(); // shown while it comes in: nothing to call
     v["wave"] = o.wave;
     v["count"] = o.count;
     v["lifeMin"] = o.lifeMin;

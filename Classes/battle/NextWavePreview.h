@@ -1,6 +1,8 @@
 // The HUD's preview of the next wave, under the HUD's buttons: the family's picture, how many come and
 // their life, the coins a call pays now and a bar that empties until the wave starts. It shows while the
-// battle waits for a wave; a tap on it calls the wave early. Its figures are also the state dump's
+// battle waits for a wave; a tap on it calls the wave early. At the start the first wave comes at once, so
+// the preview shows it while it comes in (until its last enemy is out), with nothing to call: the item
+// is disabled then, and a tap there goes to the battlefield as before. Its figures are also the state dump's
 // "nextWave" section.
 #pragma once
 

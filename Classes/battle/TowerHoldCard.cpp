@@ -11,9 +11,14 @@
 #include "battle/model/BattleTables.h"
 #include "core/Game.h"
 #include "core/StateDump.h"
+#include "engine/director.h"
+#include "engine/host_platform.h"
 #include "engine/label.h"
+#include "engine/menu_item.h"
 #include "engine/sprite.h"
+#include "engine/touch_dispatcher.h"
 #include "engine/visible_rect.h"
+#include "state/GameValue.h"
 #include "widgets/BannerText.h"
 
 namespace {
@@ -24,7 +29,8 @@ TowerHoldCard* g_current = nullptr;
 constexpr float kCardW = 320, kCardH = 200, kMargin = 8, kStripHalf = 74;
 constexpr float kPad = 16, kNameRoom = 200;
 constexpr int kCardZ = 0; // with the HUD: under the pause panel's dimming
-const eng::Color3B kCream{255, 244, 214}, kGold{255, 214, 90};
+const eng::Color3B kCream{255, 244, 214}, kGold{255, 214, 90}, kDear{255, 110, 90};
+constexpr int kTouchPriority = 0; // between the menus (-128) and the battle's own touches (1)
 const char* const kFont = "DejaVu Sans:bold";
 
 eng::Label* text(const std::string& words, float size, const eng::Color3B& colour, float width = 0) {
@@ -62,31 +68,104 @@ TowerHoldCard::~TowerHoldCard() {
     }
 }
 
-int TowerHoldCard::heldKind() const {
-    if (!battle_->state().isInLan || battle_->state().inSys || battle_->state().isInGameEnd ||
-        !battle_->menu_lan)
-        return -1;
+void TowerHoldCard::onEnter() {
+    eng::Node::onEnter();
+    // Before the battle's own touches (and after the menus', so an enabled icon stays the menu's).
+    eng::Director::instance().getTouchDispatcher().addTargetedDelegate(this, kTouchPriority, true, this);
+}
+
+void TowerHoldCard::onExit() {
+    eng::Director::instance().getTouchDispatcher().removeDelegate(this);
+    heldDisabled_ = -1;
+    eng::Node::onExit();
+}
+
+bool TowerHoldCard::stripOpen() const {
+    const BattleState& s = battle_->state();
+    return s.isInLan && !s.inSys && !s.isInGameEnd && battle_->menu_lan;
+}
+
+int TowerHoldCard::iconAt(eng::Vec2 screenPoint, bool disabledOnly) const {
     for (int i = 0; i < kTowerKinds; ++i) {
         auto* item = dynamic_cast<eng::MenuItem*>(battle_->menu_lan->getChildByTag(i));
-        if (item && item->isVisible() && item->isSelected())
+        if (!item || !item->isVisible() || (disabledOnly && item->isEnabled()))
+            continue;
+        const eng::Vec2 local = item->convertToNodeSpace(screenPoint);
+        const eng::Size size = item->getContentSize();
+        if (eng::Rect(0, 0, size.width, size.height).containsPoint(local))
             return i;
     }
     return -1;
 }
 
-void TowerHoldCard::watch(float dt) {
-    const int kind = heldKind();
+int TowerHoldCard::lookedKind() const {
+    if (!stripOpen())
+        return -1;
+    // An icon pressed: the menu's selection, or a disabled one held by this card's touch.
+    for (int i = 0; i < kTowerKinds; ++i) {
+        auto* item = dynamic_cast<eng::MenuItem*>(battle_->menu_lan->getChildByTag(i));
+        if (item && item->isVisible() && item->isSelected())
+            return i;
+    }
+    if (heldDisabled_ >= 0)
+        return heldDisabled_;
+    // The desktop's mouse resting on an icon, no button down.
+    const eng::TouchDispatcher& touches = eng::Director::instance().getTouchDispatcher();
+    if (!touches.getCurrentTouch() && touches.hasHoverPoint())
+        return iconAt(touches.getHoverPoint(), false);
+    return -1;
+}
+
+void TowerHoldCard::watch(float) {
+    // Real time: a frame of the game is one fixed step of the clock however many steps it runs.
+    const uint64_t frame = eng::Director::instance().getTotalFrames();
+    const int kind = lookedKind();
     if (kind != pressedKind_) {
         pressedKind_ = kind;
-        pressedFor_ = 0;
+        pressedAtFrame_ = frame;
         hide();
         return;
     }
     if (kind < 0)
         return;
-    pressedFor_ += dt;
-    if (shownKind_ != kind && pressedFor_ >= kHoldSeconds - 1e-4f)
+    const float held = static_cast<float>(frame - pressedAtFrame_) * eng::host::config().fixedStep;
+    if (shownKind_ != kind && held >= kHoldSeconds - 1e-4f) {
         show(kind);
+        if (heldDisabled_ == kind)
+            lookedThisTouch_ = true;
+    }
+}
+
+bool TowerHoldCard::onTouchBegan(eng::Touch* touch) {
+    heldDisabled_ = -1;
+    lookedThisTouch_ = false;
+    if (!touch || !stripOpen() || iconAt(touch->getLocation(), true) < 0)
+        return false;
+    heldDisabled_ = iconAt(touch->getLocation(), true);
+    battle_->onTouchBegan(touch); // the battle follows the touch as if it had it
+    return true;
+}
+
+void TowerHoldCard::onTouchMoved(eng::Touch* touch) {
+    if (heldDisabled_ >= 0 && iconAt(touch->getLocation(), true) != heldDisabled_)
+        heldDisabled_ = -1; // slid off: the card goes
+    if (!lookedThisTouch_)
+        battle_->onTouchMoved(touch); // a drag pans the map as before
+}
+
+void TowerHoldCard::onTouchEnded(eng::Touch* touch) {
+    heldDisabled_ = -1;
+    if (lookedThisTouch_) {
+        lookedThisTouch_ = false; // a look leaves the strip open
+        return;
+    }
+    battle_->onTouchEnded(touch); // a short tap closes the strip as before
+}
+
+void TowerHoldCard::onTouchCancelled(eng::Touch* touch) {
+    heldDisabled_ = -1;
+    lookedThisTouch_ = false;
+    battle_->onTouchCancelled(touch);
 }
 
 void TowerHoldCard::show(int kind) {
@@ -94,6 +173,7 @@ void TowerHoldCard::show(int kind) {
     shownKind_ = kind;
     ++timesShown_;
     facts_ = towerinfo::factsNow(kind, 1);
+    shownAffordable_ = GameValue::shareGameValue()->money >= facts_.price;
 
     // The circle the tower would have, around the chosen cell.
     eng::Node* cursor = battle_->tmx_map ? battle_->tmx_map->getChildByTag(battletag::kCursor) : nullptr;
@@ -139,7 +219,7 @@ void TowerHoldCard::show(int kind) {
         coin->setPosition(kCardW - 86, kCardH - 27);
         plate->addChild(coin);
     }
-    if (eng::Label* price = text(std::to_string(facts_.price), 22, kGold)) {
+    if (eng::Label* price = text(std::to_string(facts_.price), 22, shownAffordable_ ? kGold : kDear)) {
         price->setPosition(kCardW - 70, kCardH - 13);
         plate->addChild(price);
     }
@@ -188,6 +268,7 @@ Json::Value TowerHoldCard::dumpState() const {
     v["secondsPerShot"] = facts_.secondsPerShot;
     v["rate"] = towerinfo::rateText(facts_.secondsPerShot);
     v["price"] = facts_.price;
+    v["affordable"] = shownAffordable_;
     v["targets"] = facts_.targets;
     v["special"] = facts_.specialKey;
     if (circle_) {

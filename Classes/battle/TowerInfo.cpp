@@ -3,6 +3,7 @@
 #include "battle/TowerInfo.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <map>
 
@@ -10,13 +11,35 @@
 #include "battle/BattleScenes.h"
 #include "battle/model/BattleTables.h"
 #include "engine/animation_manager.h"
+#include "engine/host_platform.h"
 #include "engine/log.h"
 #include "engine/node.h"
 #include "engine/ref_ptr.h"
 #include "state/GameValue.h"
 
 namespace {
-// The body's stand and attack cycles, read once per kind and level.
+// The battle's clock: a tick every 0.05 s, which is every third step of the game.
+constexpr float kTickSeconds = 0.05f;
+
+// How long the battle spends in one of the body's cycles: the animation moves on by one step of the game at
+// a time (adding the step in float, as the animation manager counts, so 0.8 s of 1/60 s steps takes 49 of
+// them), and the battle sees its end only at the next tick, so a cycle lasts a whole number of ticks.
+float cycleAsFought(float duration) {
+    if (duration <= 0)
+        return 0;
+    const float step = eng::host::config().fixedStep;
+    const int stepsPerTick = std::max(1, static_cast<int>(std::lround(kTickSeconds / step)));
+    float elapsed = 0;
+    int steps = 0;
+    while (elapsed < duration) {
+        elapsed += step;
+        ++steps;
+    }
+    const int ticks = (steps + stepsPerTick - 1) / stepsPerTick;
+    return static_cast<float>(ticks) * kTickSeconds;
+}
+
+// The body's stand and attack cycles as the battle lives them, read once per kind and level.
 float cycleSeconds(int kind, int level) {
     static std::map<std::pair<int, int>, float> known;
     const auto key = std::make_pair(kind, level);
@@ -26,7 +49,8 @@ float cycleSeconds(int kind, int level) {
     float seconds = 0;
     eng::RefPtr<eng::Node> body(readBattleScene(rules::bodyFile(kind, level)));
     if (eng::AnimationManager* manager = body ? animationOf(body.get()) : nullptr)
-        seconds = manager->getSequenceDuration("stand") + manager->getSequenceDuration("attack");
+        seconds = cycleAsFought(manager->getSequenceDuration("stand")) +
+                  cycleAsFought(manager->getSequenceDuration("attack"));
     known.emplace(key, seconds);
     return seconds;
 }

@@ -1,6 +1,6 @@
 // What a tower kind does at a level, read from the unit tables, the shop's items and the tower's body
-// (whose stand and attack cycles set how often it fires): the numbers the hold card and the tower menu
-// show. Nothing here changes the battle.
+// (whose stand and attack cycles, seen at the battle's ticks, set how often it fires): the numbers the hold
+// card and the tower menu show. Nothing here changes the battle.
 #pragma once
 
 #include <string>
@@ -10,7 +10,8 @@ struct TowerFacts {
     int level = 1;
     int damage = 0;           // per hit, with the shop's extra damage
     int range = 0;            // reach in map points, from the tower's centre
-    float secondsPerShot = 0; // one stand and one attack cycle of the body; 0 when the body is missing
+    float secondsPerShot = 0; // one stand and one attack cycle of the body, each lasting the whole battle
+                              // ticks until its end is seen; 0 when the body is missing
     int price = 0;            // to build (level 1) or to reach this level, with the shop's discount
     int targets = 1;          // enemies one attack strikes (the lightning tower's chain)
     std::string nameKey;      // "tower_name<kind>" in string.plist

@@ -44,6 +44,15 @@ bool waitingForWave() {
     return !s.inSys && !s.isInGameEnd && s.cur_bo <= s.need_bo && s.cur_bo_m == 0 && !s.bo_end;
 }
 
+bool openingWaveComing() {
+    const GameLayer* battle = GameLayer::current();
+    if (!battle)
+        return false;
+    const BattleState& s = battle->state();
+    return !s.inSys && !s.isInGameEnd && s.cur_bo == 1 && s.cur_bo_m > 0 && s.cur_bo_m < rules::waveSize(1) &&
+           !s.bo_end;
+}
+
 int ticksLeftNow() {
     if (!waitingForWave())
         return 0;

@@ -28,6 +28,10 @@ WaveOutlook outlook(int stage, int wave);
 
 // The running battle waits for its next wave: not paused, not over, no enemy of the wave spawned yet.
 bool waitingForWave();
+// The battle's first wave is on its way (at the start the battle waits only one tick for it): from its
+// first enemy until its last has come, not paused, not over. The preview shows it then, with nothing to
+// call.
+bool openingWaveComing();
 // The running battle's ticks left before its next wave (0 when it is not waiting).
 int ticksLeftNow();
 // Starts the next wave at the next tick and pays the bonus; the bonus paid, or -1 (and a log line) when

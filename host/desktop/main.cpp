@@ -40,7 +40,21 @@ void usage() {
 // One low-level input at a frame, expanded from the script.
 struct Input {
     long frame;
-    enum class Kind { Down, Move, Up, Back, Background, Foreground, Build, DownAt, MoveAt, UpAt, Speed } kind;
+    enum class Kind {
+        Down,
+        Move,
+        Up,
+        Back,
+        Background,
+        Foreground,
+        Build,
+        DownAt,
+        MoveAt,
+        UpAt,
+        Speed,
+        HoverAt,
+        HoverEnd
+    } kind;
     float x = 0, y = 0;
     int kindOfTower = 0, col = 0, row = 0;
     int speed = 1;
@@ -93,6 +107,12 @@ void sendInput(const Input& in) {
     case Input::Kind::Speed:
         td_request_speed(in.speed);
         break;
+    case Input::Kind::HoverAt:
+        td_hover_design(1, in.x, in.y);
+        break;
+    case Input::Kind::HoverEnd:
+        td_hover_design(0, 0, 0);
+        break;
     }
 }
 
@@ -143,6 +163,12 @@ void expand(const ScriptStep& s, std::deque<Input>& out) {
         out.push_back(speed);
         break;
     }
+    case ScriptStep::Kind::Hover:
+        out.push_back({s.frame, K::HoverAt, s.x1, s.y1});
+        break;
+    case ScriptStep::Kind::HoverEnd:
+        out.push_back({s.frame, K::HoverEnd});
+        break;
     default:
         break;
     }
@@ -175,6 +201,12 @@ void handleWindowEvents(bool& quit) {
             break;
         case TD_EVENT_SPEED:
             td_request_speed(e.speed);
+            break;
+        case TD_EVENT_HOVER:
+            td_pointer_hover(e.x, e.y);
+            break;
+        case TD_EVENT_HOVER_END:
+            td_pointer_left();
             break;
         default:
             break;

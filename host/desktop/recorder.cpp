@@ -56,6 +56,12 @@ void InputRecorder::onInput(const td_input* in, void* selfPtr) {
     case TD_INPUT_SPEED:
         line = std::to_string(in->frame) + " speed " + std::to_string(in->speed) + "\n";
         break;
+    case TD_INPUT_HOVER:
+        line = formatRecordedTouch(static_cast<long>(in->frame), "hover", in->x, in->y);
+        break;
+    case TD_INPUT_HOVER_END:
+        line = std::to_string(in->frame) + " hover-end\n";
+        break;
     default:
         return;
     }

@@ -29,6 +29,8 @@ const std::map<std::string, ScriptStep::Kind> kKinds = {
     {"move", ScriptStep::Kind::Move},
     {"up", ScriptStep::Kind::Up},
     {"speed", ScriptStep::Kind::Speed},
+    {"hover", ScriptStep::Kind::Hover},
+    {"hover-end", ScriptStep::Kind::HoverEnd},
 };
 
 bool readArgs(std::istringstream& in, ScriptStep& step) {
@@ -37,6 +39,7 @@ bool readArgs(std::istringstream& in, ScriptStep& step) {
     case ScriptStep::Kind::Down:
     case ScriptStep::Kind::Move:
     case ScriptStep::Kind::Up:
+    case ScriptStep::Kind::Hover:
         return static_cast<bool>(in >> step.x1 >> step.y1);
     case ScriptStep::Kind::Speed:
         return static_cast<bool>(in >> step.speed) && step.speed >= 1 && step.speed <= 3;

@@ -2,6 +2,7 @@
 //   tap X Y | drag X1 Y1 X2 Y2 N | back | background | foreground | screenshot FILE | dump FILE | quit
 //   | build KIND COL ROW (a tower on a path cell of the running battle)
 //   | down X Y | move X Y | up X Y (the single finger, as a recording writes it) | speed N (1..3)
+//   | hover X Y | hover-end (a desktop mouse resting with no button down, and leaving the window)
 // Blank lines and lines starting with '#' are skipped. A recording (--record) opens with a header of
 // comment lines that say how its run was started (RecordHeader).
 #pragma once
@@ -37,7 +38,9 @@ struct ScriptStep {
         Down,
         Move,
         Up,
-        Speed
+        Speed,
+        Hover,
+        HoverEnd
     };
     long frame = 0;
     Kind kind = Kind::Quit;

@@ -57,12 +57,14 @@ TEST(RecordReplay, ARecordedRunReplaysToTheSameState) {
     };
     const Case cases[] = {
         {"a battle at 960x640", "--stage 0 --seed 4",
-         "20 tap 480 320\n40 drag 480 300 380 350 6\n70 build 2 5 6\n70 build 5 9 6\n100 speed 3\n"
+         "20 tap 480 320\n30 hover 470.25 380\n38 hover-end\n40 drag 480 300 380 350 6\n70 build 2 5 6\n"
+         "70 build 5 9 6\n100 speed 3\n"
          "130 drag 380 350 470 310 5\n300 background\n310 foreground\n400 speed 2\n460 tap 300 200\n"
          "520 back\n540 speed 1\n600 quit\n"},
         // Not 1:1 (design points are not pixels), and no seed given: the recording picks one.
         {"the menus at 1136x700", "--size 1136x700",
-         "30 tap 480 320\n150 drag 700 320 200 320 10\n260 drag 200 320 610 330 7\n380 tap 480 320\n"
+         "30 tap 480 320\n100 hover 300.5 200\n101 hover-end\n150 drag 700 320 200 320 10\n260 drag 200 320 "
+         "610 330 7\n380 tap 480 320\n"
          "470 back\n600 quit\n"},
     };
     for (const Case& c : cases) {
@@ -75,7 +77,7 @@ TEST(RecordReplay, ARecordedRunReplaysToTheSameState) {
                   0);
         const std::string recording = readText(dir / "rec.txt");
         EXPECT_EQ(recording.rfind("# tower-defense input record\n# seed ", 0), 0u) << recording;
-        for (const char* step : {" down ", " move ", " up ", " quit"})
+        for (const char* step : {" down ", " move ", " up ", " hover ", " hover-end", " quit"})
             EXPECT_NE(recording.find(step), std::string::npos) << step;
         ASSERT_EQ(runGame("--data-dir " + (dir / "data2").string() + " --script " +
                           (dir / "rec.txt").string() + " --dump-state " + (dir / "replayed.json").string()),

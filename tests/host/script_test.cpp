@@ -56,15 +56,18 @@ TEST(Script, RefusesMalformedLines) {
         "10 up 1 2 3",
         "10 speed 0", // speeds are 1..3
         "10 speed 4",        "10 speed fast",
+        "10 hover 1",       // a hover needs its point
+        "10 hover-end 1 2", // and its end none
     };
     for (const char* line : bad)
         EXPECT_FALSE(parseScript(line, "test")) << line;
 }
 
 TEST(Script, ReadsTheLowLevelTouchStepsAndSpeed) {
-    auto steps = parseScript("5 down 10.5 20\n6 move 11.25 21\n7 up 12 22.125\n8 speed 3\n", "test");
+    auto steps = parseScript(
+        "5 down 10.5 20\n6 move 11.25 21\n7 up 12 22.125\n8 speed 3\n9 hover 30.5 40\n9 hover-end\n", "test");
     ASSERT_TRUE(steps);
-    ASSERT_EQ(steps->size(), 4u);
+    ASSERT_EQ(steps->size(), 6u);
     using K = ScriptStep::Kind;
     EXPECT_EQ((*steps)[0].kind, K::Down);
     EXPECT_EQ((*steps)[1].kind, K::Move);
@@ -73,6 +76,10 @@ TEST(Script, ReadsTheLowLevelTouchStepsAndSpeed) {
     EXPECT_FLOAT_EQ((*steps)[2].y1, 22.125f);
     EXPECT_EQ((*steps)[3].kind, K::Speed);
     EXPECT_EQ((*steps)[3].speed, 3);
+    EXPECT_EQ((*steps)[4].kind, K::Hover);
+    EXPECT_FLOAT_EQ((*steps)[4].x1, 30.5f);
+    EXPECT_FLOAT_EQ((*steps)[4].y1, 40);
+    EXPECT_EQ((*steps)[5].kind, K::HoverEnd);
 }
 
 TEST(Script, ARecordedTouchReadsBackToTheSameFloat) {

@@ -62,6 +62,14 @@ void touchCancel(int id, float x, float y);
 enum class TouchPhase { Down, Move, Up };
 void touchAtDesignPoint(TouchPhase phase, Vec2 point);
 void backKey();
+// A desktop mouse moving with no button down (pixels), and the pointer leaving the window: where it
+// hovers, for the game to tell what lies under it (TouchDispatcher::getHoverPoint). In a window they wait
+// for the next frame of the game as touches do, and only the last of a frame is kept (one a frame is all
+// a frame can show). A phone never sends them.
+void pointerHover(float x, float y);
+void pointerLeft();
+// The same at a design point, without the pixel mapping (a replayed recording); `inside` false: it left.
+void hoverAtDesignPoint(bool inside, Vec2 point);
 // The player asks for a speed of the game (1, 2, 3: the desktop's number keys, a script); the handler
 // the game set decides. Without a handler it is ignored.
 void requestSpeed(int speed);
@@ -73,7 +81,7 @@ bool isInBackground();
 // Every input as the game receives it, for recording: its kind, the frame of the game it comes before,
 // the design point of a touch, the speed asked for.
 struct InputRecord {
-    enum class Kind { Down, Move, Up, Back, Background, Foreground, Speed };
+    enum class Kind { Down, Move, Up, Back, Background, Foreground, Speed, Hover, HoverEnd };
     Kind kind = Kind::Down;
     uint64_t frame = 0;
     Vec2 point;
@@ -89,7 +97,19 @@ bool saveScreenshot(const std::string& path);
 
 // Desktop window events, as plain values (the desktop host never sees SDL).
 struct Event {
-    enum class Type { None, Quit, TouchDown, TouchMove, TouchUp, Back, Background, Foreground, Speed };
+    enum class Type {
+        None,
+        Quit,
+        TouchDown,
+        TouchMove,
+        TouchUp,
+        Back,
+        Background,
+        Foreground,
+        Speed,
+        Hover,   // the mouse moved with no button down (x, y)
+        HoverEnd // the pointer left the window
+    };
     Type type = Type::None;
     float x = 0, y = 0; // pixels, top-left origin
     int speed = 0;      // Speed: the number key pressed (1..3)

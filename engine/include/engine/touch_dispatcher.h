@@ -56,6 +56,15 @@ public:
     // The touch in progress (null when no finger is down).
     Touch* getCurrentTouch() const { return touch_.get(); }
 
+    // ---- hover ----
+    // Where a desktop mouse rests or moves with no button down, for screens that tell what lies under the
+    // pointer; a touch screen never sets it. A touch's begin, the pointer leaving the window and a reset
+    // clear it (while a finger is down the pointer is the touch).
+    void setHoverPoint(const Vec2& designPoint);
+    void clearHoverPoint() { hovering_ = false; }
+    bool hasHoverPoint() const { return hovering_; }
+    Vec2 getHoverPoint() const { return hover_; }
+
     // ---- back key ----
     // Handlers register while running with the keypad enabled (Layer does it itself); the handler's
     // owner node is retained while it is registered.
@@ -82,6 +91,8 @@ private:
     RefPtr<Touch> touch_;
     uint64_t nextOrder_ = 0;
     bool enabled_ = true;
+    bool hovering_ = false;
+    Vec2 hover_;
 };
 
 } // namespace eng

@@ -99,6 +99,22 @@ void dispatchBack() {
     Director::instance().getTouchDispatcher().dispatchBackKey();
 }
 
+void dispatchHover(bool inside, Vec2 point) {
+    if (!inputAllowed())
+        return;
+    TouchDispatcher& touches = Director::instance().getTouchDispatcher();
+    if (inside) {
+        // A hover while a finger is down is the same mouse dragging: the touch has the pointer.
+        if (touches.getCurrentTouch())
+            return;
+        record(InputRecord::Kind::Hover, point);
+        touches.setHoverPoint(point);
+    } else {
+        record(InputRecord::Kind::HoverEnd);
+        touches.clearHoverPoint();
+    }
+}
+
 void dispatchSpeed(int speed) {
     record(InputRecord::Kind::Speed, {}, speed);
     if (g_speedHandler)
@@ -124,6 +140,12 @@ void dispatchPending() {
             break;
         case InputRecord::Kind::Speed:
             dispatchSpeed(in.speed);
+            break;
+        case InputRecord::Kind::Hover:
+            dispatchHover(true, toDesign(in.x, in.y));
+            break;
+        case InputRecord::Kind::HoverEnd:
+            dispatchHover(false, {});
             break;
         default:
             break;
@@ -279,6 +301,31 @@ void backKey() {
         g_pending.push_back({InputRecord::Kind::Back});
     else
         dispatchBack();
+}
+
+void pointerHover(float x, float y) {
+    if (!waitsForNextFrame()) {
+        dispatchHover(true, toDesign(x, y));
+        return;
+    }
+    // The newest position of the frame replaces a hover still waiting, so a fast mouse is one input a frame.
+    if (!g_pending.empty() && g_pending.back().kind == InputRecord::Kind::Hover) {
+        g_pending.back().x = x;
+        g_pending.back().y = y;
+        return;
+    }
+    g_pending.push_back({InputRecord::Kind::Hover, 0, x, y, 0});
+}
+
+void pointerLeft() {
+    if (waitsForNextFrame())
+        g_pending.push_back({InputRecord::Kind::HoverEnd});
+    else
+        dispatchHover(false, {});
+}
+
+void hoverAtDesignPoint(bool inside, Vec2 point) {
+    dispatchHover(inside, point);
 }
 
 void requestSpeed(int speed) {

@@ -1,5 +1,6 @@
 // The window's events as the host's input: SDL's mouse, finger, key and window events turned into host
-// events (pixels of the surface, origin top-left; the number keys 1..3 as speed requests).
+// events (pixels of the surface, origin top-left; the number keys 1..3 as speed requests; the mouse moving
+// with no button down as a hover).
 #include "engine/host_platform.h"
 
 #include <SDL.h>
@@ -56,9 +57,10 @@ bool pollEvent(Event& event) {
             return true;
         }
         case SDL_MOUSEMOTION: {
-            if (e.motion.which == SDL_TOUCH_MOUSEID || !(e.motion.state & SDL_BUTTON_LMASK))
+            if (e.motion.which == SDL_TOUCH_MOUSEID)
                 break;
-            event.type = Event::Type::TouchMove;
+            // With the button down the mouse drags a finger; without, it only points (a hover).
+            event.type = e.motion.state & SDL_BUTTON_LMASK ? Event::Type::TouchMove : Event::Type::Hover;
             Vec2 p = windowToPixels(e.motion.x, e.motion.y);
             event.x = p.x;
             event.y = p.y;
@@ -98,6 +100,10 @@ bool pollEvent(Event& event) {
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
                 event.type = Event::Type::Background;
+                return true;
+            }
+            if (e.window.event == SDL_WINDOWEVENT_LEAVE) {
+                event.type = Event::Type::HoverEnd;
                 return true;
             }
             if (e.window.event == SDL_WINDOWEVENT_RESTORED) {

@@ -44,6 +44,12 @@ void TouchDispatcher::reset() {
     claimers_.clear();
     backKeys_.clear();
     touch_.reset();
+    hovering_ = false;
+}
+
+void TouchDispatcher::setHoverPoint(const Vec2& designPoint) {
+    hover_ = designPoint;
+    hovering_ = true;
 }
 
 void TouchDispatcher::sortEntries() {
@@ -128,6 +134,7 @@ bool TouchDispatcher::eligible(const Node* owner) {
 void TouchDispatcher::dispatchBegan(int id, const Vec2& designPoint) {
     if (!enabled_)
         return;
+    hovering_ = false;
     if (touch_) {
         if (touch_->getId() != id)
             return; // a second finger: single touch

@@ -203,5 +203,25 @@ TEST(TouchDispatcher, NullHandlerIsRefusedWithALogLine) {
     d.removeDelegate(nullptr); // harmless
 }
 
+// The desktop mouse's hover: kept until the pointer becomes a finger (a touch's begin) or the dispatcher is
+// reset; a touch that nobody claims clears it too.
+TEST(TouchDispatcher, AHoverLastsUntilATouchBeginsOrAReset) {
+    TouchDispatcher d;
+    EXPECT_FALSE(d.hasHoverPoint());
+    d.setHoverPoint({30, 40});
+    ASSERT_TRUE(d.hasHoverPoint());
+    EXPECT_EQ(d.getHoverPoint(), Vec2(30, 40));
+    d.setHoverPoint({31, 41});
+    EXPECT_EQ(d.getHoverPoint(), Vec2(31, 41)) << "the newest place";
+    tap(d);
+    EXPECT_FALSE(d.hasHoverPoint()) << "the pointer went down";
+    d.setHoverPoint({5, 5});
+    d.clearHoverPoint();
+    EXPECT_FALSE(d.hasHoverPoint()) << "it left the window";
+    d.setHoverPoint({5, 5});
+    d.reset();
+    EXPECT_FALSE(d.hasHoverPoint());
+}
+
 } // namespace
 } // namespace eng

@@ -180,3 +180,45 @@ TEST(WaveCall, ThePausePanelShowsTheWholePlanAndTheWaveNow) {
         EXPECT_EQ(plan->dumpState()["current"].asInt(), 2);
     }
 }
+
+// At the start the battle waits a single tick for its first wave: the preview then shows that wave while it
+// comes in, until its last enemy is out, with nothing to call (the item takes no press, and a tap there pays
+// nothing and calls nothing).
+TEST(WaveCall, AtTheStartThePreviewShowsTheFirstWaveWhileItComesIn) {
+    GameLayer* battle = battletest::startBattle(3);
+    ASSERT_NE(battle, nullptr);
+    eng::MenuItem* item = previewItem(battle);
+    ASSERT_NE(item, nullptr);
+    GameValue::shareGameValue()->life = 1000;
+    const int before = money();
+    int framesShown = 0;
+    bool tapped = false;
+    for (int f = 0; f < 2000 && GameLayer::current()->state().cur_bo_m < rules::waveSize(1); ++f) {
+        gametest::frames(1);
+        const BattleState& s = GameLayer::current()->state();
+        if (s.cur_bo_m == 0 || s.cur_bo_m >= rules::waveSize(1))
+            continue;
+        const Json::Value shown = NextWavePreview::current()->dumpState();
+        ASSERT_TRUE(shown["shown"].asBool()) << "enemy " << s.cur_bo_m << " of the first wave";
+        EXPECT_TRUE(shown["started"].asBool());
+        EXPECT_EQ(shown["wave"].asInt(), 1);
+        EXPECT_EQ(shown["count"].asInt(), rules::waveSize(1));
+        EXPECT_EQ(shown["ticksLeft"].asInt(), 0);
+        EXPECT_FALSE(item->isEnabled()) << "nothing to call";
+        ++framesShown;
+        if (!tapped && s.cur_bo_m == 3) {
+            tapped = true;
+            const int spawned = s.cur_bo_m;
+            tapOn(item);
+            EXPECT_EQ(GameLayer::current()->state().cur_bo_m, spawned);
+            EXPECT_EQ(NextWavePreview::current()->dumpState()["calls"].asInt(), 0);
+        }
+    }
+    EXPECT_TRUE(tapped);
+    // Seven spawns 20 ticks apart after the first: 140 ticks of three frames.
+    EXPECT_EQ(framesShown, (rules::waveSize(1) - 1) * 20 * 3);
+    gametest::frames(1);
+    EXPECT_FALSE(NextWavePreview::current()->dumpState()["shown"].asBool()) << "the last enemy is out";
+    EXPECT_FALSE(NextWavePreview::current()->dumpState()["started"].asBool());
+    EXPECT_EQ(money(), before) << "no coins paid by the tap (no tower, no bounty)";
+}
