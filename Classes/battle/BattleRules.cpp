@@ -173,10 +173,6 @@ MapCell posInTiled(eng::Vec2 q) {
     return {static_cast<int>(q.x) / kCell, 9 - static_cast<int>(q.y) / kCell};
 }
 
-bool isDrag(eng::Vec2 start, eng::Vec2 end) {
-    return static_cast<int>(start.distance(end)) > 10;
-}
-
 float stripX(float x, float w, const eng::Rect& screen) {
     if (x > screen.maxX() - w / 2)
         return screen.maxX() - w / 2;

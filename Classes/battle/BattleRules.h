@@ -69,8 +69,6 @@ eng::Vec2 pointInView(eng::Vec2 q, eng::Vec2 mainPos, float mainHeight, float ma
 eng::Vec2 correctPos(eng::Vec2 q);
 // The tile (column, row from the top of ten rows) under a map point.
 MapCell posInTiled(eng::Vec2 q);
-// A touch that travelled more than 10 whole units is a drag.
-bool isDrag(eng::Vec2 start, eng::Vec2 end);
 // The build strip's x: centred on the cell, kept fully inside the screen's visible rectangle.
 float stripX(float cellX, float stripWidth, const eng::Rect& screen);
 // The build strip's resting y: 100 units above the cell's centre; below the cell when it does not fit

@@ -36,10 +36,6 @@ constexpr int kButtonValue = 1;
 constexpr int kAffordablePrice = 200;
 constexpr int kTooDearPrice = 300;
 
-// The pause panel's items (the scene file's tags).
-constexpr int kResumeItem = 0;
-constexpr int kLeaveItem = 1;
-constexpr int kSoundItem = 2;
-constexpr int kHelpItem = 3;
+// The pause panel's items are told apart by the input (battle/input/BattleInput.cpp).
 
 } // namespace battletag

@@ -249,6 +249,10 @@ void GameLayer::placeTileMap(int mapNumber) {
                  "beyond it are free but for the path",
                  rules::tileMapFile(mapNumber).c_str(), blocked->getLayerSize().width,
                  blocked->getLayerSize().height, grid.width, grid.height);
+    // The blocked layer's tiles drawn smooth (a tap used to set it, the first time it reached the map).
+    if (eng::TileMapLayer* layer = tmx_map->layerNamed("layer_0"))
+        if (eng::Texture2D* texture = layer->getTexture())
+            texture->setAntiAliasTexParameters();
 }
 
 // The cell cursor (pulsing, hidden), the life bars' layer, the range circle and the tower menu on the map.

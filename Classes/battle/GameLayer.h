@@ -21,6 +21,8 @@
 #include "engine/sprite.h"
 #include "engine/tile_map.h"
 
+#include "battle/input/BattleInput.h"
+#include "battle/input/BattleInputTarget.h"
 #include "battle/model/BattleCommand.h"
 #include "battle/model/BattleWorld.h"
 
@@ -41,7 +43,8 @@ class Value;
 class GameLayer : public eng::Layer,
                   public eng::MemberBinder,
                   public eng::HandlerResolver,
-                  public eng::NodeLoadedListener {
+                  public eng::NodeLoadedListener,
+                  public BattleInputTarget {
 public:
     static GameLayer* create();
     bool init() override;
@@ -68,7 +71,7 @@ public:
     // ---- commands (GameLayerCommands.cpp) ----
     // Applies what a player asks (a build, an upgrade, a sale, the pause, the resume, the leave, the
     // speed), whoever asks it: the touches, the keys, scripts. False, with a log line, when refused.
-    bool apply(const BattleCommand& command);
+    bool apply(const BattleCommand& command) override;
 
     // ---- touches, panning, popups (GameLayerTouch.cpp) ----
     bool onTouchBegan(eng::Touch* touch) override;
@@ -87,7 +90,7 @@ public:
     void pressSheng(eng::Ref* sender); // upgrades the chosen tower
     void pressShang(eng::Ref* sender); // opens the shop
     // After an upgrade or a sale: the tower menu hidden and the popup flag cleared.
-    void towerMenuDone();
+    void towerMenuDone() override;
 
     // ---- pause panel, back key, tutorial (GameLayerPause.cpp) ----
     void pressSys(eng::Ref* sender); // the pause button: drops the pause panel
@@ -102,7 +105,7 @@ public:
     void setUpHudLives();
     void showHudLives(bool flash);
     // True when a screen point lies on the HUD's bars (coins, waves, lives): such touches are the HUD's.
-    bool touchOnHud(eng::Vec2 screenPoint) const;
+    bool touchOnHud(eng::Vec2 screenPoint) const override;
     // The panel's title and the dimming layer under it (stage setup); the dimming shown or taken away.
     void setUpPausePanel();
     void dimField(bool dimmed);
@@ -144,7 +147,7 @@ public:
     // a log line on a cell where nothing may be built, a cell with a tower, or too little money.
     bool buildAt(int kind, int col, int row);
     // Whether the tile map forbids building on the tile (col, row from the top); outside the grid too.
-    bool isBlockedTile(int col, int rowFromTop) const;
+    bool isBlockedTile(int col, int rowFromTop) const override;
 
     // ---- fast-forward (GameLayerSpeed.cpp) ----
     static constexpr int kMaxSpeed = 3;
@@ -207,8 +210,14 @@ private:
     void standInForMissingMembers();
     void buildTowerAtCursor(int kind);
     eng::Node* labelParent() const;
-    void openBuildStrip(eng::Vec2 q, eng::Vec2 v);
-    void openTowerMenu(Monster* tower, eng::Vec2 q);
+    // What the input asks of the screen (GameLayerTouch.cpp).
+    void panMap(eng::Vec2 delta) override;
+    std::optional<TouchedCell> cellAt(eng::Vec2 screenPoint) const override;
+    int towerAt(eng::Vec2 onMap) const override;
+    void openBuildStrip(const TouchedCell& cell) override;
+    void openTowerMenu(int towerId, eng::Vec2 onMap) override;
+    void hideHint() override;
+    void pushScreen(int sceneId) override;
     void keepTowerMenuOnScreen(const eng::Rect& screen);
     void keepLivesWhole(const eng::Rect& screen);
     // The stage setup's steps, in order (GameLayer.cpp).
@@ -226,7 +235,7 @@ private:
     void startClock();
     void keepSnapshotWithProgress();
     void startFrameClock();
-    void closePopups();
+    void closePopups() override;
     void hideTowerMenu();
 
     eng::RefPtr<eng::Sprite> boundMain_; // the scene file's placeholder, until setup replaces it
@@ -240,6 +249,7 @@ private:
 
     BattleWorld world_;
     BattleState& state_ = world_.state; // the part of the world most of the battle's code reads
+    BattleInput input_{*this, state_};  // touches, buttons and keys, turned into commands
     int speed_ = 1;                     // a new battle starts at x1
     bool setUp_ = false;
     eng::Vec2 sysParked_;   // the pause panel's place above the screen, as the scene file put it

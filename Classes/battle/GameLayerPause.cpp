@@ -82,7 +82,7 @@ void GameLayer::onEnter() {
 // The panel rests at the centre of what is visible (the middle of a 640-high screen, of a 768-high one,
 // or of the band a wide phone shows) and goes back to where the scene file parked it above the screen.
 void GameLayer::pressSys(eng::Ref*) {
-    apply(BattleCommand::pause());
+    input_.pressPause();
 }
 
 bool GameLayer::pauseBattle() {
@@ -125,34 +125,9 @@ bool GameLayer::leaveBattle() {
 }
 
 void GameLayer::pressSysItem(eng::Ref* sender) {
-    auto* item = dynamic_cast<eng::Node*>(sender);
-    if (!item)
-        return;
-    int tag = item->getTag();
-    if (state_.isInGameEnd && (tag == battletag::kSoundItem || tag == battletag::kHelpItem)) {
-        // The outcome is decided and saved: a screen pushed now would race the end of the battle's own
-        // scene change; these items wait for it.
-        eng::log("GameLayer: the battle is ending; pause item %d is ignored", tag);
-        return;
-    }
-    switch (tag) {
-    case battletag::kResumeItem:
-        apply(BattleCommand::resume());
-        break;
-    case battletag::kLeaveItem:
-        apply(BattleCommand::leave());
-        break;
-    case battletag::kSoundItem:
-        Game::shareGame()->runWithSceneId(SceneId::SoundSettings, SceneSwitch::Push);
-        break;
-    case battletag::kHelpItem:
-        Game::shareGame()->runWithSceneId(SceneId::Help, SceneSwitch::Push);
-        break;
-    default:
-        break;
-    }
+    input_.pressPanelItem(sender);
 }
 
 void GameLayer::keyBackClicked() {
-    apply(BattleCommand::pause());
+    input_.pressPause();
 }

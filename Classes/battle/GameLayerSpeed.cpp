@@ -27,7 +27,7 @@ bool GameLayer::setSpeed(int speed) {
 }
 
 void GameLayer::pressSpeed(eng::Ref*) {
-    apply(BattleCommand::setSpeed(speed_ % kMaxSpeed + 1));
+    input_.pressSpeed(speed_, kMaxSpeed);
 }
 
 void GameLayer::showSpeed() {
@@ -63,6 +63,6 @@ void GameLayer::installSpeedControl() {
             eng::log("GameLayer: speed %d asked for, but no battle is on screen", speed);
             return;
         }
-        battle->apply(BattleCommand::setSpeed(speed));
+        battle->input_.speedAsked(speed);
     });
 }

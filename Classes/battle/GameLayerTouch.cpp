@@ -1,12 +1,15 @@
-// GameLayer: touches on the battlefield. A drag pans the map (kept on screen); a tap chooses the cell
-// under the finger and opens the build strip over an empty buildable cell or the tower menu over a
-// tower; any tap while one is open closes it.
+// GameLayer: the battlefield's touches, forwarded to the input (battle/input/BattleInput), and what the
+// input asks of the screen: the map panned within its limits, the cell under a finger, the build strip
+// and the tower menu (layouts, range circle, value labels).
 #include "battle/BattleGlobals.h"
 #include "battle/BattleRules.h"
 #include "battle/BattleTags.h"
 #include "battle/GameLayer.h"
 #include "battle/Monster.h"
 #include "battle/UpgradePreview.h"
+#include "battle/input/MapPan.h"
+#include "core/Game.h"
+#include "core/SceneIds.h"
 #include "engine/action_ease.h"
 #include "engine/action_interval.h"
 #include "engine/director.h"
@@ -42,62 +45,53 @@ MapCellPos GameLayer::getPosInTiled(eng::Vec2 q) const {
 }
 
 bool GameLayer::onTouchBegan(eng::Touch* touch) {
-    // A touch that starts on the HUD's bars is the HUD's: it neither pans nor chooses the cell beneath.
-    if (touch && touchOnHud(touch->getLocation()))
-        return false;
-    state_.haseMoved = false;
-    return true;
+    return touch && input_.touchBegan(touch->getLocation());
 }
 
 void GameLayer::onTouchMoved(eng::Touch* touch) {
-    if (state_.inSys || state_.isInGameEnd || !main)
-        return;
-    main->setPosition(main->getPosition() + touch->getDelta());
-    limitMain();
+    if (touch)
+        input_.touchMoved(touch->getDelta());
 }
 
 void GameLayer::onTouchCancelled(eng::Touch*) {}
 
 void GameLayer::onTouchEnded(eng::Touch* touch) {
-    if (state_.teach_state == 2) {
-        state_.teach_state = -1;
-        sp_teach->setVisible(false);
-    }
-    if (state_.inSys || state_.isInGameEnd || !main)
-        return;
-    if (rules::isDrag(touch->getStartLocation(), touch->getLocation()))
-        state_.haseMoved = true;
-    if (state_.haseMoved)
-        return;
-
-    eng::Vec2 q = getCorrectPos(getPointInMain(touch->getLocation()));
-    eng::Vec2 v = getPointInView(q);
-    if (state_.isInLan) {
-        closePopups();
-        return;
-    }
-    if (eng::TileMapLayer* blocked = tmx_map->layerNamed("layer_0")) {
-        if (eng::Texture2D* texture = blocked->getTexture())
-            texture->setAntiAliasTexParameters();
-    }
-    MapCellPos tile = getPosInTiled(q);
-    if (isBlockedTile(tile.col, tile.row))
-        return;
-    state_.isInLan = true;
-    for (Monster* m : *mon_Array) {
-        if (m->isTower && m->body->getPosition() == q) {
-            openTowerMenu(m, q);
-            return;
-        }
-    }
-    openBuildStrip(q, v);
-    if (state_.teach_state == 0) {
-        state_.teach_state = 1;
-        sp_teach->setVisible(false);
-    }
+    if (touch)
+        input_.touchEnded(touch->getStartLocation(), touch->getLocation());
 }
 
-void GameLayer::openBuildStrip(eng::Vec2 q, eng::Vec2 v) {
+void GameLayer::panMap(eng::Vec2 delta) {
+    if (!main)
+        return;
+    main->setPosition(main->getPosition() + delta);
+    limitMain();
+}
+
+std::optional<TouchedCell> GameLayer::cellAt(eng::Vec2 screenPoint) const {
+    if (!main || !tmx_map)
+        return std::nullopt;
+    const eng::Vec2 q = getCorrectPos(getPointInMain(screenPoint));
+    const MapCellPos tile = getPosInTiled(q);
+    return TouchedCell{q, getPointInView(q), MapCell{tile.col, tile.row}};
+}
+
+int GameLayer::towerAt(eng::Vec2 onMap) const {
+    for (const Monster* m : units_)
+        if (m->isTower && m->body->getPosition() == onMap)
+            return m->mId;
+    return -1;
+}
+
+void GameLayer::hideHint() {
+    sp_teach->setVisible(false);
+}
+
+void GameLayer::pushScreen(int sceneId) {
+    Game::shareGame()->runWithSceneId(sceneId, SceneSwitch::Push);
+}
+
+void GameLayer::openBuildStrip(const TouchedCell& cell) {
+    const eng::Vec2 q = cell.onMap, v = cell.onScreen;
     eng::Size win = eng::Director::instance().getWinSize();
     const eng::Rect screen = eng::visibleRect();
     if (eng::Node* cursor = tmx_map->getChildByTag(battletag::kCursor)) {
@@ -114,7 +108,6 @@ void GameLayer::openBuildStrip(eng::Vec2 q, eng::Vec2 v) {
 
 void GameLayer::closePopups() {
     eng::Size win = eng::Director::instance().getWinSize();
-    state_.isInLan = false;
     sp_lan->stopAllActions();
     sp_lan->runAction(eng::MoveTo::create(0.2f, eng::Vec2(sp_lan->getPositionX(), win.height + 100)));
     if (eng::Node* cursor = tmx_map->getChildByTag(battletag::kCursor))
@@ -129,7 +122,10 @@ void GameLayer::hideTowerMenu() {
     UpgradePreview::towerMenuClosed();
 }
 
-void GameLayer::openTowerMenu(Monster* t, eng::Vec2 q) {
+void GameLayer::openTowerMenu(int towerId, eng::Vec2 q) {
+    Monster* t = getMonsterById(towerId);
+    if (!t)
+        return;
     GameValue* value = GameValue::shareGameValue();
     state_.cur_sel_monId = t->mId;
     if (eng::Node* circle = tmx_map->getChildByTag(battletag::kRangeCircle)) {
@@ -203,23 +199,8 @@ void GameLayer::keepTowerMenuOnScreen(const eng::Rect& screen) {
         layer_sheng->setPositionY(layer_sheng->getPositionY() + rules::shiftInsideY(box, screen));
 }
 
-// The picture keeps covering the visible rectangle: every part of the map it shows can be panned into
-// view, and no further (on an uncropped frame the visible rectangle is the whole screen).
 void GameLayer::limitMain() {
-    if (!main)
-        return;
-    const eng::Rect screen = eng::visibleRect();
-    eng::Vec2 p = main->getPosition();
-    eng::Size m = main->getContentSize();
-    // A picture narrower than the visible part stays right-aligned and one lower top-aligned; the two edge
-    // rules alone would move such a picture back and forth on alternate calls.
-    if (m.width <= screen.size.width || p.x + m.width < screen.maxX())
-        p.x = screen.maxX() - m.width;
-    else if (p.x > screen.minX())
-        p.x = screen.minX();
-    if (m.height <= screen.size.height || p.y < screen.maxY())
-        p.y = screen.maxY();
-    else if (p.y - m.height > screen.minY())
-        p.y = m.height + screen.minY();
-    main->setPosition(p);
+    if (main)
+        main->setPosition(
+            keepPictureCovering(main->getPosition(), main->getContentSize(), eng::visibleRect()));
 }

@@ -105,27 +105,11 @@ bool GameLayer::buildAt(int kind, int col, int row) {
 }
 
 void GameLayer::pressIcon(eng::Ref* sender) {
-    if (state_.inSys || state_.isInGameEnd)
-        return;
-    // The strip's icons stay enabled while it slides away: a press then would build a second tower on
-    // the same cell, so only an open strip builds.
-    if (!state_.isInLan) {
-        eng::log("GameLayer: a build icon pressed while the build strip is closed is ignored");
-        return;
-    }
-    auto* item = dynamic_cast<eng::Node*>(sender);
-    eng::Node* cursor = tmx_map ? tmx_map->getChildByTag(battletag::kCursor) : nullptr;
-    if (!item || !cursor)
-        return;
-    // The chosen cell is the one under the cursor (the tile row counts from the top, the path's from
-    // the bottom).
-    const MapCell tile = rules::posInTiled(cursor->getPosition());
-    apply(BattleCommand::build(item->getTag(), tile.col, 9 - tile.row));
+    input_.pressBuildIcon(sender);
 }
 
 void GameLayer::pressSheng(eng::Ref*) {
-    if (apply(BattleCommand::upgrade(state_.cur_sel_monId)))
-        towerMenuDone();
+    input_.pressUpgrade();
 }
 
 bool GameLayer::upgradeTower(int unitId) {
@@ -168,8 +152,7 @@ bool GameLayer::upgradeTower(int unitId) {
 }
 
 void GameLayer::pressChai(eng::Ref*) {
-    if (apply(BattleCommand::sell(state_.cur_sel_monId)))
-        towerMenuDone();
+    input_.pressSell();
 }
 
 bool GameLayer::sellTower(int unitId) {
@@ -202,7 +185,5 @@ void GameLayer::towerMenuDone() {
 }
 
 void GameLayer::pressShang(eng::Ref*) {
-    if (state_.inSys || state_.isInGameEnd)
-        return;
-    Game::shareGame()->runWithSceneId(SceneId::Shop, SceneSwitch::Push);
+    input_.pressShop();
 }

@@ -27,6 +27,8 @@ list(APPEND GAME_SOURCES
   Classes/battle/GameLayerSpeed.cpp
   Classes/battle/GameLayerDump.cpp
   Classes/battle/GameLayerCommands.cpp
+  Classes/battle/input/BattleInput.cpp
+  Classes/battle/input/MapPan.cpp
   Classes/battle/WaveCall.cpp
   Classes/battle/NextWavePreview.cpp
   Classes/battle/TowerInfo.cpp

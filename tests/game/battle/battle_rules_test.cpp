@@ -227,12 +227,6 @@ TEST(BattleRules, CellsUnderTheFinger) {
     eng::Vec2 q = rules::pointInMain({300, 200}, main, 768, -32);
     EXPECT_EQ(q, eng::Vec2(400, 300));
     EXPECT_EQ(rules::pointInView(q, main, 768, -32), eng::Vec2(300, 200));
-    struct Drag {
-        float distance;
-        bool drag;
-    } drags[] = {{0, false}, {10.9f, false}, {11, true}, {30, true}};
-    for (const Drag& d : drags)
-        EXPECT_EQ(rules::isDrag({100, 100}, {100 + d.distance, 100}), d.drag) << d.distance;
     const eng::Rect screen(0, 0, 960, 640);
     EXPECT_EQ(rules::stripX(10, 600, screen), 300);
     EXPECT_EQ(rules::stripX(950, 600, screen), 660);
