@@ -3,8 +3,9 @@
 //
 // Off screen (default): our layer (a sprite batch: node visit, queue, device submit) on the pixman device
 // and on SDL's software device, the same quads as one raw SDL_RenderGeometry call on SDL's software
-// renderer, the same sprites as one pixman_image_composite32 each (pixman alone, what our device adds
-// to it is the difference), and two AVX2 "over" blends of the same quads into a premultiplied buffer:
+// renderer, the same sprites as one pixman_image_composite32 each (pixman alone), the same quads queued
+// straight from the movers and submitted to the pixman device (the device alone: what it adds to pixman,
+// without the node tree), and two AVX2 "over" blends of the same quads into a premultiplied buffer:
 // an exact one (x / 255 rounded, skipping or copying uniform groups of pixels) and the machine's limit
 // for this work, a branch-free approximate one (x >> 8).
 // --window, after that in the same run: our layer through SDL's accelerated renderer in a real window, the
@@ -82,6 +83,44 @@ Frame ours(Kind kind, int n, std::shared_ptr<RenderDevice> device) {
             st->sprites[i]->setPosition(st->m[i].x, st->m[i].y);
         st->queue.clear();
         st->root->visit(st->queue, AffineTransform::identity());
+        st->device->beginFrame(Color4B{0, 0, 0, 255});
+        st->device->submit(st->queue, st->toPixels);
+        st->device->present();
+    };
+}
+
+// The device alone: the same quads written straight into a render queue each frame (no node tree, as
+// pixman alone has none) and submitted to the pixman device. Against pixman alone, what the device adds.
+Frame deviceAlone(Kind kind, int n) {
+    struct State {
+        std::shared_ptr<RenderDevice> device;
+        RefPtr<Texture2D> texture;
+        std::vector<Mover> m;
+        RenderQueue queue;
+        AffineTransform toPixels;
+    };
+    auto st = std::make_shared<State>();
+    st->device = RenderDevice::createHeadless(kW, kH, RendererKind::Pixman);
+    Cut whole = cutOf(kind, Mover{});
+    st->texture = Texture2D::createWithPixels(whole.texW, whole.texH, pixelsOf(kind));
+    st->texture->setAliasTexParameters();
+    st->m = movers(n);
+    st->toPixels = AffineTransform{1, 0, 0, -1, 0, static_cast<float>(kH)};
+    return [st, kind] {
+        step(st->m, 1.0f / 60);
+        st->queue.clear();
+        const Color4B white{255, 255, 255, 255};
+        for (const Mover& s : st->m) {
+            Cut c = cutOf(kind, s);
+            float u0 = static_cast<float>(c.x) / c.texW, u1 = static_cast<float>(c.x + c.w) / c.texW;
+            float v0 = static_cast<float>(c.y) / c.texH, v1 = static_cast<float>(c.y + c.h) / c.texH;
+            float x0 = s.x - c.w / 2.0f, x1 = x0 + c.w, y0 = s.y - c.h / 2.0f, y1 = y0 + c.h;
+            Quad q{{{x0, y0}, white, u0, v1},
+                   {{x1, y0}, white, u1, v1},
+                   {{x0, y1}, white, u0, v0},
+                   {{x1, y1}, white, u1, v0}};
+            st->queue.addQuad(st->texture, BlendMode::Alpha, q);
+        }
         st->device->beginFrame(Color4B{0, 0, 0, 255});
         st->device->submit(st->queue, st->toPixels);
         st->device->present();
@@ -308,9 +347,10 @@ int framesFor(int n, int frames) {
 
 void offscreen(int frames) {
     std::printf("off screen, 960x640; p50 / p99 ms (contenders take turns frame by frame)\n");
-    std::printf("%-7s %-6s %-15s %-15s %-15s %-15s %-15s %-15s %s\n", "sprites", "N", "ours, pixman",
-                "ours, SDL soft", "raw SDL geom", "pixman alone", "AVX2 exact", "AVX2 approx",
-                "ours-pixman / pixman-alone, / approx, / exact; pixman/SDL; SDL-ours/raw");
+    std::printf("%-7s %-6s %-15s %-15s %-15s %-15s %-15s %-15s %-15s %s\n", "sprites", "N", "ours, pixman",
+                "device alone", "ours, SDL soft", "raw SDL geom", "pixman alone", "AVX2 exact", "AVX2 approx",
+                "ours-pixman / pixman-alone, / approx, / exact; device-alone / pixman-alone; pixman/SDL; "
+                "SDL-ours/raw");
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_RGBA32);
     SDL_Renderer* raw = SDL_CreateSoftwareRenderer(surface);
     for (Kind kind : {Kind::Atlas, Kind::Bunny}) {
@@ -321,15 +361,17 @@ void offscreen(int frames) {
                 rawGeometry(kind, n, raw),
                 pixmanAlone(kind, n),
                 avx2Over(kind, n, overRow),
-                avx2Over(kind, n, approxOverRow)};
+                avx2Over(kind, n, approxOverRow),
+                deviceAlone(kind, n)};
             auto r = timeInterleaved(framesFor(n, frames), contenders);
-            const Stats &p = r[0], &s = r[1], &g = r[2], &alone = r[3], &exact = r[4], &approx = r[5];
+            const Stats &p = r[0], &s = r[1], &g = r[2], &alone = r[3], &exact = r[4], &approx = r[5],
+                        &device = r[6];
             std::printf(
                 "%-7s %-6d %6.3f / %-6.3f %6.3f / %-6.3f %6.3f / %-6.3f %6.3f / %-6.3f %6.3f / %-6.3f "
-                "%6.3f / %-6.3f %5.2fx %5.2fx %5.2fx; %5.2fx; %5.2fx\n",
-                kindName(kind), n, p.p50, p.p99, s.p50, s.p99, g.p50, g.p99, alone.p50, alone.p99, exact.p50,
-                exact.p99, approx.p50, approx.p99, p.p50 / alone.p50, p.p50 / approx.p50, p.p50 / exact.p50,
-                p.p50 / s.p50, s.p50 / g.p50);
+                "%6.3f / %-6.3f %6.3f / %-6.3f %5.2fx %5.2fx %5.2fx; %5.2fx; %5.2fx; %5.2fx\n",
+                kindName(kind), n, p.p50, p.p99, device.p50, device.p99, s.p50, s.p99, g.p50, g.p99,
+                alone.p50, alone.p99, exact.p50, exact.p99, approx.p50, approx.p99, p.p50 / alone.p50,
+                p.p50 / approx.p50, p.p50 / exact.p50, device.p50 / alone.p50, p.p50 / s.p50, s.p50 / g.p50);
         }
     }
     SDL_DestroyRenderer(raw);

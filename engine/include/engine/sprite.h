@@ -51,8 +51,14 @@ protected:
     ~Sprite() override;
     // Recomputes the content-space corners and texture coordinates after a frame or flip change.
     void updateLocalQuad();
+    // Shows nothing until the next frame is set.
+    void clearSpriteFrame() {
+        frame_.reset();
+        texture_ = nullptr;
+    }
 
     RefPtr<SpriteFrame> frame_;
+    Texture2D* texture_ = nullptr; // frame_'s (kept by it), read without a trip through the frame each draw
     bool flipX_ = false, flipY_ = false;
     BlendMode blend_ = BlendMode::Alpha;
     // Content-space corners (bl, br, tl, tr) and their texture coordinates, kept between frames.

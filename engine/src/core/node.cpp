@@ -292,10 +292,11 @@ AffineTransform Node::nodeToParentTransform() const {
         return transform_;
     // Scale about the anchor, turn clockwise, then place the anchor at the position (or, when the anchor
     // is ignored, the bottom-left corner at the position).
-    float radians = rotation_ * std::numbers::pi_v<float> / 180.0f;
-    float cs = std::cos(radians), sn = std::sin(radians);
-    if (rotation_ == 0)
-        cs = 1, sn = 0;
+    float cs = 1, sn = 0;
+    if (rotation_ != 0) {
+        float radians = rotation_ * std::numbers::pi_v<float> / 180.0f;
+        cs = std::cos(radians), sn = std::sin(radians);
+    }
     AffineTransform t;
     t.a = scaleX_ * cs;
     t.b = -scaleX_ * sn;
@@ -390,9 +391,13 @@ void Node::visit(RenderQueue& queue, const AffineTransform& parentToWorld) {
     if (!visible_)
         return;
     AffineTransform toWorld = nodeToParentTransform().then(parentToWorld);
+    auto& raw = children_.raw();
+    if (raw.empty()) { // a leaf (most sprites): nothing to sort or walk
+        draw(queue, toWorld);
+        return;
+    }
     sortChildrenIfNeeded();
     size_t i = 0;
-    auto& raw = children_.raw();
     // A visit does not change the tree; should one remove a child anyway, its hole is passed over.
     for (; i < raw.size() && (!raw[i] || raw[i]->zOrder_ < 0); ++i) {
         if (raw[i])

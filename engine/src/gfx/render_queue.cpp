@@ -39,7 +39,10 @@ void RenderQueue::append(Texture2D* texture, BlendMode blend, const Quad* quads,
     if (clip != -1 && (clipRects_[clip].size.width <= 0 || clipRects_[clip].size.height <= 0))
         return; // fully clipped away
     auto first = static_cast<uint32_t>(quads_.size());
-    quads_.insert(quads_.end(), quads, quads + count);
+    if (count == 1) // most quads come one at a time (a sprite's)
+        quads_.push_back(*quads);
+    else
+        quads_.insert(quads_.end(), quads, quads + count);
     if (!runs_.empty()) {
         Run& last = runs_.back();
         if (last.texture == texture && last.blend == blend && last.clip == clip) {

@@ -115,7 +115,7 @@ void Label::render() {
     auto refuse = [&](double w, double h) {
         log("label: \"%s\" would be a %.0fx%.0f picture, more than %d pixels a side",
             printable(text_, 40).c_str(), w, h, Texture2D::kMaxSide);
-        frame_.reset();
+        clearSpriteFrame();
         lines_.clear();
         setContentSize(dimensions_);
     };
@@ -127,7 +127,7 @@ void Label::render() {
     }
     const int boxW = std::max(0, static_cast<int>(boxWide)), boxH = std::max(0, static_cast<int>(boxHigh));
     if (text_.empty()) {
-        frame_.reset();
+        clearSpriteFrame();
         setContentSize(dimensions_);
         return;
     }
@@ -154,7 +154,7 @@ void Label::render() {
     if (!font) {
         log("label: no font to draw \"%s\" in family \"%s\"", printable(text_).c_str(),
             printable(family_).c_str());
-        frame_.reset();
+        clearSpriteFrame();
         return;
     }
     usedFontFile_ = file.path;
@@ -196,7 +196,7 @@ void Label::render() {
                                                        advance);
     if (!rgbaSurface) {
         log("label: \"%s\" could not be rendered: %s", printable(text_).c_str(), TTF_GetError());
-        frame_.reset();
+        clearSpriteFrame();
         return;
     }
     textSize_ = Size(rgbaSurface->w / scale, rgbaSurface->h / scale);

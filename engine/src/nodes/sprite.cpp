@@ -69,6 +69,7 @@ void Sprite::setSpriteFrame(SpriteFrame* frame) {
     // The two alpha modes follow the texture both ways (a straight frame after a premultiplied one must
     // not keep the premultiplied blend); additive and opaque are the game's own choice and stay.
     Texture2D* texture = frame->getTexture();
+    texture_ = texture;
     if (texture && (blend_ == BlendMode::Alpha || blend_ == BlendMode::Premultiplied))
         blend_ = texture->hasPremultipliedAlpha() ? BlendMode::Premultiplied : BlendMode::Alpha;
     setContentSize(frame->getOriginalSize());
@@ -179,9 +180,9 @@ Quad Sprite::quadFor(const AffineTransform& toWorld) const {
 }
 
 void Sprite::draw(RenderQueue& queue, const AffineTransform& toWorld) {
-    if (!frame_ || !frame_->getTexture() || displayedOpacity_ == 0)
+    if (!texture_ || displayedOpacity_ == 0)
         return;
-    queue.addQuad(frame_->getTexture(), blend_, quadFor(toWorld));
+    queue.addQuad(texture_, blend_, quadFor(toWorld));
 }
 
 } // namespace eng

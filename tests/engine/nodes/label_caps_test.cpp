@@ -5,8 +5,10 @@
 
 #include <string>
 
+#include "engine/autorelease_pool.h"
 #include "engine/label.h"
 #include "engine/log.h"
+#include "engine/render_queue.h"
 #include "engine/texture.h"
 
 namespace eng {
@@ -83,6 +85,32 @@ TEST(LabelCaps, APictureLargerThanATextureIsRefusedFromItsMeasure) {
         label->setString("Wave 2");
         ASSERT_NE(label->getTexture(), nullptr);
         EXPECT_GT(label->getTexture()->getPixelsWide(), 0);
+    }
+}
+
+TEST(LabelCaps, ALabelThatLosesItsPictureQueuesNothing) {
+    struct Case {
+        const char* name;
+        void (*change)(Label*);
+    };
+    const Case cases[] = {
+        {"emptied", [](Label* l) { l->setString(""); }},
+        {"refused", [](Label* l) { l->setDimensions(Size(1e9f, 20)); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RefPtr<Label> label = Label::create("Wave 1", "DejaVu Sans", 12);
+        ASSERT_NE(label, nullptr);
+        RenderQueue queue;
+        label->visit(queue, AffineTransform::identity());
+        ASSERT_EQ(queue.getQuads().size(), 1u);
+        EXPECT_EQ(queue.getRuns()[0].texture, label->getTexture());
+        c.change(label);
+        AutoreleasePool::instance().drain(); // the old picture is gone
+        queue.clear();
+        label->visit(queue, AffineTransform::identity());
+        EXPECT_EQ(label->getTexture(), nullptr);
+        EXPECT_TRUE(queue.getQuads().empty());
     }
 }
 
