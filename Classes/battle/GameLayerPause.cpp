@@ -10,6 +10,7 @@
 #include "core/SceneIds.h"
 #include "engine/action_ease.h"
 #include "engine/action_interval.h"
+#include "engine/director.h"
 #include "engine/layer_color.h"
 #include "engine/log.h"
 #include "engine/visible_rect.h"
@@ -35,8 +36,11 @@ void GameLayer::setUpPausePanel() {
     // Under the panel and over everything else: the field dims while the battle stands still.
     eng::Node* parent = sys_bg->getParent();
     parent->reorderChild(sys_bg.get(), 2);
-    if (eng::LayerColor* dim = eng::LayerColor::create(eng::Color4B{43, 35, 64, 255}, 2272, 1280)) {
-        dim->setPosition(-1136, -640);
+    // Three times the design area each way, so it covers every screen shape (a 1024 x 768 design too).
+    const eng::Size win = eng::Director::instance().getWinSize();
+    if (eng::LayerColor* dim =
+            eng::LayerColor::create(eng::Color4B{43, 35, 64, 255}, 3 * win.width, 3 * win.height)) {
+        dim->setPosition(-win.width, -win.height);
         dim->setOpacity(0);
         dim->setVisible(false);
         parent->addChild(dim, 1, battletag::kPauseDim);

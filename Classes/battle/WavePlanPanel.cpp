@@ -10,21 +10,36 @@
 #include "battle/WaveCall.h"
 #include "core/Game.h"
 #include "core/StateDump.h"
+#include "engine/label.h"
 #include "engine/sprite.h"
 #include "state/GameValue.h"
 #include "widgets/BannerText.h"
 
 namespace {
 WavePlanPanel* g_current = nullptr;
-// The 250 x 380 plate right of the panel, its lines from under the title.
-constexpr float kPlateW = 250, kPlateH = 380, kGap = 12, kTitleH = 40, kLineH = 16.5f, kPad = 18;
+// The 250 x 380 plate right of the panel, its lines from under the title: a short plan in large type, a
+// long one (up to 20 waves) smaller, each line in three columns (the wave's number right-aligned, the
+// count, the life) so the figures stand under each other.
+constexpr float kPlateW = 250, kPlateH = 380, kGap = 12, kTitleH = 44, kPad = 18;
+constexpr float kMaxLineH = 32, kNumberRight = kPad + 30, kCountX = kPad + 44, kLifeX = kPad + 108;
 const eng::Color3B kGold{255, 214, 90}, kDone{150, 140, 170}, kCream{255, 244, 214};
 
+std::string lifeText(const wavecall::WaveOutlook& o) {
+    return o.lifeMin == o.lifeMax ? std::to_string(o.lifeMin)
+                                  : std::to_string(o.lifeMin) + "-" + std::to_string(o.lifeMax);
+}
+
 std::string line(const wavecall::WaveOutlook& o) {
-    const std::string life = o.lifeMin == o.lifeMax
-                                 ? std::to_string(o.lifeMin)
-                                 : std::to_string(o.lifeMin) + "-" + std::to_string(o.lifeMax);
-    return std::to_string(o.wave) + ".  x" + std::to_string(o.count) + "   \u2665 " + life;
+    return std::to_string(o.wave) + ".  x" + std::to_string(o.count) + "   \u2665 " + lifeText(o);
+}
+
+eng::Label* cell(const std::string& words, float size, float anchorX, float x) {
+    eng::Label* label = eng::Label::create(words, "DejaVu Sans:bold", size);
+    if (label) {
+        label->setAnchorPoint(eng::Vec2(anchorX, 0.5f));
+        label->setPositionX(x);
+    }
+    return label;
 }
 } // namespace
 
@@ -58,21 +73,28 @@ bool WavePlanPanel::setUp(GameLayer* battle) {
     plate->setAnchorPoint(eng::Vec2(0, 0.5f));
     plate->setPosition(panel.width + kGap, panel.height / 2);
     addChild(plate);
+    plate_ = plate;
     if (BannerText* title = BannerText::create(Game::getStringFromRes("wave_plan"), 24, eng::Color3B::white(),
                                                eng::Size(220, 34))) {
         title->setPosition(kPlateW / 2, kPlateH - kTitleH / 2 - 2);
         plate->addChild(title);
     }
     // Up to 20 waves fit the plate; the lines shrink when they would not.
-    const float step = std::min(kLineH, (kPlateH - kTitleH - 14) / static_cast<float>(std::max(1, waves_)));
+    const float step =
+        std::min(kMaxLineH, (kPlateH - kTitleH - 14) / static_cast<float>(std::max(1, waves_)));
+    const float size = std::clamp(step * 0.62f, 12.0f, 20.0f);
     for (int w = 1; w <= waves_; ++w) {
-        eng::Label* text = eng::Label::create(line(wavecall::outlook(stage_, w)), "DejaVu Sans:bold", 14);
-        if (!text)
-            continue;
-        text->setAnchorPoint(eng::Vec2(0, 1));
-        text->setPosition(kPad, kPlateH - kTitleH - step * static_cast<float>(w - 1));
-        plate->addChild(text);
-        lines_.push_back(text);
+        const wavecall::WaveOutlook o = wavecall::outlook(stage_, w);
+        eng::Node* row = eng::Node::create();
+        row->setPosition(0, kPlateH - kTitleH - step * (static_cast<float>(w) - 0.5f));
+        for (eng::Label* part : {cell(std::to_string(w) + ".", size, 1, kNumberRight),
+                                 cell("x" + std::to_string(o.count), size, 0, kCountX),
+                                 cell("\u2665 " + lifeText(o), size, 0, kLifeX)})
+            if (part)
+                row->addChild(part);
+        plate->addChild(row);
+        lines_.push_back(row);
+        texts_.push_back(line(o));
     }
     g_current = this;
     StateDump::setSection("wavePlan", [] {
@@ -106,8 +128,7 @@ Json::Value WavePlanPanel::dumpState() const {
         l["count"] = o.count;
         l["lifeMin"] = o.lifeMin;
         l["lifeMax"] = o.lifeMax;
-        l["text"] =
-            w <= static_cast<int>(lines_.size()) ? lines_[static_cast<size_t>(w - 1)]->getString() : "";
+        l["text"] = w <= static_cast<int>(texts_.size()) ? texts_[static_cast<size_t>(w - 1)] : "";
         lines.append(l);
     }
     v["lines"] = lines;

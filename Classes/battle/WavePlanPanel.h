@@ -3,11 +3,11 @@
 // lines are also the state dump's "wavePlan" section.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include <json/value.h>
 
-#include "engine/label.h"
 #include "engine/node.h"
 #include "engine/ref_ptr.h"
 
@@ -22,6 +22,8 @@ public:
     ~WavePlanPanel() override;
 
     Json::Value dumpState() const;
+    // The plate the lines stand on (null when its picture is missing).
+    const eng::Node* plate() const { return plate_.get(); }
 
 private:
     bool setUp(GameLayer* battle);
@@ -29,5 +31,7 @@ private:
 
     const GameLayer* battle_ = nullptr; // the battle whose pause panel holds the plan: outlives it
     int stage_ = 0, waves_ = 0, shownWave_ = -1;
-    std::vector<eng::RefPtr<eng::Label>> lines_;
+    std::vector<eng::RefPtr<eng::Node>> lines_; // a row of three labels a wave
+    std::vector<std::string> texts_;            // each row's words, for the dump
+    eng::RefPtr<eng::Node> plate_;
 };

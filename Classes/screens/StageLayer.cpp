@@ -205,8 +205,9 @@ void StageLayer::showReport() {
     eng::SpriteFrameCache::instance().addSpriteFramesWithFile("game/gameres0.plist", "game/gameres0.pvr");
     eng::SpriteFrameCache::instance().addSpriteFramesWithFile("game/hud.plist");
     ReportCardContent c;
-    c.title =
-        Game::getStringFromRes(r.won ? "victory" : "defeat") + "  " + std::to_string(r.stage % kStages + 1);
+    // "Victory!  ·  Stage 2": a bare number after the outcome did not say what it counts.
+    c.title = Game::getStringFromRes(r.won ? "victory" : "defeat") + "  \u00b7  " +
+              Game::getStringFromRes("report_stage") + " " + std::to_string(r.stage % kStages + 1);
     c.good = r.won;
     c.rows = {{Game::getStringFromRes("wave_plan"),
                std::to_string(r.wavesSurvived) + "/" + std::to_string(r.waves)},

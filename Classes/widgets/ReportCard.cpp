@@ -3,6 +3,7 @@
 #include "widgets/ReportCard.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "engine/label.h"
 #include "engine/layer_color.h"
@@ -15,7 +16,8 @@ ReportCard* g_current = nullptr;
 constexpr float kCardW = 600, kCardH = 420;
 constexpr float kChartX = 330, kChartY = 124, kChartW = 250, kChartH = 170;
 const eng::Color3B kCream{255, 244, 214}, kGold{255, 214, 90};
-const eng::Color4B kBar{120, 200, 110, 255}, kAxis{255, 255, 255, 140};
+const eng::Color4B kBar{120, 200, 110, 255}, kAxis{255, 255, 255, 140}, kDim{43, 35, 64, 255};
+constexpr uint8_t kDimOpacity = 150;
 const char* const kFont = "DejaVu Sans:bold";
 
 eng::Label* text(const std::string& words, float size, const eng::Color3B& colour) {
@@ -94,6 +96,13 @@ void ReportCard::openCard() {
         return;
     card->setHandlerName("press_report_close");
     const eng::Rect v = eng::visibleRect();
+    // The screen behind dims, so the card's words do not mix with the buttons under it.
+    if (eng::LayerColor* dim = eng::LayerColor::create(kDim, 3 * v.size.width, 3 * v.size.height)) {
+        dim->setPosition(v.minX() - v.size.width, v.minY() - v.size.height);
+        dim->setOpacity(kDimOpacity);
+        addChild(dim, -1);
+        dim_ = dim;
+    }
     card->setPosition(v.midX(), v.midY());
     menu_->addChild(card);
     card_ = card;
@@ -207,6 +216,10 @@ void ReportCard::closeCard() {
         child->removeFromParentAndCleanup(true);
     }
     card_ = nullptr;
+    if (dim_) {
+        dim_->removeFromParentAndCleanup(true);
+        dim_ = nullptr;
+    }
     if (open_)
         open_->setVisible(true);
 }

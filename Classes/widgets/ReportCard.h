@@ -54,4 +54,5 @@ private:
     eng::RefPtr<eng::Menu> menu_;
     eng::RefPtr<eng::MenuItemImage> open_;
     eng::RefPtr<eng::Node> card_;
+    eng::RefPtr<eng::Node> dim_; // behind the card while it is open
 };

@@ -13,6 +13,7 @@
 
 #include "battle/BattleGlobals.h"
 #include "battle/GameLayer.h"
+#include "battle/WavePlanPanel.h"
 #include "core/Game.h"
 #include "core/SceneIds.h"
 #include "core/StateDump.h"
@@ -27,6 +28,8 @@
 #include "game/game_test_support.h"
 #include "game/screens/screen_test_support.h"
 #include "promo/MoreGame.h"
+#include "state/StageReport.h"
+#include "widgets/ReportCard.h"
 
 namespace {
 
@@ -190,7 +193,9 @@ TEST_P(LayoutOverShapes, TheBattlesHudAndPopupsStayOnScreen) {
     ASSERT_NE(battle, nullptr);
     battletest::stopSpawning();
     screentest::settle();
-    expectButtons("battle", {{"press_shang", 1}, {"press_sys", 1}, {"press_speed", 1}});
+    // The next wave's plate waits under the buttons (the spawns are stopped: the battle waits for a wave).
+    expectButtons("battle",
+                  {{"press_shang", 1}, {"press_sys", 1}, {"press_speed", 1}, {"press_next_wave", 1}});
     expectInside("coin icon", battle->sp_money.get());
     expectInside("wave icon", battle->sp_bo.get());
     expectInside("money label", battle->sp_money->getParent()->getChildByTag(103));
@@ -258,7 +263,8 @@ TEST_P(LayoutOverShapes, TheBattlesHudAndPopupsStayOnScreen) {
             gametest::runSeconds(0.3f); // the strip slides away first
             battletest::tap(battletest::onScreen(battle, centre));
             gametest::runSeconds(0.4f);
-            expectButtons("tower menu", {{"press_chai", 1}, {"press_sheng", 1}});
+            // Within 3 s of the build its undo stands under the coins.
+            expectButtons("tower menu", {{"press_chai", 1}, {"press_sheng", 1}, {"press_undo", 1}});
             battletest::tap(battletest::onScreen(battle, centre));
             gametest::runSeconds(0.4f);
         }
@@ -267,6 +273,8 @@ TEST_P(LayoutOverShapes, TheBattlesHudAndPopupsStayOnScreen) {
     ASSERT_TRUE(screentest::press("press_sys"));
     gametest::runSeconds(0.8f);
     expectButtons("pause panel", {{"press_sys_item", 4}});
+    ASSERT_NE(WavePlanPanel::current(), nullptr);
+    expectInside("the wave plan beside the pause panel", WavePlanPanel::current()->plate());
     // It rests at the centre of what is visible: the middle of a 640- or 768-high screen, or of the band.
     const eng::Vec2 panel = battle->sys_bg->getParent()->convertToWorldSpace(battle->sys_bg->getPosition());
     EXPECT_NEAR(panel.y, screen.midY(), 0.5f);
@@ -277,6 +285,32 @@ TEST_P(LayoutOverShapes, TheBattlesHudAndPopupsStayOnScreen) {
     ASSERT_TRUE(screentest::press("press_shang"));
     screentest::settle();
     expectButtons("shop over the battle", {{"press", 4}, {"back", 1}});
+}
+
+// The last battle's report card on the stage list, with its buttons, and its opener once it is closed.
+TEST_P(LayoutOverShapes, TheStageReportCardIsWholeOnScreen) {
+    StageReport& r = StageReport::last();
+    r = StageReport{};
+    r.valid = true;
+    r.won = true;
+    r.stage = 1;
+    r.waves = r.wavesSurvived = 6;
+    r.earned = 2140;
+    r.spent = 980;
+    r.stopped = {{7, 21}, {8, 17}, {9, 12}, {10, 6}};
+    r.escaped = {{8, 2}};
+    r.towers = {{3, 2, 19}, {4, 6, 23}, {9, 3, 14}};
+    values().curMode = 0;
+    values().limitStage = 2; // the next stage is open: both buttons
+    screentest::show(SceneId::StageSelect, SceneSwitch::Replace);
+    ASSERT_NE(ReportCard::current(), nullptr);
+    ASSERT_TRUE(ReportCard::current()->cardShown());
+    expectButtons("report card",
+                  {{"press_report_close", 1}, {"press_report_again", 1}, {"press_report_next", 1}});
+    ASSERT_TRUE(screentest::press("press_report_close"));
+    gametest::frames(2);
+    expectButtons("report closed", {{"press_report", 1}, {"press_report_close", 0}, {"press", 8}});
+    r = StageReport{};
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, LayoutOverShapes,
