@@ -1,4 +1,4 @@
-// Projectiles and area effects: their look, flight and end.
+// Projectiles and area effects: their look, and their record set up for the rules that fly and end them.
 #include "battle/Bullet.h"
 
 #include "battle/BattleRules.h"
@@ -7,7 +7,7 @@
 #include "battle/Monster.h"
 #include "battle/ProjectileSprites.h"
 #include "battle/model/BattleTables.h"
-#include "engine/action_instant.h"
+#include "battle/model/ShotFlight.h"
 #include "engine/action_interval.h"
 #include "engine/animation_manager.h"
 #include "engine/log.h"
@@ -16,7 +16,14 @@
 
 namespace {
 int g_live = 0;
+
+BattlePoint toPoint(eng::Vec2 v) {
+    return {v.x, v.y};
 }
+eng::Vec2 toVec2(BattlePoint p) {
+    return {p.x, p.y};
+}
+} // namespace
 
 Bullet* Bullet::create() {
     return eng::createNode<Bullet>();
@@ -32,8 +39,6 @@ Bullet::Bullet() {
 
 Bullet::~Bullet() {
     --g_live;
-    if (eng::AnimationManager* manager = animationOf(sprite))
-        manager->setAnimationCompletedCallback(nullptr, eng::VoidHandler(nullptr));
     // An area effect's look that has left the batch is kept for the next effect of its kind.
     if (type >= 6 && sprite)
         HitEffects::instance().giveBack(bulletNames[type], sprite.get());
@@ -50,32 +55,38 @@ void Bullet::initValue(int kind, int, Monster* shooter, Monster* target, int off
         eng::log("Bullet: bullet kind %d does not exist, using 0", kind);
         kind = 0;
     }
-    type = kind;
-    damage = 0;
-    shooterId = shooter ? shooter->mId : -1;
-    speed = bullet_speed[kind];
     sprite = takeLook(kind, shooter);
-
     eng::Vec2 start = shooter && shooter->body ? shooter->body->getPosition() : eng::Vec2();
     eng::Vec2 vector = aim(kind, start, shooter, target);
-    sprite->setPosition(start);
     if (offset != 0)
-        sprite->setPosition(start + eng::Vec2(0, static_cast<float>(offset)));
+        start = start + eng::Vec2(0, static_cast<float>(offset));
+    BattleShot& shot = *this;
+    if (shots::isArea(kind))
+        shot = shots::areaEffect(kind, toPoint(start),
+                                 HitEffects::instance().shapeOf(bulletNames[kind]).seconds);
+    else
+        shot = shots::projectile(kind, bullet_speed[kind], toPoint(start), toPoint(vector));
+    shot.speed = bullet_speed[kind];
+    shot.shooterId = shooter ? shooter->mId : -1;
+    shot.targetId = target ? target->mId : -1;
+    sprite->setPosition(start);
+}
 
-    if (kind <= 5) {
-        float seconds = rules::flightTime(vector, speed);
-        sprite->runAction(
-            eng::Sequence::create(eng::MoveBy::create(seconds, vector),
-                                  eng::CallFuncN::create(this, eng::handler(&Bullet::disappear))));
-    }
+void Bullet::placeAt(eng::Vec2 at) {
+    position = start = toPoint(at);
+    if (sprite)
+        sprite->setPosition(at);
+}
+
+void Bullet::follow() {
+    if (sprite)
+        sprite->setPosition(eng::Vec2(position.x, position.y));
 }
 
 eng::Node* Bullet::takeLook(int kind, const Monster* shooter) {
     eng::Node* look = nullptr;
     if (kind >= 6) {
-        look = HitEffects::instance().take(bulletNames[kind]);
-        if (eng::AnimationManager* manager = animationOf(look))
-            manager->setAnimationCompletedCallback(this, &Bullet::afterAction);
+        look = HitEffects::instance().take(bulletNames[kind]); // its end is the shot's, by its length
     } else {
         // As createWithSpriteFrameName would, with a kept sprite of the frame when there is one.
         eng::SpriteFrame* frame = eng::SpriteFrameCache::instance().spriteFrameByName(
@@ -96,7 +107,8 @@ eng::Vec2 Bullet::aim(int kind, eng::Vec2 start, const Monster* shooter, const M
     eng::Vec2 vector;
     if (kind <= 5 && target && target->body) {
         eng::Node* at = target->body;
-        vector = rules::flightVector(start, at->getPosition(), at->getContentSize().height);
+        vector = toVec2(
+            shots::flightVector(toPoint(start), toPoint(at->getPosition()), at->getContentSize().height));
         if (kind == 2 || kind == 3) {
             float dx = at->getPositionX() - start.x;
             float dy = at->getPositionY() - start.y + at->getContentSize().height / 2;
@@ -109,13 +121,4 @@ eng::Vec2 Bullet::aim(int kind, eng::Vec2 start, const Monster* shooter, const M
         sprite->runAction(spin_.get());
     }
     return vector;
-}
-
-void Bullet::disappear(eng::Ref*) {
-    if (type <= 5)
-        isOver = true;
-}
-
-void Bullet::afterAction() {
-    isOver = true;
 }

@@ -1,9 +1,12 @@
 // One projectile (kinds 0..5, flying from a tower towards its target) or area effect (6..8, playing its
-// animation where it stands). What is shown is `sprite`, which the battle puts into its bullet batch.
+// animation where it stands). Its rule fields are its BattleShot, which the battle's rules move and end
+// (shots::advance, by frame time); what is shown is `sprite`, which the battle puts into its bullet batch
+// and which follows the shot's position.
 #pragma once
 
 #include "battle/model/BattleShot.h"
 #include "engine/action.h"
+#include "engine/geometry.h"
 #include "engine/node.h"
 #include "engine/ref_ptr.h"
 
@@ -18,10 +21,10 @@ public:
     // Sets the bullet up and starts it. `unused` is not read (callers pass 1); shooter and target may be
     // null and are not kept; `offset` raises the start point.
     void initValue(int kind, int unused, Monster* shooter, Monster* target, int offset);
-    // End of a projectile's flight.
-    void disappear(eng::Ref* node);
-    // End of an effect's animation.
-    void afterAction();
+    // Puts the shot (an area effect where a hit left it) and its sprite at `at`.
+    void placeAt(eng::Vec2 at);
+    // The sprite to where the shot is now.
+    void follow();
 
     eng::RefPtr<eng::Node> sprite;
 
@@ -31,8 +34,8 @@ protected:
     ~Bullet() override;
 
 private:
-    // The shot's look: an area effect's kept tree (its end calls back here), or a projectile's kept sprite
-    // of its frame with its spin; a plain sprite when neither can be had.
+    // The shot's look: an area effect's kept tree, or a projectile's kept sprite of its frame with its
+    // spin; a plain sprite when neither can be had.
     eng::Node* takeLook(int kind, const Monster* shooter);
     // A projectile's flight towards the target's middle; the arrow and the lightning turn to it, the
     // other projectiles spin. Nothing for an area effect.

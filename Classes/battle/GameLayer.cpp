@@ -14,6 +14,7 @@
 #include "battle/Bullet.h"
 #include "battle/Monster.h"
 #include "battle/NextWavePreview.h"
+#include "battle/ShotFlightAction.h"
 #include "battle/TowerHoldCard.h"
 #include "battle/TowerUndo.h"
 #include "battle/UpgradePreview.h"
@@ -111,6 +112,9 @@ GameLayer::~GameLayer() {
         mon_Array = nullptr;
     if (bullet_Array == &bullets_)
         bullet_Array = nullptr;
+    // The batch may outlive the battle for a moment (the frame's action pass holds it): its shots go now.
+    if (eng::Node* batch = bulletBatch())
+        batch->stopActionByTag(ShotFlightAction::kTag);
     if (g_current == this) {
         g_lastState = state_;
         g_current = nullptr;
@@ -293,6 +297,7 @@ void GameLayer::placeUnitLayers() {
         bullets = eng::Node::create();
     tmx_map->addChild(units, 1, battletag::kUnitBatch);
     tmx_map->addChild(bullets, 2, battletag::kBulletBatch);
+    bullets->runAction(ShotFlightAction::create(&bullets_));
 }
 
 // Taps and drags on the battlefield; the HUD's buttons come first.

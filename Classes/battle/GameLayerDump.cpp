@@ -36,10 +36,9 @@ Json::Value unitJson(const Monster& m) {
 
 Json::Value bulletJson(const Bullet& b) {
     Json::Value out(Json::objectValue);
-    eng::Vec2 p = b.sprite ? b.sprite->getPosition() : eng::Vec2();
     out["type"] = b.type;
-    out["x"] = p.x;
-    out["y"] = p.y;
+    out["x"] = b.position.x;
+    out["y"] = b.position.y;
     out["isOver"] = b.isOver;
     out["damage"] = b.damage;
     return out;

@@ -9,7 +9,10 @@
 #include "battle/GameLayer.h"
 #include "battle/HitEffects.h"
 #include "battle/Monster.h"
+#include "battle/model/BattleTables.h"
 #include "battle/model/BattleUnitPass.h"
+#include "battle/model/ShotFlight.h"
+#include "battle/model/ShotHits.h"
 #include "core/GameSounds.h"
 #include "engine/action_instant.h"
 #include "engine/action_interval.h"
@@ -112,53 +115,68 @@ void GameLayer::updateMonster() {
 }
 
 namespace {
-// An effect bullet (kinds 7, 8) put where a projectile hit.
-Bullet* makeHitEffect(int kind, eng::Vec2 at, eng::Node* batch) {
+BattlePoint toPoint(eng::Vec2 v) {
+    return {v.x, v.y};
+}
+
+// The area effect a hit leaves where the enemy stands (the flame's explosion, the frost shot's cloud).
+void leaveEffect(const Bullet* b, const shots::HitEffect& hit, eng::Vec2 at, eng::Node* batch) {
     Bullet* effect = Bullet::create();
-    effect->initValue(kind, 1, nullptr, nullptr, 0);
-    effect->sprite->setPosition(at);
+    effect->initValue(hit.leaves, 1, nullptr, nullptr, 0);
+    static_cast<BattleShot&>(*effect) = shots::leftEffect(*b, hit, toPoint(at), effect->seconds);
+    effect->placeAt(at);
     bullet_Array->pushBack(effect);
     if (batch)
         batch->addChild(effect->sprite);
-    return effect;
 }
 
-// Whether the shot touches the enemy: a projectile by its hit box, an area effect by its reach.
-bool touches(const Bullet* b, Monster* enemy) {
-    if (b->type <= 5)
-        return enemy->getBeHitRect().intersects(rules::projectileHitBox(b->sprite->getPosition()));
-    float reach = rules::areaReach(b->sprite->boundingBox());
-    return b->sprite->getPosition().distance(enemy->getMidPos()) < reach;
-}
+// How a shot finds what it touches: a projectile by its box, an area effect by its reach (from its look
+// at its end; an effect whose file gave none touches nothing).
+struct Touch {
+    explicit Touch(const Bullet& b) : shot(b) {
+        if (!shots::isArea(b.type))
+            return;
+        const shots::AreaEffectShape& shape = HitEffects::instance().shapeOf(bulletNames[b.type]);
+        reaches = shape.found;
+        reach = shots::areaReach(shape, b.position);
+    }
+    bool operator()(const Monster* enemy) const {
+        if (!shots::isArea(shot.type)) {
+            const eng::Rect box = enemy->getBeHitRect();
+            return shots::projectileTouches(shot.position,
+                                            {toPoint(box.origin), box.size.width, box.size.height});
+        }
+        return reaches && shots::areaTouches(shot.position, reach, toPoint(enemy->getMidPos()));
+    }
+    const Bullet& shot;
+    bool reaches = false;
+    float reach = 0;
+};
 
 // The slow-down effect's touch: a slowed enemy stays slowed for longer, another one slows down (with the
 // marker when one can be had).
 void slowDown(Monster* enemy) {
     if (!shots::slowDown(*enemy))
         return;
-    // Without a marker to show (logged by the reader) the slow-down applies all the same.
     if (eng::Node* marker = HitEffects::instance().take(kSlowMarkerFile)) {
         eng::Size size = marker->getContentSize();
         marker->setPosition(size.width / 2, size.height / 2);
         enemy->body->addChild(marker, 0, battletag::kSlowMarker);
         enemy->slowMarker = marker;
-    }
+    } // else no marker to show (logged by the reader): the slow-down still applies
 }
 
-// What a touch does by the shot's kind: the bomb's blast, the frost shot's cloud, the cloud's slow-down,
-// then the damage.
-void strike(GameLayer& battle, const Bullet* b, Monster* enemy) {
-    if (b->type == 1) {
-        playSound("music/baozha.mp3");
-        makeHitEffect(8, enemy->getMidPos(), battle.bulletBatch());
-    } else if (b->type == 5) {
-        Bullet* frost = makeHitEffect(7, enemy->getMidPos(), battle.bulletBatch());
-        frost->damage = b->damage;
-        frost->shooterId = b->shooterId;
-    } else if (b->type == 7) {
-        slowDown(enemy);
+// What a touch does by the shot's kind: the effect it leaves (the flame's blast with its sound, the frost
+// shot's cloud), the cloud's slow-down, then the damage.
+void strike(GameLayer& battle, const Bullet* b, const shots::HitEffect& hit, Monster* enemy) {
+    if (hit.leaves >= 0) {
+        if (b->type == 1)
+            playSound("music/baozha.mp3");
+        leaveEffect(b, hit, enemy->getMidPos(), battle.bulletBatch());
     }
-    if (b->type <= 5 || b->type == 6 || b->type == 7) {
+    if (hit.slows)
+        slowDown(enemy);
+    if (hit.damages) {
         battle.bulletCllisionMon(enemy, b->damage);
         if (!enemy->isAlive)
             BattleReport::killed(b->shooterId, enemy->mId);
@@ -167,14 +185,16 @@ void strike(GameLayer& battle, const Bullet* b, Monster* enemy) {
 
 // The shot against every enemy in array order; true when a projectile hit one and is gone.
 bool strikeEnemies(GameLayer& battle, Bullet* b) {
+    const Touch touches(*b);
+    const shots::HitEffect hit = shots::hitEffectOf(b->type);
     for (size_t j = 0; j < mon_Array->size();) {
         eng::RefPtr<Monster> enemy((*mon_Array)[j]);
-        if (enemy->isTower || !touches(b, enemy.get())) {
+        if (enemy->isTower || !touches(enemy.get())) {
             ++j;
             continue;
         }
-        strike(battle, b, enemy.get());
-        if (b->type <= 5) {
+        strike(battle, b, hit, enemy.get());
+        if (hit.endsShot) {
             battle.removeBullet(b, false);
             return true;
         }
@@ -192,18 +212,19 @@ void GameLayer::updateBullet() {
                                      tmx_map->getPositionY(), win.width, win.height);
     for (size_t i = 0; i < bullet_Array->size();) {
         Bullet* b = (*bullet_Array)[i];
-        if (!live.containsPoint(b->sprite->getPosition()) || (b->isOver && b->type <= 5)) {
+        const bool area = shots::isArea(b->type);
+        if (!live.containsPoint(eng::Vec2(b->position.x, b->position.y)) || (b->isOver && !area)) {
             removeBullet(b, false);
             continue;
         }
-        if (!b->isOver && b->type >= 6) {
+        if (!b->isOver && area) { // an area effect acts once, as its animation ends
             ++i;
             continue;
         }
         eng::RefPtr<Bullet> keep(b);
         if (strikeEnemies(*this, b))
             continue;
-        if (b->isOver && b->type >= 6) {
+        if (b->isOver && area) {
             removeBullet(b, false);
             continue;
         }

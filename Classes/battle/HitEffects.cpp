@@ -3,17 +3,41 @@
 // its first key, so it looks as a freshly read one would.
 #include "battle/HitEffects.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "battle/BattleScenes.h"
 #include "engine/action_instant.h"
 #include "engine/action_interval.h"
 #include "engine/animation_manager.h"
+#include "engine/log.h"
 #include "engine/texture_cache.h"
 
 namespace {
 constexpr int kRemovalTag = 0x41E7; // the effect's own removal, found again when it fires
-}
+
+// Takes the root's look as its sequence ends, before a sequence that follows could set it back.
+class EndOfSequence : public eng::Ref {
+public:
+    EndOfSequence(eng::Node* root, shots::AreaEffectShape& shape) : root_(root), shape_(shape) {}
+    void ended() {
+        const eng::Size size = root_->getContentSize();
+        shape_.width = size.width;
+        shape_.height = size.height;
+        shape_.anchorX = root_->getAnchorPoint().x;
+        shape_.anchorY = root_->getAnchorPoint().y;
+        shape_.scaleX = root_->getScaleX();
+        shape_.scaleY = root_->getScaleY();
+        shape_.rotation = root_->getRotation();
+        shape_.ignoresAnchor = root_->isIgnoreAnchorPointForPosition();
+        shape_.found = true;
+    }
+
+private:
+    eng::Node* root_;
+    shots::AreaEffectShape& shape_;
+};
+} // namespace
 
 HitEffects& HitEffects::instance() {
     // Never destroyed: kept trees must not be released after the caches they use at exit.
@@ -120,4 +144,34 @@ size_t HitEffects::keptCount() const {
     for (const File& f : files_)
         n += f.idle.size() + f.trees.size();
     return n;
+}
+
+const shots::AreaEffectShape& HitEffects::shapeOf(const char* file) {
+    for (const Shape& s : shapes_)
+        if (std::strcmp(s.file.c_str(), file) == 0)
+            return s.shape;
+    shapes_.push_back(Shape{file, readShape(file)});
+    return shapes_.back().shape;
+}
+
+shots::AreaEffectShape HitEffects::readShape(const char* file) {
+    shots::AreaEffectShape shape;
+    eng::RefPtr<eng::Node> tree(readBattleScene(file));
+    eng::AnimationManager* manager = animationOf(tree.get());
+    const std::string sequence = manager ? manager->getRunningSequenceName() : std::string();
+    if (sequence.empty()) {
+        if (tree)
+            eng::log("HitEffects: \"%s\" plays no sequence; its area effect ends at once and touches nothing",
+                     file);
+        return shape; // no tree: the reader said what is missing
+    }
+    shape.seconds = manager->getSequenceDuration(sequence);
+    // Played to its end here, away from any battle: the end's values are the look the rules read.
+    eng::RefPtr<EndOfSequence> end = eng::RefPtr<EndOfSequence>::adopt(new EndOfSequence(tree.get(), shape));
+    manager->setAnimationCompletedCallback(end.get(), eng::handler(&EndOfSequence::ended));
+    manager->update(shape.seconds);
+    manager->setAnimationCompletedCallback(nullptr, eng::VoidHandler(nullptr));
+    tree->stopAllActions();
+    shape.seconds = std::max(0.0f, shape.seconds);
+    return shape;
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "battle/model/ShotHits.h"
 #include "engine/action.h"
 #include "engine/geometry.h"
 #include "engine/node.h"
@@ -26,6 +27,10 @@ public:
     void giveBack(const char* file, eng::Node* tree);
     // Trees kept for reuse (tests).
     size_t keptCount() const;
+    // An area effect's look at the end of its sequence as the battle's rules read it (its length and its
+    // root's box), read from `file` once; not found (with one log line) when the file gives no tree or
+    // plays no sequence.
+    const shots::AreaEffectShape& shapeOf(const char* file);
 
 private:
     struct Kept {
@@ -44,6 +49,13 @@ private:
     static void restart(eng::Node* tree);
     void finished(size_t file, eng::Node* effect);
 
+    struct Shape {
+        std::string file;
+        shots::AreaEffectShape shape;
+    };
+    static shots::AreaEffectShape readShape(const char* file);
+
     std::vector<File> files_;
+    std::vector<Shape> shapes_; // not dropped with the trees: numbers, not pictures
     unsigned textureRemovalsSeen_ = 0;
 };

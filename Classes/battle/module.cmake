@@ -14,6 +14,7 @@ list(APPEND GAME_SOURCES
   Classes/battle/Monster.cpp
   Classes/battle/ProjectileSprites.cpp
   Classes/battle/Bullet.cpp
+  Classes/battle/ShotFlightAction.cpp
   Classes/battle/GameLayer.cpp
   Classes/battle/GameLayerHud.cpp
   Classes/battle/GameLayerHudCounters.cpp

@@ -47,7 +47,7 @@ protected:
     Bullet* effect(int kind, eng::Vec2 at, int damage) {
         Bullet* b = Bullet::create();
         b->initValue(kind, 1, nullptr, nullptr, 0);
-        b->sprite->setPosition(at);
+        b->placeAt(at);
         b->damage = damage;
         b->isOver = true;
         bullet_Array->pushBack(b);

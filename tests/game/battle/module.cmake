@@ -5,6 +5,7 @@ list(APPEND GAME_TEST_SOURCES
   tests/game/battle/battle_flow_test.cpp
   tests/game/battle/battle_blocked_cells_test.cpp
   tests/game/battle/battle_fight_test.cpp
+  tests/game/battle/shot_flight_test.cpp
   tests/game/battle/battle_full_test.cpp
   tests/game/battle/battle_corpus_test.cpp
   tests/game/battle/battle_content_test.cpp
