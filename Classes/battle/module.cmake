@@ -6,6 +6,8 @@ list(APPEND GAME_SOURCES
   Classes/battle/model/BattleWaves.cpp
   Classes/battle/model/BattlePath.cpp
   Classes/battle/model/BattleUnits.cpp
+  Classes/battle/model/BattlePrices.cpp
+  Classes/battle/model/BattleStep.cpp
   Classes/battle/model/ShotFlight.cpp
   Classes/battle/model/ShotHits.cpp
   Classes/battle/model/BattleSnapshotRecord.cpp
@@ -41,6 +43,8 @@ list(APPEND GAME_SOURCES
   Classes/battle/BattleSnapshot.cpp
 )
 # The battle's model (plain C++, nothing of the 2D layer): its test binary builds it alone.
-set(BATTLE_MODEL_SOURCES Classes/battle/model/BattleTables.cpp Classes/battle/model/BattleRandom.cpp
+set(BATTLE_MODEL_SOURCES Classes/battle/model/BattleSnapshotRecord.cpp
+  Classes/battle/model/BattleTables.cpp Classes/battle/model/BattleRandom.cpp
   Classes/battle/model/BattleWaves.cpp Classes/battle/model/BattlePath.cpp Classes/battle/model/BattleUnits.cpp
-  Classes/battle/model/ShotFlight.cpp Classes/battle/model/ShotHits.cpp Classes/battle/model/BattleSnapshotRecord.cpp)
+  Classes/battle/model/BattlePrices.cpp Classes/battle/model/BattleStep.cpp
+  Classes/battle/model/ShotFlight.cpp Classes/battle/model/ShotHits.cpp)
