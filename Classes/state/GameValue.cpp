@@ -87,5 +87,6 @@ void GameValue::saveGame() {
         SavedBattle::keepBeside();
     });
     if (!saved)
-        eng::log("GameValue: saving the progress to %s failed", store.getPath().c_str());
+        eng::log("GameValue: saving the progress to %s failed",
+                 eng::printable(store.getPath(), 4096).c_str());
 }
