@@ -8,6 +8,7 @@ list(APPEND GAME_SOURCES
   Classes/battle/model/BattleUnits.cpp
   Classes/battle/model/BattlePrices.cpp
   Classes/battle/model/BattleStep.cpp
+  Classes/battle/model/BattleGrid.cpp
   Classes/battle/model/ShotFlight.cpp
   Classes/battle/model/ShotHits.cpp
   Classes/battle/model/BattleSnapshotRecord.cpp
@@ -47,5 +48,5 @@ list(APPEND GAME_SOURCES
 set(BATTLE_MODEL_SOURCES Classes/battle/model/BattleSnapshotRecord.cpp
   Classes/battle/model/BattleTables.cpp Classes/battle/model/BattleRandom.cpp
   Classes/battle/model/BattleWaves.cpp Classes/battle/model/BattlePath.cpp Classes/battle/model/BattleUnits.cpp
-  Classes/battle/model/BattlePrices.cpp Classes/battle/model/BattleStep.cpp
+  Classes/battle/model/BattlePrices.cpp Classes/battle/model/BattleStep.cpp Classes/battle/model/BattleGrid.cpp
   Classes/battle/model/ShotFlight.cpp Classes/battle/model/ShotHits.cpp)
