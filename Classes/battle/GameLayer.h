@@ -229,6 +229,7 @@ private:
     void placeHud();
     HudNumbers hudNumbers() const;
     void startClock();
+    void keepSnapshotWithProgress();
     void startFrameClock();
     void closePopups() override;
     void hideTowerMenu();
