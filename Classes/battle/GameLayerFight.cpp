@@ -255,8 +255,12 @@ void GameLayer::removeShot(size_t index) {
         return;
     world_.shots.erase(world_.shots.begin() + static_cast<std::ptrdiff_t>(index));
     if (index < looks_.size()) {
-        looks_[index].leaveBatch();
-        retired_.push_back(std::move(looks_[index]));
+        // Kept for the next shot of its kind as the look goes; a sprite made this frame is still held by
+        // the frame's pool too, and waits for the next tick.
+        Bullet& look = looks_[index];
+        look.leaveBatch();
+        if (look.sprite && look.sprite->referenceCount() > 1)
+            retired_.push_back(std::move(look));
         looks_.erase(looks_.begin() + static_cast<std::ptrdiff_t>(index));
     }
 }

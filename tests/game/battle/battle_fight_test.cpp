@@ -388,6 +388,30 @@ TEST_F(BattleFight, AProjectilesSpriteIsKeptWhenItEndsAndShownAgainAsAFreshOne) 
     }
 }
 
+// A projectile that hits in the tick it was fired shows a sprite made this frame, which the frame's pool
+// still holds as the shot goes: it is kept for the next shot once the pool has let go (the next tick),
+// not dropped, so a busy battle makes no sprite per shot.
+TEST_F(BattleFight, TheSpriteOfAShotGoneAtOnceIsKeptFromTheNextTick) {
+    eng::TextureCache::instance().removeAllTextures(); // no kept sprite: the shot's is a new one
+    SetUp();
+    Monster* tower = placeTower(battle, 0, towerAt);
+    Monster* e = addEnemy(battle, 9, towerAt, 1000);
+    const eng::Rect box = e->getBeHitRect(); // moved so that its hit box is around the tower: touched where
+    e->body->setPosition(e->body->getPosition() + towerAt - eng::Vec2(box.midX(), box.midY())); // it starts
+    ProjectileSprites& sprites = ProjectileSprites::instance();
+    battle->fire(tower->bulletType, tower, e, -10);
+    const size_t kept = sprites.keptCount(); // the sprites of the old pictures were dropped by this shot
+    battle->updateBullet();
+    ASSERT_EQ(e->hp, 990) << "hit where it started";
+    ASSERT_EQ(bulletCount(), 0);
+    EXPECT_EQ(sprites.keptCount(), kept) << "still held by the frame's pool";
+    eng::AutoreleasePool::instance().drain();
+    battle->updateBullet();
+    EXPECT_EQ(sprites.keptCount(), kept + 1) << "kept from the next tick";
+    battle->fire(tower->bulletType, tower, e, -10);
+    EXPECT_EQ(sprites.keptCount(), kept) << "and shown for the next shot";
+}
+
 TEST_F(BattleFight, AreaEffectsReachEveryEnemyNearTheirMiddle) {
     Monster* nearA = addEnemy(battle, 9, towerAt, 100);
     Monster* nearB = addEnemy(battle, 9, towerAt + eng::Vec2(10, 0), 100);
