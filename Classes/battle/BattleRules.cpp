@@ -27,41 +27,6 @@ std::string tileMapFile(int n) {
     return name;
 }
 
-int startingMoney(int savedMoney, bool item0) {
-    if (savedMoney > 299)
-        return savedMoney;
-    return item0 ? 1300 : 300;
-}
-
-int startingLives(bool item3) {
-    return item3 ? 40 : 20;
-}
-
-namespace {
-int discounted(int amount, bool item2) {
-    // Single precision, truncated towards zero, as every price reader does it.
-    return item2 ? static_cast<int>(static_cast<float>(amount) * 0.8f) : amount;
-}
-} // namespace
-
-int buildPrice(int kind, bool item2) {
-    if (kind < 0 || kind >= kTowerKinds)
-        return 0;
-    return discounted(need_Money[kind], item2);
-}
-
-int upgradePrice(int price, int level, bool item2) {
-    return discounted(price * level, item2);
-}
-
-int sellValue(int price, int level) {
-    return price / 3 * level;
-}
-
-int bulletDamage(int attack, bool item1) {
-    return -attack - (item1 ? kBonusDamage : 0);
-}
-
 std::string bodyFile(int kind, int level) {
     int prefix = 0, number = 0;
     if (kind < kTowerKinds) {
@@ -95,48 +60,6 @@ eng::Vec2 cellCentre(MapCell cell) {
 
 eng::Vec2 waypointCentre(int stage, int i) {
     return vec(waypoint(stage, i));
-}
-
-namespace {
-bool within(int v, int a, int b) {
-    return v >= std::min(a, b) && v <= std::max(a, b);
-}
-
-// On past the last waypoint, the way the last run went, to the map's edge.
-bool onPathPastEnd(int stage, int last, MapCell cell, int columns, int rows) {
-    const MapCell end = map_point[stage][last], before = map_point[stage][last > 0 ? last - 1 : 0];
-    const int dx = end.col > before.col ? 1 : end.col < before.col ? -1 : 0;
-    const int dy = dx != 0 ? 0 : end.row > before.row ? 1 : end.row < before.row ? -1 : 0;
-    if (dx != 0)
-        return cell.row == end.row &&
-               (dx > 0 ? cell.col >= end.col && cell.col < columns : cell.col <= end.col && cell.col >= 0);
-    if (dy != 0)
-        return cell.col == end.col &&
-               (dy > 0 ? cell.row >= end.row && cell.row < rows : cell.row <= end.row && cell.row >= 0);
-    return false;
-}
-} // namespace
-
-bool onPath(int stage, MapCell cell, int columns, int rows) {
-    stage = clampStage(stage);
-    const int last = lastWaypoint(stage);
-    for (int i = 0; i < last; ++i) {
-        const MapCell from = map_point[stage][i], to = map_point[stage][i + 1];
-        // Along x on the row it starts from, then along y on the column it reaches.
-        if (cell.row == from.row && within(cell.col, from.col, to.col))
-            return true;
-        if (cell.col == to.col && within(cell.row, from.row, to.row))
-            return true;
-    }
-    return onPathPastEnd(stage, last, cell, columns, rows);
-}
-
-int victoryStars(int livesLeft, int livesAtStart) {
-    if (livesLeft >= livesAtStart)
-        return 3;
-    if (2 * livesLeft >= livesAtStart)
-        return 2;
-    return 1;
 }
 
 eng::Vec2 lifeIconPosition(int stage, float pictureWidth) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "battle/model/BattlePath.h"
+#include "battle/model/BattlePrices.h"
 #include "battle/model/BattleTables.h"
 #include "battle/model/BattleUnits.h"
 #include "battle/model/BattleWaves.h"
@@ -13,8 +14,6 @@
 
 namespace rules {
 
-constexpr int kBounty = 30;             // money for every enemy that leaves the battle
-constexpr int kBonusDamage = 5;         // extra damage of every tower bullet with shop item 1
 constexpr int kHitBox = shots::kHitBox; // edge of a flying bullet's hit box
 constexpr int kSlowFrames = shots::kSlowFrames;
 constexpr int kSlowDown = shots::kSlowDown;
@@ -30,16 +29,9 @@ std::string tileMapFile(int mapNumber);
 // The waves' numbers (waveCount, waveSize, enemyKind, enemyDraw, enemyLifeBonus) are the model's
 // (battle/model/BattleWaves.h).
 
-int startingMoney(int savedMoney, bool item0);
-int startingLives(bool item3);
-// The stars of a victory: three with no life lost, two with at least half the lives kept, else one.
-int victoryStars(int livesLeft, int livesAtStart);
-// Build price of a tower kind, x 0.8 in single precision (truncated) with shop item 2.
-int buildPrice(int kind, bool item2);
-int upgradePrice(int price, int level, bool item2);
-int sellValue(int price, int level);
-// The damage (negative) of a tower's bullet.
-int bulletDamage(int attack, bool item1);
+// The prices, coins, lives and stars (startingMoney, startingLives, victoryStars, buildPrice,
+// upgradePrice, sellValue, bulletDamage, kBounty, kBonusDamage) are the model's
+// (battle/model/BattlePrices.h).
 
 // The body scene file of a unit kind at a level: "game/paota10" for an arrow tower at level 2.
 std::string bodyFile(int kind, int level);
@@ -50,10 +42,6 @@ std::string bulletFrame(int type, int level);
 eng::Vec2 cellCentre(MapCell cell);
 // Centre of waypoint i of a stage.
 eng::Vec2 waypointCentre(int stage, int i);
-// Whether a cell (column, row from the bottom) is on the stage's path: the runs between its waypoints (x
-// first, as enemies walk them) and, past the last one, on the way the path leaves, to the edge of a map of
-// `columns` x `rows`. Towers are never built there, whatever the map's own blocked layer says.
-bool onPath(int stage, MapCell cell, int columns, int rows);
 // The lives icon's place: one cell left of the first waypoint beyond the picture, 20 left, 104 up.
 eng::Vec2 lifeIconPosition(int stage, float pictureWidth);
 

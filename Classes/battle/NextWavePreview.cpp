@@ -95,10 +95,11 @@ bool NextWavePreview::setUp(GameLayer* battle) {
         heart->setPosition(138, kNumbersY);
         item_->addChild(heart, 2);
     }
-    if (eng::Sprite* coin = eng::Sprite::createWithSpriteFrameName("hud_coin.png")) {
-        coin->setScale(0.4f);
-        coin->setPosition(82, kTimerY);
-        item_->addChild(coin, 2);
+    coin_ = eng::Sprite::createWithSpriteFrameName("hud_coin.png");
+    if (coin_) {
+        coin_->setScale(0.4f);
+        coin_->setPosition(82, kTimerY);
+        item_->addChild(coin_.get(), 2);
     }
     bonus_ = eng::Label::create("+0", "DejaVu Sans:bold", 18);
     if (bonus_) {
@@ -131,6 +132,11 @@ void NextWavePreview::refresh(float) {
     item_->setEnabled(waiting);
     if (!shown)
         return;
+    // Nothing to call while the first wave comes in: no coins, no timer.
+    for (eng::Node* callRow : {static_cast<eng::Node*>(coin_.get()), static_cast<eng::Node*>(bonus_.get()),
+                               static_cast<eng::Node*>(bar_.get())})
+        if (callRow)
+            callRow->setVisible(waiting);
     if (battle_->state().cur_bo != shownWave_)
         showWave(battle_->state().cur_bo);
     const int ticks = wavecall::ticksLeftNow();

@@ -41,7 +41,7 @@ private:
     eng::RefPtr<eng::MenuItemImage> item_;
     eng::RefPtr<eng::Node> count_, life_;
     eng::RefPtr<eng::Label> bonus_;
-    eng::RefPtr<eng::Sprite> bar_;
+    eng::RefPtr<eng::Sprite> bar_, coin_; // the call's row: hidden while the first wave comes in
     eng::RefPtr<eng::Sprite> picture_;
     int shownWave_ = -1, shownBonus_ = -1;
     int calls_ = 0, lastBonus_ = 0;

@@ -5,7 +5,8 @@
 // the pixman device (frame p50 / p99 / max), each with the process's peak resident size (run them one
 // per process: --benchmark_filter=WholeBattle/0, then /1); and the frame time of a busy battle scene
 // drawn at 960x640 by the pixman device and by SDL's software device (p50, p99) beside raw SDL drawing
-// as many sprites.
+// as many sprites. The model's tick alone (BM_ModelTick) at 10, 100 and 1,000 units: time and heap
+// allocations per tick of the world stepped with no 2D layer.
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
@@ -22,6 +23,7 @@
 #include "battle/GameLayer.h"
 #include "battle/Monster.h"
 #include "battle/model/BattleRandom.h"
+#include "battle/model/BattleStep.h"
 #include "core/SceneIds.h"
 #include "core/SceneTable.h"
 #include "engine/action_manager.h"
@@ -182,6 +184,65 @@ BENCHMARK(BM_BattleTick)
     ->Iterations(1200);
 BENCHMARK(BM_BattleTick)->Unit(benchmark::kMicrosecond)->Arg(2000)->Iterations(300);
 BENCHMARK(BM_BattleTick)->Unit(benchmark::kMicrosecond)->Arg(5000)->Iterations(100);
+
+// The model alone at the same fields: the world's units on the same grid, stepped a tick and three
+// frames at a time with no 2D layer; the bodies and effects as numbers (towers stand 1 s and attack
+// 0.5 s, enemies 60 x 80, effects 0.6 s over 160 points).
+void BM_ModelTick(benchmark::State& state) {
+    const int units = static_cast<int>(state.range(0));
+    BattleSetup setup;
+    for (int kind = 0; kind < kUnitKinds; ++kind) {
+        for (BodyFacts& f : setup.bodies[kind]) {
+            f.size = {60, 80};
+            f.standLength = kind < kTowerKinds ? 1.0f : 0.8f;
+            f.attackLength = kind < kTowerKinds ? 0.5f : -1;
+        }
+        setup.anchors[kind] = kind < kTowerKinds ? BattlePoint{0.5f, 0.5f} : BattlePoint{0.5f, 0};
+    }
+    for (int kind = 6; kind < kBulletKinds; ++kind)
+        setup.effects[kind] = {true, 0.6f, 160, 160};
+    setup.pictureWidth = 2000;
+    setup.liveArea = {{0, 0}, 960, 640};
+    BattleWorld world = battlemodel::newWorld(3, 0, 20, 1);
+    world.state.create_mon_frame_cur = -1000000000; // no waves: the units are fixed
+    for (int i = 0; i < units; ++i) {
+        const bool tower = i % 2 == 0;
+        const int kind = tower ? (i / 2) % 7 : 7 + (i / 2) % 4;
+        BattleUnit u = battlemodel::newUnit(
+            world.state.start_mId++, kind, tower,
+            {60.0f + static_cast<float>((i * 37) % 840), 80.0f + static_cast<float>((i * 53) % 480)});
+        battlemodel::levelUp(u, 1, setup.body(kind, 1));
+        if (!tower) {
+            u.hp = u.maxHp = 1 << 30;
+            u.speed = 0;
+        }
+        world.units.push_back(u);
+    }
+    BattleEvents events;
+    auto tickModel = [&] {
+        events.clear();
+        battlemodel::step(world, setup, events);
+        for (int f = 0; f < 3; ++f)
+            battlemodel::advanceFrame(world, 1.0f / 60);
+    };
+    for (int i = 0; i < 200; ++i) // settle: every tower has fired, effects come and go
+        tickModel();
+    std::vector<double> times;
+    times.reserve(static_cast<size_t>(state.max_iterations));
+    const long allocations = g_allocations.load();
+    for (auto _ : state) {
+        auto t0 = Clock::now();
+        tickModel();
+        times.push_back(microseconds(Clock::now() - t0));
+    }
+    const double ticks = static_cast<double>(std::max<size_t>(1, times.size()));
+    state.counters["allocs_per_tick"] = static_cast<double>(g_allocations.load() - allocations) / ticks;
+    state.counters["p50_us"] = percentile(times, 0.5);
+    state.counters["p99_us"] = percentile(times, 0.99);
+    state.counters["mean_us"] = mean(times);
+    state.counters["shots"] = static_cast<double>(world.shots.size());
+}
+BENCHMARK(BM_ModelTick)->Unit(benchmark::kMicrosecond)->Arg(10)->Arg(100)->Arg(1000)->Iterations(1200);
 
 // Argument 0: ticks only, nothing drawn. 1: the whole game frame (scheduler, actions, drawing on the
 // pixman device) every frame, timed per frame.

@@ -1,6 +1,7 @@
 // The path's rules in single precision, step for step as the battle has always computed them.
 #include "battle/model/BattlePath.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace rules {
@@ -74,6 +75,40 @@ int directionTowards(BattlePoint n, BattlePoint p, int dir) {
     if (n.y < p.y)
         return 3;
     return dir;
+}
+
+namespace {
+bool within(int v, int a, int b) {
+    return v >= std::min(a, b) && v <= std::max(a, b);
+}
+
+// On past the last waypoint, the way the last run went, to the map's edge.
+bool onPathPastEnd(int stage, int last, MapCell cell, int columns, int rows) {
+    const MapCell end = map_point[stage][last], before = map_point[stage][last > 0 ? last - 1 : 0];
+    const int dx = end.col > before.col ? 1 : end.col < before.col ? -1 : 0;
+    const int dy = dx != 0 ? 0 : end.row > before.row ? 1 : end.row < before.row ? -1 : 0;
+    if (dx != 0)
+        return cell.row == end.row &&
+               (dx > 0 ? cell.col >= end.col && cell.col < columns : cell.col <= end.col && cell.col >= 0);
+    if (dy != 0)
+        return cell.col == end.col &&
+               (dy > 0 ? cell.row >= end.row && cell.row < rows : cell.row <= end.row && cell.row >= 0);
+    return false;
+}
+} // namespace
+
+bool onPath(int stage, MapCell cell, int columns, int rows) {
+    stage = clampStage(stage);
+    const int last = lastWaypoint(stage);
+    for (int i = 0; i < last; ++i) {
+        const MapCell from = map_point[stage][i], to = map_point[stage][i + 1];
+        // Along x on the row it starts from, then along y on the column it reaches.
+        if (cell.row == from.row && within(cell.col, from.col, to.col))
+            return true;
+        if (cell.col == to.col && within(cell.row, from.row, to.row))
+            return true;
+    }
+    return onPathPastEnd(stage, last, cell, columns, rows);
 }
 
 bool reachedBase(float x, float pictureWidth, float bodyWidth) {

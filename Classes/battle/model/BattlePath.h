@@ -24,6 +24,10 @@ BattlePoint stepAlong(int dir, BattlePoint position, int speed);
 bool passedWaypoint(int dir, BattlePoint position, BattlePoint target);
 // The direction towards the next waypoint, x first; `dir` when it is where we stand.
 int directionTowards(BattlePoint next, BattlePoint position, int dir);
+// Whether a cell (column, row from the bottom) is on the stage's path: the runs between its waypoints (x
+// first, as enemies walk them) and, past the last one, on the way the path leaves, to the edge of a map of
+// `columns` x `rows`. Towers are never built there, whatever the map's own blocked layer says.
+bool onPath(int stage, MapCell cell, int columns, int rows);
 // The enemy has walked off the picture's right edge.
 bool reachedBase(float x, float pictureWidth, float bodyWidth);
 

@@ -3,6 +3,7 @@
 // unchanged, and the calls refused while paused or while a wave is on its way.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 #include <set>
 
@@ -35,6 +36,14 @@ void tapOn(eng::Node* node) {
 
 int money() {
     return GameValue::shareGameValue()->money;
+}
+
+// The parts of the preview's call row on show: the coin, the bonus and the timer bar (the row at y 17).
+int callRowShown(eng::Node* item) {
+    int shown = 0;
+    for (eng::Node* child : item->getChildren())
+        shown += child->isVisible() && std::abs(child->getPositionY() - 17) < 1 ? 1 : 0;
+    return shown;
 }
 
 // Ticks the battle until it waits for wave `wave`; false past the limit.
@@ -205,6 +214,7 @@ TEST(WaveCall, AtTheStartThePreviewShowsTheFirstWaveWhileItComesIn) {
         EXPECT_EQ(shown["count"].asInt(), rules::waveSize(1));
         EXPECT_EQ(shown["ticksLeft"].asInt(), 0);
         EXPECT_FALSE(item->isEnabled()) << "nothing to call";
+        EXPECT_EQ(callRowShown(item), 0) << "no coins and no timer while nothing can be called";
         ++framesShown;
         if (!tapped && s.cur_bo_m == 3) {
             tapped = true;
@@ -221,4 +231,9 @@ TEST(WaveCall, AtTheStartThePreviewShowsTheFirstWaveWhileItComesIn) {
     EXPECT_FALSE(NextWavePreview::current()->dumpState()["shown"].asBool()) << "the last enemy is out";
     EXPECT_FALSE(NextWavePreview::current()->dumpState()["started"].asBool());
     EXPECT_EQ(money(), before) << "no coins paid by the tap (no tower, no bounty)";
+    // In the pause after it the call's row is back.
+    ASSERT_TRUE(untilWaitingFor(battle, 2));
+    gametest::frames(1);
+    EXPECT_TRUE(item->isEnabled());
+    EXPECT_EQ(callRowShown(item), 3) << "the coin, the bonus and the timer";
 }

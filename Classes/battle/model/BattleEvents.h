@@ -1,0 +1,54 @@
+// What a step of the battle did, told to the view in the order it happened: each event names the unit it
+// is about (and the other one, for a shot or a turn), so the view makes, moves, animates and removes its
+// bodies and plays its sounds from them. The buffer keeps its room between steps: a step that tells no
+// more than a step before it allocates nothing.
+#pragma once
+
+#include <vector>
+
+enum class BattleEventKind {
+    Spawned,      // an enemy came onto the path (value: 1 when it opens its wave)
+    Moved,        // a unit's place changed
+    CycleStarted, // a unit's stand (or run) or attack cycle began again (value: the state, 0 or 1)
+    Turned,       // a tower's turret turned to `other`
+    Volley,       // a tower's attack cycle ended: its volley's sound
+    Fired,        // a tower shot at `other` (value: the shot's index in the world's shots)
+    Hit,          // a shot hit `unit` (other: the tower that fired it; value: the damage)
+    Slowed,       // the frost began to slow `unit` down
+    SlowEnded,    // ... and the slow-down is over
+    Killed,       // `unit` had no life left and left the battle (other: the tower credited)
+    Escaped,      // `unit` reached the base and left the battle, with a life
+    WaveCleared,  // the wave's last enemy has gone: the next one comes after the pause
+    Won,
+    Lost,
+    Built,    // the tower `unit` was built
+    Upgraded, // ... went up a level (value: the level)
+    Sold,     // ... was sold (value: the coins it brought)
+    Paused,
+    Resumed,
+    Left,    // the player asked to leave
+    Refused, // a command was refused (value: the command's kind)
+};
+
+struct BattleEvent {
+    BattleEventKind kind = BattleEventKind::Moved;
+    int unit = -1;
+    int other = -1;
+    int value = 0;
+};
+
+struct BattleEvents {
+    std::vector<BattleEvent> list;
+
+    void add(BattleEventKind kind, int unit = -1, int other = -1, int value = 0) {
+        list.push_back({kind, unit, other, value});
+    }
+    void clear() { list.clear(); }
+    // How many events of `kind` were told.
+    int count(BattleEventKind kind) const {
+        int n = 0;
+        for (const BattleEvent& e : list)
+            n += e.kind == kind ? 1 : 0;
+        return n;
+    }
+};

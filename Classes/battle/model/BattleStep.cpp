@@ -1,0 +1,302 @@
+// A battle tick of the world in the order the battle has always run it: the spawn clock, the unit pass
+// (slow-downs, steps and escapes, targets, volleys), the shot pass (shots off the live area or ended go,
+// projectiles strike the first enemy they touch, area effects every enemy in reach once they have
+// played), then the defeat and the end of the wave.
+#include "battle/model/BattleStep.h"
+
+#include <cstddef>
+
+#include "battle/model/BattlePath.h"
+#include "battle/model/BattlePrices.h"
+#include "battle/model/BattleUnitPass.h"
+#include "battle/model/BattleWaves.h"
+#include "battle/model/ShotFlight.h"
+
+namespace battlemodel {
+
+namespace {
+
+constexpr int kTopLevel = 3;
+
+bool isEnemy(const BattleUnit& u) {
+    return !u.isTower;
+}
+
+size_t indexOf(const std::vector<BattleUnit>& units, int id) {
+    for (size_t i = 0; i < units.size(); ++i)
+        if (units[i].mId == id)
+            return i;
+    return units.size();
+}
+
+// The unit pass told into the world and its events: a volley's shots join the world's shots.
+struct StepOut {
+    BattleWorld& world;
+    const BattleSetup& setup;
+    BattleEvents& events;
+
+    void slowEnded(BattleUnit& u) { events.add(BattleEventKind::SlowEnded, u.mId); }
+    void moved(BattleUnit& u) { events.add(BattleEventKind::Moved, u.mId); }
+    void escaped(BattleUnit& u) {
+        // Every enemy that leaves the battle pays its bounty, an escaped one too.
+        world.money = rules::credit(world.money, rules::kBounty);
+        events.add(BattleEventKind::Escaped, u.mId);
+    }
+    void cycleStarted(BattleUnit& u) { events.add(BattleEventKind::CycleStarted, u.mId, -1, u.state); }
+    void turned(BattleUnit& tower, BattleUnit& target) {
+        events.add(BattleEventKind::Turned, tower.mId, target.mId);
+    }
+    void volley(BattleUnit& tower) { events.add(BattleEventKind::Volley, tower.mId); }
+    void fired(BattleUnit& tower, BattleUnit& target) {
+        const int type = tower.bulletType;
+        BattleShot shot;
+        if (shots::isArea(type)) {
+            shot = shots::areaEffect(type, tower.pos, setup.effects[type].seconds);
+        } else {
+            const BattlePoint vector = shots::flightVector(tower.pos, target.pos, target.size.height);
+            shot = shots::projectile(type, bullet_speed[type], tower.pos, vector);
+        }
+        shot.damage = rules::bulletDamage(tower.attack, setup.extraDamage);
+        shot.shooterId = tower.mId;
+        shot.targetId = target.mId;
+        world.shots.push_back(shot);
+        events.add(BattleEventKind::Fired, tower.mId, target.mId, static_cast<int>(world.shots.size() - 1));
+    }
+};
+
+void spawn(BattleWorld& world, const BattleSetup& setup, BattleEvents& events) {
+    const Spawn due = tickSpawnClock(world.state, world.stage);
+    if (!due.due)
+        return;
+    BattleUnit enemy = newUnit(due.id, due.kind, false, rules::waypoint(world.stage, 0));
+    levelUp(enemy, 1, setup.body(due.kind, 1));
+    enemy.hp += due.lifeBonus;
+    enemy.maxHp += due.lifeBonus;
+    world.units.push_back(enemy);
+    events.add(BattleEventKind::Spawned, enemy.mId, -1, due.opensWave ? 1 : 0);
+}
+
+bool touches(const BattleShot& shot, const BattleUnit& enemy, const BattleSetup& setup) {
+    if (!shots::isArea(shot.type))
+        return shots::projectileTouches(shot.position, hitBox(enemy, setup));
+    const float reach = shots::areaReach(setup.effects[shot.type], shot.position);
+    return shots::areaTouches(shot.position, reach, midPoint(enemy));
+}
+
+// What a touch of shot `s` does to the enemy at `j`; true when the enemy died and has left the list.
+bool strike(BattleWorld& world, size_t s, size_t j, const BattleSetup& setup, BattleEvents& events) {
+    const shots::HitEffect effect = shots::hitEffectOf(world.shots[s].type);
+    BattleUnit& enemy = world.units[j];
+    if (effect.leaves >= 0) {
+        const float seconds = setup.effects[effect.leaves].seconds;
+        world.shots.push_back(shots::leftEffect(world.shots[s], effect, midPoint(enemy), seconds));
+    }
+    if (effect.slows && shots::slowDown(enemy))
+        events.add(BattleEventKind::Slowed, enemy.mId);
+    if (!effect.damages)
+        return false;
+    const BattleShot& shot = world.shots[s];
+    events.add(BattleEventKind::Hit, enemy.mId, shot.shooterId, shot.damage);
+    if (!hit(enemy, shot.damage))
+        return false;
+    world.money = rules::credit(world.money, rules::kBounty);
+    events.add(BattleEventKind::Killed, enemy.mId, shot.shooterId);
+    world.units.erase(world.units.begin() + static_cast<std::ptrdiff_t>(j));
+    return true;
+}
+
+// The shot against every enemy in unit order; true when a projectile hit one and is gone.
+bool strikeEnemies(BattleWorld& world, size_t s, const BattleSetup& setup, BattleEvents& events) {
+    for (size_t j = 0; j < world.units.size();) {
+        if (!isEnemy(world.units[j]) || !touches(world.shots[s], world.units[j], setup)) {
+            ++j;
+            continue;
+        }
+        const bool died = strike(world, s, j, setup, events);
+        if (!shots::isArea(world.shots[s].type)) {
+            world.shots.erase(world.shots.begin() + static_cast<std::ptrdiff_t>(s));
+            return true;
+        }
+        if (!died) // an effect reaches every enemy in reach; the one just killed has left the list
+            ++j;
+    }
+    return false;
+}
+
+void shotPass(BattleWorld& world, const BattleSetup& setup, BattleEvents& events) {
+    for (size_t s = 0; s < world.shots.size();) {
+        const BattleShot& shot = world.shots[s];
+        const bool area = shots::isArea(shot.type);
+        if (!setup.liveArea.contains(shot.position) || (shot.isOver && !area)) {
+            world.shots.erase(world.shots.begin() + static_cast<std::ptrdiff_t>(s));
+            continue;
+        }
+        if (!shot.isOver && area) {
+            ++s;
+            continue;
+        }
+        if (strikeEnemies(world, s, setup, events))
+            continue;
+        if (world.shots[s].isOver && area) {
+            world.shots.erase(world.shots.begin() + static_cast<std::ptrdiff_t>(s));
+            continue;
+        }
+        ++s;
+    }
+}
+
+void decide(BattleWorld& world, BattleEvents& events) {
+    BattleState& state = world.state;
+    if (tickDefeat(state, world.lives)) {
+        state.isInGameEnd = true;
+        events.add(BattleEventKind::Lost);
+    }
+    const WaveEnd end = tickWaveEnd(state, state.bo_end && enemyLeft(world));
+    if (end.nextWave)
+        events.add(BattleEventKind::WaveCleared);
+    if (end.won) {
+        state.isInGameEnd = true;
+        state.starsWon = rules::victoryStars(world.lives, state.livesAtStart);
+        events.add(BattleEventKind::Won, -1, -1, state.starsWon);
+    }
+}
+
+bool refuse(BattleEvents& events, const BattleCommand& command) {
+    events.add(BattleEventKind::Refused, command.unitId, -1, static_cast<int>(command.kind));
+    return false;
+}
+
+bool build(BattleWorld& world, const BattleCommand& c, const BattleSetup& setup, BattleEvents& events) {
+    BattleState& state = world.state;
+    const bool inside = c.col >= 0 && c.row >= 0 && c.col < setup.columns && c.row < setup.rows;
+    if (c.towerKind < 0 || c.towerKind >= kTowerKinds || !inside || state.inSys || state.isInGameEnd)
+        return refuse(events, c);
+    const size_t cell =
+        static_cast<size_t>(c.row) * static_cast<size_t>(setup.columns) + static_cast<size_t>(c.col);
+    if (rules::onPath(world.stage, MapCell{c.col, c.row}, setup.columns, setup.rows) ||
+        (cell < setup.blocked.size() && setup.blocked[cell]))
+        return refuse(events, c);
+    const BattlePoint at = rules::cellPoint({c.col, c.row});
+    for (const BattleUnit& u : world.units)
+        if (u.isTower && u.pos == at)
+            return refuse(events, c);
+    const int price = rules::buildPrice(c.towerKind, setup.discount);
+    if (world.money < price)
+        return refuse(events, c);
+    world.money -= price;
+    BattleUnit tower = newUnit(state.start_mId, c.towerKind, true, at);
+    state.start_mId += 1;
+    levelUp(tower, 1, setup.body(c.towerKind, 1));
+    world.units.push_back(tower);
+    events.add(BattleEventKind::Built, tower.mId, -1, price);
+    return true;
+}
+
+bool upgrade(BattleWorld& world, const BattleCommand& c, const BattleSetup& setup, BattleEvents& events) {
+    const size_t i = indexOf(world.units, c.unitId);
+    if (world.state.inSys || i == world.units.size() || !world.units[i].isTower)
+        return refuse(events, c);
+    BattleUnit& tower = world.units[i];
+    const int cost = rules::upgradePrice(tower.price, tower.level, setup.discount);
+    if (tower.level >= kTopLevel || world.money < cost)
+        return refuse(events, c);
+    world.money -= cost;
+    levelUp(tower, tower.level + 1, setup.body(tower.kind, tower.level + 1));
+    events.add(BattleEventKind::Upgraded, tower.mId, -1, tower.level);
+    return true;
+}
+
+bool sell(BattleWorld& world, const BattleCommand& c, BattleEvents& events) {
+    const size_t i = indexOf(world.units, c.unitId);
+    if (world.state.inSys || i == world.units.size() || !world.units[i].isTower)
+        return refuse(events, c);
+    const int before = world.money;
+    world.money = rules::credit(world.money, rules::sellValue(world.units[i].price, world.units[i].level));
+    world.units.erase(world.units.begin() + static_cast<std::ptrdiff_t>(i));
+    events.add(BattleEventKind::Sold, c.unitId, -1, world.money - before);
+    return true;
+}
+
+bool pauseOrResume(BattleWorld& world, const BattleCommand& c, BattleEvents& events) {
+    const bool pause = c.kind == BattleCommandKind::Pause;
+    if (world.state.inSys == pause)
+        return refuse(events, c);
+    world.state.inSys = pause;
+    events.add(pause ? BattleEventKind::Paused : BattleEventKind::Resumed);
+    return true;
+}
+
+} // namespace
+
+BattleWorld newWorld(int stage, int money, int lives, unsigned seed) {
+    BattleWorld world;
+    world.stage = rules::clampStage(stage);
+    world.money = money;
+    world.lives = lives;
+    world.state.oneh = rules::kCell;
+    world.state.need_bo = rules::waveCount(world.stage);
+    world.state.livesAtStart = lives;
+    world.state.random.seed(seed);
+    return world;
+}
+
+shots::BattleRect hitBox(const BattleUnit& unit, const BattleSetup& setup) {
+    const BattlePoint anchor = setup.anchors[unit.kind];
+    const float minX = unit.pos.x - anchor.x * unit.size.width;
+    const float minY = unit.pos.y - anchor.y * unit.size.height;
+    if (unit.isTower)
+        return {{minX, unit.pos.y - 5}, unit.size.width, 10};
+    return {{minX, minY + unit.size.height / 2}, unit.size.width, unit.size.height};
+}
+
+bool enemyLeft(const BattleWorld& world) {
+    for (const BattleUnit& u : world.units)
+        if (isEnemy(u) && u.isAlive)
+            return true;
+    return false;
+}
+
+void step(BattleWorld& world, const BattleSetup& setup, BattleEvents& events) {
+    ++world.state.tick;
+    if (world.state.inSys || world.state.isInGameEnd)
+        return;
+    spawn(world, setup, events);
+    UnitVector units{world.units};
+    StepOut out{world, setup, events};
+    const UnitPassContext context{world.stage, setup.pictureWidth, &world.lives};
+    tickUnits(units, context, out);
+    shotPass(world, setup, events);
+    decide(world, events);
+}
+
+void advanceFrame(BattleWorld& world, float dt) {
+    if (world.state.inSys)
+        return;
+    for (BattleUnit& u : world.units)
+        advanceCycle(u, dt);
+    for (BattleShot& shot : world.shots)
+        shots::advance(shot, dt);
+}
+
+bool apply(BattleWorld& world, const BattleCommand& command, const BattleSetup& setup, BattleEvents& events) {
+    switch (command.kind) {
+    case BattleCommandKind::Build:
+        return build(world, command, setup, events);
+    case BattleCommandKind::Upgrade:
+        return upgrade(world, command, setup, events);
+    case BattleCommandKind::Sell:
+        return sell(world, command, events);
+    case BattleCommandKind::Pause:
+    case BattleCommandKind::Resume:
+        return pauseOrResume(world, command, events);
+    case BattleCommandKind::Leave:
+        events.add(BattleEventKind::Left);
+        return true;
+    case BattleCommandKind::Speed:
+        // Fast-forward is how many steps a frame runs: the view's, not the world's.
+        return command.speed >= 1 && command.speed <= 3 ? true : refuse(events, command);
+    }
+    return refuse(events, command);
+}
+
+} // namespace battlemodel

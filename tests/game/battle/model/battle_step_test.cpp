@@ -1,0 +1,255 @@
+// The whole battle stepped by the model alone (no 2D layer, no files): a 20-wave stage played to its
+// end with towers built, upgraded and sold by commands, a pause, and the frame time between ticks.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <vector>
+
+#include "battle/model/BattlePath.h"
+#include "battle/model/BattlePrices.h"
+#include "battle/model/BattleStep.h"
+#include "battle/model/BattleWaves.h"
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60;
+constexpr int kFramesPerTick = 3;
+
+// Bodies and effects as their files might give them: towers stand 1 s and attack 0.5 s, enemies run
+// 0.8 s; every body 60 x 80, towers anchored at their centre, enemies at their foot.
+BattleSetup setupFor(int stage) {
+    BattleSetup s;
+    for (int kind = 0; kind < kUnitKinds; ++kind) {
+        for (int level = 0; level < 3; ++level) {
+            BodyFacts& f = s.bodies[kind][level];
+            f.size = {60, 80};
+            f.standLength = kind < kTowerKinds ? 1.0f : 0.8f;
+            f.attackLength = kind < kTowerKinds ? 0.5f : -1;
+        }
+        s.anchors[kind] = kind < kTowerKinds ? BattlePoint{0.5f, 0.5f} : BattlePoint{0.5f, 0};
+    }
+    for (int kind = 6; kind < kBulletKinds; ++kind) {
+        shots::AreaEffectShape& e = s.effects[kind];
+        e.found = true;
+        e.seconds = 0.6f;
+        e.width = 160;
+        e.height = 160;
+    }
+    int lastCol = 0;
+    for (int i = 0; i <= rules::lastWaypoint(stage); ++i)
+        lastCol = std::max(lastCol, map_point[stage][i].col);
+    s.columns = lastCol + 1;
+    s.pictureWidth = static_cast<float>(s.columns * rules::kCell);
+    s.liveArea = {{-200, -200}, s.pictureWidth + 400, 1200};
+    return s;
+}
+
+// Free cells beside the stage's path, in path order, for the towers.
+std::vector<MapCell> cellsBesideThePath(int stage, const BattleSetup& s) {
+    std::vector<MapCell> cells;
+    for (int i = 1; i <= rules::lastWaypoint(stage); ++i) {
+        const MapCell w = map_point[stage][i];
+        for (MapCell c :
+             {MapCell{w.col, w.row + 1}, MapCell{w.col, w.row - 1}, MapCell{w.col - 1, w.row + 1}}) {
+            const bool inside = c.col >= 0 && c.row >= 0 && c.col < s.columns && c.row < s.rows;
+            const bool taken = std::any_of(cells.begin(), cells.end(),
+                                           [&](MapCell o) { return o.col == c.col && o.row == c.row; });
+            if (inside && !taken && !rules::onPath(stage, c, s.columns, s.rows))
+                cells.push_back(c);
+        }
+    }
+    return cells;
+}
+
+struct Played {
+    BattleWorld world;
+    std::map<BattleEventKind, int> told;
+    int chainVolleyShots = 0; // the most shots one volley of a lightning tower fired
+    long ticks = 0;
+};
+
+// Plays the stage to its end: towers of every kind on the cells beside the path, the lightning and
+// frost towers to level 3 once the coins allow, a sale, and a pause of 40 ticks at tick 500.
+Played play(int stage, bool towers, unsigned seed) {
+    const BattleSetup setup = setupFor(stage);
+    Played p{battlemodel::newWorld(stage, 3000, 20, seed), {}, 0, 0};
+    BattleWorld& w = p.world;
+    BattleEvents events;
+    const std::vector<MapCell> cells = cellsBesideThePath(stage, setup);
+    size_t nextCell = 0;
+    for (; p.ticks < 200000 && !w.state.isInGameEnd; ++p.ticks) {
+        events.clear();
+        if (towers && nextCell < cells.size() && p.ticks % 40 == 0) {
+            const MapCell c = cells[nextCell];
+            if (battlemodel::apply(
+                    w, BattleCommand::build(static_cast<int>(nextCell % kTowerKinds), c.col, c.row), setup,
+                    events))
+                ++nextCell;
+        }
+        if (towers && p.ticks % 100 == 50)
+            for (const BattleUnit& u : std::vector<BattleUnit>(w.units))
+                if (u.isTower && (u.kind == 3 || u.kind == 5))
+                    battlemodel::apply(w, BattleCommand::upgrade(u.mId), setup, events);
+        if (towers && p.ticks == 300)
+            for (const BattleUnit& u : w.units)
+                if (u.isTower && u.kind == 0) {
+                    EXPECT_TRUE(battlemodel::apply(w, BattleCommand::sell(u.mId), setup, events));
+                    break;
+                }
+        if (p.ticks == 500) {
+            EXPECT_TRUE(battlemodel::apply(w, BattleCommand::pause(), setup, events));
+        }
+        if (p.ticks == 540) {
+            EXPECT_TRUE(battlemodel::apply(w, BattleCommand::resume(), setup, events));
+        }
+        battlemodel::step(w, setup, events);
+        for (int f = 0; f < kFramesPerTick; ++f)
+            battlemodel::advanceFrame(w, kFrame);
+        int volley = 0;
+        int volleyTower = -1;
+        for (const BattleEvent& e : events.list) {
+            ++p.told[e.kind];
+            if (e.kind == BattleEventKind::Volley) {
+                volleyTower = e.unit;
+                volley = 0;
+            }
+            if (e.kind == BattleEventKind::Fired && e.unit == volleyTower) {
+                const auto it = std::find_if(w.units.begin(), w.units.end(),
+                                             [&](const BattleUnit& u) { return u.mId == e.unit; });
+                if (it != w.units.end() && it->kind == 3)
+                    p.chainVolleyShots = std::max(p.chainVolleyShots, ++volley);
+            }
+        }
+    }
+    return p;
+}
+
+int enemiesOfTheStage(int stage) {
+    int n = 0;
+    for (int wave = 1; wave <= rules::waveCount(stage); ++wave)
+        n += rules::waveSize(wave);
+    return n;
+}
+
+// With towers the last stage's 20 waves are played to the victory: every enemy of every wave came, and
+// each one left the battle killed or escaped, each paying its bounty; the lightning tower's volley
+// reached three enemies, the frost slowed enemies down; the towers' prices and the coins add up.
+TEST(BattleModelStep, TowersWinATwentyWaveStage) {
+    const int stage = 23;
+    Played p = play(stage, true, 11);
+    const BattleWorld& w = p.world;
+    ASSERT_TRUE(w.state.isInGameEnd);
+    EXPECT_TRUE(w.state.isWin);
+    EXPECT_EQ(p.told[BattleEventKind::Won], 1);
+    EXPECT_EQ(p.told[BattleEventKind::Lost], 0);
+    EXPECT_EQ(w.state.cur_bo, 21);
+    EXPECT_EQ(p.told[BattleEventKind::WaveCleared], 20);
+    const int enemies = enemiesOfTheStage(stage);
+    EXPECT_EQ(p.told[BattleEventKind::Spawned], enemies);
+    EXPECT_EQ(p.told[BattleEventKind::Killed] + p.told[BattleEventKind::Escaped], enemies);
+    EXPECT_GT(p.told[BattleEventKind::Killed], p.told[BattleEventKind::Escaped]);
+    EXPECT_EQ(w.lives, 20 - p.told[BattleEventKind::Escaped]);
+    EXPECT_EQ(w.state.starsWon, rules::victoryStars(w.lives, 20));
+    EXPECT_FALSE(battlemodel::enemyLeft(w));
+    EXPECT_EQ(p.chainVolleyShots, 3);
+    EXPECT_GT(p.told[BattleEventKind::Slowed], 0);
+    EXPECT_GT(p.told[BattleEventKind::Upgraded], 0);
+    EXPECT_EQ(p.told[BattleEventKind::Sold], 1);
+    EXPECT_EQ(p.told[BattleEventKind::Paused], 1);
+    EXPECT_EQ(p.told[BattleEventKind::Resumed], 1);
+    for (const BattleUnit& u : w.units)
+        EXPECT_TRUE(u.isTower);
+    EXPECT_GE(w.money, 0);
+}
+
+// Without towers every enemy walks through: the defeat comes once the 20 lives are gone, and then the
+// world stands still.
+TEST(BattleModelStep, WithoutTowersTheLivesRunOut) {
+    Played p = play(23, false, 11);
+    const BattleWorld& w = p.world;
+    ASSERT_TRUE(w.state.isInGameEnd);
+    EXPECT_FALSE(w.state.isWin);
+    EXPECT_EQ(p.told[BattleEventKind::Lost], 1);
+    EXPECT_EQ(w.lives, 0);
+    EXPECT_EQ(p.told[BattleEventKind::Escaped], 20);
+    EXPECT_EQ(p.told[BattleEventKind::Killed], 0);
+    EXPECT_EQ(w.money, 3000 + 20 * rules::kBounty) << "an escaped enemy pays its bounty too";
+    BattleWorld after = w;
+    BattleEvents events;
+    const BattleSetup setup = setupFor(23);
+    battlemodel::step(after, setup, events);
+    EXPECT_TRUE(events.list.empty());
+    EXPECT_EQ(after.state.tick, w.state.tick + 1);
+    after.state.tick = w.state.tick;
+    EXPECT_TRUE(after == w);
+}
+
+// The world is the whole battle: a copy taken mid-battle and stepped as the original is stepped stays
+// equal to it to the end; the same seed plays the same battle, another seed another one.
+TEST(BattleModelStep, ACopiedWorldPlaysOnAsTheOriginal) {
+    const int stage = 5;
+    const BattleSetup setup = setupFor(stage);
+    BattleWorld a = battlemodel::newWorld(stage, 3000, 20, 3);
+    BattleEvents events;
+    const std::vector<MapCell> cells = cellsBesideThePath(stage, setup);
+    for (size_t i = 0; i < 6 && i < cells.size(); ++i)
+        ASSERT_TRUE(battlemodel::apply(
+            a, BattleCommand::build(static_cast<int>(i), cells[i].col, cells[i].row), setup, events));
+    auto tick = [&](BattleWorld& w) {
+        events.clear();
+        battlemodel::step(w, setup, events);
+        for (int f = 0; f < kFramesPerTick; ++f)
+            battlemodel::advanceFrame(w, kFrame);
+    };
+    for (int t = 0; t < 700; ++t)
+        tick(a);
+    ASSERT_FALSE(a.shots.empty() && a.units.size() <= 6) << "the copy is taken with the battle under way";
+    BattleWorld b = a;
+    while (!a.state.isInGameEnd && a.state.tick < 50000) {
+        tick(a);
+        tick(b);
+        ASSERT_TRUE(a == b) << "tick " << a.state.tick;
+    }
+    EXPECT_TRUE(a.state.isInGameEnd);
+
+    EXPECT_TRUE(play(stage, true, 3).world == play(stage, true, 3).world);
+    EXPECT_FALSE(play(stage, true, 3).world == play(stage, true, 4).world);
+}
+
+// Commands the battle refuses leave the world as it was and say so.
+TEST(BattleModelStep, RefusedCommandsChangeNothing) {
+    const int stage = 0;
+    const BattleSetup setup = setupFor(stage);
+    BattleWorld w = battlemodel::newWorld(stage, 260, 20, 1); // 100 left after the first tower
+    BattleEvents events;
+    const MapCell free = cellsBesideThePath(stage, setup).front();
+    const MapCell onPath = map_point[stage][1];
+    ASSERT_TRUE(battlemodel::apply(w, BattleCommand::build(0, free.col, free.row), setup, events));
+    const BattleWorld before = w;
+    events.clear();
+    const BattleCommand refused[] = {
+        BattleCommand::build(0, free.col, free.row),     // a tower stands there
+        BattleCommand::build(0, onPath.col, onPath.row), // the path
+        BattleCommand::build(0, -1, 3),                  // off the map
+        BattleCommand::build(9, free.col + 1, free.row), // no such kind
+        BattleCommand::build(6, free.col + 1, free.row), // too dear
+        BattleCommand::upgrade(99),                      // no such tower
+        BattleCommand::sell(99),
+        BattleCommand::resume(), // not paused
+        BattleCommand::setSpeed(7),
+    };
+    for (const BattleCommand& c : refused)
+        EXPECT_FALSE(battlemodel::apply(w, c, setup, events)) << battleCommandName(c.kind);
+    EXPECT_EQ(events.count(BattleEventKind::Refused), static_cast<int>(std::size(refused)));
+    EXPECT_TRUE(w == before);
+
+    ASSERT_TRUE(battlemodel::apply(w, BattleCommand::pause(), setup, events));
+    EXPECT_FALSE(battlemodel::apply(w, BattleCommand::sell(w.units[0].mId), setup, events)) << "paused";
+    EXPECT_FALSE(battlemodel::apply(w, BattleCommand::pause(), setup, events));
+    const BattleWorld paused = w;
+    battlemodel::advanceFrame(w, 1);
+    EXPECT_TRUE(w == paused) << "no frame time passes while paused";
+}
+
+} // namespace
