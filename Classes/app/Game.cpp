@@ -99,6 +99,8 @@ void Game::init() {
         eng::log("Game: no rendering view at start-up, the host made no surface");
         return;
     }
+    // The sound device opens while the settings, the saved game and the first screen load.
+    eng::AudioEngine::instance().openInBackground();
     pDirector->setView(view);
     applyDesignResolution(view);
 

@@ -86,7 +86,7 @@ Json::Value StateDump::collect() {
 bool StateDump::writeFile(const std::string& path) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     if (!out) {
-        eng::log("StateDump: cannot write \"%s\"", path.c_str());
+        eng::log("StateDump: cannot write \"%s\"", eng::printable(path, 4096).c_str());
         return false;
     }
     Json::StreamWriterBuilder builder;
@@ -94,7 +94,7 @@ bool StateDump::writeFile(const std::string& path) {
     out << Json::writeString(builder, collect()) << "\n";
     out.close();
     if (!out) {
-        eng::log("StateDump: writing \"%s\" failed", path.c_str());
+        eng::log("StateDump: writing \"%s\" failed", eng::printable(path, 4096).c_str());
         return false;
     }
     return true;

@@ -3,6 +3,8 @@
 // pause panel's items) are named here too.
 #pragma once
 
+#include "battle/view/HudTags.h"
+
 namespace battletag {
 
 // Children of the tile map.
@@ -11,10 +13,7 @@ constexpr int kBulletBatch = 99; // every shot and area effect
 constexpr int kUnitBatch = 100;  // every tower and enemy body
 constexpr int kCursor = 105;     // the chosen cell's marker
 
-// The HUD's counters: money and waves beside their icons, lives on the lives icon.
-constexpr int kMoneyLabel = 103;
-constexpr int kLivesLabel = 104;
-constexpr int kWaveLabel = 110;
+// The HUD's counters are tagged by the view (battle/view/HudTags.h, included above).
 
 // Children of the battle layer.
 constexpr int kOutcome = 107;  // the victory or defeat banner

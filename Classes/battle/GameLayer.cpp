@@ -37,30 +37,8 @@ BattleState g_lastState;
 
 constexpr const char* kAtlasPicture = "game/gameres0.pvr";
 constexpr const char* kAtlasFrames = "game/gameres0.plist";
-constexpr const char* kDigits = "game/num.png";
 constexpr float kTickSeconds = 0.05f;
 constexpr size_t kShotsReserved = 256; // more than a crowded battle has in flight at once
-
-std::string number(int value) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%d", value);
-    return text;
-}
-
-std::string waveText(const BattleState& state) {
-    // The counter moves past the last wave when it is cleared (the victory test reads that), but the
-    // player is never shown more waves than the stage has.
-    char text[32];
-    std::snprintf(text, sizeof text, "%d/%d", std::min(state.cur_bo, state.need_bo), state.need_bo);
-    return text;
-}
-
-eng::LabelAtlas* digitLabel(const std::string& text) {
-    eng::LabelAtlas* label = eng::LabelAtlas::create(text, kDigits, 35, 46, '/');
-    if (!label)
-        label = eng::autoreleased(new eng::LabelAtlas()); // no strip (logged): an empty label
-    return label;
-}
 
 // The stage the battle plays: curStage inside the path table and a map set whose pictures exist.
 void settleStage(GameValue* value) {
@@ -159,10 +137,9 @@ void GameLayer::setupStage() {
     enableBattlefieldTouches();
     startTutorial(value);
     fillPurse(value);
-    placeMoneyLabel(value);
+    layer_sheng->setVisible(false);
     placeLivesIcon(value, screen);
-    placeWaveLabel();
-    setUpHudLives();
+    placeHud();
     sysParked_ = sys_bg->getPosition();
     setUpPausePanel();
     init_icon_need_money();
@@ -304,31 +281,12 @@ void GameLayer::fillPurse(GameValue* value) {
     state_.bo_end = false;
 }
 
-// The tower menu hidden; the money label beside the coin, drawn smaller when it would run out of its pill.
-void GameLayer::placeMoneyLabel(const GameValue* value) {
-    layer_sheng->setVisible(false);
-    eng::LabelAtlas* money = digitLabel(number(value->money));
-    money->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
-    money->setPosition(sp_money->getPositionX() + 20 +
-                           (sp_money->getContentSize().width + money->getContentSize().width) / 2,
-                       sp_money->getPositionY());
-    labelParent()->addChild(money, 0, battletag::kMoneyLabel);
-    fitHudLabel(money, kMoneyRoom);
-    money->setPositionX(
-        sp_money->getPositionX() + 20 +
-        (sp_money->getContentSize().width + money->getContentSize().width * money->getScaleX()) / 2);
-}
-
-// The lives icon at the base with its counter, hopping after the same pause all battle long (drawn from
-// the battle's generator).
+// The lives icon at the base (its counter is the HUD's), hopping after the same pause all battle long (drawn
+// from the battle's generator).
 void GameLayer::placeLivesIcon(const GameValue* value, const eng::Rect& screen) {
     sp_life = eng::Sprite::createWithSpriteFrameName("jiemiantubiao3.png");
     if (!sp_life)
         sp_life = eng::Sprite::create();
-    eng::LabelAtlas* lives = digitLabel(number(value->life));
-    lives->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
-    lives->setPosition(sp_life->getContentSize().width / 2, sp_life->getContentSize().height / 2 + 10);
-    sp_life->addChild(lives, 0, battletag::kLivesLabel);
     float pause = 2 + 4 * (static_cast<float>(state_.random.next()) / 2147483648.0f);
     sp_life->runAction(eng::RepeatForever::create(eng::Sequence::create(
         eng::DelayTime::create(pause), eng::JumpBy::create(0.4f, eng::Vec2(0, 0), 10, 2))));
@@ -339,15 +297,6 @@ void GameLayer::placeLivesIcon(const GameValue* value, const eng::Rect& screen) 
     sp_life->setPosition(
         rules::lifeIconPosition(value->curStage, std::min(main->getContentSize().width, lastX - 1)));
     keepLivesWhole(screen);
-}
-
-// The wave label left of the wave icon.
-void GameLayer::placeWaveLabel() {
-    eng::LabelAtlas* waves = digitLabel(waveText(state_));
-    waves->setAnchorPoint(eng::Vec2(1, 0.5f));
-    waves->setPosition(sp_bo->getPositionX() - 26, sp_bo->getPositionY());
-    (sp_bo->getParent() ? sp_bo->getParent() : labelParent())->addChild(waves, 0, battletag::kWaveLabel);
-    fitHudLabel(waves, kWaveRoom);
 }
 
 // The battle's part of the state dump, then the clock: 20 ticks a second.
@@ -367,41 +316,4 @@ void GameLayer::keepLivesWhole(const eng::Rect& screen) {
     const eng::Rect box = tmx_map->nodeToWorldTransform().applyToRect(sp_life->boundingBox());
     if (size.width > 0 && box.minX() < screen.maxX() && box.maxX() > screen.maxX())
         sp_life->setPositionX(sp_life->getPositionX() - (box.maxX() - screen.maxX()));
-}
-
-void GameLayer::doValue(bool pulse, int tag) {
-    GameValue* value = GameValue::shareGameValue();
-    if (tag == battletag::kLivesLabel)
-        showHudLives(pulse); // the lives in the HUD follow the icon's label
-    eng::Node* owner = tag == battletag::kLivesLabel ? static_cast<eng::Node*>(sp_life) : labelParent();
-    if (tag == battletag::kWaveLabel && sp_bo && sp_bo->getParent())
-        owner = sp_bo->getParent();
-    auto* label = owner ? dynamic_cast<eng::LabelAtlas*>(owner->getChildByTag(tag)) : nullptr;
-    if (!label)
-        return;
-    if (tag == battletag::kLivesLabel)
-        label->setString(number(value->life));
-    else if (tag == battletag::kWaveLabel)
-        label->setString(waveText(state_));
-    else if (tag == battletag::kMoneyLabel)
-        label->setString(number(value->money));
-    // The HUD's numbers are drawn smaller when they would run out of their pills.
-    float fitted = 1;
-    if (tag == battletag::kMoneyLabel) {
-        fitted = fitHudLabel(label, kMoneyRoom);
-        label->setPositionX(static_cast<float>(static_cast<int>(
-            sp_money->getPositionX() + 20 +
-            (sp_money->getContentSize().width + label->getContentSize().width * fitted) / 2)));
-    } else {
-        if (tag == battletag::kWaveLabel)
-            fitted = fitHudLabel(label, kWaveRoom);
-        label->setPositionX(static_cast<float>(static_cast<int>(label->getPositionX())));
-    }
-    if (pulse) {
-        label->stopAllActions();
-        label->runAction(eng::Spawn::create(
-            eng::Sequence::create(eng::ScaleTo::create(0.2f, 5 * fitted),
-                                  eng::ScaleTo::create(0.04f, fitted)),
-            eng::Sequence::create(eng::FadeTo::create(0.2f, 70), eng::FadeTo::create(0.04f, 255))));
-    }
 }

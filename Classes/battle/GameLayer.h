@@ -27,6 +27,7 @@
 #include "battle/input/BattleInputTarget.h"
 #include "battle/model/BattleCommand.h"
 #include "battle/model/BattleWorld.h"
+#include "battle/view/BattleHud.h"
 
 class GameValue;
 class Monster;
@@ -96,15 +97,7 @@ public:
     // ---- pause panel, back key, tutorial (GameLayerPause.cpp) ----
     void pressSys(eng::Ref* sender); // the pause button: drops the pause panel
 
-    // ---- the HUD's counters (GameLayerHudCounters.cpp) ----
-    // Room, in points, that the money and wave numbers have in their pills.
-    static constexpr float kMoneyRoom = 150, kWaveRoom = 165;
-    // Scales a number label down (never up) to fit `room` points; the scale it set.
-    static float fitHudLabel(eng::Node* label, float room);
-    // The lives in the HUD beside the coins (a heart and the count, tag 111), set up once; a shown count
-    // that dropped flashes.
-    void setUpHudLives();
-    void showHudLives(bool flash);
+    // ---- the HUD's counters (GameLayerHudCounters.cpp, drawn by battle/view/BattleHud) ----
     // True when a screen point lies on the HUD's bars (coins, waves, lives): such touches are the HUD's.
     bool touchOnHud(eng::Vec2 screenPoint) const override;
     // The panel's title and the dimming layer under it (stage setup); the dimming shown or taken away.
@@ -237,9 +230,9 @@ private:
     void enableBattlefieldTouches();
     void startTutorial(const GameValue* value);
     void fillPurse(GameValue* value);
-    void placeMoneyLabel(const GameValue* value);
     void placeLivesIcon(const GameValue* value, const eng::Rect& screen);
-    void placeWaveLabel();
+    void placeHud();
+    HudNumbers hudNumbers() const;
     void startClock();
     void startFrameClock();
     void closePopups() override;
@@ -263,10 +256,9 @@ private:
     bool setUp_ = false;
     eng::Vec2 sysParked_;   // the pause panel's place above the screen, as the scene file put it
     bool released_ = false; // the battle's one scene change away has been asked for
-    int hudLivesShown_ = 0; // the lives the HUD's counter shows
-    int escapesShown_ = 0;  // escapes the HUD's counter flashed for
+    BattleHud hud_;         // the coins, waves and lives shown
 public:
-    int escapesShown() const { return escapesShown_; }
+    int escapesShown() const { return hud_.escapesShown(); }
 
 private:
 };

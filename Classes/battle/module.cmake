@@ -31,6 +31,7 @@ list(APPEND GAME_SOURCES
   Classes/battle/GameLayerCommands.cpp
   Classes/battle/input/BattleInput.cpp
   Classes/battle/input/MapPan.cpp
+  Classes/battle/view/BattleHud.cpp
   Classes/battle/WaveCall.cpp
   Classes/battle/NextWavePreview.cpp
   Classes/battle/TowerInfo.cpp

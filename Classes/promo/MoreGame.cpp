@@ -253,11 +253,11 @@ void MoreGame::PressMore(eng::Ref*) {
 
 void MoreGame::createDownloadedDir() {
     eng::log("in createDownloadedDir");
-    eng::log("in createDownloadedDir%s", storagePath.c_str());
+    eng::log("in createDownloadedDir%s", eng::printable(storagePath, 4096).c_str());
     storagePath = eng::FileUtils::instance().getWritablePath();
-    eng::log("in createDownloadedDir%s", storagePath.c_str());
+    eng::log("in createDownloadedDir%s", eng::printable(storagePath, 4096).c_str());
     storagePath += "moreGame";
-    eng::log("in createDownloadedDir%s", storagePath.c_str());
+    eng::log("in createDownloadedDir%s", eng::printable(storagePath, 4096).c_str());
     DIR* dir = opendir(storagePath.c_str());
     eng::log("in dir");
     if (dir) {

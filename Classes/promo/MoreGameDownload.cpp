@@ -226,7 +226,7 @@ int MoreGame::downloadProgressFunc(void* clientData, curl_off_t totalDown, curl_
 int MoreGame::downFile(MoreGame* self, const DownloadJob& job) {
     eng::log("downFile...");
     eng::log("in while...");
-    eng::log("createDownloadedDir...%s", job.folder.c_str());
+    eng::log("createDownloadedDir...%s", eng::printable(job.folder, 4096).c_str());
     const std::string& path = job.path;
     eng::log("%s", eng::printable(path, 4096).c_str());
 

@@ -84,5 +84,6 @@ void GameValue::saveGame() {
             store.setIntegerForKey(starsKey(static_cast<int>(s)), stageStars[s]);
     });
     if (!saved)
-        eng::log("GameValue: saving the progress to %s failed", store.getPath().c_str());
+        eng::log("GameValue: saving the progress to %s failed",
+                 eng::printable(store.getPath(), 4096).c_str());
 }

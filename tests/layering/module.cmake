@@ -25,11 +25,13 @@ list(APPEND _layer_rules
   "unit game:screens Classes/screens engine game:core game:state game:widgets game:host"
   "isolated game:screens"
   "grant Classes/screens/ScreenList.cpp game:screens game:battle"
-  "unit game:battle Classes/battle engine game:core game:state game:widgets game:host game:battle-model game:battle-input"
+  "unit game:battle Classes/battle engine game:core game:state game:widgets game:host game:battle-model game:battle-input game:battle-view"
   "unit game:battle-model Classes/battle/model"
   # The battle's input (touches and buttons into commands) sees the model and the engine's touches, never
   # the battle screen it drives: that one implements the input's interface.
   "unit game:battle-input Classes/battle/input engine game:core game:battle-model"
+  # The battle's view (the HUD's counters) draws what it is given: the engine's nodes, no rule.
+  "unit game:battle-view Classes/battle/view engine game:battle-model"
   "unit game:promo Classes/promo engine game:core game:state game:widgets game:host"
   "unit game:app Classes/app engine game:core game:state game:widgets game:host game:screens game:battle game:promo"
   # Outside headers: the standard library everywhere; beyond it only what each folder names (the engine
@@ -42,6 +44,7 @@ list(APPEND _layer_rules
   "outside game:battle json/"
   "outside game:battle-model"
   "outside game:battle-input"
+  "outside game:battle-view"
   "outside game:promo json/ curl/curl.h dirent.h sys/stat.h"
   "outside game:app json/"
   # Host calls go through the engine's HostCall; only the native entries (jni/) see the JNI.
@@ -51,6 +54,7 @@ list(APPEND _layer_rules
   "forbid game:screens jni.h"
   "forbid game:battle jni.h"
   "forbid game:battle-input jni.h"
+  "forbid game:battle-view jni.h"
   "forbid game:promo jni.h"
   "forbid game:app jni.h"
   "forbid game:core jni.h"

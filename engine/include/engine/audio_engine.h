@@ -4,11 +4,13 @@
 // same either way.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <set>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -48,8 +50,17 @@ public:
     void setEffectsVolume(float volume); // clamped to 0..1
     float getEffectsVolume() const { return effectsVolume_; }
 
-    // The director calls this once a frame: effects merge within a frame.
-    void beginFrame() { ++frame_; }
+    // The director calls this once a frame: effects merge within a frame, and a device opened in the
+    // background is taken up.
+    void beginFrame();
+
+    // Opens the sound device on a thread of its own, so that the start-up goes on meanwhile (a sound
+    // server's device takes milliseconds to open). Until it is open, what is asked is kept as state (the
+    // music and its pause, volumes, effects to load and to play) and the device catches up with it when
+    // it is taken up: at the next call or frame after it opened. isSilent(), end() and endAtExit() wait
+    // for it. Call it after the host's surface exists (SDL's video and events are set up by then, so the
+    // two threads never set up SDL at once). Without it the device opens at the first call, as before.
+    void openInBackground();
 
     // Releases every sound and the device; the next call starts over (and looks for a device again).
     // Volumes are kept.
@@ -80,8 +91,23 @@ private:
     // The file a sound name names, "" (said once) when no search folder holds it.
     std::string resolve(const std::string& path, const char* what);
 
+    // Takes up the device opened in the background once it is open (wait: until it is), and brings it
+    // in line with the state kept meanwhile.
+    void takeUpOpenedDevice(bool wait);
+    // True while the device is still opening in the background: the call keeps its effect as state.
+    bool deviceOnItsWay();
+
     std::unique_ptr<AudioDevice> device_; // null when silent or not started
     bool started_ = false;
+    std::thread opener_;
+    std::atomic<bool> openerDone_{false};
+    std::unique_ptr<AudioDevice> opened_; // the opener's, read once it is joined
+    std::string openerWhyNot_;
+    // Asked for while the device was on its way: music and effects to load, effects to play.
+    std::vector<std::string> musicToLoad_, effectsToLoad_;
+    std::vector<std::pair<std::string, bool>> effectsToPlay_; // resolved path, loop
+    std::string musicFile_;                                   // the current music's resolved path
+    bool musicLoops_ = false;
     MusicState musicState_ = MusicState::Stopped;
     std::string currentMusic_;
     float musicVolume_ = 1.0f;

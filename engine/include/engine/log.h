@@ -31,5 +31,9 @@ bool logContains(const std::string& needle);
 void setLogEcho(bool echo);
 // Echo debug lines on stderr too (default: TD_LOG_DEBUG set and not "0").
 void setLogDebugEcho(bool echo);
+// While a library's own stderr is held (a sound device probe on a thread of its own), the echo goes to
+// `descriptor`, the stderr from before, so the lines of the rest of the program still reach it; -1
+// puts the echo back on stderr.
+void setLogEchoDescriptor(int descriptor);
 
 } // namespace eng

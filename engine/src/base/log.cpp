@@ -20,6 +20,7 @@ struct LogState {
     std::deque<std::string> lines;
     bool echo = true;
     bool debugEcho = wantsDebugEcho();
+    int echoDescriptor = -1; // -1: stderr
 
     static bool wantsDebugEcho() {
         const char* v = std::getenv("TD_LOG_DEBUG");
@@ -54,8 +55,12 @@ std::string formatLine(const char* format, va_list args) {
 void keep(std::string line, bool debug) {
     LogState& s = state();
     std::lock_guard<std::mutex> lock(s.mutex);
-    if (s.echo && (!debug || s.debugEcho))
-        fprintf(stderr, "%s\n", line.c_str());
+    if (s.echo && (!debug || s.debugEcho)) {
+        if (s.echoDescriptor >= 0)
+            dprintf(s.echoDescriptor, "%s\n", line.c_str());
+        else
+            fprintf(stderr, "%s\n", line.c_str());
+    }
     s.lines.push_back(std::move(line));
     if (s.lines.size() > kMaxKept)
         s.lines.pop_front();
@@ -139,6 +144,12 @@ void setLogEcho(bool echo) {
     LogState& s = state();
     std::lock_guard<std::mutex> lock(s.mutex);
     s.echo = echo;
+}
+
+void setLogEchoDescriptor(int descriptor) {
+    LogState& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    s.echoDescriptor = descriptor;
 }
 
 void setLogDebugEcho(bool echo) {

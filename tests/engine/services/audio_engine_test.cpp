@@ -266,6 +266,41 @@ TEST_P(AudioEngineTest, RepeatsWithinAFrameSoundAsOne) {
     EXPECT_EQ(linesWith("sound as one"), 1) << "said once, not once a frame";
 }
 
+// The device opened on a thread of its own while the game starts: what is asked meanwhile ends as it
+// would have with the device opened at once, whichever comes first, the device or the calls.
+TEST_P(AudioEngineTest, WhatIsAskedWhileTheDeviceOpensIsTakenUpWhenItArrives) {
+    const bool silent = GetParam() != Mode::DummyDevice;
+    audio.openInBackground();
+    audio.setBackgroundMusicVolume(0.25f);
+    EXPECT_TRUE(audio.preloadEffect("hit.wav"));
+    audio.preloadEffect("broken.wav");
+    audio.preloadBackgroundMusic("broken.wav");
+    EXPECT_TRUE(audio.playBackgroundMusic("tune.wav", true));
+    audio.pauseBackgroundMusic();
+    EXPECT_GT(audio.playEffect("boom.wav"), 0);
+    EXPECT_EQ(audio.isSilent(), silent); // waits for the device
+    audio.beginFrame();
+    EXPECT_TRUE(audio.isEffectPreloaded("hit.wav"));
+    EXPECT_EQ(audio.isEffectPreloaded("broken.wav"), silent); // only a device decodes
+    EXPECT_EQ(audio.getCurrentMusic(), "tune.wav");
+    EXPECT_TRUE(audio.isBackgroundMusicPaused());
+    audio.resumeBackgroundMusic();
+    EXPECT_TRUE(audio.isBackgroundMusicPlaying()); // with the device: it plays the tune
+    EXPECT_EQ(audio.getTimesPlayed("boom.wav"), 1);
+    EXPECT_EQ(audio.getBackgroundMusicVolume(), 0.25f);
+    EXPECT_EQ(linesWith("broken.wav"), silent ? 0 : 2); // the effect and the music, once each
+    EXPECT_EQ(linesWith("audio: no device, running silent"), silent ? 1 : 0);
+}
+
+TEST_P(AudioEngineTest, EndingWhileTheDeviceOpensWaitsForIt) {
+    audio.openInBackground();
+    audio.playBackgroundMusic("tune.wav", true);
+    audio.end();
+    EXPECT_EQ(audio.getCurrentMusic(), "");
+    EXPECT_FALSE(audio.isBackgroundMusicPlaying());
+    EXPECT_EQ(audio.isSilent(), GetParam() != Mode::DummyDevice); // opened again, at once
+}
+
 INSTANTIATE_TEST_SUITE_P(Modes, AudioEngineTest,
                          ::testing::Values(Mode::DummyDevice, Mode::ForcedOff, Mode::NoDriver),
                          [](const auto& info) {

@@ -33,6 +33,26 @@ TEST(StderrCapture, ProbeLinesGoToTheDebugLogNotTheTerminal) {
     EXPECT_EQ(kept[1], "audio probe: second line without an end");
 }
 
+// The probe runs on a thread of its own while the game starts: the game's log lines of that time are
+// not the probe's and still reach stderr.
+TEST(StderrCapture, TheLogsOwnLinesStillReachStderr) {
+    eng::setLogDebugEcho(false);
+    eng::clearLogLines();
+    testing::internal::CaptureStderr();
+    {
+        eng::StderrCapture quiet;
+        eng::log("game: a line of the game");
+        writeRaw("a line of the sound library\n");
+    }
+    const std::string err = testing::internal::GetCapturedStderr();
+
+    EXPECT_EQ(err, "game: a line of the game\n");
+    const std::vector<std::string> kept = eng::logLines();
+    ASSERT_EQ(kept.size(), 2u);
+    EXPECT_EQ(kept[0], "game: a line of the game");
+    EXPECT_EQ(kept[1], "audio probe: a line of the sound library");
+}
+
 TEST(StderrCapture, QuietProbeLeavesNoLine) {
     eng::clearLogLines();
     { eng::StderrCapture quiet; }

@@ -3,6 +3,7 @@
 
 #include "core/SceneIds.h"
 #include "core/StateDump.h"
+#include "engine/log.h"
 #include "game/screens/screen_test_support.h"
 
 namespace {
@@ -45,6 +46,13 @@ TEST_F(ScreenDumpTest, ListsTheVisibleButtonsWithTheirRectanglesAndTheScreensSta
     for (int i = 0; i < 8; ++i)
         EXPECT_EQ(stages[i].asBool(), i <= 2) << i;
     EXPECT_FALSE(dump["screenState"].isMember("curSel"));
+}
+
+TEST_F(ScreenDumpTest, AFileThatCannotBeWrittenIsNamedEscapedInOneLine) {
+    eng::clearLogLines();
+    EXPECT_FALSE(StateDump::writeFile("/nonexistent-folder/dump\n\x1b[2J.json"));
+    ASSERT_EQ(eng::logLines().size(), 1u);
+    EXPECT_EQ(eng::logLines()[0], "StateDump: cannot write \"/nonexistent-folder/dump\\n\\x1b[2J.json\"");
 }
 
 } // namespace

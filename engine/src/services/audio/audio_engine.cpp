@@ -26,13 +26,19 @@ AudioEngine::AudioEngine() = default;
 
 AudioEngine::~AudioEngine() = default;
 
+namespace {
+bool forcedOff() {
+    const char* setting = std::getenv("TD_AUDIO");
+    return setting && std::strcmp(setting, "off") == 0;
+}
+} // namespace
+
 bool AudioEngine::start() {
     if (started_)
         return device_ != nullptr;
     started_ = true;
     std::string whyNot;
-    const char* setting = std::getenv("TD_AUDIO");
-    if (setting && std::strcmp(setting, "off") == 0)
+    if (forcedOff())
         whyNot = "TD_AUDIO=off";
     else
         device_ = AudioDevice::open(whyNot);
@@ -45,7 +51,67 @@ bool AudioEngine::start() {
     return true;
 }
 
+void AudioEngine::openInBackground() {
+    if (started_)
+        return;
+    if (forcedOff()) {
+        start();
+        return;
+    }
+    started_ = true;
+    openerDone_.store(false);
+    opener_ = std::thread([this] {
+        opened_ = AudioDevice::open(openerWhyNot_);
+        openerDone_.store(true, std::memory_order_release);
+    });
+}
+
+void AudioEngine::takeUpOpenedDevice(bool wait) {
+    if (!opener_.joinable() || (!wait && !openerDone_.load(std::memory_order_acquire)))
+        return;
+    opener_.join();
+    device_ = std::move(opened_);
+    std::vector<std::string> music = std::move(musicToLoad_), effects = std::move(effectsToLoad_);
+    std::vector<std::pair<std::string, bool>> plays = std::move(effectsToPlay_);
+    musicToLoad_.clear(), effectsToLoad_.clear(), effectsToPlay_.clear();
+    if (!device_) {
+        logDebug("audio: no device, running silent: %s", printable(openerWhyNot_).c_str());
+        return;
+    }
+    device_->setMusicVolume(musicVolume_);
+    device_->setEffectsVolume(effectsVolume_);
+    for (const std::string& file : music)
+        device_->loadMusic(file);
+    for (const std::string& file : effects) {
+        if (!device_->loadEffect(file))
+            preloadedEffects_.erase(file);
+    }
+    if (musicState_ != MusicState::Stopped) {
+        if (!device_->playMusic(musicFile_, musicLoops_)) {
+            musicState_ = MusicState::Stopped;
+            currentMusic_.clear();
+        } else if (musicState_ == MusicState::Paused) {
+            device_->pauseMusic();
+        }
+    }
+    for (const auto& [file, loop] : plays)
+        device_->playEffect(file, loop);
+    if (effectsPaused_)
+        device_->pauseEffects();
+}
+
+bool AudioEngine::deviceOnItsWay() {
+    takeUpOpenedDevice(false);
+    return opener_.joinable();
+}
+
+void AudioEngine::beginFrame() {
+    ++frame_;
+    takeUpOpenedDevice(false);
+}
+
 bool AudioEngine::isSilent() {
+    takeUpOpenedDevice(true);
     return !start();
 }
 
@@ -69,7 +135,11 @@ std::string AudioEngine::resolve(const std::string& path, const char* what) {
 bool AudioEngine::preloadBackgroundMusic(const std::string& path) {
     start();
     const std::string file = resolve(path, "music");
-    if (file.empty() || (device_ && !device_->loadMusic(file)))
+    if (file.empty())
+        return false;
+    if (deviceOnItsWay())
+        musicToLoad_.push_back(file);
+    else if (device_ && !device_->loadMusic(file))
         return false;
     return true;
 }
@@ -77,8 +147,10 @@ bool AudioEngine::preloadBackgroundMusic(const std::string& path) {
 bool AudioEngine::playBackgroundMusic(const std::string& path, bool loop) {
     start();
     const std::string file = resolve(path, "music");
-    if (file.empty() || (device_ && !device_->playMusic(file, loop)))
+    if (file.empty() || (!deviceOnItsWay() && device_ && !device_->playMusic(file, loop)))
         return false;
+    musicFile_ = file;
+    musicLoops_ = loop;
     currentMusic_ = path;
     musicState_ = MusicState::Playing;
     return true;
@@ -121,7 +193,11 @@ void AudioEngine::setBackgroundMusicVolume(float volume) {
 bool AudioEngine::preloadEffect(const std::string& path) {
     start();
     const std::string file = resolve(path, "effect");
-    if (file.empty() || (device_ && !device_->loadEffect(file)))
+    if (file.empty())
+        return false;
+    if (deviceOnItsWay())
+        effectsToLoad_.push_back(file);
+    else if (device_ && !device_->loadEffect(file))
         return false;
     preloadedEffects_.insert(file);
     return true;
@@ -131,6 +207,7 @@ void AudioEngine::unloadEffect(const std::string& path) {
     const std::string file = FileUtils::instance().fullPathForFilename(path);
     if (device_)
         device_->unloadEffect(file);
+    std::erase(effectsToLoad_, file);
     preloadedEffects_.erase(file);
 }
 
@@ -151,8 +228,15 @@ int AudioEngine::playEffect(const std::string& path, bool loop) {
         }
         return ++effectsPlayed_;
     }
-    if (device_ && !device_->playEffect(file, loop))
+    if (deviceOnItsWay()) {
+        // Played when the device arrives (within the first frames): a few at most, the newest kept.
+        constexpr size_t kKept = 32;
+        if (effectsToPlay_.size() == kKept)
+            effectsToPlay_.erase(effectsToPlay_.begin());
+        effectsToPlay_.emplace_back(file, loop);
+    } else if (device_ && !device_->playEffect(file, loop)) {
         return -1;
+    }
     started = frame_ + 1;
     ++playsByName_[path];
     preloadedEffects_.insert(file); // played effects stay decoded, as preloaded ones do
@@ -183,6 +267,7 @@ void AudioEngine::resumeAllEffects() {
 void AudioEngine::stopAllEffects() {
     if (device_)
         device_->stopEffects();
+    effectsToPlay_.clear();
     effectsPaused_ = false;
 }
 
@@ -197,6 +282,7 @@ bool AudioEngine::isEffectPreloaded(const std::string& path) const {
 }
 
 void AudioEngine::endAtExit() {
+    takeUpOpenedDevice(true);
     if (device_) {
         device_->silence();
         g_parkedDevice = device_.release();
@@ -205,7 +291,9 @@ void AudioEngine::endAtExit() {
 }
 
 void AudioEngine::end() {
+    takeUpOpenedDevice(true);
     device_.reset();
+    musicFile_.clear();
     started_ = false;
     musicState_ = MusicState::Stopped;
     currentMusic_.clear();

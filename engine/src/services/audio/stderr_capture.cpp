@@ -18,7 +18,11 @@ StderrCapture::StderrCapture() {
     if (!held_)
         return;
     savedFd_ = dup(STDERR_FILENO);
+    // The log's own lines (of any thread) keep going to the stderr from before.
+    if (savedFd_ >= 0)
+        setLogEchoDescriptor(savedFd_);
     if (savedFd_ < 0 || dup2(fileno(held_), STDERR_FILENO) < 0) {
+        setLogEchoDescriptor(-1);
         if (savedFd_ >= 0)
             close(savedFd_);
         savedFd_ = -1;
@@ -32,6 +36,7 @@ StderrCapture::~StderrCapture() {
         return;
     std::fflush(stderr);
     dup2(savedFd_, STDERR_FILENO);
+    setLogEchoDescriptor(-1);
     close(savedFd_);
     std::rewind(held_);
     std::string line;
