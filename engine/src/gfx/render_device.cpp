@@ -106,7 +106,8 @@ bool RenderDevice::saveScreenshot(const std::string& path) {
     SDL_Surface* surface =
         SDL_CreateRGBSurfaceWithFormatFrom(rgba.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA32);
     if (!surface) {
-        log("render: screenshot \"%s\": %s", printable(path, 4096).c_str(), SDL_GetError());
+        log("render: screenshot \"%s\": %s", printable(path, 4096).c_str(),
+            printable(SDL_GetError(), 4096).c_str());
         return false;
     }
     PngFile file;
@@ -137,7 +138,7 @@ bool RenderDevice::saveScreenshot(const std::string& path) {
     }
     if (!encoded) {
         log("render: screenshot \"%s\" could not be written: %s", printable(path, 4096).c_str(),
-            rw ? IMG_GetError() : SDL_GetError());
+            printable(rw ? IMG_GetError() : SDL_GetError(), 4096).c_str());
         return false;
     }
     return true;

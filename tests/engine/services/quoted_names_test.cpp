@@ -19,6 +19,7 @@
 #include "engine/node_loader_library.h"
 #include "engine/plist.h"
 #include "engine/pvr.h"
+#include "engine/render_device.h"
 #include "engine/scene_reader.h"
 #include "engine/settings_store.h"
 #include "engine/sprite_frame_cache.h"
@@ -122,6 +123,11 @@ TEST_F(QuotedNamesTest, OutsideTextReachesTheLogEscaped) {
         {"a store's path", [this] { eng::SettingsStore().open((dir_ / kHostile / "store.db").string()); }},
         {"a package", [this] { eng::net::extractZip((dir_ / kHostile).string(), (dir_ / "out").string()); }},
         {"a sound", [] { eng::AudioEngine::instance().playEffect(kHostile); }},
+        {"a screenshot",
+         [this] {
+             if (auto device = eng::RenderDevice::createHeadless(8, 8))
+                 device->saveScreenshot((dir_ / "no-such-folder" / kHostile).string());
+         }},
     };
     for (const auto& c : cases) {
         eng::clearLogLines();

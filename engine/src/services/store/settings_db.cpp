@@ -394,7 +394,7 @@ bool SettingsDb::integrityOk() {
     if (rc == SQLITE_OK && result == "ok")
         return true;
     log("settings: integrity check of %s failed: %s", printable(path_, 4096).c_str(),
-        rc == SQLITE_OK ? result.c_str() : sqlite3_errstr(rc));
+        printable(rc == SQLITE_OK ? result : std::string(sqlite3_errstr(rc))).c_str());
     return false;
 }
 
