@@ -107,6 +107,8 @@ void GameLayer::updateMonster() {
     context.stage = world_.stage;
     context.pictureWidth = main ? main->getContentSize().width : 0;
     context.lives = &GameValue::shareGameValue()->life;
+    static battlemodel::BattleGrid grid; // its lists keep their room from tick to tick
+    context.grid = &grid;
     battlemodel::tickUnits(list, context, view);
 }
 

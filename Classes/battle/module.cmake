@@ -8,6 +8,7 @@ list(APPEND GAME_SOURCES
   Classes/battle/model/BattleUnits.cpp
   Classes/battle/model/BattlePrices.cpp
   Classes/battle/model/BattleStep.cpp
+  Classes/battle/model/BattleGrid.cpp
   Classes/battle/model/ShotFlight.cpp
   Classes/battle/model/ShotHits.cpp
   Classes/battle/BattleScenes.cpp
@@ -44,5 +45,5 @@ list(APPEND GAME_SOURCES
 # The battle's model (plain C++, nothing of the 2D layer): its test binary builds it alone.
 set(BATTLE_MODEL_SOURCES Classes/battle/model/BattleTables.cpp Classes/battle/model/BattleRandom.cpp
   Classes/battle/model/BattleWaves.cpp Classes/battle/model/BattlePath.cpp Classes/battle/model/BattleUnits.cpp
-  Classes/battle/model/BattlePrices.cpp Classes/battle/model/BattleStep.cpp
+  Classes/battle/model/BattlePrices.cpp Classes/battle/model/BattleStep.cpp Classes/battle/model/BattleGrid.cpp
   Classes/battle/model/ShotFlight.cpp Classes/battle/model/ShotHits.cpp)

@@ -263,7 +263,8 @@ void step(BattleWorld& world, const BattleSetup& setup, BattleEvents& events) {
     spawn(world, setup, events);
     UnitVector units{world.units};
     StepOut out{world, setup, events};
-    const UnitPassContext context{world.stage, setup.pictureWidth, &world.lives};
+    static BattleGrid grid; // its lists keep their room from tick to tick
+    const UnitPassContext context{world.stage, setup.pictureWidth, &world.lives, &grid};
     tickUnits(units, context, out);
     shotPass(world, setup, events);
     decide(world, events);

@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "battle/model/BattleGrid.h"
 #include "battle/model/BattlePath.h"
 #include "battle/model/BattleUnits.h"
 #include "battle/model/ShotHits.h"
@@ -35,6 +36,7 @@ struct UnitPassContext {
     int stage = 0;
     float pictureWidth = 0;
     int* lives = nullptr;
+    BattleGrid* grid = nullptr; // where the enemies stand, for the towers' targets (none: every unit)
 };
 
 // The unit of `id` in the list, or null.
@@ -48,25 +50,45 @@ template <typename Units> BattleUnit* findUnit(Units& units, int id) {
 // The first enemy alive in reach, in unit order, for shot `n` of the tower's volley (the lightning
 // tower's second and third shots each take one not taken yet; every other tower has one shot). Sets the
 // target of that shot; false when there is none.
+// Whether `m` may be the target of shot `n`.
+inline bool canTarget(const BattleUnit& tower, const BattleUnit& m, int n) {
+    if (m.isTower || !m.isAlive || !rules::inReach(tower.pos, m.pos, tower.range))
+        return false;
+    if (tower.kind != kChainTower || n == 0)
+        return true;
+    if (n == 1)
+        return m.mId != tower.targetId;
+    return n == 2 && m.mId != tower.targetId && m.mId != tower.targetId2;
+}
+
+inline void setTarget(BattleUnit& tower, const BattleUnit& m, int n) {
+    (tower.kind != kChainTower || n == 0 ? tower.targetId
+     : n == 1                            ? tower.targetId2
+                                         : tower.targetId3) = m.mId;
+}
+
 template <typename Units> bool chooseTarget(Units& units, BattleUnit& tower, int n) {
     for (size_t i = 0; i < units.size(); ++i) {
-        const BattleUnit& m = units.unit(i);
-        if (m.isTower || !m.isAlive || !rules::inReach(tower.pos, m.pos, tower.range))
-            continue;
-        if (tower.kind != kChainTower || n == 0) {
-            tower.targetId = m.mId;
-            return true;
-        }
-        if (n == 1 && m.mId != tower.targetId) {
-            tower.targetId2 = m.mId;
-            return true;
-        }
-        if (n == 2 && m.mId != tower.targetId && m.mId != tower.targetId2) {
-            tower.targetId3 = m.mId;
+        if (canTarget(tower, units.unit(i), n)) {
+            setTarget(tower, units.unit(i), n);
             return true;
         }
     }
     return false;
+}
+
+// The same choice among the enemies `grid` finds around the tower: the first in unit order, the same.
+template <typename Units> bool chooseTarget(Units& units, BattleUnit& tower, int n, BattleGrid* grid) {
+    if (!grid)
+        return chooseTarget(units, tower, n);
+    if (!grid->fits(units))
+        grid->build(units);
+    const size_t first = grid->firstAround(tower.pos, static_cast<float>(tower.range),
+                                           [&](size_t i) { return canTarget(tower, units.unit(i), n); });
+    if (first == SIZE_MAX)
+        return false;
+    setTarget(tower, units.unit(first), n);
+    return true;
 }
 
 // The turret's bearing towards the target's middle (the arrow and the lightning towers turn).
@@ -84,12 +106,13 @@ template <typename Units, typename Out> void turnTurret(Units& units, BattleUnit
 }
 
 // The volley at the end of the attack cycle; then the tower stands again.
-template <typename Units, typename Out> void fireVolley(Units& units, BattleUnit& tower, Out& out) {
+template <typename Units, typename Out>
+void fireVolley(Units& units, BattleUnit& tower, Out& out, BattleGrid* grid = nullptr) {
     const int shots = tower.kind == kChainTower ? tower.level : 1;
     out.volley(tower);
     for (int k = 0; k < shots; ++k) {
         if (k > 0)
-            chooseTarget(units, tower, k);
+            chooseTarget(units, tower, k, grid);
         BattleUnit* target = findUnit(units, k == 0   ? tower.targetId
                                              : k == 1 ? tower.targetId2
                                                       : tower.targetId3);
@@ -104,8 +127,9 @@ template <typename Units, typename Out> void fireVolley(Units& units, BattleUnit
 
 // A unit standing (or running) at the end of its cycle: a tower with an enemy in reach attacks, every
 // other unit starts its cycle again.
-template <typename Units, typename Out> void endStandCycle(Units& units, BattleUnit& u, Out& out) {
-    if (u.isTower && chooseTarget(units, u, 0)) {
+template <typename Units, typename Out>
+void endStandCycle(Units& units, BattleUnit& u, Out& out, BattleGrid* grid = nullptr) {
+    if (u.isTower && chooseTarget(units, u, 0, grid)) {
         startCycle(u, 1);
         out.cycleStarted(u);
         turnTurret(units, u, out);
@@ -133,19 +157,25 @@ bool walk(Units& units, size_t i, const UnitPassContext& context, Out& out) {
 
 template <typename Units, typename Out>
 void tickUnits(Units& units, const UnitPassContext& context, Out& out) {
+    if (context.grid)
+        context.grid->build(units);
     for (size_t i = 0; i < units.size();) {
         BattleUnit& u = units.unit(i);
         if (shots::tickSlowDown(u))
             out.slowEnded(u);
         if (u.state == 0) {
-            if (!u.isTower && walk(units, i, context, out))
-                continue; // the next unit moved up to index i
+            if (!u.isTower) {
+                if (walk(units, i, context, out))
+                    continue; // the next unit moved up to index i
+                if (context.grid)
+                    context.grid->moved(i, u.pos);
+            }
             if (u.actionDone)
-                endStandCycle(units, u, out);
+                endStandCycle(units, u, out, context.grid);
         } else if (u.state == 1) {
             turnTurret(units, u, out);
             if (u.actionDone)
-                fireVolley(units, u, out);
+                fireVolley(units, u, out, context.grid);
         }
         ++i;
     }

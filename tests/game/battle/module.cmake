@@ -32,5 +32,6 @@ set_source_files_properties(tests/game/battle/battle_play_test.cpp tests/game/ba
 set(BATTLE_MODEL_TEST_SOURCES tests/game/battle/model/battle_model_test.cpp
   tests/game/battle/model/battle_world_test.cpp
   tests/game/battle/model/battle_units_test.cpp
+  tests/game/battle/model/battle_grid_test.cpp
   tests/game/battle/model/battle_shot_test.cpp
   tests/game/battle/model/battle_step_test.cpp)
