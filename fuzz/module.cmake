@@ -33,3 +33,6 @@ target_include_directories(fuzz_promo_settings PRIVATE Classes)
 target_link_libraries(fuzz_promo_settings PRIVATE PkgConfig::JSONCPP)
 td_fuzz_target(tileset)
 td_fuzz_target(settings_store)
+td_fuzz_target(battle_snapshot Classes/state/SavedBattle.cpp Classes/battle/model/BattleSnapshotRecord.cpp
+  Classes/battle/model/BattleWaves.cpp Classes/battle/model/BattleTables.cpp)
+target_include_directories(fuzz_battle_snapshot PRIVATE Classes)

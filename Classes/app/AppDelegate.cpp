@@ -3,6 +3,7 @@
 // muted).
 #include "app/AppDelegate.h"
 
+#include "battle/BattleSnapshot.h"
 #include "battle/GameLayer.h"
 #include "core/Game.h"
 #include "engine/audio_engine.h"
@@ -15,12 +16,16 @@ AppDelegate::~AppDelegate() {
 
 bool AppDelegate::applicationDidFinishLaunching() {
     GameLayer::installSpeedControl();
+    battlesnapshot::install();
     Game::shareGame();
     return true;
 }
 
 void AppDelegate::applicationDidEnterBackground() {
     eng::Director::instance().stopAnimation();
+    // The phone may end the game now without a word: the battle in progress is kept as it stands.
+    if (const GameLayer* battle = GameLayer::current())
+        battlesnapshot::write(*battle, "the background");
     if (GameValue::shareGameValue()->soundOn)
         eng::AudioEngine::instance().pauseBackgroundMusic();
 }

@@ -4,10 +4,12 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 
 #include "battle/BattleGlobals.h"
 #include "battle/BattleReport.h"
 #include "battle/BattleRules.h"
+#include "battle/BattleSnapshot.h"
 #include "battle/BattleTags.h"
 #include "battle/Bullet.h"
 #include "battle/Monster.h"
@@ -29,6 +31,7 @@
 #include "engine/sprite_frame_cache.h"
 #include "engine/visible_rect.h"
 #include "state/GameValue.h"
+#include "state/SavedBattle.h"
 
 namespace {
 GameLayer* g_current = nullptr;
@@ -93,6 +96,7 @@ GameLayer::~GameLayer() {
         g_lastState = state_;
         g_current = nullptr;
         StateDump::setSection("battle", nullptr);
+        SavedBattle::setKeeper(nullptr);
     }
 }
 
@@ -119,6 +123,14 @@ void GameLayer::onNodeLoaded(eng::Node*, eng::NodeLoader*) {
 
 void GameLayer::setupStage() {
     GameValue* value = GameValue::shareGameValue();
+    // The stage list's resume choice: the snapshot is laid onto this battle once it is set up.
+    std::optional<BattleSnapshotRecord> resumed;
+    if (SavedBattle::takeResumeRequest())
+        resumed = battlesnapshot::load();
+    if (resumed) {
+        value->curStage = resumed->stage;
+        value->curMode = resumed->mapSet;
+    }
     world_ = BattleWorld{};
     g_current = this;
     released_ = false;
@@ -150,6 +162,23 @@ void GameLayer::setupStage() {
     TowerUndo::attach(this);
     WavePlanPanel::attach(this);
     BattleReport::attach(this);
+    keepSnapshotWithProgress();
+    if (resumed)
+        battlesnapshot::restore(*this, *resumed);
+    else
+        SavedBattle::drop(); // another battle started: the one saved is given up
+}
+
+// Every save of the progress while this battle runs keeps its snapshot beside the coins (the shop's
+// purchases among them), in the same transaction; once the battle has ended or is being left, the save of
+// its result deletes it.
+void GameLayer::keepSnapshotWithProgress() {
+    SavedBattle::setKeeper([this] {
+        if (state_.isInGameEnd || released_)
+            SavedBattle::drop();
+        else
+            battlesnapshot::write(*this, "a save of the progress");
+    });
 }
 
 // The background picture replaces the scene file's placeholder, hanging from its top-left corner at the

@@ -234,6 +234,7 @@ private:
     void placeHud();
     HudNumbers hudNumbers() const;
     void startClock();
+    void keepSnapshotWithProgress();
     void startFrameClock();
     void closePopups() override;
     void hideTowerMenu();

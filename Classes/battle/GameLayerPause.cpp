@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "battle/BattleGlobals.h"
+#include "battle/BattleSnapshot.h"
 #include "battle/BattleTags.h"
 #include "battle/GameLayer.h"
 #include "core/Game.h"
@@ -99,6 +100,8 @@ bool GameLayer::pauseBattle() {
     const eng::Vec2 rest(sysParked_.x, eng::visibleRect().midY());
     sys_bg->stopAllActions();
     sys_bg->runAction(eng::EaseBounceOut::create(eng::MoveTo::create(0.5f, rest)));
+    // A paused game is often left for good: the battle is kept as it stands (paused, so it resumes so).
+    battlesnapshot::write(*this, "the pause panel's opening");
     return true;
 }
 

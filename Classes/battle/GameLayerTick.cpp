@@ -4,6 +4,7 @@
 #include "battle/BattleGlobals.h"
 #include "battle/BattleRules.h"
 #include "battle/BattleScenes.h"
+#include "battle/BattleSnapshot.h"
 #include "battle/BattleTags.h"
 #include "battle/GameLayer.h"
 #include "battle/Monster.h"
@@ -55,6 +56,9 @@ void GameLayer::updateFrame(float) {
     }
     if (state_.isInLan)
         update_Icon_Money();
+    // A wave's first enemy came this tick: the battle is kept as it stands at the tick's end.
+    if (state_.cur_bo_m == 1 && state_.create_mon_frame_cur == 0 && !state_.isInGameEnd)
+        battlesnapshot::write(*this, "the start of a wave");
 }
 
 namespace {

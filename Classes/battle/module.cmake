@@ -11,6 +11,7 @@ list(APPEND GAME_SOURCES
   Classes/battle/model/BattleGrid.cpp
   Classes/battle/model/ShotFlight.cpp
   Classes/battle/model/ShotHits.cpp
+  Classes/battle/model/BattleSnapshotRecord.cpp
   Classes/battle/BattleScenes.cpp
   Classes/battle/HitEffects.cpp
   Classes/battle/Monster.cpp
@@ -41,9 +42,11 @@ list(APPEND GAME_SOURCES
   Classes/battle/TowerUndo.cpp
   Classes/battle/WavePlanPanel.cpp
   Classes/battle/BattleReport.cpp
+  Classes/battle/BattleSnapshot.cpp
 )
 # The battle's model (plain C++, nothing of the 2D layer): its test binary builds it alone.
-set(BATTLE_MODEL_SOURCES Classes/battle/model/BattleTables.cpp Classes/battle/model/BattleRandom.cpp
+set(BATTLE_MODEL_SOURCES Classes/battle/model/BattleSnapshotRecord.cpp
+  Classes/battle/model/BattleTables.cpp Classes/battle/model/BattleRandom.cpp
   Classes/battle/model/BattleWaves.cpp Classes/battle/model/BattlePath.cpp Classes/battle/model/BattleUnits.cpp
   Classes/battle/model/BattlePrices.cpp Classes/battle/model/BattleStep.cpp Classes/battle/model/BattleGrid.cpp
   Classes/battle/model/ShotFlight.cpp Classes/battle/model/ShotHits.cpp)

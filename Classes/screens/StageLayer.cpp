@@ -2,18 +2,25 @@
 // every map set opens stage by stage as the progress climbs through it.
 #include "screens/StageLayer.h"
 
+#include <algorithm>
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "core/Game.h"
 #include "core/SceneIds.h"
+#include "engine/label.h"
 #include "engine/log.h"
+#include "engine/menu.h"
 #include "engine/sprite.h"
 #include "engine/sprite_frame_cache.h"
+#include "engine/visible_rect.h"
 #include "state/GameValue.h"
+#include "state/SavedBattle.h"
 #include "state/StageReport.h"
+#include "widgets/BannerText.h"
 #include "widgets/ReportCard.h"
 
 namespace {
@@ -90,6 +97,54 @@ void StageLayer::onNodeLoaded(eng::Node* root, eng::NodeLoader* loader) {
             showStars(but[i]);
     }
     showReport();
+    showResume();
+}
+
+void StageLayer::showResume() {
+    const std::optional<SavedBattleHeader> saved = SavedBattle::waiting();
+    if (!saved)
+        return;
+    eng::SpriteFrameCache::instance().addSpriteFramesWithFile("game/hud.plist");
+    eng::MenuItemImage* plate = eng::MenuItemImage::createWithFrames(
+        "resume_plate.png", "resume_plate_s.png", "", this, eng::handler(&StageLayer::pressResume));
+    if (!plate)
+        return;
+    plate->setHandlerName("press_resume");
+    const eng::Rect v = eng::visibleRect();
+    const eng::Size size = plate->getContentSize();
+    plate->setPosition(v.midX(), v.minY() + size.height / 2 + 2);
+    // The words right of the play disc: what it does, and which battle (map set, stage, wave).
+    const float textX = size.height + (size.width - size.height) / 2 - 8,
+                room = size.width - size.height - 12;
+    if (BannerText* title = BannerText::create(Game::getStringFromRes("resume_battle"), 30,
+                                               eng::Color3B::white(), eng::Size(room, 40))) {
+        title->setPosition(textX, size.height * 0.64f);
+        plate->addChild(title, 1, 1);
+    }
+    const std::string where =
+        Game::getStringFromRes(("mapset" + std::to_string(saved->mapSet)).c_str()) + " " +
+        std::to_string(saved->stage % kStages + 1) + "  \u00b7  " + Game::getStringFromRes("wave_plan") +
+        " " + std::to_string(std::min(saved->wave, saved->waves)) + "/" + std::to_string(saved->waves);
+    if (eng::Label* line = eng::Label::create(where, "DejaVu Sans:bold", 20)) {
+        line->setPosition(textX, size.height * 0.28f);
+        plate->addChild(line, 1, 2);
+    }
+    eng::Menu* menu = eng::Menu::createWithItems({plate});
+    menu->setPosition(eng::Vec2());
+    addChild(menu, 9);
+}
+
+void StageLayer::pressResume(eng::Ref*) {
+    const std::optional<SavedBattleHeader> saved = SavedBattle::waiting();
+    if (!saved) {
+        eng::log("StageLayer: the saved battle is gone; nothing to resume");
+        return;
+    }
+    GameValue* value = GameValue::shareGameValue();
+    value->curStage = saved->stage;
+    value->curMode = saved->mapSet;
+    SavedBattle::requestResume();
+    gotoGame();
 }
 
 void StageLayer::showStars(eng::MenuItemImage* button) {

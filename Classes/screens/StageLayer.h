@@ -40,6 +40,11 @@ private:
     void showStars(eng::MenuItemImage* button);
     // The last battle's report: its card the first time the list opens after the battle, else its opener.
     void showReport();
+    // The resume choice, when a battle the game was sent away from waits in the store: a plate at the
+    // foot of the list naming its stage and wave (handler "press_resume"). Any other stage started
+    // gives that battle up.
+    void showResume();
+    void pressResume(eng::Ref* sender);
 
     eng::RefPtr<eng::MenuItemImage> but[kStages];
 };

@@ -6,6 +6,7 @@
 
 #include "engine/log.h"
 #include "engine/settings_store.h"
+#include "state/SavedBattle.h"
 
 namespace {
 GameValue g_gameValue;
@@ -82,6 +83,8 @@ void GameValue::saveGame() {
             store.setBoolForKey(magicKey(i), openMagic[i]);
         for (size_t s = 0; s < stageStars.size(); ++s)
             store.setIntegerForKey(starsKey(static_cast<int>(s)), stageStars[s]);
+        // The battle in progress beside the coins it holds (or, once it has ended, deleted with them).
+        SavedBattle::keepBeside();
     });
     if (!saved)
         eng::log("GameValue: saving the progress to %s failed",

@@ -1,5 +1,7 @@
 // A group of 7 settings sets in one transaction against the same 7 sets committed one by one, on a folder
 // of the project's disk: each commit syncs the write-ahead log, so grouping should save most of the cost.
+// Beside them, the battle snapshot of a 1,000-unit battle (and 200 shots): its size, the time to encode
+// it, and the time to encode and write it (one transaction), against the group of 7.
 #include <benchmark/benchmark.h>
 #include <sys/vfs.h>
 
@@ -11,8 +13,11 @@
 #include <string>
 #include <vector>
 
+#include "battle/model/BattleSnapshotRecord.h"
+#include "battle/model/SnapshotCodec.h"
 #include "engine/log.h"
 #include "engine/settings_store.h"
+#include "state/SavedBattle.h"
 
 namespace {
 
@@ -79,6 +84,84 @@ void BM_SevenCommits(benchmark::State& state) {
     });
 }
 
+// A busy battle: 1,000 units (towers and enemies on the path) and 200 shots, every field set.
+BattleSnapshotRecord busyBattle() {
+    BattleSnapshotRecord r;
+    r.stage = 23;
+    r.mapSet = 2;
+    r.state.need_bo = 20;
+    r.state.start_mId = 1000;
+    r.state.tick = 40000;
+    for (int i = 0; i < 1000; ++i) {
+        SavedUnit u;
+        u.unit.mId = i;
+        u.unit.isTower = i % 5 == 0;
+        u.unit.kind = u.unit.isTower ? i % 7 : 7 + i % 12;
+        u.unit.level = 1 + i % 3;
+        u.unit.hp = u.unit.maxHp = u.unit.isTower ? 0 : 300 + i;
+        u.unit.targetId = i - 1;
+        u.at = {static_cast<float>(i % 1800), static_cast<float>(i % 640)};
+        u.unit.cycleTime = 0.01f * static_cast<float>(i % 50);
+        r.units.push_back(u);
+    }
+    for (int i = 0; i < 200; ++i) {
+        SavedShot b;
+        b.shot.type = i % 9;
+        b.shot.damage = 20;
+        b.shooterId = (i * 5) % 1000;
+        b.at = {static_cast<float>(i), 300};
+        r.shots.push_back(b);
+    }
+    return r;
+}
+
+size_t g_snapshotBytes = 0;
+
+void BM_EncodeBattle1000(benchmark::State& state) {
+    const BattleSnapshotRecord r = busyBattle();
+    std::vector<double>& out = samples()["encode"];
+    out.clear();
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        std::string bytes = snapshot::encode(r);
+        benchmark::DoNotOptimize(bytes);
+        g_snapshotBytes = bytes.size();
+        out.push_back(
+            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+    }
+    state.counters["bytes"] = static_cast<double>(g_snapshotBytes);
+}
+
+void BM_WriteBattle1000(benchmark::State& state) {
+    eng::SettingsStore& store = eng::SettingsStore::instance();
+    if (!store.open(storePath("snapshot"))) {
+        state.SkipWithError("cannot open the store");
+        return;
+    }
+    SavedBattle::setBuild(battlemodel::snapshotBuild());
+    BattleSnapshotRecord r = busyBattle();
+    std::vector<double>& out = samples()["snapshot"];
+    out.clear();
+    SavedBattleHeader header;
+    header.build = SavedBattle::build();
+    header.stage = r.stage;
+    header.mapSet = r.mapSet;
+    header.waves = r.state.need_bo;
+    for (auto _ : state) {
+        r.state.tick += 1; // a new battle moment each time
+        const auto start = std::chrono::steady_clock::now();
+        if (!SavedBattle::write(header, snapshot::encode(r)))
+            state.SkipWithError("the write failed");
+        out.push_back(
+            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+    }
+    state.counters["p50_us"] = percentile(out, 0.50);
+    state.counters["p99_us"] = percentile(out, 0.99);
+    store.close();
+}
+
+BENCHMARK(BM_EncodeBattle1000)->Iterations(kIterations)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WriteBattle1000)->Iterations(kIterations)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GroupOfSeven)->Iterations(kIterations)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SevenCommits)->Iterations(kIterations)->Unit(benchmark::kMicrosecond);
 
@@ -105,5 +188,15 @@ int main(int argc, char** argv) {
     std::printf("  one transaction : p50 %9.1f us   p99 %9.1f us\n", g50, g99);
     std::printf("  7 commits       : p50 %9.1f us   p99 %9.1f us\n", s50, s99);
     std::printf("  7 commits / one transaction: p50 x%.2f   p99 x%.2f\n", s50 / g50, s99 / g99);
+    const auto& encode = samples()["encode"];
+    const auto& snap = samples()["snapshot"];
+    if (!encode.empty() && !snap.empty()) {
+        const double e50 = percentile(encode, 0.50), w50 = percentile(snap, 0.50),
+                     w99 = percentile(snap, 0.99);
+        std::printf("\nbattle snapshot, 1,000 units and 200 shots: %zu bytes\n", g_snapshotBytes);
+        std::printf("  encode            : p50 %9.1f us\n", e50);
+        std::printf("  encode and write  : p50 %9.1f us   p99 %9.1f us\n", w50, w99);
+        std::printf("  snapshot write / group of 7 sets: p50 x%.2f   p99 x%.2f\n", w50 / g50, w99 / g99);
+    }
     return 0;
 }

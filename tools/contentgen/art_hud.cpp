@@ -190,6 +190,30 @@ void triangleGlyph(cairo_t* cr, double c, double r) {
     shade(cr, palette::white, c - r, c + r, 2.5);
 }
 
+// The stage list's resume choice: a wide green plate (its words are laid over it by the list) with a play
+// disc at its left end, in the round buttons' outline and shading.
+void resumePlate(cairo_t* cr, double w, double h, bool pressed) {
+    const double dy = pressed ? 2 : 0, r = (h - 8) / 2;
+    roundedRectPath(cr, 3, 6, w - 6, h - 8, r);
+    setColor(cr, darken(palette::green, 0.45));
+    cairo_fill(cr);
+    roundedRectPath(cr, 3, 2 + dy, w - 6, h - 8, r);
+    shade(cr, pressed ? darken(palette::green, 0.15) : palette::green, 2, h - 6);
+    if (!pressed) {
+        roundedRectPath(cr, r, 8, w - 2 * r, (h - 8) * 0.28, (h - 8) * 0.14);
+        setColor(cr, palette::white, 0.3);
+        cairo_fill(cr);
+    }
+    const double c = 3 + r;
+    circlePath(cr, c, 2 + dy + r, r - 8);
+    setColor(cr, darken(palette::green, 0.35));
+    cairo_fill(cr);
+    cairo_save(cr);
+    cairo_translate(cr, 0, 2 + dy + r - c);
+    triangleGlyph(cr, c, r - 10);
+    cairo_restore(cr);
+}
+
 void doorGlyph(cairo_t* cr, double c, double r) {
     roundedRectPath(cr, c - r * 0.5, c - r * 0.6, r * 0.7, r * 1.2, 4);
     shade(cr, palette::brown, c - r * 0.6, c + r * 0.6, 2.5);
@@ -359,6 +383,7 @@ void addHudFrames(std::vector<AtlasInput>& frames) {
                 speedGlyph(cr, 68, speed);
             });
         }
+        add(frames, "resume_plate" + sfx, 400, 96, [&](cairo_t* cr) { resumePlate(cr, 400, 96, pressed); });
         add(frames, "hud_undo" + sfx, 64, 64, [&](cairo_t* cr) {
             roundButton(cr, 64, palette::purple, pressed);
             undoGlyph(cr, 64);

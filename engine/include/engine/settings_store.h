@@ -44,6 +44,10 @@ public:
     bool setBoolForKey(const std::string& key, bool value);
     bool setFloatForKey(const std::string& key, float value);
     bool removeKey(const std::string& key);
+    // Any bytes (a binary record), kept as they are; read back with getStringForKey. A value past
+    // kMaxBytesValue is refused with a log line.
+    static constexpr size_t kMaxBytesValue = 16u << 20;
+    bool setBytesForKey(const std::string& key, const std::string& bytes);
 
     // Runs `sets` as one transaction: if any set inside fails (or `sets` throws) nothing of the group is
     // kept and the result is false. A group inside a group joins the outer one.
@@ -59,7 +63,7 @@ public:
 private:
     bool ensureOpen();
     bool read(const std::string& key, std::string& out);
-    bool write(const std::string& key, const std::string& value);
+    bool write(const std::string& key, const std::string& value, bool asBytes = false);
 
     // Held through a whole group, so another thread's sets never land inside someone else's group.
     std::recursive_mutex mutex_;

@@ -99,6 +99,33 @@ TEST_F(SettingsStoreTest, DefaultsForAbsentRemovedAndUnreadableKeys) {
     EXPECT_EQ(store.getFloatForKey("junk", -1.0f), -1.0f);
 }
 
+// A binary record: every byte value, NULs and invalid UTF-8 included, comes back as written after
+// reopening; one past the cap is refused with one line, and inside a group it fails the whole group.
+TEST_F(SettingsStoreTest, BytesValuesKeepEveryByteAndHaveACap) {
+    const std::string path = file("settings.db");
+    std::string bytes;
+    for (int i = 0; i < 3 * 256; ++i)
+        bytes.push_back(static_cast<char>(i % 256));
+    {
+        SettingsStore store;
+        ASSERT_TRUE(store.open(path));
+        ASSERT_TRUE(store.setBytesForKey("record", bytes));
+        ASSERT_TRUE(store.setIntegerForKey("gold", 5));
+        EXPECT_FALSE(store.setBytesForKey("huge", std::string(SettingsStore::kMaxBytesValue + 1, 'x')));
+        EXPECT_EQ(logLinesWith("'huge' of"), 1);
+        EXPECT_FALSE(store.runTransaction([&] {
+            store.setIntegerForKey("gold", 6);
+            store.setBytesForKey("huge", std::string(SettingsStore::kMaxBytesValue + 1, 'x'));
+        }));
+    }
+    SettingsStore store;
+    ASSERT_TRUE(store.open(path));
+    EXPECT_EQ(store.getStringForKey("record"), bytes);
+    EXPECT_EQ(store.getIntegerForKey("gold"), 5);
+    EXPECT_FALSE(store.hasKey("huge"));
+    EXPECT_TRUE(store.checkIntegrity());
+}
+
 TEST_F(SettingsStoreTest, UnopenedStoreRefusesWithOneLine) {
     SettingsStore store;
     EXPECT_FALSE(store.setIntegerForKey("a", 1));

@@ -1,5 +1,6 @@
 list(APPEND GAME_TEST_SOURCES
   tests/game/battle/battle_test_support.cpp
+  tests/game/battle/battle_resume_test.cpp
   tests/game/battle/battle_rules_test.cpp
   tests/game/battle/battle_setup_test.cpp
   tests/game/battle/battle_flow_test.cpp
@@ -29,7 +30,8 @@ list(APPEND GAME_TEST_SOURCES
 set_source_files_properties(tests/game/battle/battle_play_test.cpp tests/game/battle/stage_report_test.cpp PROPERTIES COMPILE_DEFINITIONS
   "TD_GAME_BINARY=\"${CMAKE_BINARY_DIR}/bin/tower-defense\"")
 # The model's own test binary: the model's sources and the tables alone.
-set(BATTLE_MODEL_TEST_SOURCES tests/game/battle/model/battle_model_test.cpp
+set(BATTLE_MODEL_TEST_SOURCES tests/game/battle/model/snapshot_codec_test.cpp
+  tests/game/battle/model/battle_model_test.cpp
   tests/game/battle/model/battle_world_test.cpp
   tests/game/battle/model/battle_units_test.cpp
   tests/game/battle/model/battle_grid_test.cpp

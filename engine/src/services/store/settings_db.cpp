@@ -357,11 +357,14 @@ SettingsDb::Read SettingsDb::get(const std::string& key, std::string& value) {
     return result;
 }
 
-bool SettingsDb::put(const std::string& key, const std::string& value) {
+bool SettingsDb::put(const std::string& key, const std::string& value, bool asBytes) {
     if (!db_ || readOnly_) // a read-only store said so once, when it was opened
         return false;
     sqlite3_bind_text(put_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-    sqlite3_bind_text(put_, 2, value.data(), static_cast<int>(value.size()), SQLITE_STATIC);
+    if (asBytes)
+        sqlite3_bind_blob(put_, 2, value.data(), static_cast<int>(value.size()), SQLITE_STATIC);
+    else
+        sqlite3_bind_text(put_, 2, value.data(), static_cast<int>(value.size()), SQLITE_STATIC);
     return stepDone(put_, "writing '" + key + "'");
 }
 

@@ -27,7 +27,8 @@ public:
 
     enum class Read { Found, Absent, Failed };
     Read get(const std::string& key, std::string& value);
-    bool put(const std::string& key, const std::string& value);
+    // `asBytes` stores the value as a blob (any bytes, NULs included) rather than as text.
+    bool put(const std::string& key, const std::string& value, bool asBytes = false);
     bool remove(const std::string& key);
 
     bool begin();

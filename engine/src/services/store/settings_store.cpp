@@ -83,9 +83,9 @@ bool SettingsStore::read(const std::string& key, std::string& out) {
     return ensureOpen() && db_->get(key, out) == SettingsDb::Read::Found;
 }
 
-bool SettingsStore::write(const std::string& key, const std::string& value) {
+bool SettingsStore::write(const std::string& key, const std::string& value, bool asBytes) {
     std::lock_guard<std::recursive_mutex> lock(mutex_);
-    const bool ok = ensureOpen() && db_->put(key, value);
+    const bool ok = ensureOpen() && db_->put(key, value, asBytes);
     if (!ok && groupDepth_ > 0)
         groupFailed_ = true;
     return ok;
@@ -130,6 +130,18 @@ bool SettingsStore::setBoolForKey(const std::string& key, bool value) {
 
 bool SettingsStore::setFloatForKey(const std::string& key, float value) {
     return write(key, settings_text::fromFloat(value));
+}
+
+bool SettingsStore::setBytesForKey(const std::string& key, const std::string& bytes) {
+    if (bytes.size() > kMaxBytesValue) {
+        std::lock_guard<std::recursive_mutex> lock(mutex_);
+        log("settings: '%s' of %zu bytes is past the %zu a value may take; not written", key.c_str(),
+            bytes.size(), kMaxBytesValue);
+        if (groupDepth_ > 0)
+            groupFailed_ = true;
+        return false;
+    }
+    return write(key, bytes, true);
 }
 
 bool SettingsStore::removeKey(const std::string& key) {

@@ -1,0 +1,205 @@
+// The battle's snapshot: what is taken from the battle on screen, and how a fresh battle takes it back.
+#include "battle/BattleSnapshot.h"
+
+#include "battle/BattleGlobals.h"
+#include "battle/BattleTags.h"
+#include "battle/Bullet.h"
+#include "battle/GameLayer.h"
+#include "battle/HitEffects.h"
+#include "battle/Monster.h"
+#include "battle/model/SnapshotCodec.h"
+#include "core/Game.h"
+#include "engine/animation_manager.h"
+#include "engine/label.h"
+#include "engine/log.h"
+#include "engine/slider.h"
+#include "state/GameValue.h"
+#include "state/SavedBattle.h"
+
+namespace {
+constexpr const char* kSlowMarkerFile = "game/jiansuxiaoguo";
+
+BattlePoint point(eng::Vec2 v) {
+    return {v.x, v.y};
+}
+
+eng::Vec2 vec(BattlePoint p) {
+    return {p.x, p.y};
+}
+
+SavedUnit saveUnit(const Monster& m) {
+    SavedUnit s;
+    s.unit = m;
+    if (m.body) {
+        s.at = point(m.body->getPosition());
+        if (const eng::Node* turret = m.body->getChildByTag(battletag::kTurret))
+            s.turretTurn = turret->getRotation();
+    }
+    return s;
+}
+
+SavedShot saveShot(const Bullet& b) {
+    SavedShot s;
+    s.shot = b;
+    s.shooterId = b.shooterId;
+    if (b.sprite) {
+        s.at = point(b.sprite->getPosition());
+        s.turn = b.sprite->getRotation();
+    }
+    return s;
+}
+
+// An enemy's life bar, as the spawn makes it (shown while its hurt clock runs).
+void addLifeBar(GameLayer& battle, const Monster& enemy) {
+    eng::Slider* bar = eng::Slider::create("xue1.png", "xue2.png", "xue3.png");
+    if (!bar || !battle.layer_lifebar)
+        return;
+    bar->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
+    bar->setMinimumValue(0);
+    bar->setMaximumValue(static_cast<float>(enemy.maxHp));
+    bar->setValue(static_cast<float>(enemy.hp));
+    bar->setEnabled(false);
+    bar->setPosition(enemy.body->getPosition() + eng::Vec2(0, enemy.body->getContentSize().height + 20));
+    bar->setVisible(enemy.hurtFrames > 0);
+    battle.layer_lifebar->addChild(bar, 0, enemy.mId);
+}
+
+void restoreUnit(GameLayer& battle, const SavedUnit& s) {
+    Monster* m = Monster::create();
+    m->initValue(s.unit.mId, s.unit.kind, s.unit.isTower, vec(s.at));
+    if (s.unit.level > 1)
+        m->resetValue(s.unit.level); // the body of its level (the numbers are set just below)
+    static_cast<BattleUnit&>(*m) = s.unit;
+    m->body->setPosition(vec(s.at));
+    if (eng::Node* turret = m->body->getChildByTag(battletag::kTurret))
+        turret->setRotation(s.turretTurn);
+    // The body plays its cycle's animation as far on as the cycle's clock stands.
+    m->showCycle();
+    if (eng::AnimationManager* manager = m->animManager.get(); manager && s.unit.cycleTime > 0)
+        manager->update(s.unit.cycleTime);
+    if (!m->isTower && m->slowFrames > 0)
+        if (eng::Node* marker = HitEffects::instance().take(kSlowMarkerFile)) {
+            const eng::Size size = marker->getContentSize();
+            marker->setPosition(size.width / 2, size.height / 2);
+            m->body->addChild(marker, 0, battletag::kSlowMarker);
+            m->slowMarker = marker;
+        }
+    mon_Array->pushBack(m);
+    if (eng::Node* batch = battle.unitBatch())
+        batch->addChild(m->body);
+    if (!m->isTower)
+        addLifeBar(battle, *m);
+}
+
+SavedBattleHeader headerOf(const BattleSnapshotRecord& r) {
+    SavedBattleHeader h;
+    h.build = SavedBattle::build();
+    h.stage = r.stage;
+    h.mapSet = r.mapSet;
+    h.wave = r.state.cur_bo;
+    h.waves = r.state.need_bo;
+    return h;
+}
+
+void refuse(const std::string& why) {
+    eng::log("saved battle: the snapshot's battle is refused: %s; it is deleted", why.c_str());
+    SavedBattle::drop();
+}
+} // namespace
+
+namespace battlesnapshot {
+
+void install() {
+    SavedBattle::setBuild(battlemodel::snapshotBuild());
+    // At start: a snapshot this build cannot resume is refused now, not when the player asks for it.
+    (void)load();
+}
+
+BattleSnapshotRecord capture(const GameLayer& battle) {
+    const GameValue* value = GameValue::shareGameValue();
+    BattleSnapshotRecord r;
+    r.stage = value->curStage;
+    r.mapSet = value->curMode;
+    r.state = battle.state();
+    r.money = value->money;
+    r.lives = value->life;
+    r.tutorialShown = value->tutorialShown;
+    r.speed = battle.speed();
+    if (battle.main)
+        r.mainPos = point(battle.main->getPosition());
+    if (mon_Array)
+        for (const Monster* m : *mon_Array)
+            r.units.push_back(saveUnit(*m));
+    if (bullet_Array)
+        for (const Bullet* b : *bullet_Array)
+            r.shots.push_back(saveShot(*b));
+    return r;
+}
+
+bool write(const GameLayer& battle, const char* why) {
+    if (battle.state().isInGameEnd)
+        return false;
+    const BattleSnapshotRecord r = capture(battle);
+    const bool ok = SavedBattle::write(headerOf(r), snapshot::encode(r));
+    if (!ok)
+        eng::log("saved battle: the snapshot at %s was not kept", why);
+    return ok;
+}
+
+std::optional<BattleSnapshotRecord> load() {
+    std::optional<SavedBattleRecord> stored = SavedBattle::read();
+    if (!stored)
+        return std::nullopt;
+    BattleSnapshotRecord r;
+    std::string why;
+    if (!snapshot::decode(stored->payload, r, why)) {
+        refuse(why);
+        return std::nullopt;
+    }
+    why = battlemodel::checkRanges(r);
+    if (why.empty() && (r.stage != stored->header.stage || r.mapSet != stored->header.mapSet))
+        why = "its stage differs from its header's";
+    if (!why.empty()) {
+        refuse(why);
+        return std::nullopt;
+    }
+    return r;
+}
+
+void restore(GameLayer& battle, const BattleSnapshotRecord& r) {
+    GameValue* value = GameValue::shareGameValue();
+    value->money = r.money;
+    value->life = r.lives;
+    value->tutorialShown = r.tutorialShown;
+    battle.setSpeed(r.speed); // before the state: a paused battle refuses a new speed
+    battle.state() = r.state;
+    for (const SavedUnit& s : r.units)
+        restoreUnit(battle, s);
+    if (battle.main)
+        battle.main->setPosition(vec(r.mainPos));
+    // The tutorial's hint as its step shows it: the first one at the start, none while the strip is open,
+    // the second one over the strip after the first tower.
+    if (battle.sp_teach) {
+        const int step = r.state.teach_state;
+        battle.sp_teach->setVisible(step == 0 || step == 2);
+        if (step == 2 && battle.sp_lan)
+            battle.sp_teach->setPosition(battle.sp_lan->getPosition());
+        auto* text = dynamic_cast<eng::Label*>(battle.sp_teach->getChildByTag(battletag::kHintText));
+        const std::string hint = Game::getStringFromRes(step == 2 ? "teach1" : "teach0");
+        if (text && (step == 0 || step == 2) && !hint.empty())
+            text->setString(hint);
+    }
+    battle.doValue(false, battletag::kMoneyLabel);
+    battle.doValue(false, battletag::kLivesLabel);
+    battle.doValue(false, battletag::kWaveLabel);
+    // Kept while paused: the panel drops in again and the field stands still under it.
+    if (r.state.inSys) {
+        battle.state().inSys = false;
+        battle.pressSys(nullptr);
+    }
+    eng::log("saved battle: stage %d resumed at wave %d, tick %ld, %zu units (%zu shots in flight not "
+             "restored)",
+             r.stage, r.state.cur_bo, r.state.tick, r.units.size(), r.shots.size());
+}
+
+} // namespace battlesnapshot

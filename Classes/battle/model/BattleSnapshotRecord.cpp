@@ -1,0 +1,138 @@
+// The snapshot record's build mark and the ranges a decoded record must keep to.
+#include "battle/model/BattleSnapshotRecord.h"
+
+#include <cmath>
+#include <set>
+
+#include "battle/model/BattleTables.h"
+#include "battle/model/BattleWaves.h"
+#include "battle/model/SnapshotCodec.h"
+
+namespace {
+constexpr int kMostMoney = 99'999'999; // as GameValue::kMaxMoney
+constexpr int kMostLives = 40;
+constexpr int kMostSpeed = 3;
+constexpr int kMostEffectTicks = 1000; // slow-down and life-bar clocks run 40 ticks
+// The battlefield's pictures are at most a few thousand points across: a place far past them is no place
+// a unit or shot of this game stood.
+constexpr float kFarthest = 20000;
+constexpr int kMostLevel = 3;
+constexpr int kShotKinds = 9;
+constexpr int kFormatMark = 1; // bump with a change of meaning the layout does not show
+
+bool inField(BattlePoint p) {
+    return std::fabs(p.x) <= kFarthest && std::fabs(p.y) <= kFarthest;
+}
+
+std::string outOf(const std::string& what, long value) {
+    return what + " " + std::to_string(value) + " is out of range";
+}
+// The screen's values: stage, map set, coins, lives, speed, pan.
+std::string checkScreen(const BattleSnapshotRecord& r) {
+    if (r.stage < 0 || r.stage >= kStageCount)
+        return outOf("the stage", r.stage);
+    if (r.mapSet < 0 || r.mapSet > 2)
+        return outOf("the map set", r.mapSet);
+    if (r.money < 0 || r.money > kMostMoney)
+        return outOf("the coins", r.money);
+    if (r.lives < 0 || r.lives > kMostLives || r.state.livesAtStart < 0 || r.state.livesAtStart > kMostLives)
+        return outOf("the lives", r.lives);
+    if (r.speed < 1 || r.speed > kMostSpeed)
+        return outOf("the speed", r.speed);
+    if (!inField(r.mainPos))
+        return "the map's pan is out of range";
+    return {};
+}
+
+// The clock, waves and modes, for the stage's waves.
+std::string checkState(const BattleState& s, int stage) {
+    if (s.need_bo != rules::waveCount(stage))
+        return outOf("the stage's waves", s.need_bo);
+    if (s.cur_bo < 1 || s.cur_bo > s.need_bo + 1)
+        return outOf("the wave", s.cur_bo);
+    if (s.cur_bo_m < 0 || s.cur_bo_m > rules::waveSize(s.cur_bo))
+        return outOf("the wave's enemies", s.cur_bo_m);
+    if (s.create_mon_frame < 1 || s.create_mon_frame > 1000 ||
+        s.create_mon_frame_cur < rules::kWavePauseStart || s.create_mon_frame_cur > s.create_mon_frame)
+        return outOf("the spawn clock", s.create_mon_frame_cur);
+    if (s.tick < 0 || s.start_mId < 0 || s.oneh <= 0 || s.oneh > 1000 || !inField(s.start_pos))
+        return outOf("the clock", s.tick);
+    if (s.teach_state < -1 || s.teach_state > 2)
+        return outOf("the tutorial's step", s.teach_state);
+    if (s.starsWon < 0 || s.starsWon > 3)
+        return outOf("the stars", s.starsWon);
+    if (s.isInGameEnd)
+        return "the battle has ended";
+    return {};
+}
+
+// Towers have no life (0 of 0); an enemy has some, at most its full life.
+bool lifeInRange(const BattleUnit& u) {
+    if (u.level < 1 || u.level > kMostLevel || u.maxHp > 10000000 || u.state < 0 || u.state > 1)
+        return false;
+    return u.isTower ? u.maxHp >= 0 && u.hp >= 0 && u.hp <= u.maxHp
+                     : u.maxHp >= 1 && u.hp <= u.maxHp && u.hp > -1000000;
+}
+
+bool numbersInRange(const BattleUnit& u) {
+    return u.range >= 0 && u.range <= 100000 && u.attack >= 0 && u.attack <= 100000 && u.price >= 0 &&
+           u.price <= kMostMoney && u.speed >= -1000 && u.speed <= 1000 && u.bulletType >= 0 &&
+           u.bulletType < kShotKinds;
+}
+
+std::string checkUnit(const SavedUnit& su, int nextId, std::set<int>& ids, std::set<int>& towers) {
+    const BattleUnit& u = su.unit;
+    if (u.kind < 0 || u.kind >= kUnitKinds || u.isTower != (u.kind < kTowerKinds))
+        return outOf("a unit's kind", u.kind);
+    if (u.mId < 0 || u.mId >= nextId || !ids.insert(u.mId).second)
+        return outOf("a unit's id", u.mId);
+    if (!lifeInRange(u))
+        return outOf("a unit's level or life", u.level);
+    if (u.pathIndex < 0 || u.pathIndex >= kPathPoints || u.dir < 0 || u.dir > 3)
+        return outOf("a unit's way", u.pathIndex);
+    if (u.slowFrames < 0 || u.slowFrames > kMostEffectTicks || u.hurtFrames < 0 ||
+        u.hurtFrames > kMostEffectTicks)
+        return outOf("a unit's effect clock", u.slowFrames);
+    if (!numbersInRange(u))
+        return outOf("a unit's numbers", u.mId);
+    if (!inField(su.at) || !inField(u.pos) || u.cycleTime < 0 || u.cycleTime > 60 || u.standLength > 60 ||
+        u.attackLength > 60)
+        return outOf("a unit's place", u.mId);
+    if (u.isTower)
+        towers.insert(u.mId);
+    return {};
+}
+
+std::string checkShot(const SavedShot& b) {
+    if (b.shot.type < 0 || b.shot.type >= kShotKinds || b.shot.damage < -100000 || b.shot.damage > 100000)
+        return outOf("a shot's kind or hit", b.shot.type);
+    if (!inField(b.at))
+        return "a shot's place is out of range";
+    return {};
+}
+} // namespace
+
+namespace battlemodel {
+
+uint64_t snapshotBuild() {
+    return snapshot::layoutOf<BattleSnapshotRecord>() ^ static_cast<uint64_t>(kFormatMark);
+}
+
+std::string checkRanges(const BattleSnapshotRecord& r) {
+    if (std::string why = checkScreen(r); !why.empty())
+        return why;
+    if (std::string why = checkState(r.state, r.stage); !why.empty())
+        return why;
+    std::set<int> ids, towers;
+    for (const SavedUnit& su : r.units)
+        if (std::string why = checkUnit(su, r.state.start_mId, ids, towers); !why.empty())
+            return why;
+    if (r.state.cur_sel_monId != -1 && !towers.count(r.state.cur_sel_monId))
+        return outOf("the chosen tower", r.state.cur_sel_monId);
+    for (const SavedShot& b : r.shots)
+        if (std::string why = checkShot(b); !why.empty())
+            return why;
+    return {};
+}
+
+} // namespace battlemodel

@@ -1,0 +1,92 @@
+// What a battle snapshot holds: the battle's state (with its generator, clock and starting lives), every
+// unit with its rule fields, where its body stands and how far its animation has run, every shot in
+// flight, and the values the screen adds (coins, lives, speed, the map's pan, the stage and map set, the
+// tutorial's flag). Written and read by the snapshot codec through these visitors; checkRanges() refuses a
+// decoded record no battle of this game could have reached.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "battle/model/BattleShot.h"
+#include "battle/model/BattleState.h"
+#include "battle/model/BattleUnit.h"
+
+// A unit: its rule fields (with its place and its cycle's clock, which its body's animation follows), its
+// body's place and a turret's turn (degrees; the gun towers).
+struct SavedUnit {
+    BattleUnit unit;
+    BattlePoint at;
+    float turretTurn = 0;
+
+    template <typename Self, typename Visitor> static void forEachField(Self& s, Visitor&& visit) {
+        visit("unit", s.unit);
+        visit("at", s.at);
+        visit("turretTurn", s.turretTurn);
+    }
+    template <typename Visitor> void forEachField(Visitor&& visit) const { forEachField(*this, visit); }
+    template <typename Visitor> void forEachField(Visitor&& visit) { forEachField(*this, visit); }
+};
+
+// A shot in flight: its rule fields, the tower that fired it, where its sprite is and its turn. (A resume
+// does not bring shots back yet: their flight is still an action of the scene graph.)
+struct SavedShot {
+    BattleShot shot;
+    int shooterId = -1;
+    BattlePoint at;
+    BattlePoint to;
+    float flightLeft = 0;
+    float turn = 0; // the sprite's rotation
+    float animElapsed = 0;
+
+    template <typename Self, typename Visitor> static void forEachField(Self& s, Visitor&& visit) {
+        visit("shot", s.shot);
+        visit("shooterId", s.shooterId);
+        visit("at", s.at);
+        visit("to", s.to);
+        visit("flightLeft", s.flightLeft);
+        visit("turn", s.turn);
+        visit("animElapsed", s.animElapsed);
+    }
+    template <typename Visitor> void forEachField(Visitor&& visit) const { forEachField(*this, visit); }
+    template <typename Visitor> void forEachField(Visitor&& visit) { forEachField(*this, visit); }
+};
+
+struct BattleSnapshotRecord {
+    int stage = 0;
+    int mapSet = 0;
+    BattleState state;
+    int money = 0;
+    int lives = 0;
+    bool tutorialShown = false;
+    int speed = 1;
+    BattlePoint mainPos; // the map picture's top-left corner on the screen
+    std::vector<SavedUnit> units;
+    std::vector<SavedShot> shots;
+
+    template <typename Self, typename Visitor> static void forEachField(Self& s, Visitor&& visit) {
+        visit("stage", s.stage);
+        visit("mapSet", s.mapSet);
+        visit("state", s.state);
+        visit("random", s.state.random);
+        visit("tick", s.state.tick);
+        visit("livesAtStart", s.state.livesAtStart);
+        visit("starsWon", s.state.starsWon);
+        visit("money", s.money);
+        visit("lives", s.lives);
+        visit("tutorialShown", s.tutorialShown);
+        visit("speed", s.speed);
+        visit("mainPos", s.mainPos);
+        visit("units", s.units);
+        visit("shots", s.shots);
+    }
+    template <typename Visitor> void forEachField(Visitor&& visit) const { forEachField(*this, visit); }
+    template <typename Visitor> void forEachField(Visitor&& visit) { forEachField(*this, visit); }
+};
+
+namespace battlemodel {
+// The record's build mark: its layout (every field's name and kind) and the snapshot format's.
+uint64_t snapshotBuild();
+// Empty when every value is one a battle of this game reaches; else the first value out of range.
+std::string checkRanges(const BattleSnapshotRecord& record);
+} // namespace battlemodel
