@@ -3,7 +3,6 @@
 
 #include "battle/BattleGlobals.h"
 #include "battle/BattleTags.h"
-#include "battle/Bullet.h"
 #include "battle/GameLayer.h"
 #include "battle/HitEffects.h"
 #include "battle/Monster.h"
@@ -38,14 +37,13 @@ SavedUnit saveUnit(const Monster& m) {
     return s;
 }
 
-SavedShot saveShot(const Bullet& b) {
+SavedShot saveShot(const BattleShot& shot, const eng::Node* sprite) {
     SavedShot s;
-    s.shot = b;
-    s.shooterId = b.shooterId;
-    if (b.sprite) {
-        s.at = point(b.sprite->getPosition());
-        s.turn = b.sprite->getRotation();
-    }
+    s.shot = shot;
+    s.shooterId = shot.shooterId;
+    s.at = shot.position;
+    if (sprite)
+        s.turn = sprite->getRotation();
     return s;
 }
 
@@ -130,9 +128,9 @@ BattleSnapshotRecord capture(const GameLayer& battle) {
     if (mon_Array)
         for (const Monster* m : *mon_Array)
             r.units.push_back(saveUnit(*m));
-    if (bullet_Array)
-        for (const Bullet* b : *bullet_Array)
-            r.shots.push_back(saveShot(*b));
+    const std::vector<BattleShot>& shots = battle.world().shots;
+    for (size_t i = 0; i < shots.size(); ++i)
+        r.shots.push_back(saveShot(shots[i], battle.shotSprite(i)));
     return r;
 }
 
