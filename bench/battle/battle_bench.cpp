@@ -5,12 +5,14 @@
 // the pixman device (frame p50 / p99 / max), each with the process's peak resident size (run them one
 // per process: --benchmark_filter=WholeBattle/0, then /1); and the frame time of a busy battle scene
 // drawn at 960x640 by the pixman device and by SDL's software device (p50, p99) beside raw SDL drawing
-// as many sprites. The model's tick alone (BM_ModelTick) at 10, 100 and 1,000 units: time and heap
-// allocations per tick of the world stepped with no 2D layer.
+// as many sprites. Ticks and frames are also timed in the thread's own processor time (cpu_*), which a
+// loaded machine does not stretch. The model's tick alone (BM_ModelTick) at 10, 100 and 1,000 units: time and
+// heap allocations per tick of the world stepped with no 2D layer.
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
 #include <sys/resource.h>
+#include <time.h>
 
 #include <algorithm>
 #include <atomic>
@@ -128,6 +130,14 @@ double microseconds(Clock::duration d) {
     return std::chrono::duration<double, std::micro>(d).count();
 }
 
+// The calling thread's own processor time in microseconds: what the work took without the time the
+// machine gave other programs meanwhile (a loaded machine stretches the wall clock's slow ticks).
+double threadMicroseconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
+}
+
 // Units on a grid over the screen's part of the map: towers and standing enemies mixed.
 void fill(GameLayer* battle, int units) {
     GameLayer::current()->state().create_mon_frame_cur = -1000000000; // no waves: the units are fixed
@@ -154,14 +164,17 @@ void BM_BattleTick(benchmark::State& state) {
     fill(battle, units);
     for (int i = 0; i < 200; ++i) // settle: every tower has fired, effects come and go
         tick(battle);
-    std::vector<double> times;
+    std::vector<double> times, cpu;
     times.reserve(static_cast<size_t>(state.max_iterations));
+    cpu.reserve(static_cast<size_t>(state.max_iterations));
     long allocations = g_allocations.load();
     g_tickAllocations = 0;
     g_engineAllocations = 0;
     for (auto _ : state) {
         auto t0 = Clock::now();
+        const double c0 = threadMicroseconds();
         tick(battle);
+        cpu.push_back(threadMicroseconds() - c0);
         times.push_back(microseconds(Clock::now() - t0));
     }
     const double ticks = static_cast<double>(std::max<size_t>(1, times.size()));
@@ -172,6 +185,8 @@ void BM_BattleTick(benchmark::State& state) {
     state.counters["p99_us"] = percentile(times, 0.99);
     state.counters["mean_us"] = mean(times);
     state.counters["ns_per_unit"] = mean(times) * 1000.0 / units;
+    state.counters["cpu_p99_us"] = percentile(cpu, 0.99);
+    state.counters["cpu_mean_us"] = mean(cpu);
     state.counters["bullets"] = static_cast<double>(battle->world().shots.size());
 }
 // Fixed tick counts: a minute of battle for the smaller fields, fewer ticks for the big ones.
@@ -249,7 +264,7 @@ BENCHMARK(BM_ModelTick)->Unit(benchmark::kMicrosecond)->Arg(10)->Arg(100)->Arg(1
 void BM_WholeBattle(benchmark::State& state) {
     const bool drawn = state.range(0) == 1;
     long ticks = 0;
-    std::vector<double> frames;
+    std::vector<double> frames, framesCpu;
     for (auto _ : state) {
         GameLayer* battle = startBattle(23, 4000);
         if (drawn) {
@@ -266,7 +281,9 @@ void BM_WholeBattle(benchmark::State& state) {
         while (!GameLayer::current()->state().isInGameEnd && battle->ticks() < 40000) {
             if (drawn) {
                 auto t0 = Clock::now();
+                const double c0 = threadMicroseconds();
                 Java_com_kemo_cppbridge_GameRenderer_nativeRender(nullptr, nullptr);
+                framesCpu.push_back((threadMicroseconds() - c0) / 1000.0);
                 frames.push_back(microseconds(Clock::now() - t0) / 1000.0);
                 if (GameLayer::current() != battle)
                     break;
@@ -284,6 +301,7 @@ void BM_WholeBattle(benchmark::State& state) {
         state.counters["frame_p50_ms"] = percentile(frames, 0.5);
         state.counters["frame_p99_ms"] = percentile(frames, 0.99);
         state.counters["frame_max_ms"] = percentile(frames, 1.0);
+        state.counters["frame_cpu_p99_ms"] = percentile(framesCpu, 0.99);
     }
 }
 BENCHMARK(BM_WholeBattle)->Unit(benchmark::kMillisecond)->Arg(0)->Arg(1)->Iterations(1);
@@ -316,7 +334,7 @@ void BM_BattleFrame(benchmark::State& state) {
             Java_com_kemo_cppbridge_GameRenderer_nativeRender(nullptr, nullptr);
     }
     size_t quads = eng::Director::instance().getRenderQueue().getQuads().size();
-    std::vector<double> ours, raw;
+    std::vector<double> ours, raw, oursCpu;
     auto ms = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
 
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 960, 640, 32, SDL_PIXELFORMAT_RGBA32);
@@ -328,7 +346,9 @@ void BM_BattleFrame(benchmark::State& state) {
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     for (auto _ : state) {
         auto t0 = Clock::now();
+        const double c0 = threadMicroseconds();
         Java_com_kemo_cppbridge_GameRenderer_nativeRender(nullptr, nullptr);
+        oursCpu.push_back((threadMicroseconds() - c0) / 1000.0);
         auto t1 = Clock::now();
         SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
         SDL_RenderClear(renderer);
@@ -349,6 +369,8 @@ void BM_BattleFrame(benchmark::State& state) {
     state.counters["game_p50_ms"] = percentile(ours, 0.5);
     state.counters["game_p99_ms"] = percentile(ours, 0.99);
     state.counters["game_max_ms"] = percentile(ours, 1.0);
+    state.counters["game_cpu_p50_ms"] = percentile(oursCpu, 0.5);
+    state.counters["game_cpu_p99_ms"] = percentile(oursCpu, 0.99);
     state.counters["sdl_p50_ms"] = percentile(raw, 0.5);
     state.counters["sdl_p99_ms"] = percentile(raw, 0.99);
     state.counters["p50_ratio"] = percentile(ours, 0.5) / std::max(1e-9, percentile(raw, 0.5));
