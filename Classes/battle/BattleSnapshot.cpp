@@ -1,7 +1,10 @@
 // The battle's snapshot: what is taken from the battle on screen, and how a fresh battle takes it back.
 #include "battle/BattleSnapshot.h"
 
+#include <algorithm>
+
 #include "battle/BattleGlobals.h"
+#include "battle/BattleScenes.h"
 #include "battle/BattleTags.h"
 #include "battle/GameLayer.h"
 #include "battle/HitEffects.h"
@@ -9,8 +12,10 @@
 #include "battle/model/SnapshotCodec.h"
 #include "core/Game.h"
 #include "engine/animation_manager.h"
+#include "engine/director.h"
 #include "engine/label.h"
 #include "engine/log.h"
+#include "engine/scheduler.h"
 #include "engine/slider.h"
 #include "state/GameValue.h"
 #include "state/SavedBattle.h"
@@ -40,8 +45,6 @@ SavedUnit saveUnit(const Monster& m) {
 SavedShot saveShot(const BattleShot& shot, const eng::Node* sprite) {
     SavedShot s;
     s.shot = shot;
-    s.shooterId = shot.shooterId;
-    s.at = shot.position;
     if (sprite)
         s.turn = sprite->getRotation();
     return s;
@@ -89,6 +92,21 @@ void restoreUnit(GameLayer& battle, const SavedUnit& s) {
         addLifeBar(battle, *m);
 }
 
+// A shot back in flight: its look for its kind (and its tower's level), its record as saved, its sprite
+// where the record says and turned as it was; an area effect's animation as far on as its clock.
+void restoreShot(GameLayer& battle, const SavedShot& s) {
+    const size_t index = battle.showShot(s.shot, battle.getMonsterById(s.shot.shooterId));
+    if (eng::Node* sprite = battle.shotSprite(index)) {
+        sprite->setRotation(s.turn);
+        if (eng::AnimationManager* manager = animationOf(sprite); manager && s.shot.elapsed > 0)
+            manager->update(s.shot.elapsed);
+    }
+}
+
+eng::Scheduler& scheduler() {
+    return eng::Director::instance().getScheduler();
+}
+
 SavedBattleHeader headerOf(const BattleSnapshotRecord& r) {
     SavedBattleHeader h;
     h.build = SavedBattle::build();
@@ -125,6 +143,7 @@ BattleSnapshotRecord capture(const GameLayer& battle) {
     r.speed = battle.speed();
     if (battle.main)
         r.mainPos = point(battle.main->getPosition());
+    r.tickPhase = std::max(0.0, scheduler().getPhase(&battle, eng::handler(&GameLayer::updateFrame)));
     if (mon_Array)
         for (const Monster* m : *mon_Array)
             r.units.push_back(saveUnit(*m));
@@ -173,6 +192,10 @@ void restore(GameLayer& battle, const BattleSnapshotRecord& r) {
     battle.state() = r.state;
     for (const SavedUnit& s : r.units)
         restoreUnit(battle, s);
+    for (const SavedShot& s : r.shots)
+        restoreShot(battle, s);
+    // The next tick comes when it would have: the clock stands where it stood between two ticks.
+    scheduler().setPhase(&battle, eng::handler(&GameLayer::updateFrame), r.tickPhase);
     if (battle.main)
         battle.main->setPosition(vec(r.mainPos));
     // The tutorial's hint as its step shows it: the first one at the start, none while the strip is open,
@@ -195,9 +218,8 @@ void restore(GameLayer& battle, const BattleSnapshotRecord& r) {
         battle.state().inSys = false;
         battle.pressSys(nullptr);
     }
-    eng::log("saved battle: stage %d resumed at wave %d, tick %ld, %zu units (%zu shots in flight not "
-             "restored)",
-             r.stage, r.state.cur_bo, r.state.tick, r.units.size(), r.shots.size());
+    eng::log("saved battle: stage %d resumed at wave %d, tick %ld, with %zu units and %zu shots", r.stage,
+             r.state.cur_bo, r.state.tick, r.units.size(), r.shots.size());
 }
 
 } // namespace battlesnapshot

@@ -135,9 +135,12 @@ public:
     void removeMonster(Monster* unit);
     // Shots (their records are world().shots, their looks in the bullet batch, index for index): one of
     // `kind` fired by `shooter` at `target` (either may be null) with `damage`; an area effect as
-    // `effect` has it (kind, place, damage, shooter); the one at `index` gone. The new shot's index.
+    // `effect` has it (kind, place, damage, shooter); a shot as its record has it, shown with the look
+    // of its kind (a projectile's frame by `shooter`'s level); the one at `index` gone. The new shot's
+    // index.
     size_t fire(int kind, Monster* shooter, Monster* target, int damage);
     size_t placeEffect(const BattleShot& effect);
+    size_t showShot(const BattleShot& shot, const Monster* shooter);
     void removeShot(size_t index);
     // The sprite that shows shot `index`.
     eng::Node* shotSprite(size_t index) const;

@@ -246,10 +246,14 @@ size_t GameLayer::fire(int kind, Monster* shooter, Monster* target, int damage) 
 }
 
 size_t GameLayer::placeEffect(const BattleShot& effect) {
+    return showShot(effect, nullptr);
+}
+
+size_t GameLayer::showShot(const BattleShot& shot, const Monster* shooter) {
     Bullet look;
-    look.initValue(effect.type, 1, nullptr, nullptr, 0);
-    look.follow(effect);
-    return addShot(effect, std::move(look));
+    look.initValue(shot.type, 1, shooter, nullptr, 0);
+    look.follow(shot);
+    return addShot(shot, std::move(look));
 }
 
 void GameLayer::removeShot(size_t index) {
