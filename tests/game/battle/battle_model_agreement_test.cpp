@@ -7,7 +7,6 @@
 #include <string>
 
 #include "battle/BattleGlobals.h"
-#include "battle/Bullet.h"
 #include "battle/GameLayer.h"
 #include "battle/Monster.h"
 #include "battle/model/BattleStep.h"
@@ -42,8 +41,8 @@ std::string ofGame(GameLayer* battle) {
     std::ostringstream units, shots;
     for (const Monster* m : *mon_Array)
         unitLine(units, *m);
-    for (const Bullet* b : *bullet_Array)
-        shotLine(shots, *b);
+    for (const BattleShot& b : battle->world().shots)
+        shotLine(shots, b);
     const GameValue* value = GameValue::shareGameValue();
     return describe(battle->state(), value->money, value->life, units.str(), shots.str());
 }
