@@ -39,6 +39,10 @@ std::unique_ptr<AudioDevice> AudioDevice::open(std::string& whyNot) {
     return std::unique_ptr<AudioDevice>(new AudioDevice());
 }
 
+void AudioDevice::endOfOpeningThread() {
+    SDL_TLSCleanup();
+}
+
 void AudioDevice::silence() {
     Mix_HaltMusic();
     Mix_HaltChannel(-1);

@@ -23,6 +23,9 @@ class AudioDevice {
 public:
     // Null (and the reason in `whyNot`) when SDL has no audio device to give.
     static std::unique_ptr<AudioDevice> open(std::string& whyNot);
+    // Called last on a thread of our own that opened the device: frees what SDL keeps for the thread
+    // (its error text), which SDL frees by itself only for threads it started.
+    static void endOfOpeningThread();
     ~AudioDevice();
     AudioDevice(const AudioDevice&) = delete;
     AudioDevice& operator=(const AudioDevice&) = delete;

@@ -62,6 +62,7 @@ void AudioEngine::openInBackground() {
     openerDone_.store(false);
     opener_ = std::thread([this] {
         opened_ = AudioDevice::open(openerWhyNot_);
+        AudioDevice::endOfOpeningThread();
         openerDone_.store(true, std::memory_order_release);
     });
 }
