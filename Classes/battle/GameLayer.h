@@ -71,7 +71,8 @@ public:
 
     // ---- commands (GameLayerCommands.cpp) ----
     // Applies what a player asks (a build, an upgrade, a sale, the pause, the resume, the leave, the
-    // speed), whoever asks it: the touches, the keys, scripts. False, with a log line, when refused.
+    // speed, the undo), whoever asks it: the touches, the keys, scripts. False, with a log line, when
+    // refused.
     bool apply(const BattleCommand& command) override;
 
     // ---- touches, panning, popups (GameLayerTouch.cpp) ----
@@ -190,12 +191,13 @@ protected:
     ~GameLayer() override;
 
 private:
-    // What each command does today (GameLayerTowers.cpp, GameLayerPause.cpp).
+    // What each command does today (GameLayerTowers.cpp, GameLayerPause.cpp, GameLayerCommands.cpp).
     bool upgradeTower(int unitId);
     bool sellTower(int unitId);
     bool pauseBattle();
     bool resumeBattle();
     bool leaveBattle();
+    bool undoLastAction(); // the battle's TowerUndo
 
     eng::MenuItemImage* icon(int i) const;
     // Members the scene file did not give (or gave as another kind): one log line, then a hidden stand-in

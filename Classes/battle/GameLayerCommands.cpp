@@ -1,7 +1,8 @@
 // GameLayer: the one door through which players' requests reach the battle. Touches, keys and scripts
 // all hand it a BattleCommand; it applies it between ticks by the battle's own paths (the build, the
-// upgrade and sale, the pause panel, fast-forward).
+// upgrade and sale, the pause panel, fast-forward, the undo).
 #include "battle/GameLayer.h"
+#include "battle/TowerUndo.h"
 #include "engine/log.h"
 
 bool GameLayer::apply(const BattleCommand& command) {
@@ -20,7 +21,18 @@ bool GameLayer::apply(const BattleCommand& command) {
         return leaveBattle();
     case BattleCommandKind::Speed:
         return setSpeed(command.speed);
+    case BattleCommandKind::Undo:
+        return undoLastAction();
     }
     eng::log("GameLayer: command %d is not one the battle knows", static_cast<int>(command.kind));
     return false;
+}
+
+bool GameLayer::undoLastAction() {
+    TowerUndo* undo = TowerUndo::current();
+    if (!undo) {
+        eng::log("GameLayer: nothing to undo (this battle keeps no undo)");
+        return false;
+    }
+    return undo->undo();
 }

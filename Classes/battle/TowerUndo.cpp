@@ -214,7 +214,7 @@ bool TowerUndo::undo() {
 }
 
 void TowerUndo::pressUndo(eng::Ref*) {
-    undo();
+    battle_->apply(BattleCommand::undo()); // through the battle's one door, as every request
 }
 
 Json::Value TowerUndo::dumpState() const {

@@ -15,6 +15,7 @@
 
 #include "command_line.h"
 #include "desktop_entries.h"
+#include "engine/log.h"
 #include "recorder.h"
 #include "renderer_entries.h"
 #include "script.h"
@@ -248,7 +249,7 @@ int main(int argc, char** argv) {
     Options o;
     std::string error;
     if (!parseCommandLine(argc, argv, o, error)) {
-        std::fprintf(stderr, "tower-defense: %s\n", error.c_str());
+        std::fprintf(stderr, "tower-defense: %s\n", eng::printable(error, 4096).c_str());
         usage();
         return 2;
     }

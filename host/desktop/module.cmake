@@ -14,8 +14,9 @@ if(TD_BUILD_TESTS)
   if(NOT TARGET PkgConfig::CPP_HTTPLIB)
     pkg_check_modules(CPP_HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
   endif()
-  target_link_libraries(host_tests PRIVATE PkgConfig::SDL2 PkgConfig::JSONCPP GTest::gtest GTest::gtest_main
-    PkgConfig::CPP_HTTPLIB)
+  # The engine's base gives the errors' escaping of outside text.
+  target_link_libraries(host_tests PRIVATE eng_base PkgConfig::SDL2 PkgConfig::JSONCPP GTest::gtest
+    GTest::gtest_main PkgConfig::CPP_HTTPLIB)
   target_compile_definitions(host_tests PRIVATE TD_GAME_BINARY="$<TARGET_FILE:tower-defense>"
     TD_FIXTURES_DIR="${CMAKE_SOURCE_DIR}/tests/fixtures"
     TD_RES_DIR="${CMAKE_BINARY_DIR}/res"

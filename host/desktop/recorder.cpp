@@ -3,6 +3,8 @@
 
 #include <cinttypes>
 
+#include "engine/log.h"
+
 InputRecorder::~InputRecorder() {
     if (file_) {
         td_set_input_recorder(nullptr, nullptr);
@@ -14,7 +16,8 @@ bool InputRecorder::open(const std::string& path, const RecordHeader& header) {
     path_ = path;
     file_ = std::fopen(path.c_str(), "w");
     if (!file_) {
-        std::fprintf(stderr, "tower-defense: --record %s: cannot write it\n", path.c_str());
+        std::fprintf(stderr, "tower-defense: --record %s: cannot write it\n",
+                     eng::printable(path, 4096).c_str());
         return false;
     }
     const std::string text = formatRecordHeader(header);
@@ -80,7 +83,8 @@ bool InputRecorder::finish(long long framesRun) {
     const bool closed = std::fclose(file_) == 0;
     file_ = nullptr;
     if (failed_ || !closed) {
-        std::fprintf(stderr, "tower-defense: --record %s: could not be written completely\n", path_.c_str());
+        std::fprintf(stderr, "tower-defense: --record %s: could not be written completely\n",
+                     eng::printable(path_, 4096).c_str());
         return false;
     }
     return true;

@@ -13,6 +13,8 @@
 #include <map>
 #include <sstream>
 
+#include "engine/log.h"
+
 namespace {
 
 const std::map<std::string, ScriptStep::Kind> kKinds = {
@@ -82,8 +84,9 @@ std::optional<std::vector<ScriptStep>> parseScript(const std::string& text,
             ok = readArgs(in, step) && !(in >> extra);
         }
         if (!ok) {
-            std::fprintf(stderr, "script %s line %d: cannot read \"%s\"\n", nameForErrors.c_str(), lineNumber,
-                         line.c_str());
+            std::fprintf(stderr, "script %s line %d: cannot read \"%s\"\n",
+                         eng::printable(nameForErrors, 4096).c_str(), lineNumber,
+                         eng::printable(line).c_str());
             return std::nullopt;
         }
         expanded += step.kind == ScriptStep::Kind::Tap    ? 2
@@ -91,7 +94,7 @@ std::optional<std::vector<ScriptStep>> parseScript(const std::string& text,
                                                           : 1;
         if (expanded > kMaxScriptInputs) {
             std::fprintf(stderr, "script %s line %d: the script expands to more than %ld inputs\n",
-                         nameForErrors.c_str(), lineNumber, kMaxScriptInputs);
+                         eng::printable(nameForErrors, 4096).c_str(), lineNumber, kMaxScriptInputs);
             return std::nullopt;
         }
         steps.push_back(step);
@@ -108,7 +111,8 @@ std::optional<std::string> readWholeFile(const std::string& path) {
     // may never open (hence no waiting for a writer).
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
-        std::fprintf(stderr, "script %s: cannot open it: %s\n", path.c_str(), std::strerror(errno));
+        std::fprintf(stderr, "script %s: cannot open it: %s\n", eng::printable(path, 4096).c_str(),
+                     std::strerror(errno));
         return std::nullopt;
     }
     struct Closer {
@@ -117,13 +121,13 @@ std::optional<std::string> readWholeFile(const std::string& path) {
     } closer{fd};
     struct stat st {};
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        std::fprintf(stderr, "script %s: is %s, not a script file\n", path.c_str(),
+        std::fprintf(stderr, "script %s: is %s, not a script file\n", eng::printable(path, 4096).c_str(),
                      S_ISDIR(st.st_mode) ? "a folder" : "not a regular file");
         return std::nullopt;
     }
     if (st.st_size > kMaxScriptBytes) {
-        std::fprintf(stderr, "script %s: %lld bytes, more than a script may be (%ld)\n", path.c_str(),
-                     static_cast<long long>(st.st_size), kMaxScriptBytes);
+        std::fprintf(stderr, "script %s: %lld bytes, more than a script may be (%ld)\n",
+                     eng::printable(path, 4096).c_str(), static_cast<long long>(st.st_size), kMaxScriptBytes);
         return std::nullopt;
     }
     std::string text(static_cast<size_t>(st.st_size), '\0');
@@ -133,7 +137,7 @@ std::optional<std::string> readWholeFile(const std::string& path) {
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0) {
-            std::fprintf(stderr, "script %s: cannot read it\n", path.c_str());
+            std::fprintf(stderr, "script %s: cannot read it\n", eng::printable(path, 4096).c_str());
             return std::nullopt;
         }
         got += static_cast<size_t>(n);
@@ -202,7 +206,8 @@ std::optional<RecordHeader> parseRecordHeader(const std::string& text, const std
         }
         if (!ok) {
             std::fprintf(stderr, "script %s line %d: cannot read the header line \"%s\"\n",
-                         nameForErrors.c_str(), lineNumber, line.c_str());
+                         eng::printable(nameForErrors, 4096).c_str(), lineNumber,
+                         eng::printable(line).c_str());
             return std::nullopt;
         }
     }

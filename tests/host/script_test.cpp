@@ -63,6 +63,18 @@ TEST(Script, RefusesMalformedLines) {
         EXPECT_FALSE(parseScript(line, "test")) << line;
 }
 
+// A refused line is quoted in the error escaped: a script from elsewhere cannot send the terminal a
+// sequence or fake a line of its own.
+TEST(Script, ARefusedLineIsQuotedEscaped) {
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(parseScript("10 fly \x1b[2J\r\xc2\x9b"
+                             "1m",
+                             "from\x1b"
+                             "there"));
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(said, "script from\\x1bthere line 1: cannot read \"10 fly \\x1b[2J\\r\\u009b1m\"\n");
+}
+
 TEST(Script, ReadsTheLowLevelTouchStepsAndSpeed) {
     auto steps = parseScript(
         "5 down 10.5 20\n6 move 11.25 21\n7 up 12 22.125\n8 speed 3\n9 hover 30.5 40\n9 hover-end\n", "test");

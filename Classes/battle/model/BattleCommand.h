@@ -11,6 +11,7 @@ enum class BattleCommandKind {
     Resume,  // ... and goes on
     Leave,   // the player asks to leave the battle
     Speed,   // frames run `speed` fixed steps each (1..3)
+    Undo,    // the last build, upgrade or sale taken back at full value (one level, while it may be)
 };
 
 // The kind's name, as logs and scripts spell it ("build", "upgrade", ...).
@@ -30,6 +31,8 @@ constexpr const char* battleCommandName(BattleCommandKind kind) {
         return "leave";
     case BattleCommandKind::Speed:
         return "speed";
+    case BattleCommandKind::Undo:
+        return "undo";
     }
     return "unknown";
 }
@@ -55,6 +58,7 @@ struct BattleCommand {
     static constexpr BattleCommand pause() { return of(BattleCommandKind::Pause); }
     static constexpr BattleCommand resume() { return of(BattleCommandKind::Resume); }
     static constexpr BattleCommand leave() { return of(BattleCommandKind::Leave); }
+    static constexpr BattleCommand undo() { return of(BattleCommandKind::Undo); }
     static constexpr BattleCommand setSpeed(int speed) {
         BattleCommand c = of(BattleCommandKind::Speed);
         c.speed = speed;

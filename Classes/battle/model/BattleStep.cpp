@@ -296,6 +296,10 @@ bool apply(BattleWorld& world, const BattleCommand& command, const BattleSetup& 
     case BattleCommandKind::Speed:
         // Fast-forward is how many steps a frame runs: the view's, not the world's.
         return command.speed >= 1 && command.speed <= 3 ? true : refuse(events, command);
+    case BattleCommandKind::Undo:
+        // The one level of undo is kept beside the scene's units (TowerUndo) until the world's units are
+        // the battle's; the world alone has nothing to take back.
+        return refuse(events, command);
     }
     return refuse(events, command);
 }

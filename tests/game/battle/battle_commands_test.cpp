@@ -91,6 +91,9 @@ TEST(BattleCommands, EachIsAppliedOrRefusedWithItsReason) {
          [&] { return mon_Array->empty(); }},
         {"sell it again", [] { return BattleCommand::sell(7); }, false, "there is no tower 7",
          [&] { return mon_Array->empty(); }},
+        {"undo the sale", [] { return BattleCommand::undo(); }, true, "", [&] { return level() == 3; }},
+        {"undo once more", [] { return BattleCommand::undo(); }, false, "nothing to undo",
+         [&] { return level() == 3; }},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.what);

@@ -11,6 +11,8 @@
 #include "battle/Monster.h"
 #include "battle/TowerUndo.h"
 #include "battle_test_support.h"
+#include "core/StateDump.h"
+#include "engine/host_platform.h"
 #include "engine/log.h"
 #include "game/game_test_support.h"
 #include "state/GameValue.h"
@@ -165,4 +167,25 @@ TEST_F(Undo, ASaleInThePauseCanBeTakenBackOnlyUntilTheNextWaveStarts) {
     EXPECT_FALSE(undo->undo());
     EXPECT_TRUE(snapshot() == sold);
     EXPECT_EQ(towerAt(rules::cellCentre({col, row})), nullptr);
+}
+
+// The button under the coins: a tap on it sends the battle's undo command, which takes the build back.
+TEST_F(Undo, ATapOnTheButtonTakesTheBuildBack) {
+    const Snapshot start = snapshot();
+    ASSERT_TRUE(battle->buildAt(2, col, row));
+    gametest::frames(1);
+    eng::Vec2 button;
+    bool shown = false;
+    const Json::Value dump = StateDump::collect();
+    for (const Json::Value& b : dump["buttons"])
+        if (b["handler"].asString() == "press_undo") {
+            const Json::Value& r = b["rect"];
+            button = eng::Vec2(r[0].asFloat() + r[2].asFloat() / 2, r[1].asFloat() + r[3].asFloat() / 2);
+            shown = true;
+        }
+    ASSERT_TRUE(shown) << "the undo button is on show after a build";
+    eng::host::touchAtDesignPoint(eng::host::TouchPhase::Down, button);
+    eng::host::touchAtDesignPoint(eng::host::TouchPhase::Up, button);
+    EXPECT_TRUE(snapshot() == start) << "the build taken back";
+    EXPECT_EQ(undo->dumpState()["undone"].asInt(), 1);
 }
