@@ -1,7 +1,10 @@
 // The battle's snapshot: what is taken from the battle on screen, and how a fresh battle takes it back.
 #include "battle/BattleSnapshot.h"
 
+#include <algorithm>
+
 #include "battle/BattleGlobals.h"
+#include "battle/BattleScenes.h"
 #include "battle/BattleTags.h"
 #include "battle/Bullet.h"
 #include "battle/GameLayer.h"
@@ -10,8 +13,10 @@
 #include "battle/model/SnapshotCodec.h"
 #include "core/Game.h"
 #include "engine/animation_manager.h"
+#include "engine/director.h"
 #include "engine/label.h"
 #include "engine/log.h"
+#include "engine/scheduler.h"
 #include "engine/slider.h"
 #include "state/GameValue.h"
 #include "state/SavedBattle.h"
@@ -41,11 +46,8 @@ SavedUnit saveUnit(const Monster& m) {
 SavedShot saveShot(const Bullet& b) {
     SavedShot s;
     s.shot = b;
-    s.shooterId = b.shooterId;
-    if (b.sprite) {
-        s.at = point(b.sprite->getPosition());
+    if (b.sprite)
         s.turn = b.sprite->getRotation();
-    }
     return s;
 }
 
@@ -91,6 +93,27 @@ void restoreUnit(GameLayer& battle, const SavedUnit& s) {
         addLifeBar(battle, *m);
 }
 
+// A shot back in flight: its look for its kind (and its tower's level), its record as saved, its sprite
+// where the record says and turned as it was; an area effect's animation as far on as its clock.
+void restoreShot(GameLayer& battle, const SavedShot& s) {
+    Bullet* b = Bullet::create();
+    b->initValue(s.shot.type, 1, battle.getMonsterById(s.shot.shooterId), nullptr, 0);
+    static_cast<BattleShot&>(*b) = s.shot;
+    b->follow();
+    if (b->sprite) {
+        b->sprite->setRotation(s.turn);
+        if (eng::AnimationManager* manager = animationOf(b->sprite); manager && s.shot.elapsed > 0)
+            manager->update(s.shot.elapsed);
+    }
+    bullet_Array->pushBack(b);
+    if (eng::Node* batch = battle.bulletBatch())
+        batch->addChild(b->sprite);
+}
+
+eng::Scheduler& scheduler() {
+    return eng::Director::instance().getScheduler();
+}
+
 SavedBattleHeader headerOf(const BattleSnapshotRecord& r) {
     SavedBattleHeader h;
     h.build = SavedBattle::build();
@@ -127,6 +150,7 @@ BattleSnapshotRecord capture(const GameLayer& battle) {
     r.speed = battle.speed();
     if (battle.main)
         r.mainPos = point(battle.main->getPosition());
+    r.tickPhase = std::max(0.0, scheduler().getPhase(&battle, eng::handler(&GameLayer::updateFrame)));
     if (mon_Array)
         for (const Monster* m : *mon_Array)
             r.units.push_back(saveUnit(*m));
@@ -175,6 +199,10 @@ void restore(GameLayer& battle, const BattleSnapshotRecord& r) {
     battle.state() = r.state;
     for (const SavedUnit& s : r.units)
         restoreUnit(battle, s);
+    for (const SavedShot& s : r.shots)
+        restoreShot(battle, s);
+    // The next tick comes when it would have: the clock stands where it stood between two ticks.
+    scheduler().setPhase(&battle, eng::handler(&GameLayer::updateFrame), r.tickPhase);
     if (battle.main)
         battle.main->setPosition(vec(r.mainPos));
     // The tutorial's hint as its step shows it: the first one at the start, none while the strip is open,
@@ -197,9 +225,8 @@ void restore(GameLayer& battle, const BattleSnapshotRecord& r) {
         battle.state().inSys = false;
         battle.pressSys(nullptr);
     }
-    eng::log("saved battle: stage %d resumed at wave %d, tick %ld, %zu units (%zu shots in flight not "
-             "restored)",
-             r.stage, r.state.cur_bo, r.state.tick, r.units.size(), r.shots.size());
+    eng::log("saved battle: stage %d resumed at wave %d, tick %ld, with %zu units and %zu shots", r.stage,
+             r.state.cur_bo, r.state.tick, r.units.size(), r.shots.size());
 }
 
 } // namespace battlesnapshot

@@ -108,8 +108,8 @@ BattleSnapshotRecord busyBattle() {
         SavedShot b;
         b.shot.type = i % 9;
         b.shot.damage = 20;
-        b.shooterId = (i * 5) % 1000;
-        b.at = {static_cast<float>(i), 300};
+        b.shot.shooterId = (i * 5) % 1000;
+        b.shot.position = {static_cast<float>(i), 300};
         r.shots.push_back(b);
     }
     return r;

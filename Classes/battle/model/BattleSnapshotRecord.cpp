@@ -41,6 +41,8 @@ std::string checkScreen(const BattleSnapshotRecord& r) {
         return outOf("the speed", r.speed);
     if (!inField(r.mainPos))
         return "the map's pan is out of range";
+    if (r.tickPhase < 0 || r.tickPhase > 0.05 + 1e-6)
+        return "the clock's phase is out of range";
     return {};
 }
 
@@ -106,8 +108,10 @@ std::string checkUnit(const SavedUnit& su, int nextId, std::set<int>& ids, std::
 std::string checkShot(const SavedShot& b) {
     if (b.shot.type < 0 || b.shot.type >= kShotKinds || b.shot.damage < -100000 || b.shot.damage > 100000)
         return outOf("a shot's kind or hit", b.shot.type);
-    if (!inField(b.at))
-        return "a shot's place is out of range";
+    const BattleShot& s = b.shot;
+    if (!inField(s.position) || !inField(s.start) || !inField(s.vector) || s.seconds < 0 || s.seconds > 60 ||
+        s.elapsed < 0 || s.elapsed > 60 || s.shooterId < -1 || s.targetId < -1)
+        return "a shot's place or flight is out of range";
     return {};
 }
 } // namespace

@@ -1,6 +1,6 @@
 // What a battle snapshot holds: the battle's state (with its generator, clock and starting lives), every
-// unit with its rule fields, where its body stands and how far its animation has run, every shot in
-// flight, and the values the screen adds (coins, lives, speed, the map's pan, the stage and map set, the
+// unit with its rule fields and where its body stands, every shot in flight, the clock's phase between
+// two ticks, and the values the screen adds (coins, lives, speed, the map's pan, the stage and map set, the
 // tutorial's flag). Written and read by the snapshot codec through these visitors; checkRanges() refuses a
 // decoded record no battle of this game could have reached.
 #pragma once
@@ -28,25 +28,15 @@ struct SavedUnit {
     template <typename Visitor> void forEachField(Visitor&& visit) { forEachField(*this, visit); }
 };
 
-// A shot in flight: its rule fields, the tower that fired it, where its sprite is and its turn. (A resume
-// does not bring shots back yet: their flight is still an action of the scene graph.)
+// A shot in flight: its rule fields (kind, place, flight and its clock, shooter, target) and its
+// sprite's turn (an arrow's or a bolt's bearing, a spinning shot's angle).
 struct SavedShot {
     BattleShot shot;
-    int shooterId = -1;
-    BattlePoint at;
-    BattlePoint to;
-    float flightLeft = 0;
-    float turn = 0; // the sprite's rotation
-    float animElapsed = 0;
+    float turn = 0;
 
     template <typename Self, typename Visitor> static void forEachField(Self& s, Visitor&& visit) {
         visit("shot", s.shot);
-        visit("shooterId", s.shooterId);
-        visit("at", s.at);
-        visit("to", s.to);
-        visit("flightLeft", s.flightLeft);
         visit("turn", s.turn);
-        visit("animElapsed", s.animElapsed);
     }
     template <typename Visitor> void forEachField(Visitor&& visit) const { forEachField(*this, visit); }
     template <typename Visitor> void forEachField(Visitor&& visit) { forEachField(*this, visit); }
@@ -60,7 +50,8 @@ struct BattleSnapshotRecord {
     int lives = 0;
     bool tutorialShown = false;
     int speed = 1;
-    BattlePoint mainPos; // the map picture's top-left corner on the screen
+    BattlePoint mainPos;  // the map picture's top-left corner on the screen
+    double tickPhase = 0; // seconds since the clock's last tick (the next one comes 0.05 s after it)
     std::vector<SavedUnit> units;
     std::vector<SavedShot> shots;
 
@@ -77,6 +68,7 @@ struct BattleSnapshotRecord {
         visit("tutorialShown", s.tutorialShown);
         visit("speed", s.speed);
         visit("mainPos", s.mainPos);
+        visit("tickPhase", s.tickPhase);
         visit("units", s.units);
         visit("shots", s.shots);
     }

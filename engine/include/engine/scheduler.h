@@ -32,6 +32,11 @@ public:
     bool isTargetPaused(Ref* target) const;
     bool isScheduled(Ref* target, UpdateHandler handler) const;
     bool isUpdateScheduled(Ref* target) const;
+    // An interval callback's time since its last run (its phase within the interval), exactly as kept;
+    // -1 when it is not scheduled. Setting it back (a saved game picks up where it stood) puts the next
+    // run where it would have come; false when it is not scheduled or the value is not in [0, interval].
+    double getPhase(const Ref* target, UpdateHandler handler) const;
+    bool setPhase(Ref* target, UpdateHandler handler, double elapsed);
 
     // The most runs one callback may make in one frame; the rest of a longer backlog is dropped (the
     // phase within the interval is kept) so a stall cannot make the next frames ever longer. The default

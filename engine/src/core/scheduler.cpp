@@ -150,6 +150,20 @@ bool Scheduler::isScheduled(Ref* target, UpdateHandler handler) const {
     return findTimer(target, handler) != nullptr;
 }
 
+double Scheduler::getPhase(const Ref* target, UpdateHandler handler) const {
+    const Entry* e = findTimer(target, handler);
+    return e && !e->removed ? e->elapsed : -1;
+}
+
+bool Scheduler::setPhase(Ref* target, UpdateHandler handler, double elapsed) {
+    Entry* e = findTimer(target, handler);
+    if (!e || e->removed || !std::isfinite(elapsed) || elapsed < 0 || elapsed > e->interval)
+        return false;
+    e->elapsed = elapsed;
+    e->delayDone = true;
+    return true;
+}
+
 bool Scheduler::isUpdateScheduled(Ref* target) const {
     return findUpdate(target) != nullptr;
 }

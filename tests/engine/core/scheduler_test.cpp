@@ -57,6 +57,31 @@ TEST(Scheduler, TickOf50MsAt60FpsRuns20TimesASecond) {
     EXPECT_FLOAT_EQ(t->last, 0.05f) << "each run is given its interval";
 }
 
+// A callback's phase read from one scheduler and set on another makes the second run on the same frames
+// as the first from there on; a phase outside the interval, or for a callback not scheduled, is refused.
+TEST(Scheduler, APhaseCarriedOverRunsOnTheSameFrames) {
+    Scheduler a, b;
+    auto ta = makeTicker(), tb = makeTicker();
+    a.schedule(ta.get(), handler(&Ticker::tick), 0.05f);
+    frames(a, 7, 1.0f / 60); // runs at frames 3 and 6, one frame past the last run
+    b.schedule(tb.get(), handler(&Ticker::tick), 0.05f);
+    EXPECT_EQ(b.getPhase(tb.get(), handler(&Ticker::tick)), 0.0);
+    const double phase = a.getPhase(ta.get(), handler(&Ticker::tick));
+    EXPECT_GT(phase, 0.0);
+    ASSERT_TRUE(b.setPhase(tb.get(), handler(&Ticker::tick), phase));
+    for (int i = 0; i < 30; ++i) {
+        const int before = ta->runs, beforeB = tb->runs;
+        a.update(1.0f / 60);
+        b.update(1.0f / 60);
+        EXPECT_EQ(ta->runs - before, tb->runs - beforeB) << "frame " << i;
+    }
+    EXPECT_EQ(a.getPhase(ta.get(), handler(&Ticker::tick)), b.getPhase(tb.get(), handler(&Ticker::tick)));
+    EXPECT_FALSE(b.setPhase(tb.get(), handler(&Ticker::tick), 0.06));
+    EXPECT_FALSE(b.setPhase(tb.get(), handler(&Ticker::tick), -0.01));
+    EXPECT_FALSE(b.setPhase(tb.get(), handler(&Ticker::other), 0.01));
+    EXPECT_EQ(b.getPhase(tb.get(), handler(&Ticker::other)), -1.0);
+}
+
 TEST(Scheduler, ALateFrameCatchesUpAndALongStallIsCapped) {
     Scheduler s;
     auto t = makeTicker();

@@ -3,9 +3,19 @@
 // it stands as the one written and plays on as it would have; every bad stored value is refused with one
 // log line and deleted, and nothing else in the store is lost.
 #include <gtest/gtest.h>
-#include <json/value.h>
+#include <json/json.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
+#include <thread>
+#include <utility>
+#include <vector>
 
 #include "battle/BattleGlobals.h"
 #include "battle/BattleSnapshot.h"
@@ -44,15 +54,14 @@ protected:
     std::string path_;
 };
 
-// The battle's section without what a resume does not bring back yet (shots in flight) and the
-// build strip's slide (a touch's animation).
+// The battle's section without the build strip's slide (a touch's animation, not the battle's).
 Json::Value comparable(Json::Value battle) {
-    battle.removeMember("bullets");
     battle.removeMember("sp_lan");
     return battle;
 }
 
-// A stage played until it has towers, enemies on the path and one of them slowed by the frost tower.
+// A stage played until it has towers, enemies on the path, one of them slowed by the frost tower, and
+// shots in flight.
 GameLayer* battleWithASlowedEnemy(int seed) {
     battletest::Start start;
     start.stage = 3;
@@ -67,6 +76,8 @@ GameLayer* battleWithASlowedEnemy(int seed) {
     const int took = battletest::tickUntil(
         battle,
         [] {
+            if (battletest::bulletCount() == 0)
+                return false;
             for (Monster* m : *mon_Array)
                 if (!m->isTower && m->slowFrames > 0)
                     return true;
@@ -78,13 +89,15 @@ GameLayer* battleWithASlowedEnemy(int seed) {
 
 TEST_F(BattleResume, AResumedBattleStandsAsWrittenAndPlaysOnAsItWould) {
     GameLayer* battle = battleWithASlowedEnemy(9);
-    ASSERT_NE(battle, nullptr) << "no enemy was slowed";
+    ASSERT_NE(battle, nullptr) << "no enemy was slowed with shots in flight";
+    ASSERT_GT(battle->dumpState()["bullets"].size(), 0u);
     ASSERT_TRUE(battlesnapshot::write(*battle, "a test"));
     const Json::Value written = battle->dumpState();
     const int money = GameValue::shareGameValue()->money, lives = GameValue::shareGameValue()->life;
     // Played on uninterrupted, for 200 ticks.
     battletest::tick(battle, 200);
     const Json::Value uninterrupted = battle->dumpState();
+    const int uninterruptedMoney = GameValue::shareGameValue()->money;
 
     SavedBattle::requestResume();
     battletest::Start other; // what the stage list's resume choice finds: another stage in the values
@@ -98,10 +111,8 @@ TEST_F(BattleResume, AResumedBattleStandsAsWrittenAndPlaysOnAsItWould) {
     const Json::Value atResume = resumed->dumpState();
     EXPECT_EQ(comparable(atResume), comparable(written)) << atResume.toStyledString();
     battletest::tick(resumed, 200);
-    EXPECT_EQ(comparable(resumed->dumpState())["units"].size(), comparable(uninterrupted)["units"].size());
-    EXPECT_EQ(resumed->dumpState()["tick"], uninterrupted["tick"]);
-    EXPECT_EQ(resumed->dumpState()["cur_bo"], uninterrupted["cur_bo"]);
-    EXPECT_EQ(resumed->dumpState()["start_mId"], uninterrupted["start_mId"]);
+    EXPECT_EQ(comparable(resumed->dumpState()), comparable(uninterrupted));
+    EXPECT_EQ(GameValue::shareGameValue()->money, uninterruptedMoney);
 }
 
 TEST_F(BattleResume, WrittenAtEachWaveAndPauseDeletedWithTheResult) {
@@ -235,6 +246,129 @@ TEST_F(BattleResume, BadSnapshotsAreRefusedWithOneLineAndNothingElseIsLost) {
     ASSERT_TRUE(store().setBytesForKey(SavedBattle::kKey, sound));
     EXPECT_TRUE(battlesnapshot::load().has_value());
     EXPECT_TRUE(store().checkIntegrity());
+}
+
+} // namespace
+
+namespace {
+
+namespace fs = std::filesystem;
+
+Json::Value readJson(const fs::path& file) {
+    Json::Value root;
+    std::ifstream in(file);
+    if (in)
+        in >> root;
+    return root;
+}
+
+std::string gameCommand(const fs::path& data, const fs::path& script) {
+    return std::string(TD_GAME_BINARY) + " --headless --res-dir " + TD_RES_DIR + " --lang en --data-dir " +
+           data.string() + " --script " + script.string();
+}
+
+// Starts the game and ends it with SIGKILL once `probe` holds a whole dump: a phone ending the game in
+// the background without a word.
+bool runUntilDumpThenKill(const std::string& command, const fs::path& probe) {
+    const pid_t pid = fork();
+    if (pid < 0)
+        return false;
+    if (pid == 0) {
+        execl("/bin/sh", "sh", "-c", (command + " >/dev/null 2>&1").c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    bool seen = false;
+    for (int i = 0; i < 1200 && !seen; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        seen = readJson(probe).isMember("battle");
+    }
+    kill(-pid, SIGKILL);
+    kill(pid, SIGKILL);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return seen;
+}
+
+// The battle as the dump shows it, without the popups' slides (touch animations, not the battle).
+Json::Value battleOf(const Json::Value& dump) {
+    Json::Value b = dump["battle"];
+    b.removeMember("sp_lan");
+    return b;
+}
+
+// The same inputs, in frames of a run whose battle started `shift` frames later.
+std::string shifted(const std::vector<std::pair<long, std::string>>& steps, long shift) {
+    std::ostringstream out;
+    for (const auto& [frame, step] : steps)
+        out << frame + shift << " " << step << "\n";
+    return out.str();
+}
+
+// Played to a moment with shots in flight and a slowed enemy, sent to the background and killed; started
+// again with the same data folder, resumed from the stage list: the battle stands as it was written, and
+// the same remaining inputs end in the same dump as a run never interrupted.
+TEST(BattleResumeAcrossAKill, TheResumedBattleEndsAsTheUninterruptedOne) {
+    const fs::path dir = gametest::makeTempDir();
+    const long background = 1190, end = 2700;
+    const std::vector<std::pair<long, std::string>> before = {
+        {20, "build 5 2 4"}, {40, "build 0 4 4"}, {700, "build 4 6 5"}};
+    const std::vector<std::pair<long, std::string>> after = {
+        {background + 120, "build 0 3 5"}, {background + 300, "speed 2"}, {background + 600, "build 1 5 5"}};
+    // Uninterrupted.
+    std::ofstream(dir / "a.txt") << shifted(before, 0) << background << " dump "
+                                 << (dir / "a-bg.json").string() << "\n"
+                                 << shifted(after, 0) << end << " dump " << (dir / "a-end.json").string()
+                                 << "\n"
+                                 << end + 1 << " quit\n";
+    ASSERT_EQ(
+        std::system(
+            (gameCommand(dir / "a-data", dir / "a.txt") + " --stage 3 --seed 9 >/dev/null 2>&1").c_str()),
+        0);
+    const Json::Value uninterrupted = readJson(dir / "a-end.json");
+    ASSERT_TRUE(uninterrupted.isMember("battle"));
+    // Sent to the background at the same frame, then killed.
+    std::ofstream(dir / "k.txt") << shifted(before, 0) << background << " background\n"
+                                 << background << " dump " << (dir / "k-bg.json").string() << "\n";
+    ASSERT_TRUE(runUntilDumpThenKill(gameCommand(dir / "k-data", dir / "k.txt") + " --stage 3 --seed 9",
+                                     dir / "k-bg.json"));
+    const Json::Value written = readJson(dir / "k-bg.json");
+    ASSERT_GT(written["battle"]["bullets"].size(), 0u) << "no shot in flight at the background";
+    bool slowed = false;
+    for (const Json::Value& u : written["battle"]["units"])
+        slowed = slowed || u["slowFrames"].asInt() > 0;
+    ASSERT_TRUE(slowed) << "no slowed enemy at the background";
+    // Started again from a copy of that data folder: the stage list's resume plate, and a dump every frame.
+    const std::string toTheList = "30 tap 480 320\n120 tap 480 256\n200 tap 190 290\n300 tap 480 50\n";
+    fs::copy(dir / "k-data", dir / "r1-data", fs::copy_options::recursive);
+    {
+        std::ofstream r1(dir / "r1.txt");
+        r1 << toTheList;
+        for (long f = 300; f < 420; ++f)
+            r1 << f << " dump " << (dir / ("r1-" + std::to_string(f) + ".json")).string() << "\n";
+        r1 << "420 quit\n";
+    }
+    ASSERT_EQ(std::system((gameCommand(dir / "r1-data", dir / "r1.txt") + " >/dev/null 2>&1").c_str()), 0);
+    // The last frame that still shows the battle as written: the next one is the first it plays on.
+    long standing = -1;
+    for (long f = 300; f < 420; ++f)
+        if (battleOf(readJson(dir / ("r1-" + std::to_string(f) + ".json"))) == battleOf(written))
+            standing = f;
+    ASSERT_GE(standing, 300) << "no frame after the resume shows the battle as it was written";
+    // Again with the remaining inputs, at the same distance from the resumed battle's first frame.
+    const long shift = standing + 1 - background;
+    fs::copy(dir / "k-data", dir / "r2-data", fs::copy_options::recursive);
+    std::ofstream(dir / "r2.txt") << toTheList << standing << " dump " << (dir / "r2-resumed.json").string()
+                                  << "\n"
+                                  << shifted(after, shift) << end + shift << " dump "
+                                  << (dir / "r2-end.json").string() << "\n"
+                                  << end + shift + 1 << " quit\n";
+    ASSERT_EQ(std::system((gameCommand(dir / "r2-data", dir / "r2.txt") + " >/dev/null 2>&1").c_str()), 0);
+    EXPECT_EQ(battleOf(readJson(dir / "r2-resumed.json")), battleOf(written));
+    const Json::Value resumed = readJson(dir / "r2-end.json");
+    EXPECT_EQ(battleOf(resumed), battleOf(uninterrupted)) << battleOf(resumed).toStyledString();
+    EXPECT_EQ(resumed["money"], uninterrupted["money"]);
+    EXPECT_EQ(resumed["life"], uninterrupted["life"]);
+    EXPECT_EQ(resumed["speed"], uninterrupted["speed"]);
 }
 
 } // namespace

@@ -27,7 +27,8 @@ list(APPEND GAME_TEST_SOURCES
   tests/game/battle/stage_report_test.cpp
 )
 # The play test runs the desktop host itself.
-set_source_files_properties(tests/game/battle/battle_play_test.cpp tests/game/battle/stage_report_test.cpp PROPERTIES COMPILE_DEFINITIONS
+set_source_files_properties(tests/game/battle/battle_play_test.cpp tests/game/battle/stage_report_test.cpp
+  tests/game/battle/battle_resume_test.cpp PROPERTIES COMPILE_DEFINITIONS
   "TD_GAME_BINARY=\"${CMAKE_BINARY_DIR}/bin/tower-defense\"")
 # The model's own test binary: the model's sources and the tables alone.
 set(BATTLE_MODEL_TEST_SOURCES tests/game/battle/model/snapshot_codec_test.cpp

@@ -37,6 +37,7 @@ BattleSnapshotRecord sample() {
     r.tutorialShown = true;
     r.speed = 3;
     r.mainPos = {-213.25f, 640};
+    r.tickPhase = 1.0 / 60;
     SavedUnit tower;
     tower.unit.kind = 3;
     tower.unit.isTower = true;
@@ -76,8 +77,10 @@ BattleSnapshotRecord sample() {
     shot.shot.type = 7;
     shot.shot.damage = -10;
     shot.shot.speed = 4;
-    shot.shooterId = 2;
-    shot.at = {146, 560};
+    shot.shot.shooterId = 2;
+    shot.shot.position = {146, 560};
+    shot.shot.seconds = 0.8f;
+    shot.shot.elapsed = 0.25f;
     shot.turn = 90;
     r.shots = {shot};
     return r;
@@ -106,7 +109,9 @@ TEST(SnapshotCodec, ABattleReadsBackFieldForField) {
     EXPECT_EQ(out.units[1].at.y, 402.75f);
     ASSERT_EQ(out.shots.size(), 1u);
     EXPECT_EQ(out.shots[0].shot.damage, -10);
-    EXPECT_EQ(out.shots[0].shooterId, 2);
+    EXPECT_EQ(out.shots[0].shot.shooterId, 2);
+    EXPECT_EQ(out.shots[0].shot.elapsed, 0.25f);
+    EXPECT_EQ(out.tickPhase, in.tickPhase);
     EXPECT_EQ(battlemodel::checkRanges(out), "");
 }
 
@@ -301,6 +306,9 @@ TEST(SnapshotCodec, RangeChecksRefuseWhatNoBattleReaches) {
          "a unit's place"},
         {"a chosen tower that is an enemy", [](BattleSnapshotRecord& r) { r.state.cur_sel_monId = 11; },
          "the chosen tower"},
+        {"a clock past its tick", [](BattleSnapshotRecord& r) { r.tickPhase = 0.07; }, "the clock's phase"},
+        {"a shot flown for a minute", [](BattleSnapshotRecord& r) { r.shots[0].shot.elapsed = 61; },
+         "a shot's place or flight"},
         {"a shot of kind 9", [](BattleSnapshotRecord& r) { r.shots[0].shot.type = 9; }, "a shot's kind"},
         {"a shot's hit past any tower's", [](BattleSnapshotRecord& r) { r.shots[0].shot.damage = 200000; },
          "a shot's kind"},
