@@ -15,6 +15,9 @@ constexpr int kCursor = 105;     // the chosen cell's marker
 
 // The HUD's counters are tagged by the view (battle/view/HudTags.h, included above).
 
+// Children of the stage's picture.
+constexpr int kPictureFoot = 1; // the picture's part under the map's bottom row, below the shown picture
+
 // Children of the battle layer.
 constexpr int kOutcome = 107;  // the victory or defeat banner
 constexpr int kPauseDim = 108; // the shade over the field while paused

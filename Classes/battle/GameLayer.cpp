@@ -197,6 +197,25 @@ void GameLayer::placeBackground(int mapNumber, const eng::Rect& screen) {
     addChild(main, -1);
     main->setAnchorPoint(eng::Vec2(0, 1));
     main->setPosition(screen.minX(), screen.maxY());
+    placePictureFoot();
+}
+
+// The stage's picture covers the map's whole grid. The battle measures everything from the part above
+// the map's foot (the map hangs 32 points below it), so that part is `main` and the rest hangs under it
+// as the picture's foot: the bottom row of cells is drawn whole and can be panned wholly into view.
+void GameLayer::placePictureFoot() {
+    const eng::Size whole = main->getContentSize();
+    const float shown = static_cast<float>(kMapRows * rules::kCell - kMapHang);
+    eng::Texture2D* texture = main->getTexture();
+    if (!texture || whole.height <= shown)
+        return; // a picture that ends at the map's hang has no foot
+    main->setTextureRect(eng::Rect(0, 0, whole.width, shown));
+    if (eng::Sprite* foot =
+            eng::Sprite::createWithTexture(texture, eng::Rect(0, shown, whole.width, whole.height - shown))) {
+        foot->setAnchorPoint(eng::Vec2(0, 1));
+        foot->setPosition(0, 0);
+        main->addChild(foot, -1, battletag::kPictureFoot);
+    }
 }
 
 // The spawn clock, the play area, the ids, the number of waves and the flags.
@@ -217,7 +236,7 @@ void GameLayer::placeTileMap(int mapNumber) {
     if (!tmx_map)
         tmx_map = eng::autoreleased(new eng::TileMap()); // logged by the map reader: an empty map
     main->addChild(tmx_map, 0);
-    tmx_map->setPosition(0, -32);
+    tmx_map->setPosition(0, -kMapHang);
     // The blocked cells come from the map's "layer_0": without it (or with a smaller one) only the path
     // stays free of towers, which the player should hear about once.
     const eng::TileMapLayer* blocked = tmx_map->layerNamed("layer_0");

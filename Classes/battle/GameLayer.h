@@ -76,6 +76,8 @@ public:
     bool apply(const BattleCommand& command) override;
 
     // ---- touches, panning, popups (GameLayerTouch.cpp) ----
+    // The map's rows of cells, and how far the map hangs below the stage's picture (points).
+    static constexpr int kMapRows = 10, kMapHang = 32;
     bool onTouchBegan(eng::Touch* touch) override;
     void onTouchMoved(eng::Touch* touch) override;
     void onTouchEnded(eng::Touch* touch) override;
@@ -218,6 +220,7 @@ private:
     // The stage setup's steps, in order (GameLayer.cpp).
     void placeBackground(int mapNumber, const eng::Rect& screen);
     void resetClockAndWaves(const GameValue* value);
+    void placePictureFoot();
     void placeTileMap(int mapNumber);
     void placeMapMarkers();
     void placeUnitLayers();

@@ -200,7 +200,11 @@ void GameLayer::keepTowerMenuOnScreen(const eng::Rect& screen) {
 }
 
 void GameLayer::limitMain() {
-    if (main)
-        main->setPosition(
-            keepPictureCovering(main->getPosition(), main->getContentSize(), eng::visibleRect()));
+    if (!main)
+        return;
+    // The picture's foot under it counts as picture: the map's bottom row can be panned wholly into view.
+    eng::Size picture = main->getContentSize();
+    if (const eng::Node* foot = main->getChildByTag(battletag::kPictureFoot))
+        picture.height += foot->getContentSize().height;
+    main->setPosition(keepPictureCovering(main->getPosition(), picture, eng::visibleRect()));
 }

@@ -315,7 +315,7 @@ std::unique_ptr<Canvas> background(int map, int widthPx = 0) {
     auto c = std::make_unique<Canvas>(m.widthPx, kPictureH);
     cairo_t* cr = c->cr();
     Rng rng{0x68e31da4u ^ static_cast<uint32_t>((map + 1) * 0x85ebca6bu)};
-    // The grid's top row meets the picture's top edge (the map hangs 32 px below the picture).
+    // The grid's top row meets the picture's top edge, its bottom row the picture's bottom edge.
     ground(cr, t, m, rng);
     drawPath(cr, t, m, rng);
     entrance(cr, set, m);

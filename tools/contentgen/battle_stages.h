@@ -11,9 +11,11 @@
 namespace cg {
 
 constexpr int kStageCount = 24;
-constexpr int kCellPx = 80;    // one map cell
-constexpr int kMapRows = 10;   // cells from bottom to top
-constexpr int kPictureH = 768; // the map lies 32 px below the picture's lower edge: tile row 0 = picture top
+constexpr int kCellPx = 80;  // one map cell
+constexpr int kMapRows = 10; // cells from bottom to top
+// The stage's picture covers the whole grid (tile row 0 at its top): the battle shows its top 768 px as
+// the map's picture, which the map hangs 32 px below, and the rest as the picture's foot under it.
+constexpr int kPictureH = kMapRows * kCellPx;
 
 struct Waypoint {
     int col, row; // row counted from the bottom

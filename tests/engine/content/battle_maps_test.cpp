@@ -121,8 +121,9 @@ TEST(BattleMaps, PicturesDrawThePathOnItsCellsAndEndBeforeTheLastWaypoint) {
         ASSERT_NE(pic.s, nullptr);
         std::optional<eng::TmxMap> map = readMap(n);
         ASSERT_TRUE(map);
-        // The map hangs 32 px below the picture, so the grid's top row starts at the picture's top edge.
-        EXPECT_EQ(pic.s->h, kRows * kCell - 32);
+        // The picture covers the whole grid, its top row at the picture's top edge (the battle shows the
+        // last 32 px as the picture's foot, under the map's hang).
+        EXPECT_EQ(pic.s->h, kRows * kCell);
         EXPECT_GE(pic.s->w, 960); // at least the screen, so the map never has to be right-aligned
         EXPECT_GT(map->width * kCell, pic.s->w - kCell); // the grid covers the picture
         std::vector<MapCell> path = waypoints(stage);

@@ -221,15 +221,15 @@ TEST_F(BattleFight, BulletsLiveOnTheScreenAndAreDroppedOffIt) {
         if (c.kept)
             battle->removeBullet(b, false);
     }
-    // Panned fully up the screen shows 32..672: the live area follows the map.
+    // Panned fully up (to the picture's foot) the screen shows 0..640: the live area follows the map.
     battletest::touch({400, 300}, {400, 500}, 4);
-    ASSERT_FLOAT_EQ(battle->main->getPositionY(), battle->main->getContentSize().height);
-    for (float y : {40.0f, 700.0f}) {
+    ASSERT_FLOAT_EQ(battle->main->getPositionY(), battle->main->getContentSize().height + 32);
+    for (float y : {3.0f, 40.0f, 630.0f, 660.0f}) {
         Bullet* b = effect(6, {left + 10, y}, -20);
         b->isOver = false;
         battle->updateBullet();
-        EXPECT_EQ(bulletCount(), y < 672 ? 1 : 0) << y;
-        if (y < 672)
+        EXPECT_EQ(bulletCount(), y < 640 ? 1 : 0) << y;
+        if (y < 640)
             battle->removeBullet(b, false);
     }
 }

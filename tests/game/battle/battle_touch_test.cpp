@@ -3,8 +3,11 @@
 // panel and the back key, and the tutorial of the first stage.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "battle/BattleGlobals.h"
 #include "battle/BattleRules.h"
+#include "battle/BattleTags.h"
 #include "battle/GameLayer.h"
 #include "battle/Monster.h"
 #include "battle_test_support.h"
@@ -17,6 +20,7 @@
 #include "engine/language.h"
 #include "engine/log.h"
 #include "engine/menu.h"
+#include "engine/visible_rect.h"
 #include "game/game_test_support.h"
 #include "state/GameValue.h"
 
@@ -99,7 +103,8 @@ TEST_F(BattleTouch, PanningKeepsThePictureOnScreen) {
     EXPECT_EQ(battle->main->getPosition(),
               eng::Vec2(win.width - battle->main->getContentSize().width, win.height));
     battletest::touch({100, 100}, {700, 500}, 4);
-    EXPECT_EQ(battle->main->getPosition(), eng::Vec2(0, battle->main->getContentSize().height));
+    // Up to the foot of the picture under it: the map's whole grid, 32 points below the picture.
+    EXPECT_EQ(battle->main->getPosition(), eng::Vec2(0, battle->main->getContentSize().height + 32));
     struct Case {
         eng::Size picture;
         eng::Vec2 after;
@@ -109,6 +114,30 @@ TEST_F(BattleTouch, PanningKeepsThePictureOnScreen) {
         battle->main->setPosition(0, 640);
         battletest::touch({500, 300}, {300, 100}, 2);
         EXPECT_EQ(battle->main->getPosition(), c.after) << c.picture.width;
+    }
+}
+
+// Every stage's picture covers its whole grid: panned fully up, the bottom row of cells stands wholly
+// on screen, with the picture's foot drawn under the shown picture down to the map's bottom edge.
+TEST(BattleTouchAllStages, TheBottomRowCanBePannedWhollyIntoView) {
+    for (int stage = 0; stage < 24; ++stage) {
+        SCOPED_TRACE("stage " + std::to_string(stage));
+        GameLayer* battle = battletest::startBattle(stage);
+        ASSERT_NE(battle, nullptr);
+        const eng::Rect screen = eng::visibleRect();
+        eng::Node* foot = battle->main->getChildByTag(battletag::kPictureFoot);
+        ASSERT_NE(foot, nullptr);
+        EXPECT_EQ(foot->getContentSize(), eng::Size(battle->main->getContentSize().width, 32));
+        battletest::touch({400, 100}, {400, 600}, 4);
+        const eng::Vec2 mapFoot = battle->tmx_map->convertToWorldSpace(eng::Vec2(0, 0));
+        const eng::Vec2 footBottom = battle->main->convertToWorldSpace(eng::Vec2(0, -32));
+        EXPECT_FLOAT_EQ(mapFoot.y, screen.minY()) << "the map's bottom edge at the screen's foot";
+        EXPECT_FLOAT_EQ(footBottom.y, mapFoot.y) << "the foot is drawn down to it";
+        const eng::Vec2 cell = battletest::onScreen(battle, rules::cellCentre({2, 0}));
+        EXPECT_GE(cell.y - 40, screen.minY()) << "the bottom row's cells whole";
+        battletest::touch({400, 100}, {400, 600}, 4);
+        EXPECT_FLOAT_EQ(battle->tmx_map->convertToWorldSpace(eng::Vec2(0, 0)).y, screen.minY())
+            << "no further";
     }
 }
 
