@@ -228,8 +228,13 @@ TEST_F(ActionManagerTest, ManyTargetsEmptiedInOnePassGoAndTheRestKeepTheirOrder)
     EXPECT_EQ(order, expected) << "those emptied before their turn are not stepped";
     frame(0.1f);
     EXPECT_EQ(Counted::destroyed, kTargets / 2 + 1) << "every emptied target goes once, after the pass";
-    for (int i = 1; i < kTargets; i += 2)
-        EXPECT_EQ(manager().numberOfRunningActionsInTarget(targets[i]), 0u);
+    // The emptied targets are gone (a node's actions are found through the node itself, so a freed one is
+    // not asked about); those kept still run their one action.
+    for (int i = 0; i < kTargets; i += 2) {
+        if (i != 4) {
+            EXPECT_EQ(manager().numberOfRunningActionsInTarget(targets[i]), 1u) << i;
+        }
+    }
     order.clear();
     frame(0.1f);
     expected.clear();
