@@ -141,6 +141,9 @@ bool SavedBattle::write(const SavedBattleHeader& header, std::string_view payloa
     const bool ok = store.runTransaction([&] { store.setBytesForKey(kKey, bytes); });
     if (!ok)
         eng::log("saved battle: writing the snapshot to %s failed", store.getPath().c_str());
+    else
+        eng::logDebug("saved battle: kept stage %d at wave %d/%d, %zu bytes, checksum %08x", header.stage,
+                      header.wave, header.waves, bytes.size(), static_cast<unsigned>(checksum(payload)));
     return ok;
 }
 

@@ -9,8 +9,12 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -163,6 +167,19 @@ TEST_F(BattleResume, AResumedPausedBattleOpensItsPanel) {
     battletest::tick(resumed, 10);
     EXPECT_EQ(resumed->ticks(), 50); // the clock counts, the battle stands still
     EXPECT_EQ(resumed->state().cur_bo_m, battle->state().cur_bo_m);
+}
+
+// Starting any battle other than through the resume choice gives the saved one up.
+TEST_F(BattleResume, AnotherStageStartedDeletesTheSavedBattle) {
+    GameLayer* battle = battletest::startBattle(2);
+    ASSERT_NE(battle, nullptr);
+    battletest::tick(battle, 5);
+    ASSERT_TRUE(store().hasKey(SavedBattle::kKey));
+    ASSERT_TRUE(SavedBattle::waiting().has_value());
+    EXPECT_EQ(SavedBattle::waiting()->stage, 2);
+    ASSERT_NE(battletest::startBattle(5), nullptr);
+    EXPECT_FALSE(store().hasKey(SavedBattle::kKey));
+    EXPECT_EQ(linesWith("resumed"), 0);
 }
 
 std::string u32(uint32_t v) {
@@ -369,6 +386,137 @@ TEST(BattleResumeAcrossAKill, TheResumedBattleEndsAsTheUninterruptedOne) {
     EXPECT_EQ(resumed["money"], uninterrupted["money"]);
     EXPECT_EQ(resumed["life"], uninterrupted["life"]);
     EXPECT_EQ(resumed["speed"], uninterrupted["speed"]);
+}
+
+// A stage played to its victory through the desktop host: towers built over the waves, a pause and
+// its resume; the progress is saved with the result. Every snapshot written goes to the debug log with
+// its checksum.
+constexpr const char* kVictoryScript =
+    "20 build 0 2 4\n30 build 0 3 5\n500 back\n600 tap 400 390\n900 build 0 5 5\n"
+    "1800 build 0 6 3\n2700 build 0 2 5\n3600 build 1 5 3\n4500 build 1 6 5\n"
+    "5400 build 0 1 4\n20000 quit\n";
+
+std::set<std::string> checksumsLogged(const fs::path& log) {
+    std::set<std::string> out;
+    std::ifstream in(log);
+    for (std::string line; std::getline(in, line);) {
+        const size_t at = line.find("saved battle: kept stage");
+        const size_t sum = line.find("checksum ");
+        if (at != std::string::npos && sum != std::string::npos)
+            out.insert(line.substr(sum + 9, 8));
+    }
+    return out;
+}
+
+std::string hex8(uint32_t v) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%08x", v);
+    return text;
+}
+
+// The store a killed run left, as the next start finds it: whole (SQLite's check, nothing moved aside),
+// and either no snapshot or one that the uninterrupted run also wrote, byte for byte, that reads back
+// whole; the progress is that before the victory or that after it, and after it no snapshot is left.
+std::string checkKilledStore(const fs::path& data, const std::set<std::string>& written, int wonLimit,
+                             int wonMoney) {
+    eng::SettingsStore store;
+    if (!store.open((data / "settings.db").string()))
+        return "the store does not open";
+    for (const auto& entry : fs::directory_iterator(data))
+        if (entry.path().filename().string().find("corrupt") != std::string::npos)
+            return "the store was moved aside as damaged";
+    if (!store.checkIntegrity())
+        return "the store fails its integrity check";
+    const int limit = store.getIntegerForKey("cur_limit_guan_0", 0);
+    const int money = store.getIntegerForKey("Money", -1);
+    const bool won = limit == wonLimit;
+    if (!won && limit != 0)
+        return "the progress is " + std::to_string(limit);
+    if (won != (money == wonMoney))
+        return "the progress (" + std::to_string(limit) + ") and the coins (" + std::to_string(money) +
+               ") are of two saves";
+    if (!store.hasKey(SavedBattle::kKey))
+        return {};
+    if (won)
+        return "the snapshot outlived the save of the battle's result";
+    const std::string bytes = store.getStringForKey(SavedBattle::kKey);
+    SavedBattleRecord record;
+    std::string why;
+    if (!SavedBattle::unpack(bytes, record, why))
+        return "the snapshot is refused: " + why;
+    uint32_t sum = 0;
+    for (size_t i = 0; i < 4; ++i)
+        sum |= static_cast<uint32_t>(static_cast<unsigned char>(bytes[SavedBattle::kHeaderSize - 4 + i]))
+               << (8 * i);
+    if (!written.count(hex8(sum)))
+        return "the snapshot " + hex8(sum) + " is none the battle wrote";
+    BattleSnapshotRecord battle;
+    if (!snapshot::decode(record.payload, battle, why))
+        return "the snapshot does not decode: " + why;
+    if (std::string range = battlemodel::checkRanges(battle); !range.empty())
+        return "the snapshot holds " + range;
+    return {};
+}
+
+int killsToRun() {
+    const char* asked = std::getenv("TD_RESUME_KILLS");
+    return asked && std::atoi(asked) > 0 ? std::atoi(asked) : 12;
+}
+
+// SIGKILL at random moments of the battle (during its snapshot writes too): after each, the next start
+// finds one whole snapshot the battle wrote, or none, and never a broken store or progress of two saves.
+// TD_RESUME_KILLS sets how many (scripts/kill-resume runs 300).
+TEST(BattleResumeAcrossAKill, RandomKillsLeaveOneWholeSnapshotOrNone) {
+    SavedBattle::setBuild(battlemodel::snapshotBuild());
+    const fs::path dir = gametest::makeTempDir();
+    std::ofstream(dir / "play.txt") << kVictoryScript << "19999 dump " << (dir / "end.json").string() << "\n";
+    const std::string env = "TD_LOG_DEBUG=1 ";
+    const auto started = std::chrono::steady_clock::now();
+    ASSERT_EQ(std::system((env + gameCommand(dir / "ref", dir / "play.txt") +
+                           " --stage 1 --seed 3 >/dev/null 2>" + (dir / "ref.log").string())
+                              .c_str()),
+              0);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    const Json::Value end = readJson(dir / "end.json");
+    ASSERT_EQ(end["screen"].asString(), "StageLayer");
+    ASSERT_TRUE(end["stageReport"]["won"].asBool());
+    const int wonLimit = end["limitStage"].asInt(), wonMoney = end["money"].asInt();
+    const std::set<std::string> written = checksumsLogged(dir / "ref.log");
+    ASSERT_GE(written.size(), 5u) << "the battle wrote too few snapshots to be killed among";
+
+    std::random_device device;
+    const unsigned seed = device();
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<double> moment(0, seconds * 1.1);
+    const int kills = killsToRun();
+    int withSnapshot = 0, afterVictory = 0;
+    for (int i = 0; i < kills; ++i) {
+        const fs::path data = dir / ("kill-" + std::to_string(i));
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            const std::string command =
+                "exec " + gameCommand(data, dir / "play.txt") + " --stage 1 --seed 3 >/dev/null 2>&1";
+            execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        std::this_thread::sleep_for(std::chrono::duration<double>(moment(random)));
+        kill(pid, SIGKILL);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        if (!fs::exists(data / "settings.db"))
+            continue; // killed before the store was made: nothing to find
+        const std::string fault = checkKilledStore(data, written, wonLimit, wonMoney);
+        ASSERT_EQ(fault, "") << "kill " << i << " (random seed " << seed << ")";
+        eng::SettingsStore store;
+        ASSERT_TRUE(store.open((data / "settings.db").string()));
+        withSnapshot += store.hasKey(SavedBattle::kKey);
+        afterVictory += store.getIntegerForKey("cur_limit_guan_0", 0) == wonLimit;
+        store.close();
+        std::error_code ec;
+        fs::remove_all(data, ec);
+    }
+    std::printf("%d kills: %d left a snapshot, %d the victory saved\n", kills, withSnapshot, afterVictory);
 }
 
 } // namespace
