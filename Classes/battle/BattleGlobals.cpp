@@ -1,5 +1,4 @@
-// The views of the running battle's arrays.
+// The view of the running battle's unit array.
 #include "battle/BattleGlobals.h"
 
 eng::RefVector<Monster>* mon_Array = nullptr;
-eng::RefVector<Bullet>* bullet_Array = nullptr;

@@ -6,7 +6,6 @@
 #include "battle/BattleGlobals.h"
 #include "battle/BattleScenes.h"
 #include "battle/BattleTags.h"
-#include "battle/Bullet.h"
 #include "battle/GameLayer.h"
 #include "battle/HitEffects.h"
 #include "battle/Monster.h"
@@ -43,11 +42,11 @@ SavedUnit saveUnit(const Monster& m) {
     return s;
 }
 
-SavedShot saveShot(const Bullet& b) {
+SavedShot saveShot(const BattleShot& shot, const eng::Node* sprite) {
     SavedShot s;
-    s.shot = b;
-    if (b.sprite)
-        s.turn = b.sprite->getRotation();
+    s.shot = shot;
+    if (sprite)
+        s.turn = sprite->getRotation();
     return s;
 }
 
@@ -96,18 +95,12 @@ void restoreUnit(GameLayer& battle, const SavedUnit& s) {
 // A shot back in flight: its look for its kind (and its tower's level), its record as saved, its sprite
 // where the record says and turned as it was; an area effect's animation as far on as its clock.
 void restoreShot(GameLayer& battle, const SavedShot& s) {
-    Bullet* b = Bullet::create();
-    b->initValue(s.shot.type, 1, battle.getMonsterById(s.shot.shooterId), nullptr, 0);
-    static_cast<BattleShot&>(*b) = s.shot;
-    b->follow();
-    if (b->sprite) {
-        b->sprite->setRotation(s.turn);
-        if (eng::AnimationManager* manager = animationOf(b->sprite); manager && s.shot.elapsed > 0)
+    const size_t index = battle.showShot(s.shot, battle.getMonsterById(s.shot.shooterId));
+    if (eng::Node* sprite = battle.shotSprite(index)) {
+        sprite->setRotation(s.turn);
+        if (eng::AnimationManager* manager = animationOf(sprite); manager && s.shot.elapsed > 0)
             manager->update(s.shot.elapsed);
     }
-    bullet_Array->pushBack(b);
-    if (eng::Node* batch = battle.bulletBatch())
-        batch->addChild(b->sprite);
 }
 
 eng::Scheduler& scheduler() {
@@ -154,9 +147,9 @@ BattleSnapshotRecord capture(const GameLayer& battle) {
     if (mon_Array)
         for (const Monster* m : *mon_Array)
             r.units.push_back(saveUnit(*m));
-    if (bullet_Array)
-        for (const Bullet* b : *bullet_Array)
-            r.shots.push_back(saveShot(*b));
+    const std::vector<BattleShot>& shots = battle.world().shots;
+    for (size_t i = 0; i < shots.size(); ++i)
+        r.shots.push_back(saveShot(shots[i], battle.shotSprite(i)));
     return r;
 }
 

@@ -25,10 +25,6 @@ eng::Vec2 toVec2(BattlePoint p) {
 }
 } // namespace
 
-Bullet* Bullet::create() {
-    return eng::createNode<Bullet>();
-}
-
 int Bullet::liveCount() {
     return g_live;
 }
@@ -39,28 +35,60 @@ Bullet::Bullet() {
 
 Bullet::~Bullet() {
     --g_live;
-    // An area effect's look that has left the batch is kept for the next effect of its kind.
-    if (type >= 6 && sprite)
-        HitEffects::instance().giveBack(bulletNames[type], sprite.get());
-    // So is a projectile's sprite with its spin, for the next shot of its frame.
-    if (type <= 5 && sprite) {
-        ProjectileSprites::Look look{static_cast<eng::Sprite*>(sprite.get()), std::move(spin_)};
-        sprite = nullptr;
-        ProjectileSprites::instance().giveBack(std::move(look));
-    }
+    keep(type_);
 }
 
-void Bullet::initValue(int kind, int, Monster* shooter, Monster* target, int offset) {
+Bullet::Bullet(Bullet&& other) noexcept
+    : sprite(std::move(other.sprite)), spin_(std::move(other.spin_)), type_(other.type_) {
+    ++g_live;
+    other.type_ = -1;
+}
+
+Bullet& Bullet::operator=(Bullet&& other) noexcept {
+    if (this != &other) {
+        keep(type_);
+        sprite = std::move(other.sprite);
+        spin_ = std::move(other.spin_);
+        type_ = other.type_;
+        other.type_ = -1;
+    }
+    return *this;
+}
+
+void Bullet::keep(int type) {
+    if (!sprite || type < 0)
+        return;
+    // An area effect's look that has left the batch is kept for the next effect of its kind.
+    if (shots::isArea(type)) {
+        HitEffects::instance().giveBack(bulletNames[type], sprite.get());
+        sprite = nullptr;
+        return;
+    }
+    // So is a projectile's sprite with its spin, for the next shot of its frame.
+    ProjectileSprites::Look look{static_cast<eng::Sprite*>(sprite.get()), std::move(spin_)};
+    sprite = nullptr;
+    ProjectileSprites::instance().giveBack(std::move(look));
+}
+
+void Bullet::leaveBatch() {
+    if (sprite)
+        sprite->removeFromParentAndCleanup(true);
+}
+
+BattleShot Bullet::initValue(int kind, int, const Monster* shooter, const Monster* target, int offset) {
     if (kind < 0 || kind >= kBulletKinds) {
         eng::log("Bullet: bullet kind %d does not exist, using 0", kind);
         kind = 0;
     }
+    leaveBatch();
+    keep(type_);
+    type_ = kind;
     sprite = takeLook(kind, shooter);
     eng::Vec2 start = shooter && shooter->body ? shooter->body->getPosition() : eng::Vec2();
     eng::Vec2 vector = aim(kind, start, shooter, target);
     if (offset != 0)
         start = start + eng::Vec2(0, static_cast<float>(offset));
-    BattleShot& shot = *this;
+    BattleShot shot;
     if (shots::isArea(kind))
         shot = shots::areaEffect(kind, toPoint(start),
                                  HitEffects::instance().shapeOf(bulletNames[kind]).seconds);
@@ -70,17 +98,12 @@ void Bullet::initValue(int kind, int, Monster* shooter, Monster* target, int off
     shot.shooterId = shooter ? shooter->mId : -1;
     shot.targetId = target ? target->mId : -1;
     sprite->setPosition(start);
+    return shot;
 }
 
-void Bullet::placeAt(eng::Vec2 at) {
-    position = start = toPoint(at);
+void Bullet::follow(const BattleShot& shot) {
     if (sprite)
-        sprite->setPosition(at);
-}
-
-void Bullet::follow() {
-    if (sprite)
-        sprite->setPosition(eng::Vec2(position.x, position.y));
+        sprite->setPosition(toVec2(shot.position));
 }
 
 eng::Node* Bullet::takeLook(int kind, const Monster* shooter) {

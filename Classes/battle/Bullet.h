@@ -1,7 +1,8 @@
-// One projectile (kinds 0..5, flying from a tower towards its target) or area effect (6..8, playing its
-// animation where it stands). Its rule fields are its BattleShot, which the battle's rules move and end
-// (shots::advance, by frame time); what is shown is `sprite`, which the battle puts into its bullet batch
-// and which follows the shot's position.
+// The look of one shot: a projectile (kinds 0..5, flying from a tower towards its target) or an area
+// effect (6..8, playing its animation where it stands). The shot itself is its record in the battle's
+// world (BattleShot, moved and ended by the model's rules); what is shown is `sprite`, which the battle
+// puts into its bullet batch and which follows the record. Sprites and effect trees are kept when a shot
+// ends and shown again for the next one of their kind.
 #pragma once
 
 #include "battle/model/BattleShot.h"
@@ -12,26 +13,29 @@
 
 class Monster;
 
-class Bullet : public eng::Node, public BattleShot {
+class Bullet {
 public:
-    static Bullet* create();
-    // Bullets alive in the process (tests and benchmarks look for leaks with it).
+    // Looks alive in the process (tests and benchmarks look for leaks with it).
     static int liveCount();
 
-    // Sets the bullet up and starts it. `unused` is not read (callers pass 1); shooter and target may be
-    // null and are not kept; `offset` raises the start point.
-    void initValue(int kind, int unused, Monster* shooter, Monster* target, int offset);
-    // Puts the shot (an area effect where a hit left it) and its sprite at `at`.
-    void placeAt(eng::Vec2 at);
+    Bullet();
+    ~Bullet();
+    Bullet(Bullet&& other) noexcept;
+    Bullet& operator=(Bullet&& other) noexcept;
+    Bullet(const Bullet&) = delete;
+    Bullet& operator=(const Bullet&) = delete;
+
+    // Sets the look up for a shot of `kind` and returns the shot's record, started. `unused` is not read
+    // (callers pass 1); shooter and target may be null and are not kept; `offset` raises the start point.
+    // An area effect starts at the shooter's place (or at 0, 0 without one) until it is placed.
+    BattleShot initValue(int kind, int unused, const Monster* shooter, const Monster* target, int offset);
     // The sprite to where the shot is now.
-    void follow();
+    void follow(const BattleShot& shot);
+    // The shot has gone: the sprite leaves its batch. It is kept for the next shot of its kind when the
+    // look goes, which is best left until the frame's autorelease pool has let go of a new sprite.
+    void leaveBatch();
 
     eng::RefPtr<eng::Node> sprite;
-
-    Bullet();
-
-protected:
-    ~Bullet() override;
 
 private:
     // The shot's look: an area effect's kept tree, or a projectile's kept sprite of its frame with its
@@ -40,6 +44,8 @@ private:
     // A projectile's flight towards the target's middle; the arrow and the lightning turn to it, the
     // other projectiles spin. Nothing for an area effect.
     eng::Vec2 aim(int kind, eng::Vec2 start, const Monster* shooter, const Monster* target);
+    void keep(int type);
 
     eng::RefPtr<eng::Action> spin_; // a projectile's turning, kept with its sprite for the next shot
+    int type_ = -1;                 // the kind whose look this is (-1 none)
 };

@@ -41,6 +41,7 @@ BattleState g_lastState;
 constexpr const char* kAtlasPicture = "game/gameres0.pvr";
 constexpr const char* kAtlasFrames = "game/gameres0.plist";
 constexpr float kTickSeconds = 0.05f;
+constexpr size_t kShotsReserved = 256; // more than a crowded battle has in flight at once
 
 // The stage the battle plays: curStage inside the path table and a map set whose pictures exist.
 void settleStage(GameValue* value) {
@@ -88,8 +89,6 @@ GameLayer::~GameLayer() {
         main->stopAction(frameClock_.get());
     if (mon_Array == &units_)
         mon_Array = nullptr;
-    if (bullet_Array == &bullets_)
-        bullet_Array = nullptr;
     // The batch may outlive the battle for a moment (the frame's action pass holds it): its shots go now.
     if (eng::Node* batch = bulletBatch())
         batch->stopActionByTag(ShotFlightAction::kTag);
@@ -283,9 +282,13 @@ void GameLayer::placeMapMarkers() {
 // The unit and bullet arrays, and the two batches over the atlas that draw them.
 void GameLayer::placeUnitLayers() {
     units_.clear();
-    bullets_.clear();
+    looks_.clear();
+    retired_.clear();
+    // Room for a crowded battle's shots, so firing makes no allocation.
+    world_.shots.reserve(kShotsReserved);
+    looks_.reserve(kShotsReserved);
+    retired_.reserve(kShotsReserved);
     mon_Array = &units_;
-    bullet_Array = &bullets_;
     eng::Node* units = eng::SpriteBatchNode::create(kAtlasPicture, 20);
     eng::Node* bullets = eng::SpriteBatchNode::create(kAtlasPicture, 20);
     if (!units)
@@ -294,7 +297,7 @@ void GameLayer::placeUnitLayers() {
         bullets = eng::Node::create();
     tmx_map->addChild(units, 1, battletag::kUnitBatch);
     tmx_map->addChild(bullets, 2, battletag::kBulletBatch);
-    bullets->runAction(ShotFlightAction::create(&bullets_));
+    bullets->runAction(ShotFlightAction::create(&world_.shots, &looks_));
 }
 
 // Taps and drags on the battlefield; the HUD's buttons come first.

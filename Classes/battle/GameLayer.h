@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/action.h"
 #include "engine/layer.h"
@@ -21,6 +22,7 @@
 #include "engine/sprite.h"
 #include "engine/tile_map.h"
 
+#include "battle/Bullet.h"
 #include "battle/input/BattleInput.h"
 #include "battle/input/BattleInputTarget.h"
 #include "battle/model/BattleCommand.h"
@@ -28,7 +30,6 @@
 #include "battle/view/BattleHud.h"
 #include "battle/view/TowerMenuView.h"
 
-class Bullet;
 class GameValue;
 class Monster;
 
@@ -135,7 +136,17 @@ public:
     void set_Mon_Rotate(Monster* tower);                // turns the tower's turret to its target
     void bulletCllisionMon(Monster* enemy, int damage); // a hit: damage, the kill and its reward
     void removeMonster(Monster* unit);
-    void removeBullet(Bullet* b, bool unused);
+    // Shots (their records are world().shots, their looks in the bullet batch, index for index): one of
+    // `kind` fired by `shooter` at `target` (either may be null) with `damage`; an area effect as
+    // `effect` has it (kind, place, damage, shooter); a shot as its record has it, shown with the look
+    // of its kind (a projectile's frame by `shooter`'s level); the one at `index` gone. The new shot's
+    // index.
+    size_t fire(int kind, Monster* shooter, Monster* target, int damage);
+    size_t placeEffect(const BattleShot& effect);
+    size_t showShot(const BattleShot& shot, const Monster* shooter);
+    void removeShot(size_t index);
+    // The sprite that shows shot `index`.
+    eng::Node* shotSprite(size_t index) const;
     void runCCBI_Hit(eng::Vec2 p, const char* file); // plays a one-shot effect at p on the map
     void afterHit(eng::Ref* effect);
 
@@ -241,7 +252,9 @@ private:
     struct UnitPassView;                 // what the unit pass did, shown
     eng::RefVector<Monster> units_;
     eng::RefPtr<eng::Action> frameClock_; // runs advanceFrame on the map, so it stops with the battlefield
-    eng::RefVector<Bullet> bullets_;
+    std::vector<Bullet> looks_;           // the shots' looks, index for index with world_.shots
+    std::vector<Bullet> retired_;         // looks of shots gone in the last tick, kept from the next
+    size_t addShot(const BattleShot& shot, Bullet look);
     void showSpeed();
     bool isOnScreen() const;
 

@@ -3,7 +3,6 @@
 
 #include "battle/BattleGlobals.h"
 #include "battle/BattleStateDump.h"
-#include "battle/Bullet.h"
 #include "battle/GameLayer.h"
 #include "battle/Monster.h"
 #include "core/JsonFields.h"
@@ -34,7 +33,7 @@ Json::Value unitJson(const Monster& m) {
     return u;
 }
 
-Json::Value bulletJson(const Bullet& b) {
+Json::Value bulletJson(const BattleShot& b) {
     Json::Value out(Json::objectValue);
     out["type"] = b.type;
     out["x"] = b.position.x;
@@ -70,8 +69,8 @@ Json::Value GameLayer::dumpState() const {
         units.append(unitJson(*m));
     out["units"] = units;
     Json::Value bullets(Json::arrayValue);
-    for (const Bullet* b : bullets_)
-        bullets.append(bulletJson(*b));
+    for (const BattleShot& b : world_.shots)
+        bullets.append(bulletJson(b));
     out["bullets"] = bullets;
     return out;
 }

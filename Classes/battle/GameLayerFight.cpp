@@ -75,12 +75,8 @@ struct GameLayer::UnitPassView {
     }
     void fired(BattleUnit& tower, BattleUnit& target) {
         const GameValue* value = GameValue::shareGameValue();
-        Bullet* b = Bullet::create();
-        b->initValue(tower.bulletType, 1, &of(tower), &of(target), 0);
-        b->damage = rules::bulletDamage(tower.attack, value->openMagic[1]);
-        bullet_Array->pushBack(b);
-        if (eng::Node* batch = battle.bulletBatch())
-            batch->addChild(b->sprite);
+        battle.fire(tower.bulletType, &of(tower), &of(target),
+                    rules::bulletDamage(tower.attack, value->openMagic[1]));
     }
 };
 
@@ -122,20 +118,15 @@ BattlePoint toPoint(eng::Vec2 v) {
 }
 
 // The area effect a hit leaves where the enemy stands (the flame's explosion, the frost shot's cloud).
-void leaveEffect(const Bullet* b, const shots::HitEffect& hit, eng::Vec2 at, eng::Node* batch) {
-    Bullet* effect = Bullet::create();
-    effect->initValue(hit.leaves, 1, nullptr, nullptr, 0);
-    static_cast<BattleShot&>(*effect) = shots::leftEffect(*b, hit, toPoint(at), effect->seconds);
-    effect->placeAt(at);
-    bullet_Array->pushBack(effect);
-    if (batch)
-        batch->addChild(effect->sprite);
+void leaveEffect(GameLayer& battle, const BattleShot& shot, const shots::HitEffect& hit, eng::Vec2 at) {
+    const float seconds = HitEffects::instance().shapeOf(bulletNames[hit.leaves]).seconds;
+    battle.placeEffect(shots::leftEffect(shot, hit, toPoint(at), seconds));
 }
 
 // How a shot finds what it touches: a projectile by its box, an area effect by its reach (from its look
 // at its end; an effect whose file gave none touches nothing).
 struct Touch {
-    explicit Touch(const Bullet& b) : shot(b) {
+    explicit Touch(const BattleShot& b) : shot(b) {
         if (!shots::isArea(b.type))
             return;
         const shots::AreaEffectShape& shape = HitEffects::instance().shapeOf(bulletNames[b.type]);
@@ -150,7 +141,7 @@ struct Touch {
         }
         return reaches && shots::areaTouches(shot.position, reach, toPoint(enemy->getMidPos()));
     }
-    const Bullet& shot;
+    const BattleShot& shot;
     bool reaches = false;
     float reach = 0;
 };
@@ -170,34 +161,36 @@ void slowDown(Monster* enemy) {
 
 // What a touch does by the shot's kind: the effect it leaves (the flame's blast with its sound, the frost
 // shot's cloud), the cloud's slow-down, then the damage.
-void strike(GameLayer& battle, const Bullet* b, const shots::HitEffect& hit, Monster* enemy) {
+void strike(GameLayer& battle, const BattleShot& shot, const shots::HitEffect& hit, Monster* enemy) {
     if (hit.leaves >= 0) {
-        if (b->type == 1)
+        if (shot.type == 1)
             playSound("music/baozha.mp3");
-        leaveEffect(b, hit, enemy->getMidPos(), battle.bulletBatch());
+        leaveEffect(battle, shot, hit, enemy->getMidPos());
     }
     if (hit.slows)
         slowDown(enemy);
     if (hit.damages) {
-        battle.bulletCllisionMon(enemy, b->damage);
+        battle.bulletCllisionMon(enemy, shot.damage);
         if (!enemy->isAlive)
-            BattleReport::killed(b->shooterId, enemy->mId);
+            BattleReport::killed(shot.shooterId, enemy->mId);
     }
 }
 
-// The shot against every enemy in array order; true when a projectile hit one and is gone.
-bool strikeEnemies(GameLayer& battle, Bullet* b) {
-    const Touch touches(*b);
-    const shots::HitEffect hit = shots::hitEffectOf(b->type);
+// Shot `index` against every enemy in array order; true when a projectile hit one and is gone. The shot
+// is read from a copy: the effects a hit leaves join the list behind it.
+bool strikeEnemies(GameLayer& battle, size_t index) {
+    const BattleShot shot = battle.world().shots[index];
+    const Touch touches(shot);
+    const shots::HitEffect hit = shots::hitEffectOf(shot.type);
     for (size_t j = 0; j < mon_Array->size();) {
         eng::RefPtr<Monster> enemy((*mon_Array)[j]);
         if (enemy->isTower || !touches(enemy.get())) {
             ++j;
             continue;
         }
-        strike(battle, b, hit, enemy.get());
+        strike(battle, shot, hit, enemy.get());
         if (hit.endsShot) {
-            battle.removeBullet(b, false);
+            battle.removeShot(index);
             return true;
         }
         // An effect reaches every enemy in reach; the one just killed has left the array.
@@ -212,26 +205,74 @@ void GameLayer::updateBullet() {
     eng::Size win = eng::Director::instance().getWinSize();
     eng::Rect live = rules::liveArea(main->getPosition(), main->getContentSize().height,
                                      tmx_map->getPositionY(), win.width, win.height);
-    for (size_t i = 0; i < bullet_Array->size();) {
-        Bullet* b = (*bullet_Array)[i];
-        const bool area = shots::isArea(b->type);
-        if (!live.containsPoint(eng::Vec2(b->position.x, b->position.y)) || (b->isOver && !area)) {
-            removeBullet(b, false);
+    // The looks of the shots gone in the last tick are kept for new shots now that the frame's pool has
+    // let go of the sprites made for them (a sprite held twice is not kept).
+    retired_.clear();
+    std::vector<BattleShot>& shots = world_.shots;
+    for (size_t i = 0; i < shots.size();) {
+        const BattleShot& b = shots[i];
+        const bool area = shots::isArea(b.type);
+        if (!live.containsPoint(eng::Vec2(b.position.x, b.position.y)) || (b.isOver && !area)) {
+            removeShot(i);
             continue;
         }
-        if (!b->isOver && area) { // an area effect acts once, as its animation ends
+        if (!b.isOver && area) { // an area effect acts once, as its animation ends
             ++i;
             continue;
         }
-        eng::RefPtr<Bullet> keep(b);
-        if (strikeEnemies(*this, b))
+        if (strikeEnemies(*this, i))
             continue;
-        if (b->isOver && area) {
-            removeBullet(b, false);
+        if (shots[i].isOver && area) {
+            removeShot(i);
             continue;
         }
         ++i;
     }
+}
+
+size_t GameLayer::addShot(const BattleShot& shot, Bullet look) {
+    world_.shots.push_back(shot);
+    looks_.push_back(std::move(look));
+    if (eng::Node* batch = bulletBatch())
+        batch->addChild(looks_.back().sprite);
+    return world_.shots.size() - 1;
+}
+
+size_t GameLayer::fire(int kind, Monster* shooter, Monster* target, int damage) {
+    Bullet look;
+    BattleShot shot = look.initValue(kind, 1, shooter, target, 0);
+    shot.damage = damage;
+    return addShot(shot, std::move(look));
+}
+
+size_t GameLayer::placeEffect(const BattleShot& effect) {
+    return showShot(effect, nullptr);
+}
+
+size_t GameLayer::showShot(const BattleShot& shot, const Monster* shooter) {
+    Bullet look;
+    look.initValue(shot.type, 1, shooter, nullptr, 0);
+    look.follow(shot);
+    return addShot(shot, std::move(look));
+}
+
+void GameLayer::removeShot(size_t index) {
+    if (index >= world_.shots.size())
+        return;
+    world_.shots.erase(world_.shots.begin() + static_cast<std::ptrdiff_t>(index));
+    if (index < looks_.size()) {
+        // Kept for the next shot of its kind as the look goes; a sprite made this frame is still held by
+        // the frame's pool too, and waits for the next tick.
+        Bullet& look = looks_[index];
+        look.leaveBatch();
+        if (look.sprite && look.sprite->referenceCount() > 1)
+            retired_.push_back(std::move(look));
+        looks_.erase(looks_.begin() + static_cast<std::ptrdiff_t>(index));
+    }
+}
+
+eng::Node* GameLayer::shotSprite(size_t index) const {
+    return index < looks_.size() ? looks_[index].sprite.get() : nullptr;
 }
 
 void GameLayer::bulletCllisionMon(Monster* enemy, int damage) {
@@ -256,13 +297,6 @@ void GameLayer::removeMonster(Monster* unit) {
     if (eng::Node* batch = unitBatch())
         batch->removeChild(unit->body, true);
     mon_Array->eraseObject(unit);
-}
-
-void GameLayer::removeBullet(Bullet* b, bool) {
-    eng::RefPtr<Bullet> keep(b);
-    if (eng::Node* batch = bulletBatch())
-        batch->removeChild(b->sprite, true);
-    bullet_Array->eraseObject(b);
 }
 
 void GameLayer::runCCBI_Hit(eng::Vec2 p, const char* file) {

@@ -28,7 +28,7 @@ public:
     size_t keptCount() const { return kept_.size(); }
 
 private:
-    static constexpr size_t kMaxKept = 256; // more than a crowded battle has in flight at once
+    static constexpr size_t kMaxKept = 1024; // more than a crowded battle (500 towers) has in flight at once
 
     std::vector<Look> kept_;
     unsigned textureRemovalsSeen_ = 0; // kept sprites show pictures removed from the cache since: dropped

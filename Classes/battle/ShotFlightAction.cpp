@@ -4,22 +4,23 @@
 #include "battle/Bullet.h"
 #include "battle/model/ShotFlight.h"
 
-ShotFlightAction* ShotFlightAction::create(eng::RefVector<Bullet>* shots) {
-    auto* action = eng::autoreleased(new ShotFlightAction(shots));
+ShotFlightAction* ShotFlightAction::create(std::vector<BattleShot>* shots, std::vector<Bullet>* looks) {
+    auto* action = eng::autoreleased(new ShotFlightAction(shots, looks));
     action->setTag(kTag);
     return action;
 }
 
 eng::Action* ShotFlightAction::clone() const {
-    return create(shots_);
+    return create(shots_, looks_);
 }
 
 void ShotFlightAction::step(float dt) {
-    for (Bullet* shot : *shots_) {
-        if (shot->isOver)
+    for (size_t i = 0; i < shots_->size(); ++i) {
+        BattleShot& shot = (*shots_)[i];
+        if (shot.isOver)
             continue;
-        shots::advance(*shot, dt);
-        if (!shots::isArea(shot->type))
-            shot->follow();
+        shots::advance(shot, dt);
+        if (!shots::isArea(shot.type) && i < looks_->size())
+            (*looks_)[i].follow(shot);
     }
 }

@@ -4,8 +4,10 @@
 // screen covers the battle), so shots fly and end on the same frames as before.
 #pragma once
 
+#include <vector>
+
+#include "battle/model/BattleShot.h"
 #include "engine/action.h"
-#include "engine/ref_vector.h"
 
 class Bullet;
 
@@ -13,15 +15,18 @@ class ShotFlightAction : public eng::Action {
 public:
     static constexpr int kTag = 0x5407;
 
-    // Steps the shots of `shots` (the battle's list, which must outlive the action or stop it first).
-    static ShotFlightAction* create(eng::RefVector<Bullet>* shots);
+    // Steps the shots of `shots` and moves their `looks` (index for index; the battle's lists, which
+    // must outlive the action or stop it first).
+    static ShotFlightAction* create(std::vector<BattleShot>* shots, std::vector<Bullet>* looks);
 
     eng::Action* clone() const override;
     void step(float dt) override;
     bool isDone() const override { return false; }
 
 private:
-    explicit ShotFlightAction(eng::RefVector<Bullet>* shots) : shots_(shots) {}
+    ShotFlightAction(std::vector<BattleShot>* shots, std::vector<Bullet>* looks)
+        : shots_(shots), looks_(looks) {}
 
-    eng::RefVector<Bullet>* shots_;
+    std::vector<BattleShot>* shots_;
+    std::vector<Bullet>* looks_;
 };

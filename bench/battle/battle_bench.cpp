@@ -22,7 +22,6 @@
 #include <vector>
 
 #include "battle/BattleGlobals.h"
-#include "battle/Bullet.h"
 #include "battle/GameLayer.h"
 #include "battle/Monster.h"
 #include "battle/model/BattleRandom.h"
@@ -188,7 +187,7 @@ void BM_BattleTick(benchmark::State& state) {
     state.counters["ns_per_unit"] = mean(times) * 1000.0 / units;
     state.counters["cpu_p99_us"] = percentile(cpu, 0.99);
     state.counters["cpu_mean_us"] = mean(cpu);
-    state.counters["bullets"] = static_cast<double>(bullet_Array->size());
+    state.counters["bullets"] = static_cast<double>(battle->world().shots.size());
 }
 // Fixed tick counts: a minute of battle for the smaller fields, fewer ticks for the big ones.
 BENCHMARK(BM_BattleTick)

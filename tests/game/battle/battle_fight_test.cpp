@@ -6,11 +6,12 @@
 #include <vector>
 
 #include "battle/BattleGlobals.h"
-#include "battle/Bullet.h"
 #include "battle/GameLayer.h"
 #include "battle/HitEffects.h"
 #include "battle/Monster.h"
 #include "battle/ProjectileSprites.h"
+#include "battle/model/ShotFlight.h"
+#include "battle/model/ShotHits.h"
 #include "battle_test_support.h"
 #include "engine/action_manager.h"
 #include "engine/animation_manager.h"
@@ -44,16 +45,14 @@ protected:
         tower->targetId = target;
         tower->actionDone = true;
     }
-    Bullet* effect(int kind, eng::Vec2 at, int damage) {
-        Bullet* b = Bullet::create();
-        b->initValue(kind, 1, nullptr, nullptr, 0);
-        b->placeAt(at);
-        b->damage = damage;
-        b->isOver = true;
-        bullet_Array->pushBack(b);
-        battle->bulletBatch()->addChild(b->sprite);
-        return b;
+    // An area effect of `kind` at `at` whose animation has just ended (it acts in the next bullet pass).
+    BattleShot& effect(int kind, eng::Vec2 at, int damage) {
+        BattleShot shot = shots::areaEffect(kind, {at.x, at.y}, 0.35f);
+        shot.damage = damage;
+        shot.isOver = true;
+        return shots()[battle->placeEffect(shot)];
     }
+    std::vector<BattleShot>& shots() { return battle->world().shots; }
     GameLayer* battle = nullptr;
     eng::Vec2 towerAt{400, 300};
 };
@@ -139,7 +138,7 @@ TEST_F(BattleFight, ShopItemOneAddsFiveDamageToEveryShot) {
         readyToFire(tower, e->mId);
         battle->updateMonster();
         ASSERT_EQ(bulletCount(2), 1);
-        EXPECT_EQ(bullet_Array->front()->damage, item1 ? -15 : -10);
+        EXPECT_EQ(shots().front().damage, item1 ? -15 : -10);
     }
     GameValue::shareGameValue()->openMagic[1] = false;
 }
@@ -190,11 +189,11 @@ TEST_F(BattleFight, AProjectileWhoseTargetDiedFliesOnAndIsRemovedAfterItsFlight)
     readyToFire(tower, e->mId);
     battle->updateMonster();
     ASSERT_EQ(bulletCount(4), 1);
-    Bullet* b = bullet_Array->front();
+    const BattleShot& b = shots().front();
     battle->removeMonster(e);
     battletest::tick(battle, 2);
     EXPECT_EQ(bulletCount(4), 1) << "still flying";
-    EXPECT_FALSE(b->isOver);
+    EXPECT_FALSE(b.isOver);
     int ticks = battletest::tickUntil(
         battle, [&] { return bulletCount(4) == 0; }, 40);
     ASSERT_GT(ticks, 0);
@@ -214,23 +213,21 @@ TEST_F(BattleFight, BulletsLiveOnTheScreenAndAreDroppedOffIt) {
                  {{left + 10, 795}, true, "the top row"},
                  {{left + 10, 810}, false, "above the screen"}};
     for (const Case& c : cases) {
-        Bullet* b = effect(6, c.at, -20);
-        b->isOver = false;
+        effect(6, c.at, -20).isOver = false;
         battle->updateBullet();
         EXPECT_EQ(bulletCount(), c.kept ? 1 : 0) << c.where;
         if (c.kept)
-            battle->removeBullet(b, false);
+            battle->removeShot(0);
     }
     // Panned fully up (to the picture's foot) the screen shows 0..640: the live area follows the map.
     battletest::touch({400, 300}, {400, 500}, 4);
     ASSERT_FLOAT_EQ(battle->main->getPositionY(), battle->main->getContentSize().height + 32);
     for (float y : {3.0f, 40.0f, 630.0f, 660.0f}) {
-        Bullet* b = effect(6, {left + 10, y}, -20);
-        b->isOver = false;
+        effect(6, {left + 10, y}, -20).isOver = false;
         battle->updateBullet();
         EXPECT_EQ(bulletCount(), y < 640 ? 1 : 0) << y;
         if (y < 640)
-            battle->removeBullet(b, false);
+            battle->removeShot(0);
     }
 }
 
@@ -278,7 +275,7 @@ TEST_F(BattleFight, AShotInFlightAtThePauseHitsAsItWouldHaveAfterResuming) {
                 if (auto* menu = dynamic_cast<eng::Menu*>(child))
                     resume = menu->getChildByTag(0);
             EXPECT_NE(resume, nullptr);
-            eng::Node* shot = bullet_Array->front()->sprite;
+            eng::Node* shot = battle->shotSprite(0);
             eng::Vec2 at = shot->getPosition();
             float rotation = shot->getRotation();
             auto* running = eng::AnimationManager::fromNode(e->body);
@@ -359,13 +356,7 @@ TEST_F(BattleFight, AProjectilesSpriteIsKeptWhenItEndsAndShownAgainAsAFreshOne) 
         Monster* tower = placeTower(battle, kind, towerAt);
         Monster* e = addEnemy(battle, 9, towerAt + eng::Vec2(120, 40), 1000);
         ProjectileSprites& sprites = ProjectileSprites::instance();
-        auto shoot = [&] {
-            Bullet* b = Bullet::create();
-            b->initValue(tower->bulletType, 1, tower, e, 0);
-            bullet_Array->pushBack(b);
-            battle->bulletBatch()->addChild(b->sprite);
-            return b;
-        };
+        auto shoot = [&] { return battle->shotSprite(battle->fire(tower->bulletType, tower, e, -1)); };
         auto values = [](eng::Node* n) {
             return std::vector<float>{n->getPositionX(),          n->getPositionY(),
                                       n->getRotation(),           n->getContentSize().width,
@@ -377,31 +368,57 @@ TEST_F(BattleFight, AProjectilesSpriteIsKeptWhenItEndsAndShownAgainAsAFreshOne) 
                 eng::AutoreleasePool::instance().drain();
             }
         };
-        Bullet* b = shoot();
-        const std::vector<float> fresh = values(b->sprite.get());
+        eng::RefPtr<eng::Node> b(shoot());
+        const std::vector<float> fresh = values(b.get());
         step(3);
-        ASSERT_NE(values(b->sprite.get()), fresh) << "kind " << kind << ": it flew";
+        ASSERT_NE(values(b.get()), fresh) << "kind " << kind << ": it flew";
         const size_t kept = sprites.keptCount();
-        battle->removeBullet(b, false);
+        b = nullptr;
+        battle->removeShot(0);
         step(1);
         ASSERT_EQ(sprites.keptCount(), kept + 1) << "kind " << kind << ": kept once the projectile is gone";
 
-        b = shoot();
+        eng::Node* again = shoot();
         EXPECT_EQ(sprites.keptCount(), kept) << "kind " << kind << ": the kept sprite, none made";
-        EXPECT_EQ(values(b->sprite.get()), fresh) << "kind " << kind << ": as a fresh one";
-        battle->removeBullet(b, false);
+        EXPECT_EQ(values(again), fresh) << "kind " << kind << ": as a fresh one";
+        battle->removeShot(0);
         battle->removeMonster(e);
         battle->removeMonster(tower);
         step(1);
     }
 }
 
+// A projectile that hits in the tick it was fired shows a sprite made this frame, which the frame's pool
+// still holds as the shot goes: it is kept for the next shot once the pool has let go (the next tick),
+// not dropped, so a busy battle makes no sprite per shot.
+TEST_F(BattleFight, TheSpriteOfAShotGoneAtOnceIsKeptFromTheNextTick) {
+    eng::TextureCache::instance().removeAllTextures(); // no kept sprite: the shot's is a new one
+    SetUp();
+    Monster* tower = placeTower(battle, 0, towerAt);
+    Monster* e = addEnemy(battle, 9, towerAt, 1000);
+    const eng::Rect box = e->getBeHitRect(); // moved so that its hit box is around the tower: touched where
+    e->body->setPosition(e->body->getPosition() + towerAt - eng::Vec2(box.midX(), box.midY())); // it starts
+    ProjectileSprites& sprites = ProjectileSprites::instance();
+    battle->fire(tower->bulletType, tower, e, -10);
+    const size_t kept = sprites.keptCount(); // the sprites of the old pictures were dropped by this shot
+    battle->updateBullet();
+    ASSERT_EQ(e->hp, 990) << "hit where it started";
+    ASSERT_EQ(bulletCount(), 0);
+    EXPECT_EQ(sprites.keptCount(), kept) << "still held by the frame's pool";
+    eng::AutoreleasePool::instance().drain();
+    battle->updateBullet();
+    EXPECT_EQ(sprites.keptCount(), kept + 1) << "kept from the next tick";
+    battle->fire(tower->bulletType, tower, e, -10);
+    EXPECT_EQ(sprites.keptCount(), kept) << "and shown for the next shot";
+}
+
 TEST_F(BattleFight, AreaEffectsReachEveryEnemyNearTheirMiddle) {
     Monster* nearA = addEnemy(battle, 9, towerAt, 100);
     Monster* nearB = addEnemy(battle, 9, towerAt + eng::Vec2(10, 0), 100);
     Monster* far = addEnemy(battle, 9, towerAt + eng::Vec2(600, 0), 100);
-    Bullet* sun = effect(6, nearA->getMidPos(), -20);
-    float reach = sun->sprite->boundingBox().size.width / 2 + 10;
+    effect(6, nearA->getMidPos(), -20);
+    const shots::AreaEffectShape& sun = HitEffects::instance().shapeOf("game/yangguanggongji");
+    float reach = shots::areaReach(sun, {0, 0});
     ASSERT_LT(reach, 600.0f);
     battle->updateBullet();
     EXPECT_EQ(nearA->hp, 80);
@@ -455,12 +472,12 @@ TEST_F(BattleFight, KeptEffectsGoWithThePicturesTheyShow) {
     ASSERT_GT(battletest::tickUntil(
                   battle, [&] { return bulletCount(8) == 1; }, 40),
               0);
-    Bullet* explosion = nullptr;
-    for (Bullet* b : *bullet_Array)
-        if (b->type == 8)
-            explosion = b;
+    eng::Node* explosion = nullptr;
+    for (size_t i = 0; i < shots().size(); ++i)
+        if (shots()[i].type == 8)
+            explosion = battle->shotSprite(i);
     ASSERT_NE(explosion, nullptr);
-    EXPECT_EQ(explosion->sprite->getParent(), battle->bulletBatch()) << "shown in the new batch";
+    EXPECT_EQ(explosion->getParent(), battle->bulletBatch()) << "shown in the new batch";
     EXPECT_GT(battletest::tickUntil(
                   battle, [&] { return bulletCount(8) == 0; }, 200),
               0)

@@ -8,7 +8,6 @@
 
 #include "battle/BattleGlobals.h"
 #include "battle/BattleRules.h"
-#include "battle/Bullet.h"
 #include "battle/GameLayer.h"
 #include "battle/Monster.h"
 #include "battle/model/BattleTables.h"
@@ -213,7 +212,7 @@ TEST(BattleFlow, TheStateDumpHoldsTheGlobalsUnitsAndBullets) {
     ASSERT_NE(battle, nullptr);
     battletest::placeTower(battle, 2, {440, 520});
     ASSERT_GT(battletest::tickUntil(
-                  battle, [] { return !bullet_Array->empty(); }, 400),
+                  battle, [&] { return !battle->world().shots.empty(); }, 400),
               0);
     Json::Value dump = StateDump::collect();
     ASSERT_TRUE(dump.isMember("battle"));
@@ -228,7 +227,7 @@ TEST(BattleFlow, TheStateDumpHoldsTheGlobalsUnitsAndBullets) {
          {"mId", "kind", "isTower", "level", "hp", "maxHp", "attack", "range", "x", "y", "width", "height",
           "pathIndex", "dir", "speed", "slowFrames", "state", "targetId"})
         EXPECT_TRUE(b["units"][1].isMember(key)) << key;
-    ASSERT_EQ(b["bullets"].size(), bullet_Array->size());
+    ASSERT_EQ(b["bullets"].size(), battle->world().shots.size());
     EXPECT_EQ(b["bullets"][0]["type"].asInt(), 2);
     EXPECT_EQ(b["bullets"][0]["damage"].asInt(), -10);
     // The buttons a script can tap: the pause button where it is drawn, the tower menu's not (hidden).

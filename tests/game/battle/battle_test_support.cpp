@@ -2,7 +2,6 @@
 #include "battle_test_support.h"
 
 #include "battle/BattleGlobals.h"
-#include "battle/Bullet.h"
 #include "battle/GameLayer.h"
 #include "battle/Monster.h"
 #include "battle/model/BattleRandom.h"
@@ -114,8 +113,8 @@ int enemyCount() {
 
 int bulletCount(int type) {
     int n = 0;
-    for (Bullet* b : *bullet_Array)
-        n += type < 0 || b->type == type ? 1 : 0;
+    for (const BattleShot& b : GameLayer::current()->world().shots)
+        n += type < 0 || b.type == type ? 1 : 0;
     return n;
 }
 

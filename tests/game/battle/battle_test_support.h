@@ -8,7 +8,6 @@
 
 class GameLayer;
 class Monster;
-class Bullet;
 
 namespace battletest {
 
