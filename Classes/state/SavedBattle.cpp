@@ -138,7 +138,9 @@ bool SavedBattle::write(const SavedBattleHeader& header, std::string_view payloa
     }
     eng::SettingsStore& store = eng::SettingsStore::instance();
     const std::string bytes = pack(header, payload);
-    const bool ok = store.runTransaction([&] { store.setBytesForKey(kKey, bytes); });
+    // Not waiting for the disk: a killed game keeps it, and the checkpoint of the background step (or the
+    // next synced save) makes it durable; a power cut loses at most this snapshot, whole.
+    const bool ok = store.runQuickTransaction([&] { store.setBytesForKey(kKey, bytes); });
     if (!ok)
         eng::log("saved battle: writing the snapshot to %s failed", store.getPath().c_str());
     else

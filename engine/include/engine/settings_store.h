@@ -52,6 +52,11 @@ public:
     // Runs `sets` as one transaction: if any set inside fails (or `sets` throws) nothing of the group is
     // kept and the result is false. A group inside a group joins the outer one.
     bool runTransaction(const std::function<void()>& sets);
+    // As runTransaction, but the commit is handed to the system without waiting for the disk: it survives
+    // the app being killed (a phone ending it in the background) but a power cut may lose it, whole and
+    // never in part. For values that are worth having but cheap to lose (a battle's snapshot); the next
+    // synced commit or checkpoint makes it durable. Inside a group it joins that group.
+    bool runQuickTransaction(const std::function<void()>& sets);
 
     // SQLite's full consistency check of the open file.
     bool checkIntegrity();

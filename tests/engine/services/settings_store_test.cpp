@@ -16,6 +16,7 @@
 #include "engine/log.h"
 #include "engine/services/settings_folder.h"
 #include "engine/settings_store.h"
+#include "services/store/settings_db.h"
 
 namespace fs = std::filesystem;
 using eng::SettingsStore;
@@ -124,6 +125,50 @@ TEST_F(SettingsStoreTest, BytesValuesKeepEveryByteAndHaveACap) {
     EXPECT_EQ(store.getIntegerForKey("gold"), 5);
     EXPECT_FALSE(store.hasKey("huge"));
     EXPECT_TRUE(store.checkIntegrity());
+}
+
+// A quick group lands whole like any group and is read back after reopening; a failing set inside it
+// keeps none of it; inside a synced group it joins that group.
+TEST_F(SettingsStoreTest, QuickGroupsLandWholeAndSyncingComesBack) {
+    const std::string path = file("settings.db");
+    {
+        SettingsStore store;
+        ASSERT_TRUE(store.open(path));
+        EXPECT_TRUE(store.runQuickTransaction([&] {
+            store.setBytesForKey("record", std::string("a\0b", 3));
+            store.setIntegerForKey("gold", 9);
+        }));
+        EXPECT_FALSE(store.runQuickTransaction([&] {
+            store.setIntegerForKey("gold", 10);
+            store.setBytesForKey("huge", std::string(SettingsStore::kMaxBytesValue + 1, 'x'));
+        }));
+        EXPECT_EQ(store.getIntegerForKey("gold"), 9);
+        EXPECT_FALSE(store.runTransaction([&] {
+            store.setIntegerForKey("silver", 1);
+            EXPECT_TRUE(store.runQuickTransaction([&] { store.setIntegerForKey("copper", 2); }));
+            throw 1;
+        }));
+        EXPECT_FALSE(store.hasKey("copper"));
+        EXPECT_FALSE(store.hasKey("silver"));
+        EXPECT_TRUE(store.setIntegerForKey("after", 3));
+    }
+    SettingsStore store;
+    ASSERT_TRUE(store.open(path));
+    EXPECT_EQ(store.getStringForKey("record"), std::string("a\0b", 3));
+    EXPECT_EQ(store.getIntegerForKey("gold"), 9);
+    EXPECT_EQ(store.getIntegerForKey("after"), 3);
+    EXPECT_TRUE(store.checkIntegrity());
+}
+
+// The store's commits wait for the disk, and do again after a stretch that did not.
+TEST_F(SettingsStoreTest, CommitsAreSyncedAgainAfterAQuickStretch) {
+    eng::SettingsDb db;
+    ASSERT_TRUE(db.open(file("settings.db")));
+    EXPECT_TRUE(db.commitsSynced());
+    ASSERT_TRUE(db.setSyncedCommits(false));
+    EXPECT_FALSE(db.commitsSynced());
+    ASSERT_TRUE(db.setSyncedCommits(true));
+    EXPECT_TRUE(db.commitsSynced());
 }
 
 TEST_F(SettingsStoreTest, UnopenedStoreRefusesWithOneLine) {

@@ -15,6 +15,11 @@
 namespace eng {
 namespace {
 
+// Pages of write-ahead log after which a commit moves it into the main file, for synced commits and for
+// quick ones.
+constexpr int kCheckpointPages = 32;
+constexpr int kQuickCheckpointPages = 1000;
+
 bool damaged(int rc) {
     const int primary = rc & 0xff;
     return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
@@ -235,7 +240,7 @@ SettingsDb::Outcome SettingsDb::tryOpen(const std::string& path, std::string& wh
     // The log is moved into the main file once it holds 32 pages (about 25 saves of the progress), not
     // SQLite's 1000: the saves then live in the main file, and a log damaged later costs only the last
     // few. A log left larger than 256 kB by a big group is cut back when it starts over.
-    sqlite3_wal_autocheckpoint(db_, 32);
+    sqlite3_wal_autocheckpoint(db_, kCheckpointPages);
     if (run(db_, "PRAGMA journal_size_limit=262144", rc) != SQLITE_OK)
         return failed(rc);
 
@@ -381,6 +386,26 @@ bool SettingsDb::begin() {
 
 bool SettingsDb::commit() {
     return db_ && !readOnly_ && stepDone(commit_, "committing a group of sets");
+}
+
+bool SettingsDb::setSyncedCommits(bool synced) {
+    if (!db_ || readOnly_)
+        return false;
+    int rc = SQLITE_OK;
+    if (run(db_, synced ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL", rc) != SQLITE_OK) {
+        log("settings: setting the commits of %s to %s failed: %s", path_.c_str(), synced ? "FULL" : "NORMAL",
+            sqlite3_errstr(rc));
+        return false;
+    }
+    // A quick commit does not move the log into the main file either (that syncs twice) unless the log
+    // has grown past a few megabytes; the next synced commit or the background's checkpoint does.
+    sqlite3_wal_autocheckpoint(db_, synced ? kCheckpointPages : kQuickCheckpointPages);
+    return true;
+}
+
+bool SettingsDb::commitsSynced() {
+    std::string level;
+    return db_ && firstText(db_, "PRAGMA synchronous", level) == SQLITE_OK && level == "2";
 }
 
 void SettingsDb::rollback() {

@@ -34,6 +34,11 @@ public:
     bool begin();
     bool commit();
     void rollback();
+    // Commits that wait for the disk (FULL, the default) or only hand the write-ahead log to the system
+    // (NORMAL: a killed process loses nothing, a power cut may lose the last commits whole), and leave
+    // the log's move into the main file to a later synced commit. Outside a transaction only.
+    bool setSyncedCommits(bool synced);
+    bool commitsSynced();
 
     bool integrityOk();
     // Moves the write-ahead log's pages into the main file and empties the log; false (one log line) when

@@ -190,6 +190,17 @@ bool SettingsStore::runTransaction(const std::function<void()>& sets) {
     return true;
 }
 
+bool SettingsStore::runQuickTransaction(const std::function<void()>& sets) {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    if (groupDepth_ > 0 || !ensureOpen())
+        return runTransaction(sets);
+    const bool quick = db_->setSyncedCommits(false);
+    const bool ok = runTransaction(sets);
+    if (quick)
+        db_->setSyncedCommits(true);
+    return ok;
+}
+
 bool SettingsStore::checkIntegrity() {
     std::lock_guard<std::recursive_mutex> lock(mutex_);
     return ensureOpen() && db_->integrityOk();
