@@ -129,7 +129,9 @@ void NextWavePreview::refresh(float) {
     const bool waiting = wavecall::waitingForWave();
     const bool shown = waiting || wavecall::openingWaveComing();
     item_->setVisible(shown);
-    item_->setEnabled(waiting);
+    // A build strip or tower menu open over the plate is drawn over it and must get its touches too (the
+    // plate's menu, registered first, would take a press on an icon above it and call the wave).
+    item_->setEnabled(waiting && !battle_->state().isInLan);
     if (!shown)
         return;
     // Nothing to call while the first wave comes in: no coins, no timer.

@@ -32,6 +32,8 @@ public:
     ~TowerHoldCard() override;
 
     Json::Value dumpState() const;
+    // The card on show (null while none is).
+    const eng::Node* cardNode() const { return card_.get(); }
 
     void onEnter() override;
     void onExit() override;

@@ -118,6 +118,18 @@ TEST(WaveCall, ATapOnThePreviewStartsTheWaveAtTheNextTickAndPaysForTheTimeSaved)
     ASSERT_TRUE(item->isVisible());
     EXPECT_EQ(NextWavePreview::current()->dumpState()["bonusNow"].asInt(), 18);
 
+    // With the build strip open (drawn over the plate where they meet) the plate takes no touch.
+    const eng::Vec2 cell = battletest::onScreen(battle, rules::cellCentre({5, 6})); // free, beside the path
+    battletest::tap(cell);
+    gametest::frames(1);
+    ASSERT_TRUE(battle->state().isInLan);
+    EXPECT_TRUE(item->isVisible());
+    EXPECT_FALSE(item->isEnabled());
+    battletest::tap(cell); // closes it
+    gametest::frames(1);
+    ASSERT_FALSE(battle->state().isInLan);
+    EXPECT_TRUE(item->isEnabled());
+
     const int before = money();
     const long tick = battle->ticks();
     tapOn(item);
@@ -231,7 +243,10 @@ TEST(WaveCall, AtTheStartThePreviewShowsTheFirstWaveWhileItComesIn) {
     EXPECT_FALSE(NextWavePreview::current()->dumpState()["shown"].asBool()) << "the last enemy is out";
     EXPECT_FALSE(NextWavePreview::current()->dumpState()["started"].asBool());
     EXPECT_EQ(money(), before) << "no coins paid by the tap (no tower, no bounty)";
-    // In the pause after it the call's row is back.
+    // In the pause after it the call's row is back (the tap on the disabled plate was the battlefield's: it
+    // chose the cell under it, so that strip is closed first).
+    if (battle->state().isInLan)
+        battletest::tap(eng::Vec2(100, 100));
     ASSERT_TRUE(untilWaitingFor(battle, 2));
     gametest::frames(1);
     EXPECT_TRUE(item->isEnabled());

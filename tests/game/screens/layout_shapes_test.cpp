@@ -13,6 +13,7 @@
 
 #include "battle/BattleGlobals.h"
 #include "battle/GameLayer.h"
+#include "battle/TowerHoldCard.h"
 #include "battle/WavePlanPanel.h"
 #include "core/Game.h"
 #include "core/SceneIds.h"
@@ -258,6 +259,20 @@ TEST_P(LayoutOverShapes, TheBattlesHudAndPopupsStayOnScreen) {
                 << "the tap at " << at.x << "," << at.y << " opened no strip (paused "
                 << GameLayer::current()->state().inSys << ")";
             expectButtons("build strip", {{"press_icon", 7}});
+            // The card of a held icon, at both ends of the strip, stands wholly on screen (and the icon gets
+            // the press, also where the strip lies over the next-wave plate).
+            for (int kind : {0, 6}) {
+                const eng::Node* icon = battle->menu_lan->getChildByTag(kind);
+                const eng::Vec2 p = icon->getParent()->convertToWorldSpace(icon->getPosition());
+                eng::host::touchAtDesignPoint(eng::host::TouchPhase::Down, p);
+                gametest::frames(20);
+                expectInside("the card of icon " + std::to_string(kind),
+                             TowerHoldCard::current()->cardNode());
+                eng::host::touchAtDesignPoint(eng::host::TouchPhase::Move, p + eng::Vec2(0, 300));
+                eng::host::touchAtDesignPoint(eng::host::TouchPhase::Up, p + eng::Vec2(0, 300));
+                gametest::frames(1);
+            }
+            ASSERT_TRUE(GameLayer::current()->state().isInLan) << "slid off: the strip stays open";
             // Build through the strip, then open the new tower's menu.
             ASSERT_TRUE(screentest::press("press_icon", 2));
             gametest::runSeconds(0.3f); // the strip slides away first
