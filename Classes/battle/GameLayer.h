@@ -26,6 +26,7 @@
 #include "battle/input/BattleInput.h"
 #include "battle/input/BattleInputTarget.h"
 #include "battle/model/BattleCommand.h"
+#include "battle/model/BattleStep.h"
 #include "battle/model/BattleWorld.h"
 #include "battle/view/BattleHud.h"
 #include "battle/view/TowerMenuView.h"
@@ -178,6 +179,9 @@ public:
     // This battle's clock, waves, outcome and modes.
     BattleState& state() { return state_; }
     const BattleState& state() const { return state_; }
+    // What this battle's files and map give the model's rules (its bodies, effects, picture, the part
+    // of the map where shots live now, the blocked cells and the shop's items).
+    BattleSetup modelSetup() const;
     // This battle's whole record (its state among it).
     BattleWorld& world() { return world_; }
     const BattleWorld& world() const { return world_; }

@@ -35,24 +35,50 @@ eng::Vec2 vec(BattlePoint p) {
     return {p.x, p.y};
 }
 
+struct KnownBody {
+    BodyFacts facts;
+    BattlePoint anchor;
+};
+
+std::map<std::pair<int, int>, KnownBody>& knownBodies() {
+    static std::map<std::pair<int, int>, KnownBody> known;
+    return known;
+}
+
 // What the rules take from a body of a kind and level, read from the first body of it that is loaded.
 const BodyFacts& bodyFacts(int kind, int level, eng::Node* body, eng::AnimationManager* manager, bool tower) {
-    static std::map<std::pair<int, int>, BodyFacts> known;
+    auto& known = knownBodies();
     const auto key = std::make_pair(kind, level);
     auto it = known.find(key);
     if (it != known.end())
-        return it->second;
-    BodyFacts facts;
+        return it->second.facts;
+    KnownBody k;
     const eng::Size size = body->getContentSize();
-    facts.size = {size.width, size.height};
+    k.facts.size = {size.width, size.height};
     if (manager) {
-        facts.standLength = manager->getSequenceDuration(tower ? "stand" : "run");
+        k.facts.standLength = manager->getSequenceDuration(tower ? "stand" : "run");
         if (tower)
-            facts.attackLength = manager->getSequenceDuration("attack");
+            k.facts.attackLength = manager->getSequenceDuration("attack");
     }
-    return known.emplace(key, facts).first->second;
+    // Towers stand on their centre; an enemy on its file's anchor.
+    const eng::Vec2 anchor = tower ? eng::Vec2(0.5f, 0.5f) : body->getAnchorPoint();
+    k.anchor = {anchor.x, anchor.y};
+    return known.emplace(key, k).first->second.facts;
 }
 } // namespace
+
+Monster::Body Monster::bodyOf(int kind, int level) {
+    const bool tower = kind < kTowerKinds;
+    const auto key = std::make_pair(kind, level);
+    if (knownBodies().find(key) == knownBodies().end()) {
+        eng::RefPtr<eng::Node> root(readBattleScene(rules::bodyFile(kind, level)));
+        if (!root)
+            root = eng::Sprite::create();
+        bodyFacts(kind, level, root.get(), animationOf(root.get()), tower);
+    }
+    const KnownBody& k = knownBodies().at(key);
+    return {k.facts, k.anchor};
+}
 
 void Monster::initValue(int id, int k, bool tower, eng::Vec2 position) {
     if (k < 0 || k >= kUnitKinds) {

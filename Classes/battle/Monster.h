@@ -5,6 +5,7 @@
 #pragma once
 
 #include "battle/model/BattleUnit.h"
+#include "battle/model/BattleUnits.h"
 #include "engine/animation_manager.h"
 #include "engine/geometry.h"
 #include "engine/ref_ptr.h"
@@ -29,6 +30,14 @@ public:
     void showCycle();
     // Puts the body where the record says the unit is.
     void follow();
+
+    // What the rules take from the body of a kind (0..18) and level (1..3), and the anchor its place is
+    // of: read once, from the first body of it loaded (here if none was yet).
+    struct Body {
+        BodyFacts facts;
+        BattlePoint anchor;
+    };
+    static Body bodyOf(int kind, int level);
     // Shows the life bar again for a while; false when the unit has no life points left.
     bool doLife(int delta);
     eng::Rect getBeHitRect() const;

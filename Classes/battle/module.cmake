@@ -30,6 +30,7 @@ list(APPEND GAME_SOURCES
   Classes/battle/GameLayerPause.cpp
   Classes/battle/GameLayerSpeed.cpp
   Classes/battle/GameLayerDump.cpp
+  Classes/battle/GameLayerModel.cpp
   Classes/battle/GameLayerCommands.cpp
   Classes/battle/input/BattleInput.cpp
   Classes/battle/input/MapPan.cpp

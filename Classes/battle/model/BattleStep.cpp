@@ -56,6 +56,7 @@ struct StepOut {
             const BattlePoint vector = shots::flightVector(tower.pos, target.pos, target.size.height);
             shot = shots::projectile(type, bullet_speed[type], tower.pos, vector);
         }
+        shot.speed = bullet_speed[type];
         shot.damage = rules::bulletDamage(tower.attack, setup.extraDamage);
         shot.shooterId = tower.mId;
         shot.targetId = target.mId;
@@ -79,8 +80,10 @@ void spawn(BattleWorld& world, const BattleSetup& setup, BattleEvents& events) {
 bool touches(const BattleShot& shot, const BattleUnit& enemy, const BattleSetup& setup) {
     if (!shots::isArea(shot.type))
         return shots::projectileTouches(shot.position, hitBox(enemy, setup));
-    const float reach = shots::areaReach(setup.effects[shot.type], shot.position);
-    return shots::areaTouches(shot.position, reach, midPoint(enemy));
+    // An effect whose file gave no look touches nothing.
+    const shots::AreaEffectShape& shape = setup.effects[shot.type];
+    return shape.found &&
+           shots::areaTouches(shot.position, shots::areaReach(shape, shot.position), midPoint(enemy));
 }
 
 // What a touch of shot `s` does to the enemy at `j`; true when the enemy died and has left the list.

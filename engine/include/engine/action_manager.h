@@ -53,7 +53,7 @@ private:
     // closed when they are a quarter of the list at a pass, or half of it when an element is added.
     std::vector<std::unique_ptr<Element>> elements_;
     size_t holes_ = 0;
-    Index index_;
+    Index index_; // only targets whose own slot holds another manager's record (rare)
     // Kept for reuse, so the steady state allocates nothing: emptied elements with their action lists,
     // index nodes, the elements marked during the pass, and the lists the sweep releases from.
     std::vector<std::unique_ptr<Element>> spareElements_;

@@ -203,6 +203,12 @@ protected:
 
     mutable AffineTransform transform_;
     mutable bool transformDirty_ = true;
+
+    // The action manager that runs this node's actions keeps its record of them here, so finding it is
+    // no lookup (a second manager running actions on the node finds its own through its index).
+    friend class ActionManager;
+    const void* actionsOwner_ = nullptr;
+    void* actionsRecord_ = nullptr;
 };
 
 // Creates a T through its default constructor and init(); null when init fails.

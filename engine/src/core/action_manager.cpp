@@ -34,6 +34,10 @@ ActionManager::~ActionManager() {
 }
 
 ActionManager::Element* ActionManager::find(const Node* target) const {
+    if (target->actionsOwner_ == this)
+        return static_cast<Element*>(target->actionsRecord_);
+    if (index_.empty())
+        return nullptr;
     auto it = index_.find(target);
     return it == index_.end() ? nullptr : it->second;
 }
@@ -55,6 +59,11 @@ ActionManager::Element* ActionManager::elementFor(Node* target, bool paused) {
     owned->slot = elements_.size();
     Element* element = owned.get();
     elements_.push_back(std::move(owned));
+    if (!target->actionsOwner_) { // the usual case: the node keeps the record
+        target->actionsOwner_ = this;
+        target->actionsRecord_ = element;
+        return element;
+    }
     if (spareIndexNodes_.empty()) {
         index_[target] = element;
     } else {
@@ -110,7 +119,13 @@ void ActionManager::detach(Element* element, size_t index) {
 // target joins `released`, to be let go once the caller's lists are whole.
 void ActionManager::retire(Element* element, std::vector<RefPtr<Node>>& released) {
     released.push_back(std::move(element->target));
-    spareIndexNodes_.push_back(index_.extract(released.back().get()));
+    Node* target = released.back().get();
+    if (target->actionsOwner_ == this && target->actionsRecord_ == element) {
+        target->actionsOwner_ = nullptr;
+        target->actionsRecord_ = nullptr;
+    } else {
+        spareIndexNodes_.push_back(index_.extract(target));
+    }
     element->actions.clear();
     element->live = 0;
     element->marked = false;

@@ -94,6 +94,43 @@ TEST_F(ActionManagerTest, TagsFindAndRemoveActions) {
     EXPECT_TRUE(logContains("ActionManager::addAction"));
 }
 
+// A node keeps the record of the manager that ran its actions first; a second manager running actions
+// on it at the same time keeps its own apart, in either order of ending.
+TEST_F(ActionManagerTest, TwoManagersRunActionsOnOneNodeApart) {
+    for (bool firstEndsFirst : {true, false}) {
+        SCOPED_TRACE(firstEndsFirst ? "the first manager ends first" : "the second ends first");
+        RefPtr<Node> node = Node::create();
+        ActionManager other;
+        auto* move = MoveBy::create(1, {10, 0});
+        auto* turn = RotateBy::create(1, 90);
+        move->setTag(1);
+        turn->setTag(2);
+        manager().addAction(move, node.get(), false);
+        other.addAction(turn, node.get(), false);
+        EXPECT_EQ(manager().getActionByTag(1, node.get()), move);
+        EXPECT_EQ(manager().getActionByTag(2, node.get()), nullptr);
+        EXPECT_EQ(other.getActionByTag(2, node.get()), turn);
+        EXPECT_EQ(other.getActionByTag(1, node.get()), nullptr);
+        ActionManager& ending = firstEndsFirst ? manager() : other;
+        ActionManager& staying = firstEndsFirst ? other : manager();
+        ending.removeAllActionsFromTarget(node.get());
+        EXPECT_EQ(ending.numberOfRunningActionsInTarget(node.get()), 0u);
+        EXPECT_EQ(staying.numberOfRunningActionsInTarget(node.get()), 1u);
+        staying.update(0.5f);
+        EXPECT_NEAR(firstEndsFirst ? node->getRotation() : node->getPositionX(), firstEndsFirst ? 45 : 5,
+                    1e-4f);
+        // The manager that ended runs actions on the node again; the other keeps its own.
+        auto* again = MoveBy::create(1, {20, 0});
+        ending.addAction(again, node.get(), false);
+        EXPECT_EQ(ending.numberOfRunningActionsInTarget(node.get()), 1u);
+        EXPECT_EQ(staying.numberOfRunningActionsInTarget(node.get()), 1u);
+        ending.removeAllActionsFromTarget(node.get());
+        staying.removeAllActionsFromTarget(node.get());
+        EXPECT_EQ(manager().numberOfRunningActionsInTarget(node.get()), 0u);
+        EXPECT_EQ(other.numberOfRunningActionsInTarget(node.get()), 0u);
+    }
+}
+
 TEST_F(ActionManagerTest, ACallbackMayRemoveItsOwnNodeMidSequence) {
     RefPtr<Node> parent = running();
     Counted* child = createNode<Counted>();

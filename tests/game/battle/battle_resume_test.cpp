@@ -159,6 +159,7 @@ TEST_F(BattleResume, AResumedPausedBattleOpensItsPanel) {
     ASSERT_NE(battle, nullptr);
     battletest::tick(battle, 40);
     battle->pressSys(nullptr);
+    const auto wave = battle->state().cur_bo_m; // the first battle is gone once the resumed one starts
     SavedBattle::requestResume();
     GameLayer* resumed = battletest::startBattle(0);
     ASSERT_NE(resumed, nullptr);
@@ -166,7 +167,7 @@ TEST_F(BattleResume, AResumedPausedBattleOpensItsPanel) {
     EXPECT_EQ(resumed->ticks(), 40);
     battletest::tick(resumed, 10);
     EXPECT_EQ(resumed->ticks(), 50); // the clock counts, the battle stands still
-    EXPECT_EQ(resumed->state().cur_bo_m, battle->state().cur_bo_m);
+    EXPECT_EQ(resumed->state().cur_bo_m, wave);
 }
 
 // Starting any battle other than through the resume choice gives the saved one up.

@@ -26,6 +26,7 @@ list(APPEND GAME_TEST_SOURCES
   tests/game/battle/tower_hold_card_test.cpp
   tests/game/battle/tower_undo_test.cpp
   tests/game/battle/stage_report_test.cpp
+  tests/game/battle/battle_model_agreement_test.cpp
 )
 # The play test runs the desktop host itself.
 set_source_files_properties(tests/game/battle/battle_play_test.cpp tests/game/battle/stage_report_test.cpp
