@@ -273,6 +273,7 @@ void GameLayer::placeMapMarkers() {
             layer_sheng->getParent()->removeChild(layer_sheng, false);
         tmx_map->addChild(layer_sheng, 2);
     }
+    towerMenu_.attach(layer_sheng.get(), circle);
     cursor->runAction(eng::RepeatForever::create(
         eng::Sequence::create(eng::ScaleTo::create(0.2f, 1.2f), eng::ScaleTo::create(0.2f, 0.8f))));
     cursor->setVisible(false);

@@ -29,6 +29,7 @@
 #include "battle/model/BattleStep.h"
 #include "battle/model/BattleWorld.h"
 #include "battle/view/BattleHud.h"
+#include "battle/view/TowerMenuView.h"
 
 class GameValue;
 class Monster;
@@ -230,7 +231,6 @@ private:
     void openTowerMenu(int towerId, eng::Vec2 onMap) override;
     void hideHint() override;
     void pushScreen(int sceneId) override;
-    void keepTowerMenuOnScreen(const eng::Rect& screen);
     void keepLivesWhole(const eng::Rect& screen);
     // The stage setup's steps, in order (GameLayer.cpp).
     void placeBackground(int mapNumber, const eng::Rect& screen);
@@ -267,9 +267,10 @@ private:
     BattleInput input_{*this, state_};  // touches, buttons and keys, turned into commands
     int speed_ = 1;                     // a new battle starts at x1
     bool setUp_ = false;
-    eng::Vec2 sysParked_;   // the pause panel's place above the screen, as the scene file put it
-    bool released_ = false; // the battle's one scene change away has been asked for
-    BattleHud hud_;         // the coins, waves and lives shown
+    eng::Vec2 sysParked_;     // the pause panel's place above the screen, as the scene file put it
+    bool released_ = false;   // the battle's one scene change away has been asked for
+    BattleHud hud_;           // the coins, waves and lives shown
+    TowerMenuView towerMenu_; // the tower menu's look and the range circle
 public:
     int escapesShown() const { return hud_.escapesShown(); }
 

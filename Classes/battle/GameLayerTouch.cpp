@@ -13,19 +13,9 @@
 #include "engine/action_ease.h"
 #include "engine/action_interval.h"
 #include "engine/director.h"
-#include "engine/label_atlas.h"
-#include "engine/texture.h"
 #include "engine/touch.h"
 #include "engine/visible_rect.h"
 #include "state/GameValue.h"
-
-#include <algorithm>
-
-namespace {
-std::string number(int value) {
-    return std::to_string(value);
-}
-} // namespace
 
 eng::Vec2 GameLayer::getPointInMain(eng::Vec2 p) const {
     return rules::pointInMain(p, main->getPosition(), main->getContentSize().height, tmx_map->getPositionY());
@@ -116,9 +106,7 @@ void GameLayer::closePopups() {
 }
 
 void GameLayer::hideTowerMenu() {
-    layer_sheng->setVisible(false);
-    if (eng::Node* circle = tmx_map->getChildByTag(battletag::kRangeCircle))
-        circle->setVisible(false);
+    towerMenu_.hide();
     UpgradePreview::towerMenuClosed();
 }
 
@@ -126,77 +114,27 @@ void GameLayer::openTowerMenu(int towerId, eng::Vec2 q) {
     Monster* t = getMonsterById(towerId);
     if (!t)
         return;
-    GameValue* value = GameValue::shareGameValue();
+    const GameValue* value = GameValue::shareGameValue();
     state_.cur_sel_monId = t->mId;
-    if (eng::Node* circle = tmx_map->getChildByTag(battletag::kRangeCircle)) {
-        circle->setPosition(q);
-        circle->setScale(0.1f);
-        circle->setVisible(true);
-        circle->stopAllActions();
-        circle->runAction(eng::ScaleTo::create(0.2f, static_cast<float>(t->range) / 100));
-    }
-    layer_sheng->setPosition(q);
-    layer_sheng->setVisible(true);
-
     const eng::Rect screen = eng::visibleRect();
-    eng::Rect r = rules::menuLayoutRect(main->getPosition(), main->getContentSize().height,
-                                        tmx_map->getPositionY(), screen);
-    int layout = rules::menuLayout(q, r);
-    int values[2] = {rules::sellValue(t->price, t->level),
-                     rules::upgradePrice(t->price, t->level, value->openMagic[2])};
-    eng::Vec2 offsets[2] = {rules::sellOffset(layout), rules::upgradeOffset(layout)};
-    for (int b = 0; b < 2; ++b) {
-        eng::Node* button = layer_sheng->getChildByTag(b);
-        if (!button)
-            continue;
-        auto* label = dynamic_cast<eng::LabelAtlas*>(button->getChildByTag(battletag::kButtonValue));
-        if (!label) {
-            label = eng::LabelAtlas::create(number(values[b]), "game/num0.png", 12, 20, '0');
-            if (label) {
-                label->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
-                label->setPosition(button->getContentSize().width / 2, label->getContentSize().height + 5);
-                button->addChild(label, 0, battletag::kButtonValue);
-            }
-        }
-        if (label)
-            label->setString(number(values[b]));
-        button->setPosition(offsets[b]);
-        button->setScale(0.1f);
-        button->stopAllActions();
-        button->runAction(eng::ScaleTo::create(0.2f, 1));
-        if (b == battletag::kUpgradeButton)
-            button->setVisible(t->level != 3);
-    }
-    keepTowerMenuOnScreen(screen);
-    UpgradePreview::towerMenuOpened(t);
-}
-
-// The layouts keep the buttons inside the screen sideways; a tower on the top or bottom row would still
-// have one above or below the screen, so the menu moves up or down until its shown buttons fit.
-void GameLayer::keepTowerMenuOnScreen(const eng::Rect& screen) {
-    bool any = false;
+    const int layout =
+        rules::menuLayout(q, rules::menuLayoutRect(main->getPosition(), main->getContentSize().height,
+                                                   tmx_map->getPositionY(), screen));
+    TowerMenuLook look;
+    look.at = q;
+    look.range = static_cast<float>(t->range);
+    look.values[battletag::kSellButton] = rules::sellValue(t->price, t->level);
+    look.values[battletag::kUpgradeButton] = rules::upgradePrice(t->price, t->level, value->openMagic[2]);
+    look.offsets[battletag::kSellButton] = rules::sellOffset(layout);
+    look.offsets[battletag::kUpgradeButton] = rules::upgradeOffset(layout);
+    look.canUpgrade = t->level != 3;
+    towerMenu_.show(look);
+    // The layouts keep the buttons inside the screen sideways; a tower on the top or bottom row would
+    // still have one above or below the screen, so the menu moves up or down until its shown buttons fit.
     eng::Rect box;
-    for (int b = 0; b < 2; ++b) {
-        eng::Node* button = layer_sheng->getChildByTag(b);
-        if (!button || !button->isVisible())
-            continue;
-        // Where the button ends once its growing animation is over (scale 1).
-        const eng::Size size = button->getContentSize();
-        const eng::Vec2 centre = layer_sheng->convertToWorldSpace(button->getPosition());
-        const eng::Vec2 anchor = button->getAnchorPoint();
-        const eng::Rect own(centre.x - size.width * anchor.x, centre.y - size.height * anchor.y, size.width,
-                            size.height);
-        if (!any) {
-            box = own;
-            any = true;
-        } else {
-            const float lo = std::min(box.minY(), own.minY());
-            const float hi = std::max(box.maxY(), own.maxY());
-            box = eng::Rect(box.minX(), lo, box.size.width, hi - lo);
-        }
-    }
-    if (any)
-        layer_sheng->setPositionY(layer_sheng->getPositionY() + rules::shiftInsideY(box, screen));
+    if (towerMenu_.shownButtonsBox(box))
+        towerMenu_.shiftBy(rules::shiftInsideY(box, screen));
+    UpgradePreview::towerMenuOpened(t);
 }
 
 void GameLayer::limitMain() {

@@ -14,6 +14,7 @@ list(APPEND GAME_TEST_SOURCES
   tests/game/battle/battle_commands_test.cpp
   tests/game/battle/input/battle_input_test.cpp
   tests/game/battle/view/battle_hud_test.cpp
+  tests/game/battle/view/tower_menu_view_test.cpp
   tests/game/battle/battle_still_map_test.cpp
   tests/game/battle/battle_stars_test.cpp
   tests/game/battle/battle_pause_panel_test.cpp
