@@ -43,6 +43,52 @@ void BattleReport::killed(int shooter, int enemyId) {
             ++t.kills;
 }
 
+SavedReport BattleReport::save() {
+    SavedReport s;
+    const BattleReport* r = g_current;
+    if (!r)
+        return s;
+    s.earned = r->now_.earned;
+    s.spent = r->now_.spent;
+    s.moneySeen = r->money_;
+    for (const auto& [kind, n] : r->now_.stopped)
+        s.stopped.push_back({kind, n});
+    for (const auto& [kind, n] : r->now_.escaped)
+        s.escaped.push_back({kind, n});
+    for (const StageReport::TowerKills& t : r->now_.towers)
+        s.towers.push_back({t.id, t.kind, t.kills});
+    for (const auto& [id, kind] : r->alive_)
+        s.alive.push_back({id, kind});
+    for (const auto& [id, killed] : r->killedIds_)
+        if (killed)
+            s.killedIds.push_back(id);
+    return s;
+}
+
+void BattleReport::restore(const SavedReport& s) {
+    BattleReport* r = g_current;
+    if (!r)
+        return;
+    r->now_.earned = s.earned;
+    r->now_.spent = s.spent;
+    r->money_ = s.moneySeen;
+    r->now_.stopped.clear();
+    r->now_.escaped.clear();
+    for (const SavedCount& c : s.stopped)
+        r->now_.stopped[c.key] = c.count;
+    for (const SavedCount& c : s.escaped)
+        r->now_.escaped[c.key] = c.count;
+    r->now_.towers.clear();
+    for (const SavedTowerKills& t : s.towers)
+        r->now_.towers.push_back({t.id, t.kind, t.kills});
+    r->alive_.clear();
+    for (const SavedCount& c : s.alive)
+        r->alive_[c.key] = c.count;
+    r->killedIds_.clear();
+    for (int id : s.killedIds)
+        r->killedIds_[id] = true;
+}
+
 void BattleReport::watch(float) {
     if (finished_ || !mon_Array)
         return;

@@ -8,6 +8,7 @@
 
 #include <json/value.h>
 
+#include "battle/model/BattleSnapshotRecord.h"
 #include "engine/node.h"
 #include "state/StageReport.h"
 
@@ -21,6 +22,10 @@ public:
     static Json::Value toJson(const StageReport& r);
     // A hit of the tower numbered `shooter` (-1: none known) left enemy `enemyId` without life.
     static void killed(int shooter, int enemyId);
+    // The running battle's counts so far, for its snapshot (empty counts when no battle runs), and their
+    // return into the battle just resumed, whose report then goes on from them.
+    static SavedReport save();
+    static void restore(const SavedReport& saved);
 
     BattleReport() = default; // public for createNode; use attach()
     ~BattleReport() override;

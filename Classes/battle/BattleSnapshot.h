@@ -24,7 +24,8 @@ bool write(const GameLayer& battle, const char* why);
 // not decode or holds a value out of range.
 std::optional<BattleSnapshotRecord> load();
 // Lays the record onto a battle freshly set up for its stage: the state, coins, lives, units with their
-// bodies, life bars and markers, the pan, the speed and the tutorial's hint.
+// bodies, life bars and markers, the pan, the speed, the tutorial's hint, the stage report's counts so far
+// and the next-wave call's counters.
 void restore(GameLayer& battle, const BattleSnapshotRecord& record);
 
 } // namespace battlesnapshot

@@ -200,6 +200,11 @@ void NextWavePreview::showPaid(int bonus) {
                               eng::CallFunc::create([keep] { keep->removeFromParentAndCleanup(true); })));
 }
 
+void NextWavePreview::restoreCalls(const SavedWaveCall& saved) {
+    calls_ = saved.calls;
+    lastBonus_ = saved.lastBonus;
+}
+
 Json::Value NextWavePreview::dumpState() const {
     Json::Value v(Json::objectValue);
     const wavecall::WaveOutlook o =

@@ -8,6 +8,7 @@
 
 #include <json/value.h>
 
+#include "battle/model/BattleSnapshotRecord.h"
 #include "engine/menu_item.h"
 #include "engine/node.h"
 #include "engine/ref_ptr.h"
@@ -30,6 +31,9 @@ public:
 
     void pressCall(eng::Ref* sender); // the preview's tap: the early call
     Json::Value dumpState() const;
+    // The calls' counters, for the battle's snapshot and back from it at a resume.
+    SavedWaveCall saveCalls() const { return {calls_, lastBonus_}; }
+    void restoreCalls(const SavedWaveCall& saved);
 
 private:
     bool setUp(GameLayer* battle);

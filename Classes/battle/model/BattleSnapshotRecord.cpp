@@ -18,7 +18,8 @@ constexpr int kMostEffectTicks = 1000; // slow-down and life-bar clocks run 40 t
 constexpr float kFarthest = 20000;
 constexpr int kMostLevel = 3;
 constexpr int kShotKinds = 9;
-constexpr int kFormatMark = 1; // bump with a change of meaning the layout does not show
+constexpr int kMostCallBonus = 50; // half a coin for each of the 100 ticks between two waves
+constexpr int kFormatMark = 1;     // bump with a change of meaning the layout does not show
 
 bool inField(BattlePoint p) {
     return std::fabs(p.x) <= kFarthest && std::fabs(p.y) <= kFarthest;
@@ -114,6 +115,50 @@ std::string checkShot(const SavedShot& b) {
         return "a shot's place or flight is out of range";
     return {};
 }
+bool isEnemyKind(int kind) {
+    return kind >= kTowerKinds && kind < kUnitKinds;
+}
+
+// Keys rising (each once), each an enemy kind when `kinds`, else an id below `nextId`; counts from 0 to
+// `most`.
+bool countsInRange(const std::vector<SavedCount>& counts, bool kinds, int nextId, int most) {
+    for (size_t i = 0; i < counts.size(); ++i) {
+        const SavedCount& c = counts[i];
+        if ((i > 0 && c.key <= counts[i - 1].key) || c.count < 0 || c.count > most)
+            return false;
+        if (kinds ? !isEnemyKind(c.key) : c.key < 0 || c.key >= nextId)
+            return false;
+    }
+    return true;
+}
+
+// Every enemy is counted once, stopped or escaped, and every id given out was one unit: no count passes
+// the ids given out.
+std::string checkReport(const SavedReport& r, int nextId) {
+    if (r.earned < 0 || r.spent < 0 || r.moneySeen < 0 || r.moneySeen > kMostMoney)
+        return outOf("the report's coins", r.moneySeen);
+    if (!countsInRange(r.stopped, true, nextId, nextId) || !countsInRange(r.escaped, true, nextId, nextId))
+        return "the report's enemies are out of range";
+    for (const SavedTowerKills& t : r.towers)
+        if (t.id < 0 || t.id >= nextId || t.kind < 0 || t.kind >= kTowerKinds || t.kills < 0 ||
+            t.kills > nextId)
+            return outOf("the report's tower", t.id);
+    if (!countsInRange(r.alive, false, nextId, kUnitKinds - 1))
+        return "the report's enemies alive are out of range";
+    for (const SavedCount& c : r.alive)
+        if (!isEnemyKind(c.count))
+            return outOf("the report's enemy kind", c.count);
+    for (size_t i = 0; i < r.killedIds.size(); ++i)
+        if (r.killedIds[i] < 0 || r.killedIds[i] >= nextId || (i > 0 && r.killedIds[i] <= r.killedIds[i - 1]))
+            return outOf("the report's stopped enemy", r.killedIds[i]);
+    return {};
+}
+
+std::string checkWaveCall(const SavedWaveCall& c, int waves) {
+    if (c.calls < 0 || c.calls > waves || c.lastBonus < 0 || c.lastBonus > kMostCallBonus)
+        return outOf("the next-wave calls", c.calls);
+    return {};
+}
 } // namespace
 
 namespace battlemodel {
@@ -136,7 +181,9 @@ std::string checkRanges(const BattleSnapshotRecord& r) {
     for (const SavedShot& b : r.shots)
         if (std::string why = checkShot(b); !why.empty())
             return why;
-    return {};
+    if (std::string why = checkReport(r.report, r.state.start_mId); !why.empty())
+        return why;
+    return checkWaveCall(r.waveCall, r.state.need_bo);
 }
 
 } // namespace battlemodel

@@ -1,8 +1,9 @@
 // What a battle snapshot holds: the battle's state (with its generator, clock and starting lives), every
 // unit with its rule fields and where its body stands, every shot in flight, the clock's phase between
 // two ticks, and the values the screen adds (coins, lives, speed, the map's pan, the stage and map set, the
-// tutorial's flag). Written and read by the snapshot codec through these visitors; checkRanges() refuses a
-// decoded record no battle of this game could have reached.
+// tutorial's flag), and what the player sees beside the battle (the stage report's counts so far and the
+// next-wave call's counters). Written and read by the snapshot codec through these visitors; checkRanges()
+// refuses a decoded record no battle of this game could have reached.
 #pragma once
 
 #include <string>
@@ -42,6 +43,71 @@ struct SavedShot {
     template <typename Visitor> void forEachField(Visitor&& visit) { forEachField(*this, visit); }
 };
 
+// A count under a key: an enemy kind's stopped or escaped enemies, an enemy's kind under its id.
+struct SavedCount {
+    int key = 0;
+    int count = 0;
+
+    template <typename Self, typename Visitor> static void forEachField(Self& s, Visitor&& visit) {
+        visit("key", s.key);
+        visit("count", s.count);
+    }
+    template <typename Visitor> void forEachField(Visitor&& visit) const { forEachField(*this, visit); }
+    template <typename Visitor> void forEachField(Visitor&& visit) { forEachField(*this, visit); }
+};
+
+struct SavedTowerKills {
+    int id = 0;
+    int kind = 0;
+    int kills = 0;
+
+    template <typename Self, typename Visitor> static void forEachField(Self& s, Visitor&& visit) {
+        visit("id", s.id);
+        visit("kind", s.kind);
+        visit("kills", s.kills);
+    }
+    template <typename Visitor> void forEachField(Visitor&& visit) const { forEachField(*this, visit); }
+    template <typename Visitor> void forEachField(Visitor&& visit) { forEachField(*this, visit); }
+};
+
+// The stage report's counts so far, with what its watcher last saw (the coins, the enemies alive by id
+// and kind, the enemies a hit left without life), so a resumed battle's report goes on from them.
+struct SavedReport {
+    int earned = 0;
+    int spent = 0;
+    int moneySeen = 0;
+    std::vector<SavedCount> stopped, escaped; // by enemy kind, keys rising
+    std::vector<SavedTowerKills> towers;      // in building order
+    std::vector<SavedCount> alive;            // enemy id -> kind, ids rising
+    std::vector<int> killedIds;               // rising
+
+    template <typename Self, typename Visitor> static void forEachField(Self& s, Visitor&& visit) {
+        visit("earned", s.earned);
+        visit("spent", s.spent);
+        visit("moneySeen", s.moneySeen);
+        visit("stopped", s.stopped);
+        visit("escaped", s.escaped);
+        visit("towers", s.towers);
+        visit("alive", s.alive);
+        visit("killedIds", s.killedIds);
+    }
+    template <typename Visitor> void forEachField(Visitor&& visit) const { forEachField(*this, visit); }
+    template <typename Visitor> void forEachField(Visitor&& visit) { forEachField(*this, visit); }
+};
+
+// The next-wave call's counters: the calls made and the coins the last one paid.
+struct SavedWaveCall {
+    int calls = 0;
+    int lastBonus = 0;
+
+    template <typename Self, typename Visitor> static void forEachField(Self& s, Visitor&& visit) {
+        visit("calls", s.calls);
+        visit("lastBonus", s.lastBonus);
+    }
+    template <typename Visitor> void forEachField(Visitor&& visit) const { forEachField(*this, visit); }
+    template <typename Visitor> void forEachField(Visitor&& visit) { forEachField(*this, visit); }
+};
+
 struct BattleSnapshotRecord {
     int stage = 0;
     int mapSet = 0;
@@ -54,6 +120,8 @@ struct BattleSnapshotRecord {
     double tickPhase = 0; // seconds since the clock's last tick (the next one comes 0.05 s after it)
     std::vector<SavedUnit> units;
     std::vector<SavedShot> shots;
+    SavedReport report;
+    SavedWaveCall waveCall;
 
     template <typename Self, typename Visitor> static void forEachField(Self& s, Visitor&& visit) {
         visit("stage", s.stage);
@@ -71,6 +139,8 @@ struct BattleSnapshotRecord {
         visit("tickPhase", s.tickPhase);
         visit("units", s.units);
         visit("shots", s.shots);
+        visit("report", s.report);
+        visit("waveCall", s.waveCall);
     }
     template <typename Visitor> void forEachField(Visitor&& visit) const { forEachField(*this, visit); }
     template <typename Visitor> void forEachField(Visitor&& visit) { forEachField(*this, visit); }

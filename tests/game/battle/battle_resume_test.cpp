@@ -197,6 +197,14 @@ TEST_F(BattleResume, BadSnapshotsAreRefusedWithOneLineAndNothingElseIsLost) {
     good.state.need_bo = 9;
     good.lives = 20;
     good.money = 300;
+    good.state.start_mId = 3; // ids 0..2 given out: the report's counts below are ones a battle reaches
+    good.report.earned = 40;
+    good.report.moneySeen = 300;
+    good.report.stopped = {{7, 2}};
+    good.report.towers = {{0, 1, 2}};
+    good.report.alive = {{1, 8}};
+    good.report.killedIds = {2};
+    good.waveCall = {2, 32};
     SavedBattleHeader header;
     header.build = SavedBattle::build();
     header.stage = 4;
@@ -215,6 +223,14 @@ TEST_F(BattleResume, BadSnapshotsAreRefusedWithOneLineAndNothingElseIsLost) {
     badUnit.units.resize(1);
     badUnit.units[0].unit.kind = 30;
     badUnit.units[0].unit.level = 1;
+    BattleSnapshotRecord kindTwice = good;
+    kindTwice.report.stopped = {{7, 1}, {7, 1}};
+    BattleSnapshotRecord towerUnknown = good;
+    towerUnknown.report.towers = {{5, 1, 0}};
+    BattleSnapshotRecord aliveTower = good;
+    aliveTower.report.alive = {{1, 3}};
+    BattleSnapshotRecord tooManyCalls = good;
+    tooManyCalls.waveCall.calls = 10;
     std::string otherFormat = sound;
     otherFormat[8] = 2;
     std::string badSum = sound;
@@ -242,6 +258,14 @@ TEST_F(BattleResume, BadSnapshotsAreRefusedWithOneLineAndNothingElseIsLost) {
          "is cut short"},
         {"a unit of no kind", withHeader(header, snapshot::encode(badUnit)), "a unit's kind 30"},
         {"a stage not the header's", withHeader(stageDiffers, payload), "differs from its header"},
+        {"an enemy kind counted twice", withHeader(header, snapshot::encode(kindTwice)),
+         "the report's enemies are out of range"},
+        {"a tower id not given out", withHeader(header, snapshot::encode(towerUnknown)),
+         "the report's tower 5 is out of range"},
+        {"a tower among the enemies alive", withHeader(header, snapshot::encode(aliveTower)),
+         "the report's enemy kind 3 is out of range"},
+        {"more calls than waves", withHeader(header, snapshot::encode(tooManyCalls)),
+         "the next-wave calls 10 is out of range"},
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(store().setIntegerForKey("Money", 777));
@@ -322,14 +346,15 @@ std::string shifted(const std::vector<std::pair<long, std::string>>& steps, long
     return out.str();
 }
 
-// Played to a moment with shots in flight and a slowed enemy, sent to the background and killed; started
-// again with the same data folder, resumed from the stage list: the battle stands as it was written, and
-// the same remaining inputs end in the same dump as a run never interrupted.
+// Played to a moment with shots in flight and a slowed enemy, a wave called early before it, sent to the
+// background and killed; started again with the same data folder, resumed from the stage list: the battle
+// stands as it was written, and the same remaining inputs end in the same dump as a run never interrupted,
+// the next-wave call's counters and, once the battle is won, the stage report's counts included.
 TEST(BattleResumeAcrossAKill, TheResumedBattleEndsAsTheUninterruptedOne) {
     const fs::path dir = gametest::makeTempDir();
-    const long background = 1190, end = 2700;
+    const long background = 1190, end = 2700, won = 7000;
     const std::vector<std::pair<long, std::string>> before = {
-        {20, "build 5 2 4"}, {40, "build 0 4 4"}, {700, "build 4 6 5"}};
+        {20, "build 5 2 4"}, {40, "build 0 4 4"}, {700, "build 4 6 5"}, {800, "tap 832 518"}};
     const std::vector<std::pair<long, std::string>> after = {
         {background + 120, "build 0 3 5"}, {background + 300, "speed 2"}, {background + 600, "build 1 5 5"}};
     // Uninterrupted.
@@ -337,13 +362,16 @@ TEST(BattleResumeAcrossAKill, TheResumedBattleEndsAsTheUninterruptedOne) {
                                  << (dir / "a-bg.json").string() << "\n"
                                  << shifted(after, 0) << end << " dump " << (dir / "a-end.json").string()
                                  << "\n"
-                                 << end + 1 << " quit\n";
+                                 << won << " dump " << (dir / "a-won.json").string() << "\n"
+                                 << won + 1 << " quit\n";
     ASSERT_EQ(
         std::system(
             (gameCommand(dir / "a-data", dir / "a.txt") + " --stage 3 --seed 9 >/dev/null 2>&1").c_str()),
         0);
     const Json::Value uninterrupted = readJson(dir / "a-end.json");
     ASSERT_TRUE(uninterrupted.isMember("battle"));
+    const Json::Value uninterruptedWon = readJson(dir / "a-won.json");
+    ASSERT_TRUE(uninterruptedWon["stageReport"]["won"].asBool()) << "the battle was not won by the end";
     // Sent to the background at the same frame, then killed.
     std::ofstream(dir / "k.txt") << shifted(before, 0) << background << " background\n"
                                  << background << " dump " << (dir / "k-bg.json").string() << "\n";
@@ -355,6 +383,7 @@ TEST(BattleResumeAcrossAKill, TheResumedBattleEndsAsTheUninterruptedOne) {
     for (const Json::Value& u : written["battle"]["units"])
         slowed = slowed || u["slowFrames"].asInt() > 0;
     ASSERT_TRUE(slowed) << "no slowed enemy at the background";
+    ASSERT_EQ(written["nextWave"]["calls"].asInt(), 1) << "no wave called early before the background";
     // Started again from a copy of that data folder: the stage list's resume plate, and a dump every frame.
     const std::string toTheList = "30 tap 480 320\n120 tap 480 256\n200 tap 190 290\n300 tap 480 50\n";
     fs::copy(dir / "k-data", dir / "r1-data", fs::copy_options::recursive);
@@ -379,7 +408,8 @@ TEST(BattleResumeAcrossAKill, TheResumedBattleEndsAsTheUninterruptedOne) {
                                   << "\n"
                                   << shifted(after, shift) << end + shift << " dump "
                                   << (dir / "r2-end.json").string() << "\n"
-                                  << end + shift + 1 << " quit\n";
+                                  << won + shift << " dump " << (dir / "r2-won.json").string() << "\n"
+                                  << won + shift + 1 << " quit\n";
     ASSERT_EQ(std::system((gameCommand(dir / "r2-data", dir / "r2.txt") + " >/dev/null 2>&1").c_str()), 0);
     EXPECT_EQ(battleOf(readJson(dir / "r2-resumed.json")), battleOf(written));
     const Json::Value resumed = readJson(dir / "r2-end.json");
@@ -387,6 +417,10 @@ TEST(BattleResumeAcrossAKill, TheResumedBattleEndsAsTheUninterruptedOne) {
     EXPECT_EQ(resumed["money"], uninterrupted["money"]);
     EXPECT_EQ(resumed["life"], uninterrupted["life"]);
     EXPECT_EQ(resumed["speed"], uninterrupted["speed"]);
+    EXPECT_EQ(resumed["nextWave"], uninterrupted["nextWave"]) << resumed["nextWave"].toStyledString();
+    const Json::Value resumedWon = readJson(dir / "r2-won.json");
+    EXPECT_EQ(resumedWon["stageReport"], uninterruptedWon["stageReport"])
+        << resumedWon["stageReport"].toStyledString();
 }
 
 // A stage played to its victory through the desktop host: towers built over the waves, a pause and
