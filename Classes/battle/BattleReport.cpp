@@ -7,6 +7,7 @@
 #include "battle/BattleGlobals.h"
 #include "battle/GameLayer.h"
 #include "battle/Monster.h"
+#include "battle/SavedCounters.h"
 #include "core/StateDump.h"
 #include "state/GameValue.h"
 
@@ -157,4 +158,12 @@ Json::Value BattleReport::toJson(const StageReport& r) {
     }
     v["towers"] = towers;
     return v;
+}
+
+SavedReport savedcounters::report() {
+    return BattleReport::save();
+}
+
+void savedcounters::restoreReport(const SavedReport& saved) {
+    BattleReport::restore(saved);
 }

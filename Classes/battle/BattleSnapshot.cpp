@@ -4,13 +4,12 @@
 #include <algorithm>
 
 #include "battle/BattleGlobals.h"
-#include "battle/BattleReport.h"
 #include "battle/BattleScenes.h"
 #include "battle/BattleTags.h"
 #include "battle/GameLayer.h"
 #include "battle/HitEffects.h"
 #include "battle/Monster.h"
-#include "battle/NextWavePreview.h"
+#include "battle/SavedCounters.h"
 #include "battle/model/SnapshotCodec.h"
 #include "core/Game.h"
 #include "engine/animation_manager.h"
@@ -152,9 +151,8 @@ BattleSnapshotRecord capture(const GameLayer& battle) {
     const std::vector<BattleShot>& shots = battle.world().shots;
     for (size_t i = 0; i < shots.size(); ++i)
         r.shots.push_back(saveShot(shots[i], battle.shotSprite(i)));
-    r.report = BattleReport::save();
-    if (const NextWavePreview* preview = NextWavePreview::current())
-        r.waveCall = preview->saveCalls();
+    r.report = savedcounters::report();
+    r.waveCall = savedcounters::waveCall();
     return r;
 }
 
@@ -215,9 +213,8 @@ void restore(GameLayer& battle, const BattleSnapshotRecord& r) {
         if (text && (step == 0 || step == 2) && !hint.empty())
             text->setString(hint);
     }
-    BattleReport::restore(r.report);
-    if (NextWavePreview* preview = NextWavePreview::current())
-        preview->restoreCalls(r.waveCall);
+    savedcounters::restoreReport(r.report);
+    savedcounters::restoreWaveCall(r.waveCall);
     battle.doValue(false, battletag::kMoneyLabel);
     battle.doValue(false, battletag::kLivesLabel);
     battle.doValue(false, battletag::kWaveLabel);

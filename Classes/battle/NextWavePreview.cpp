@@ -7,6 +7,7 @@
 #include "battle/BattleGlobals.h"
 #include "battle/BattleTags.h"
 #include "battle/GameLayer.h"
+#include "battle/SavedCounters.h"
 #include "battle/WaveCall.h"
 #include "battle/model/BattleTables.h"
 #include "core/Game.h"
@@ -221,4 +222,14 @@ Json::Value NextWavePreview::dumpState() const {
     v["calls"] = calls_;
     v["lastBonus"] = lastBonus_;
     return v;
+}
+
+SavedWaveCall savedcounters::waveCall() {
+    const NextWavePreview* preview = NextWavePreview::current();
+    return preview ? preview->saveCalls() : SavedWaveCall{};
+}
+
+void savedcounters::restoreWaveCall(const SavedWaveCall& saved) {
+    if (NextWavePreview* preview = NextWavePreview::current())
+        preview->restoreCalls(saved);
 }
