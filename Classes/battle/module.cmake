@@ -1,17 +1,13 @@
+# The battle's model (plain C++, nothing of the 2D layer): its test binary builds it alone.
+set(BATTLE_MODEL_SOURCES Classes/battle/model/BattleSnapshotRecord.cpp
+  Classes/battle/model/BattleTables.cpp Classes/battle/model/BattleRandom.cpp
+  Classes/battle/model/BattleWaves.cpp Classes/battle/model/BattlePath.cpp Classes/battle/model/BattleUnits.cpp
+  Classes/battle/model/BattlePrices.cpp Classes/battle/model/BattleStep.cpp Classes/battle/model/BattleGrid.cpp
+  Classes/battle/model/ShotFlight.cpp Classes/battle/model/ShotHits.cpp)
 list(APPEND GAME_SOURCES
-  Classes/battle/model/BattleTables.cpp
+  ${BATTLE_MODEL_SOURCES}
   Classes/battle/BattleRules.cpp
   Classes/battle/BattleGlobals.cpp
-  Classes/battle/model/BattleRandom.cpp
-  Classes/battle/model/BattleWaves.cpp
-  Classes/battle/model/BattlePath.cpp
-  Classes/battle/model/BattleUnits.cpp
-  Classes/battle/model/BattlePrices.cpp
-  Classes/battle/model/BattleStep.cpp
-  Classes/battle/model/BattleGrid.cpp
-  Classes/battle/model/ShotFlight.cpp
-  Classes/battle/model/ShotHits.cpp
-  Classes/battle/model/BattleSnapshotRecord.cpp
   Classes/battle/BattleScenes.cpp
   Classes/battle/HitEffects.cpp
   Classes/battle/Monster.cpp
@@ -46,9 +42,3 @@ list(APPEND GAME_SOURCES
   Classes/battle/BattleReport.cpp
   Classes/battle/BattleSnapshot.cpp
 )
-# The battle's model (plain C++, nothing of the 2D layer): its test binary builds it alone.
-set(BATTLE_MODEL_SOURCES Classes/battle/model/BattleSnapshotRecord.cpp
-  Classes/battle/model/BattleTables.cpp Classes/battle/model/BattleRandom.cpp
-  Classes/battle/model/BattleWaves.cpp Classes/battle/model/BattlePath.cpp Classes/battle/model/BattleUnits.cpp
-  Classes/battle/model/BattlePrices.cpp Classes/battle/model/BattleStep.cpp Classes/battle/model/BattleGrid.cpp
-  Classes/battle/model/ShotFlight.cpp Classes/battle/model/ShotHits.cpp)
