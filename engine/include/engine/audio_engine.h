@@ -4,13 +4,12 @@
 // same either way.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
+#include <future>
 #include <map>
 #include <memory>
 #include <set>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -99,9 +98,10 @@ private:
 
     std::unique_ptr<AudioDevice> device_; // null when silent or not started
     bool started_ = false;
-    std::thread opener_;
-    std::atomic<bool> openerDone_{false};
-    std::unique_ptr<AudioDevice> opened_; // the opener's, read once it is joined
+    // Ready when the opening thread has finished. The thread is detached, so a process that ends
+    // before the device is taken up (a short test, an early exit) leaves no thread unjoined.
+    std::future<void> openerFinished_;
+    std::unique_ptr<AudioDevice> opened_; // the opener's, read once openerFinished_ is ready
     std::string openerWhyNot_;
     // Asked for while the device was on its way: music and effects to load, effects to play.
     std::vector<std::string> musicToLoad_, effectsToLoad_;

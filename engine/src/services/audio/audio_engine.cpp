@@ -2,9 +2,11 @@
 #include "engine/audio_engine.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 
 #include "engine/file_utils.h"
 #include "engine/log.h"
@@ -59,18 +61,21 @@ void AudioEngine::openInBackground() {
         return;
     }
     started_ = true;
-    openerDone_.store(false);
-    opener_ = std::thread([this] {
+    std::promise<void> finished;
+    openerFinished_ = finished.get_future();
+    std::thread([this, finished = std::move(finished)]() mutable {
         opened_ = AudioDevice::open(openerWhyNot_);
         AudioDevice::endOfOpeningThread();
-        openerDone_.store(true, std::memory_order_release);
-    });
+        finished.set_value();
+    }).detach();
 }
 
 void AudioEngine::takeUpOpenedDevice(bool wait) {
-    if (!opener_.joinable() || (!wait && !openerDone_.load(std::memory_order_acquire)))
+    if (!openerFinished_.valid())
         return;
-    opener_.join();
+    if (!wait && openerFinished_.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+        return;
+    openerFinished_.get();
     device_ = std::move(opened_);
     std::vector<std::string> music = std::move(musicToLoad_), effects = std::move(effectsToLoad_);
     std::vector<std::pair<std::string, bool>> plays = std::move(effectsToPlay_);
@@ -103,7 +108,7 @@ void AudioEngine::takeUpOpenedDevice(bool wait) {
 
 bool AudioEngine::deviceOnItsWay() {
     takeUpOpenedDevice(false);
-    return opener_.joinable();
+    return openerFinished_.valid();
 }
 
 void AudioEngine::beginFrame() {
