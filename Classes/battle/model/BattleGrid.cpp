@@ -140,7 +140,7 @@ int HitIndex::row(float y) const {
     return r <= 0 ? 0 : r >= static_cast<float>(rows_ - 1) ? rows_ - 1 : static_cast<int>(r);
 }
 
-void HitIndex::finish() {
+void HitIndex::frame() {
     // The field the finite edges and middles span; what lies beyond goes to the edge cells.
     bool any = false;
     float maxX = 0, maxY = 0;
@@ -164,32 +164,40 @@ void HitIndex::finish() {
     cell_ = std::max({kCell, (maxX - minX_) / kMostCells, (maxY - minY_) / kMostCells});
     columns_ = std::clamp(static_cast<int>((maxX - minX_) / cell_) + 1, 1, kMostCells + 1);
     rows_ = std::clamp(static_cast<int>((maxY - minY_) / cell_) + 1, 1, kMostCells + 1);
-    const size_t cells = static_cast<size_t>(columns_) * static_cast<size_t>(rows_);
+}
+
+bool HitIndex::boxCells(uint32_t i, int& c0, int& c1, int& r0, int& r1) const {
+    const shots::BattleRect& b = boxes_[i];
     auto col = [this](float x) { return column(x); };
     auto rw = [this](float y) { return row(y); };
+    return span(b.minX(), b.maxX(), col, c0, c1) && span(b.minY(), b.maxY(), rw, r0, r1) &&
+           (c1 - c0 + 1) * (r1 - r0 + 1) <= kWideBox;
+}
 
+int64_t HitIndex::midCell(uint32_t i) const {
+    const BattlePoint m = middles_[i];
+    if (!std::isfinite(m.x) || !std::isfinite(m.y))
+        return -1; // never strictly nearer than any reach
+    return static_cast<int64_t>(row(m.y)) * columns_ + column(m.x);
+}
+
+void HitIndex::finish() {
+    frame();
+    const size_t cells = static_cast<size_t>(columns_) * static_cast<size_t>(rows_);
     // Counting sorts by cell, in list order, so each cell lists its enemies in list order.
     boxStart_.assign(cells + 1, 0);
     midStart_.assign(cells + 1, 0);
-    auto boxCells = [&](uint32_t i, auto&& visit) {
-        const shots::BattleRect& b = boxes_[i];
+    auto eachBoxCell = [&](uint32_t i, auto&& visit) {
         int c0 = 0, c1 = 0, r0 = 0, r1 = 0;
-        if (!span(b.minX(), b.maxX(), col, c0, c1) || !span(b.minY(), b.maxY(), rw, r0, r1) ||
-            (c1 - c0 + 1) * (r1 - r0 + 1) > kWideBox)
+        if (!boxCells(i, c0, c1, r0, r1))
             return false;
         for (int r = r0; r <= r1; ++r)
             for (int c = c0; c <= c1; ++c)
                 visit(static_cast<size_t>(r) * static_cast<size_t>(columns_) + static_cast<size_t>(c));
         return true;
     };
-    auto midCell = [&](uint32_t i) -> int64_t {
-        const BattlePoint m = middles_[i];
-        if (!std::isfinite(m.x) || !std::isfinite(m.y))
-            return -1; // never strictly nearer than any reach
-        return static_cast<int64_t>(row(m.y)) * columns_ + column(m.x);
-    };
     for (uint32_t i : given_) {
-        if (!boxCells(i, [&](size_t cell) { ++boxStart_[cell + 1]; }))
+        if (!eachBoxCell(i, [&](size_t cell) { ++boxStart_[cell + 1]; }))
             everywhere_.push_back(i);
         if (const int64_t cell = midCell(i); cell >= 0)
             ++midStart_[static_cast<size_t>(cell) + 1];
@@ -202,7 +210,7 @@ void HitIndex::finish() {
     midEntries_.resize(midStart_[cells]);
     // Filled through the starts, which move on by each cell's count; set back after.
     for (uint32_t i : given_) {
-        boxCells(i, [&](size_t cell) { boxEntries_[boxStart_[cell]++] = i; });
+        eachBoxCell(i, [&](size_t cell) { boxEntries_[boxStart_[cell]++] = i; });
         if (const int64_t cell = midCell(i); cell >= 0)
             midEntries_[midStart_[static_cast<size_t>(cell)]++] = i;
     }

@@ -119,6 +119,10 @@ public:
 private:
     int column(float x) const;
     int row(float y) const;
+    void frame(); // the cells over the field the enemies span
+    // The cells the box of the enemy given at `i` is listed in; false when it is tried by every shot.
+    bool boxCells(uint32_t i, int& c0, int& c1, int& r0, int& r1) const;
+    int64_t midCell(uint32_t i) const; // -1: a middle at no finite place, reached by no effect
     bool alive(uint32_t given) const { return given < gone_.size() && !gone_[given]; }
 
     bool built_ = false;
