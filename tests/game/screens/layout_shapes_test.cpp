@@ -5,6 +5,7 @@
 // opens off screen fails the shape.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <sstream>
@@ -29,6 +30,7 @@
 #include "game/game_test_support.h"
 #include "game/screens/screen_test_support.h"
 #include "promo/MoreGame.h"
+#include "state/SavedBattle.h"
 #include "state/StageReport.h"
 #include "widgets/ReportCard.h"
 
@@ -55,6 +57,16 @@ bool inside(const eng::Rect& box, const eng::Rect& screen) {
     constexpr float kSlack = 0.01f;
     return box.minX() >= screen.minX() - kSlack && box.maxX() <= screen.maxX() + kSlack &&
            box.minY() >= screen.minY() - kSlack && box.maxY() <= screen.maxY() + kSlack;
+}
+
+// Two boxes share some area (boxes that only touch do not).
+bool overlap(const eng::Rect& a, const eng::Rect& b) {
+    return a.minX() < b.maxX() && b.minX() < a.maxX() && a.minY() < b.maxY() && b.minY() < a.maxY();
+}
+
+eng::Rect rectOf(const Json::Value& button) {
+    const Json::Value& r = button["rect"];
+    return {r[0].asFloat(), r[1].asFloat(), r[2].asFloat(), r[3].asFloat()};
 }
 
 std::string describe(const eng::Rect& r) {
@@ -113,6 +125,27 @@ protected:
         }
         for (const auto& [handler, count] : wanted)
             EXPECT_EQ(seen[handler], count) << "buttons \"" << handler << "\" on screen";
+    }
+    // The one button of `handler` the dump lists lies over none of the buttons whose handlers are given
+    // (every other button when none is given).
+    void expectClear(const std::string& where, const std::string& handler,
+                     const std::vector<std::string>& of = {}) {
+        SCOPED_TRACE(where);
+        const Json::Value dump = StateDump::collect();
+        std::vector<Json::Value> mine, others;
+        for (const Json::Value& b : dump["buttons"]) {
+            const std::string h = b["handler"].asString();
+            if (h == handler)
+                mine.push_back(b);
+            else if (of.empty() || std::find(of.begin(), of.end(), h) != of.end())
+                others.push_back(b);
+        }
+        ASSERT_EQ(mine.size(), 1u) << "buttons \"" << handler << "\"";
+        const eng::Rect box = rectOf(mine.front());
+        for (const Json::Value& b : others)
+            EXPECT_FALSE(overlap(box, rectOf(b)))
+                << "\"" << handler << "\" at " << describe(box) << " lies over \"" << b["handler"].asString()
+                << "\" tag " << b["tag"].asInt() << " at " << describe(rectOf(b));
     }
     void expectInside(const std::string& what, const eng::Node* node) {
         ASSERT_NE(node, nullptr) << what;
@@ -326,6 +359,34 @@ TEST_P(LayoutOverShapes, TheStageReportCardIsWholeOnScreen) {
     gametest::frames(2);
     expectButtons("report closed", {{"press_report", 1}, {"press_report_close", 0}, {"press", 8}});
     r = StageReport{};
+}
+
+// A battle waiting to be resumed: its plate on the stage list of every map set lies wholly on screen and
+// over no other button (the stages, back, the report's opener), with and without a report to open.
+TEST_P(LayoutOverShapes, TheResumePlateLiesOverNoOtherButton) {
+    SavedBattleHeader header;
+    header.build = SavedBattle::build();
+    header.stage = 3;
+    header.wave = 2;
+    header.waves = 8;
+    ASSERT_TRUE(SavedBattle::write(header, "a battle"));
+    ASSERT_TRUE(SavedBattle::waiting().has_value());
+    StageReport& r = StageReport::last();
+    for (bool report : {false, true}) {
+        r = StageReport{};
+        r.valid = report;
+        r.shown = true; // only its opener
+        for (int mode = 0; mode < 3; ++mode) {
+            values().curMode = mode;
+            screentest::show(SceneId::StageSelect, SceneSwitch::Replace);
+            const std::string where =
+                "stage list " + std::to_string(mode) + (report ? " with the report's opener" : "");
+            expectButtons(where, {{"press", 8}, {"back", 1}, {"press_resume", 1}, {"press_report", report}});
+            expectClear(where, "press_resume");
+        }
+    }
+    r = StageReport{};
+    EXPECT_TRUE(SavedBattle::drop());
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, LayoutOverShapes,
