@@ -5,7 +5,6 @@
 // opens off screen fails the shape.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cmath>
 #include <map>
 #include <sstream>
@@ -126,26 +125,27 @@ protected:
         for (const auto& [handler, count] : wanted)
             EXPECT_EQ(seen[handler], count) << "buttons \"" << handler << "\" on screen";
     }
-    // The one button of `handler` the dump lists lies over none of the buttons whose handlers are given
-    // (every other button when none is given).
-    void expectClear(const std::string& where, const std::string& handler,
-                     const std::vector<std::string>& of = {}) {
+    // The one button of `handler` the dump lists lies over no other button; true when it is listed.
+    // `mustShow` false: it may be missing (hidden), and then there is nothing to check.
+    bool expectClear(const std::string& where, const std::string& handler, bool mustShow = true) {
         SCOPED_TRACE(where);
         const Json::Value dump = StateDump::collect();
         std::vector<Json::Value> mine, others;
         for (const Json::Value& b : dump["buttons"]) {
             const std::string h = b["handler"].asString();
-            if (h == handler)
-                mine.push_back(b);
-            else if (of.empty() || std::find(of.begin(), of.end(), h) != of.end())
-                others.push_back(b);
+            (h == handler ? mine : others).push_back(b);
         }
-        ASSERT_EQ(mine.size(), 1u) << "buttons \"" << handler << "\"";
+        if (mine.empty() && !mustShow)
+            return false;
+        EXPECT_EQ(mine.size(), 1u) << "buttons \"" << handler << "\"";
+        if (mine.empty())
+            return false;
         const eng::Rect box = rectOf(mine.front());
         for (const Json::Value& b : others)
             EXPECT_FALSE(overlap(box, rectOf(b)))
                 << "\"" << handler << "\" at " << describe(box) << " lies over \"" << b["handler"].asString()
                 << "\" tag " << b["tag"].asInt() << " at " << describe(rectOf(b));
+        return true;
     }
     void expectInside(const std::string& what, const eng::Node* node) {
         ASSERT_NE(node, nullptr) << what;
@@ -246,6 +246,8 @@ TEST_P(LayoutOverShapes, TheBattlesHudAndPopupsStayOnScreen) {
 
     const eng::Rect screen = screenInDesign();
     const eng::Vec2 middle(screen.midX(), screen.midY());
+    bool built = false;
+    int undoBesideMenu = 0;
     for (int row = 0; row < 10; ++row) {
         std::vector<int> cols = freeColumns(battle, row);
         if (cols.empty())
@@ -292,6 +294,12 @@ TEST_P(LayoutOverShapes, TheBattlesHudAndPopupsStayOnScreen) {
                 << "the tap at " << at.x << "," << at.y << " opened no strip (paused "
                 << GameLayer::current()->state().inSys << ")";
             expectButtons("build strip", {{"press_icon", 7}});
+            // From the second cell on, the last build's undo is still to be had (no enemy comes, so the
+            // tower never fires): shown, it lies over none of the strip's icons nor any other button.
+            if (built) {
+                ASSERT_TRUE(StateDump::collect()["undo"]["available"].asBool());
+            }
+            expectClear("build strip", "press_undo", false);
             // The card of a held icon, at both ends of the strip, stands wholly on screen (and the icon gets
             // the press, also where the strip lies over the next-wave plate).
             for (int kind : {0, 6}) {
@@ -311,12 +319,18 @@ TEST_P(LayoutOverShapes, TheBattlesHudAndPopupsStayOnScreen) {
             gametest::runSeconds(0.3f); // the strip slides away first
             battletest::tap(battletest::onScreen(battle, centre));
             gametest::runSeconds(0.4f);
-            // Within 3 s of the build its undo stands under the coins.
-            expectButtons("tower menu", {{"press_chai", 1}, {"press_sheng", 1}, {"press_undo", 1}});
+            // Within 3 s of the build its undo stands under the coins, clear of the menu's buttons, or
+            // steps aside where the menu comes near it.
+            built = true;
+            expectButtons("tower menu", {{"press_chai", 1}, {"press_sheng", 1}});
+            ASSERT_TRUE(StateDump::collect()["undo"]["available"].asBool());
+            undoBesideMenu += expectClear("tower menu", "press_undo", false) ? 1 : 0;
             battletest::tap(battletest::onScreen(battle, centre));
             gametest::runSeconds(0.4f);
         }
     }
+
+    EXPECT_GT(undoBesideMenu, 0) << "the undo never showed beside a tower menu";
 
     ASSERT_TRUE(screentest::press("press_sys"));
     gametest::runSeconds(0.8f);
