@@ -34,5 +34,7 @@ bool GameLayer::undoLastAction() {
         eng::log("GameLayer: nothing to undo (this battle keeps no undo)");
         return false;
     }
-    return undo->undo();
+    const bool undone = undo->undo();
+    takePurse(); // the undo paid back or took its coins from the purse
+    return undone;
 }

@@ -2,7 +2,6 @@
 // battle still), the back key that opens it, and the in-battle tutorial's hint.
 #include <cstdint>
 
-#include "battle/BattleGlobals.h"
 #include "battle/BattleSnapshot.h"
 #include "battle/BattleTags.h"
 #include "battle/GameLayer.h"

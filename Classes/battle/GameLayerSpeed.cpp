@@ -5,7 +5,6 @@
 // x1, a paused one keeps its speed and refuses a new one, and screens over the battle run at x1.
 #include <string>
 
-#include "battle/BattleGlobals.h"
 #include "battle/GameLayer.h"
 #include "engine/director.h"
 #include "engine/host_platform.h"

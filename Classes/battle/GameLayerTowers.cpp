@@ -1,11 +1,11 @@
 // GameLayer: the tower actions: building on the chosen cell (the build icons, and scripted play),
 // upgrading and selling the tower whose menu is open, and the upgrade shop.
-#include "battle/BattleGlobals.h"
 #include "battle/BattleRules.h"
 #include "battle/BattleTags.h"
 #include "battle/GameLayer.h"
 #include "battle/Monster.h"
 #include "battle/TowerUndo.h"
+#include "battle/model/BattlePath.h"
 #include "core/Game.h"
 #include "core/GameSounds.h"
 #include "core/SceneIds.h"
@@ -30,16 +30,25 @@ bool GameLayer::isBlockedTile(int col, int row) const {
     return blocked && blocked->tileGIDAt(col, row) != 0;
 }
 
-void GameLayer::buildTowerAtCursor(int kind) {
-    GameValue* value = GameValue::shareGameValue();
-    if (kind < 0 || kind >= kTowerKinds) {
-        eng::log("GameLayer: there is no tower kind %d to build", kind);
+// A command for the model between ticks: the coins it pays from and the shop's items as they are now,
+// the coins it leaves paid back. False when the model refuses it.
+bool GameLayer::applyToWorld(const BattleCommand& command) {
+    takePurse();
+    refreshSetup();
+    commandEvents_.clear();
+    const bool done = battlemodel::apply(world_, command, setup_, commandEvents_);
+    payPurse();
+    return done;
+}
+
+void GameLayer::buildTowerAtCursor(int kind, int col, int row) {
+    const int coinsBefore = world_.money;
+    if (!applyToWorld(BattleCommand::build(kind, col, row))) {
+        eng::log("GameLayer: build refused: the battle's rules refuse a tower of kind %d on cell (%d, %d)",
+                 kind, col, row);
         return;
     }
-    int price = rules::buildPrice(kind, value->openMagic[2]);
-    if (value->money < price)
-        return;
-    value->money -= price;
+    const BattleUnit& tower = world_.units.back();
     doValue(true, battletag::kMoneyLabel);
     GameSounds::play(GameSounds::kBuild);
 
@@ -48,19 +57,12 @@ void GameLayer::buildTowerAtCursor(int kind) {
     // A drop-in still under way would bring the strip back once the short move up is over.
     sp_lan->stopAllActions();
     sp_lan->runAction(eng::MoveTo::create(0.2f, eng::Vec2(sp_lan->getPositionX(), win.height + 100)));
-    eng::Node* cursor = tmx_map->getChildByTag(battletag::kCursor);
-    eng::Vec2 at = cursor ? cursor->getPosition() : eng::Vec2();
-    if (cursor)
+    if (eng::Node* cursor = tmx_map->getChildByTag(battletag::kCursor))
         cursor->setVisible(false);
 
-    Monster* tower = Monster::create();
-    tower->initValue(state_.start_mId, kind, true, at);
-    state_.start_mId += 1;
-    mon_Array->pushBack(tower);
-    if (eng::Node* batch = unitBatch())
-        batch->addChild(tower->body);
-    runCCBI_Hit(tower->body->getPosition() + eng::Vec2(0, -37), "game/siwangxiaoguo");
-    TowerUndo::built(tower, price);
+    Monster* view = showUnit(tower);
+    runCCBI_Hit(view->body->getPosition() + eng::Vec2(0, -37), "game/siwangxiaoguo");
+    TowerUndo::built(tower, coinsBefore - world_.money);
 
     if (state_.teach_state == 1) {
         state_.teach_state = 2;
@@ -81,9 +83,9 @@ bool GameLayer::buildAt(int kind, int col, int row) {
         eng::log("GameLayer: build refused: nothing may be built on cell (%d, %d)", col, row);
         return false;
     }
-    eng::Vec2 centre = rules::cellCentre({col, row});
-    for (Monster* m : *mon_Array) {
-        if (m->isTower && m->body->getPosition() == centre) {
+    const BattlePoint centre = rules::cellPoint({col, row});
+    for (const BattleUnit& u : world_.units) {
+        if (u.isTower && u.pos == centre) {
             eng::log("GameLayer: build refused: cell (%d, %d) already holds a tower", col, row);
             return false;
         }
@@ -99,8 +101,8 @@ bool GameLayer::buildAt(int kind, int col, int row) {
         return false;
     }
     if (eng::Node* cursor = tmx_map->getChildByTag(battletag::kCursor))
-        cursor->setPosition(centre);
-    buildTowerAtCursor(kind);
+        cursor->setPosition(centre.x, centre.y);
+    buildTowerAtCursor(kind, col, row);
     return true;
 }
 
@@ -118,7 +120,7 @@ bool GameLayer::upgradeTower(int unitId) {
         eng::log("GameLayer: upgrade refused: the battle is paused");
         return false;
     }
-    Monster* t = getMonsterById(unitId);
+    const BattleUnit* t = unitById(unitId);
     if (!t || !t->isTower) {
         eng::log("GameLayer: upgrade refused: there is no tower %d", unitId);
         return false;
@@ -133,21 +135,18 @@ bool GameLayer::upgradeTower(int unitId) {
         eng::log("GameLayer: upgrade refused: it costs %d, there are %d coins", cost, value->money);
         return false;
     }
-    runCCBI_Hit(t->body->getPosition() + eng::Vec2(0, -37), "game/siwangxiaoguo");
-    TowerUndo::beforeUpgrade(t);
-    eng::Vec2 at = t->body->getPosition();
-    eng::Node* batch = unitBatch();
-    if (batch)
-        batch->removeChild(t->body, false);
-    t->level += 1;
-    t->resetValue(t->level);
-    t->body->setPosition(at);
-    if (batch)
-        batch->addChild(t->body);
-    value->money -= cost;
+    runCCBI_Hit(eng::Vec2(t->pos.x, t->pos.y) + eng::Vec2(0, -37), "game/siwangxiaoguo");
+    TowerUndo::beforeUpgrade(*t);
+    const int coinsBefore = value->money;
+    if (!applyToWorld(BattleCommand::upgrade(unitId))) {
+        eng::log("GameLayer: upgrade refused: the battle's rules refuse it for tower %d", unitId);
+        return false;
+    }
+    const BattleUnit& upgraded = *unitById(unitId);
+    showLevel(upgraded);
     doValue(true, battletag::kMoneyLabel);
     GameSounds::play(GameSounds::kUpgrade);
-    TowerUndo::upgraded(t, cost);
+    TowerUndo::upgraded(upgraded, coinsBefore - value->money);
     return true;
 }
 
@@ -160,19 +159,23 @@ bool GameLayer::sellTower(int unitId) {
         eng::log("GameLayer: sale refused: the battle is paused");
         return false;
     }
-    Monster* t = getMonsterById(unitId);
+    const BattleUnit* t = unitById(unitId);
     if (!t || !t->isTower) {
         eng::log("GameLayer: sale refused: there is no tower %d", unitId);
         return false;
     }
-    GameValue* value = GameValue::shareGameValue();
-    TowerUndo::beforeSale(t);
+    const GameValue* value = GameValue::shareGameValue();
+    TowerUndo::beforeSale(*t);
+    const eng::Vec2 at(t->pos.x, t->pos.y);
     const int moneyBefore = value->money;
-    value->addMoney(rules::sellValue(t->price, t->level));
+    if (!applyToWorld(BattleCommand::sell(unitId))) {
+        eng::log("GameLayer: sale refused: the battle's rules refuse it for tower %d", unitId);
+        return false;
+    }
     doValue(true, battletag::kMoneyLabel);
     GameSounds::play(GameSounds::kSell);
-    runCCBI_Hit(t->body->getPosition() + eng::Vec2(0, -37), "game/siwangxiaoguo");
-    removeMonster(t);
+    runCCBI_Hit(at + eng::Vec2(0, -37), "game/siwangxiaoguo");
+    dropView(unitId);
     TowerUndo::sold(value->money - moneyBefore);
     return true;
 }

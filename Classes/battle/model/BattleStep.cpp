@@ -36,7 +36,12 @@ struct StepOut {
     BattleEvents& events;
 
     void slowEnded(BattleUnit& u) { events.add(BattleEventKind::SlowEnded, u.mId); }
-    void moved(BattleUnit& u) { events.add(BattleEventKind::Moved, u.mId); }
+    void moved(BattleUnit& u) {
+        // The life bar is shown for a while after a hit: its clock runs with the enemy's steps.
+        if (u.hurtFrames > 0)
+            u.hurtFrames -= 1;
+        events.add(BattleEventKind::Moved, u.mId);
+    }
     void escaped(BattleUnit& u) {
         // Every enemy that leaves the battle pays its bounty, an escaped one too.
         world.money = rules::credit(world.money, rules::kBounty);
@@ -44,7 +49,7 @@ struct StepOut {
     }
     void cycleStarted(BattleUnit& u) { events.add(BattleEventKind::CycleStarted, u.mId, -1, u.state); }
     void turned(BattleUnit& tower, BattleUnit& target) {
-        events.add(BattleEventKind::Turned, tower.mId, target.mId);
+        events.add(BattleEventKind::Turned, tower.mId, target.mId, 0, turretBearing(tower, target));
     }
     void volley(BattleUnit& tower) { events.add(BattleEventKind::Volley, tower.mId); }
     void fired(BattleUnit& tower, BattleUnit& target) {
@@ -61,7 +66,8 @@ struct StepOut {
         shot.shooterId = tower.mId;
         shot.targetId = target.mId;
         world.shots.push_back(shot);
-        events.add(BattleEventKind::Fired, tower.mId, target.mId, static_cast<int>(world.shots.size() - 1));
+        events.add(BattleEventKind::Fired, tower.mId, target.mId, static_cast<int>(world.shots.size() - 1),
+                   turretBearing(tower, target));
     }
 };
 
@@ -75,6 +81,11 @@ void spawn(BattleWorld& world, const BattleSetup& setup, BattleEvents& events) {
     enemy.maxHp += due.lifeBonus;
     world.units.push_back(enemy);
     events.add(BattleEventKind::Spawned, enemy.mId, -1, due.opensWave ? 1 : 0);
+}
+
+void removeShot(BattleWorld& world, size_t s, BattleEvents& events) {
+    world.shots.erase(world.shots.begin() + static_cast<std::ptrdiff_t>(s));
+    events.add(BattleEventKind::ShotGone, -1, -1, static_cast<int>(s));
 }
 
 bool touches(const BattleShot& shot, const BattleUnit& enemy, const BattleSetup& setup) {
@@ -93,6 +104,8 @@ bool strike(BattleWorld& world, size_t s, size_t j, const BattleSetup& setup, Ba
     if (effect.leaves >= 0) {
         const float seconds = setup.effects[effect.leaves].seconds;
         world.shots.push_back(shots::leftEffect(world.shots[s], effect, midPoint(enemy), seconds));
+        events.add(BattleEventKind::EffectLeft, enemy.mId, world.shots[s].type,
+                   static_cast<int>(world.shots.size() - 1));
     }
     if (effect.slows && shots::slowDown(enemy))
         events.add(BattleEventKind::Slowed, enemy.mId);
@@ -117,7 +130,7 @@ bool strikeEnemies(BattleWorld& world, size_t s, const BattleSetup& setup, Battl
         }
         const bool died = strike(world, s, j, setup, events);
         if (!shots::isArea(world.shots[s].type)) {
-            world.shots.erase(world.shots.begin() + static_cast<std::ptrdiff_t>(s));
+            removeShot(world, s, events);
             return true;
         }
         if (!died) // an effect reaches every enemy in reach; the one just killed has left the list
@@ -126,12 +139,14 @@ bool strikeEnemies(BattleWorld& world, size_t s, const BattleSetup& setup, Battl
     return false;
 }
 
+} // namespace
+
 void shotPass(BattleWorld& world, const BattleSetup& setup, BattleEvents& events) {
     for (size_t s = 0; s < world.shots.size();) {
         const BattleShot& shot = world.shots[s];
         const bool area = shots::isArea(shot.type);
         if (!setup.liveArea.contains(shot.position) || (shot.isOver && !area)) {
-            world.shots.erase(world.shots.begin() + static_cast<std::ptrdiff_t>(s));
+            removeShot(world, s, events);
             continue;
         }
         if (!shot.isOver && area) {
@@ -141,12 +156,14 @@ void shotPass(BattleWorld& world, const BattleSetup& setup, BattleEvents& events
         if (strikeEnemies(world, s, setup, events))
             continue;
         if (world.shots[s].isOver && area) {
-            world.shots.erase(world.shots.begin() + static_cast<std::ptrdiff_t>(s));
+            removeShot(world, s, events);
             continue;
         }
         ++s;
     }
 }
+
+namespace {
 
 void decide(BattleWorld& world, BattleEvents& events) {
     BattleState& state = world.state;
@@ -264,13 +281,17 @@ void step(BattleWorld& world, const BattleSetup& setup, BattleEvents& events) {
     if (world.state.inSys || world.state.isInGameEnd)
         return;
     spawn(world, setup, events);
+    unitPass(world, setup, events);
+    shotPass(world, setup, events);
+    decide(world, events);
+}
+
+void unitPass(BattleWorld& world, const BattleSetup& setup, BattleEvents& events) {
     UnitVector units{world.units};
     StepOut out{world, setup, events};
     static BattleGrid grid; // its lists keep their room from tick to tick
     const UnitPassContext context{world.stage, setup.pictureWidth, &world.lives, &grid};
     tickUnits(units, context, out);
-    shotPass(world, setup, events);
-    decide(world, events);
 }
 
 void advanceFrame(BattleWorld& world, float dt) {
