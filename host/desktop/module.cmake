@@ -8,6 +8,7 @@ td_warnings(tower-defense)
 if(TD_BUILD_TESTS)
   add_executable(host_tests tests/host/script_test.cpp tests/host/headless_run_test.cpp
     tests/host/hostile_input_test.cpp tests/host/new_player_test.cpp tests/host/first_run_test.cpp
+    tests/host/start_up_test.cpp
     tests/host/record_replay_test.cpp host/desktop/command_line.cpp host/desktop/script.cpp)
   target_include_directories(host_tests PRIVATE host/desktop tests)
   # The network wait is tried against a local HTTP server.
