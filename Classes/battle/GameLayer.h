@@ -239,8 +239,9 @@ private:
     // Members the scene file did not give (or gave as another kind): one log line, then a hidden stand-in
     // so the battle never reaches for a missing node.
     void standInForMissingMembers();
-    void buildTowerAtCursor(int kind, int col, int row);
+    void showBuilt(const BattleUnit& tower, int paid);
     bool applyToWorld(const BattleCommand& command);
+    void logRefusal(const BattleCommand& command) const;
     eng::Node* labelParent() const;
     // What the input asks of the screen (GameLayerTouch.cpp).
     void panMap(eng::Vec2 delta) override;

@@ -89,11 +89,8 @@ void GameLayer::pressSys(eng::Ref*) {
 }
 
 bool GameLayer::pauseBattle() {
-    if (state_.inSys) {
-        eng::log("GameLayer: pause refused: the battle is already paused");
+    if (!applyToWorld(BattleCommand::pause()))
         return false;
-    }
-    state_.inSys = true;
     freezeBattlefield(true);
     dimField(true);
     const eng::Vec2 rest(sysParked_.x, eng::visibleRect().midY());
@@ -105,11 +102,8 @@ bool GameLayer::pauseBattle() {
 }
 
 bool GameLayer::resumeBattle() {
-    if (!state_.inSys) {
-        eng::log("GameLayer: resume refused: the battle is not paused");
+    if (!applyToWorld(BattleCommand::resume()))
         return false;
-    }
-    state_.inSys = false;
     freezeBattlefield(false);
     dimField(false);
     sys_bg->stopAllActions();
@@ -118,6 +112,7 @@ bool GameLayer::resumeBattle() {
 }
 
 bool GameLayer::leaveBattle() {
+    applyToWorld(BattleCommand::leave());
     // The outcome is decided and saved: the exit dialog pushed now would race the end of the battle's own
     // scene change, so leaving goes where the end goes.
     if (state_.isInGameEnd)

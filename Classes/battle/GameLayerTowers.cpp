@@ -31,39 +31,35 @@ bool GameLayer::isBlockedTile(int col, int row) const {
 }
 
 // A command for the model between ticks: the coins it pays from and the shop's items as they are now,
-// the coins it leaves paid back. False when the model refuses it.
+// the coins it leaves paid back. False when the model refuses it (its reason logged).
 bool GameLayer::applyToWorld(const BattleCommand& command) {
     takePurse();
     refreshSetup();
     commandEvents_.clear();
     const bool done = battlemodel::apply(world_, command, setup_, commandEvents_);
     payPurse();
+    if (!done)
+        logRefusal(command);
     return done;
 }
 
-void GameLayer::buildTowerAtCursor(int kind, int col, int row) {
-    const int coinsBefore = world_.money;
-    if (!applyToWorld(BattleCommand::build(kind, col, row))) {
-        eng::log("GameLayer: build refused: the battle's rules refuse a tower of kind %d on cell (%d, %d)",
-                 kind, col, row);
-        return;
-    }
-    const BattleUnit& tower = world_.units.back();
+// A tower built: paid, the strip closed, its look with the build's puff, the undo's record, the
+// tutorial's next hint.
+void GameLayer::showBuilt(const BattleUnit& tower, int paid) {
     doValue(true, battletag::kMoneyLabel);
     GameSounds::play(GameSounds::kBuild);
-
     eng::Size win = eng::Director::instance().getWinSize();
     state_.isInLan = false;
     // A drop-in still under way would bring the strip back once the short move up is over.
     sp_lan->stopAllActions();
     sp_lan->runAction(eng::MoveTo::create(0.2f, eng::Vec2(sp_lan->getPositionX(), win.height + 100)));
-    if (eng::Node* cursor = tmx_map->getChildByTag(battletag::kCursor))
+    if (eng::Node* cursor = tmx_map->getChildByTag(battletag::kCursor)) {
+        cursor->setPosition(tower.pos.x, tower.pos.y);
         cursor->setVisible(false);
-
+    }
     Monster* view = showUnit(tower);
     runCCBI_Hit(view->body->getPosition() + eng::Vec2(0, -37), "game/siwangxiaoguo");
-    TowerUndo::built(tower, coinsBefore - world_.money);
-
+    TowerUndo::built(tower, paid);
     if (state_.teach_state == 1) {
         state_.teach_state = 2;
         sp_teach->setPosition(sp_lan->getPosition());
@@ -74,35 +70,10 @@ void GameLayer::buildTowerAtCursor(int kind, int col, int row) {
 }
 
 bool GameLayer::buildAt(int kind, int col, int row) {
-    GameValue* value = GameValue::shareGameValue();
-    if (kind < 0 || kind >= kTowerKinds) {
-        eng::log("GameLayer: build refused: there is no tower kind %d", kind);
+    const int coinsBefore = GameValue::shareGameValue()->money;
+    if (!applyToWorld(BattleCommand::build(kind, col, row)))
         return false;
-    }
-    if (isBlockedTile(col, 9 - row)) {
-        eng::log("GameLayer: build refused: nothing may be built on cell (%d, %d)", col, row);
-        return false;
-    }
-    const BattlePoint centre = rules::cellPoint({col, row});
-    for (const BattleUnit& u : world_.units) {
-        if (u.isTower && u.pos == centre) {
-            eng::log("GameLayer: build refused: cell (%d, %d) already holds a tower", col, row);
-            return false;
-        }
-    }
-    int price = rules::buildPrice(kind, value->openMagic[2]);
-    if (value->money < price) {
-        eng::log("GameLayer: build refused: a tower of kind %d costs %d, there are %d coins", kind, price,
-                 value->money);
-        return false;
-    }
-    if (state_.inSys || state_.isInGameEnd) {
-        eng::log("GameLayer: build refused: the battle is paused or over");
-        return false;
-    }
-    if (eng::Node* cursor = tmx_map->getChildByTag(battletag::kCursor))
-        cursor->setPosition(centre.x, centre.y);
-    buildTowerAtCursor(kind, col, row);
+    showBuilt(world_.units.back(), coinsBefore - world_.money);
     return true;
 }
 
@@ -115,38 +86,17 @@ void GameLayer::pressSheng(eng::Ref*) {
 }
 
 bool GameLayer::upgradeTower(int unitId) {
-    if (state_.inSys) {
-        // the tower menu stays under the pause panel; the frozen battle is not changed
-        eng::log("GameLayer: upgrade refused: the battle is paused");
-        return false;
-    }
     const BattleUnit* t = unitById(unitId);
-    if (!t || !t->isTower) {
-        eng::log("GameLayer: upgrade refused: there is no tower %d", unitId);
-        return false;
-    }
-    GameValue* value = GameValue::shareGameValue();
-    if (t->level >= 3) {
-        eng::log("GameLayer: upgrade refused: tower %d is at the top level", unitId);
-        return false;
-    }
-    int cost = rules::upgradePrice(t->price, t->level, value->openMagic[2]);
-    if (value->money < cost) {
-        eng::log("GameLayer: upgrade refused: it costs %d, there are %d coins", cost, value->money);
-        return false;
-    }
-    runCCBI_Hit(eng::Vec2(t->pos.x, t->pos.y) + eng::Vec2(0, -37), "game/siwangxiaoguo");
-    TowerUndo::beforeUpgrade(*t);
-    const int coinsBefore = value->money;
-    if (!applyToWorld(BattleCommand::upgrade(unitId))) {
-        eng::log("GameLayer: upgrade refused: the battle's rules refuse it for tower %d", unitId);
-        return false;
-    }
+    const BattleUnit before = t ? *t : BattleUnit{};
+    const int coinsBefore = GameValue::shareGameValue()->money;
+    if (!applyToWorld(BattleCommand::upgrade(unitId)))
+        return false; // (while paused the tower menu stays under the pause panel, the battle unchanged)
     const BattleUnit& upgraded = *unitById(unitId);
+    runCCBI_Hit(eng::Vec2(upgraded.pos.x, upgraded.pos.y) + eng::Vec2(0, -37), "game/siwangxiaoguo");
     showLevel(upgraded);
     doValue(true, battletag::kMoneyLabel);
     GameSounds::play(GameSounds::kUpgrade);
-    TowerUndo::upgraded(upgraded, coinsBefore - value->money);
+    TowerUndo::upgraded(before, coinsBefore - world_.money);
     return true;
 }
 
@@ -155,28 +105,17 @@ void GameLayer::pressChai(eng::Ref*) {
 }
 
 bool GameLayer::sellTower(int unitId) {
-    if (state_.inSys) {
-        eng::log("GameLayer: sale refused: the battle is paused");
-        return false;
-    }
     const BattleUnit* t = unitById(unitId);
-    if (!t || !t->isTower) {
-        eng::log("GameLayer: sale refused: there is no tower %d", unitId);
+    const BattleUnit before = t ? *t : BattleUnit{};
+    const auto index = static_cast<size_t>(t ? t - world_.units.data() : 0);
+    const int coinsBefore = GameValue::shareGameValue()->money;
+    if (!applyToWorld(BattleCommand::sell(unitId)))
         return false;
-    }
-    const GameValue* value = GameValue::shareGameValue();
-    TowerUndo::beforeSale(*t);
-    const eng::Vec2 at(t->pos.x, t->pos.y);
-    const int moneyBefore = value->money;
-    if (!applyToWorld(BattleCommand::sell(unitId))) {
-        eng::log("GameLayer: sale refused: the battle's rules refuse it for tower %d", unitId);
-        return false;
-    }
     doValue(true, battletag::kMoneyLabel);
     GameSounds::play(GameSounds::kSell);
-    runCCBI_Hit(at + eng::Vec2(0, -37), "game/siwangxiaoguo");
+    runCCBI_Hit(eng::Vec2(before.pos.x, before.pos.y) + eng::Vec2(0, -37), "game/siwangxiaoguo");
     dropView(unitId);
-    TowerUndo::sold(value->money - moneyBefore);
+    TowerUndo::sold(before, index, world_.money - coinsBefore);
     return true;
 }
 

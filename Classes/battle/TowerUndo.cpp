@@ -90,31 +90,22 @@ void TowerUndo::built(const BattleUnit& tower, int paid) {
     g_current->keep(Action::Build, tower.mId, paid);
 }
 
-void TowerUndo::beforeUpgrade(const BattleUnit& tower) {
-    if (g_current)
-        g_current->before_ = {tower.level, tower.attack, tower.range, tower.price};
+void TowerUndo::upgraded(const BattleUnit& before, int paid) {
+    if (!g_current)
+        return;
+    g_current->before_ = {before.level, before.attack, before.range, before.price};
+    g_current->keep(Action::Upgrade, before.mId, paid);
 }
 
-void TowerUndo::upgraded(const BattleUnit& tower, int paid) {
-    if (g_current)
-        g_current->keep(Action::Upgrade, tower.mId, paid);
-}
-
-void TowerUndo::beforeSale(const BattleUnit& tower) {
+void TowerUndo::sold(const BattleUnit& tower, size_t index, int received) {
     if (!g_current)
         return;
     g_current->before_ = {tower.level, tower.attack, tower.range, tower.price};
-    g_current->index_ = indexOf(g_current->battle_->world().units, tower.mId);
+    g_current->index_ = index;
     g_current->sold_ = tower; // kept past its removal
-    g_current->towerId_ = tower.mId;
-}
-
-void TowerUndo::sold(int received) {
-    if (!g_current || g_current->towerId_ < 0)
-        return;
     g_current->waveAtSale_ = g_current->battle_->state().cur_bo;
     g_current->waveSpawningAtSale_ = g_current->battle_->state().cur_bo_m > 0;
-    g_current->keep(Action::Sale, g_current->towerId_, received);
+    g_current->keep(Action::Sale, tower.mId, received);
 }
 
 void TowerUndo::keep(Action action, int towerId, int coins) {

@@ -24,12 +24,11 @@ public:
 
     static void attach(GameLayer* battle);
     static TowerUndo* current();
-    // The battle's tower actions, as they are done (no preview attached: nothing).
+    // The battle's tower actions, as they are done (no undo attached: nothing): the tower built, the
+    // tower as it was before its upgrade, the tower as it was at `index` of the units before its sale.
     static void built(const BattleUnit& tower, int paid);
-    static void beforeUpgrade(const BattleUnit& tower);
-    static void upgraded(const BattleUnit& tower, int paid);
-    static void beforeSale(const BattleUnit& tower);
-    static void sold(int received);
+    static void upgraded(const BattleUnit& before, int paid);
+    static void sold(const BattleUnit& tower, size_t index, int received);
 
     TowerUndo() = default; // public for createNode; use attach()
     ~TowerUndo() override;

@@ -30,7 +30,22 @@ enum class BattleEventKind {
     Paused,
     Resumed,
     Left,    // the player asked to leave
-    Refused, // a command was refused (value: the command's kind)
+    Refused, // a command was refused (other: why, a BattleRefusal; value: the command's kind)
+};
+
+// Why the battle refused a command.
+enum class BattleRefusal {
+    NoSuchKind,    // a build of a tower kind that does not exist
+    Unbuildable,   // a build off the map, on the path or on a blocked cell
+    CellTaken,     // a build on a cell that holds a tower
+    TooDear,       // too few coins for the build or the upgrade
+    PausedOrOver,  // a build while paused or once the outcome is decided
+    Paused,        // an upgrade, a sale or a new speed while paused; a pause while paused
+    NotPaused,     // a resume of a battle that is not paused
+    NoTower,       // an upgrade or a sale of a unit that is no tower of the battle
+    TopLevel,      // an upgrade of a tower at level 3
+    NoSuchSpeed,   // a speed other than 1, 2, 3
+    NothingToUndo, // the world keeps no undo of its own
 };
 
 struct BattleEvent {

@@ -5,6 +5,7 @@
 #include "battle/model/BattleStep.h"
 
 #include <cstddef>
+#include <optional>
 
 #include "battle/model/BattlePath.h"
 #include "battle/model/BattlePrices.h"
@@ -181,28 +182,36 @@ void decide(BattleWorld& world, BattleEvents& events) {
     }
 }
 
-bool refuse(BattleEvents& events, const BattleCommand& command) {
-    events.add(BattleEventKind::Refused, command.unitId, -1, static_cast<int>(command.kind));
+bool refuse(BattleEvents& events, const BattleCommand& command, BattleRefusal why) {
+    events.add(BattleEventKind::Refused, command.unitId, static_cast<int>(why),
+               static_cast<int>(command.kind));
     return false;
+}
+
+bool buildable(const BattleWorld& world, const BattleCommand& c, const BattleSetup& setup) {
+    const bool inside = c.col >= 0 && c.row >= 0 && c.col < setup.columns && c.row < setup.rows;
+    if (!inside || rules::onPath(world.stage, MapCell{c.col, c.row}, setup.columns, setup.rows))
+        return false;
+    const size_t cell =
+        static_cast<size_t>(c.row) * static_cast<size_t>(setup.columns) + static_cast<size_t>(c.col);
+    return cell >= setup.blocked.size() || !setup.blocked[cell];
 }
 
 bool build(BattleWorld& world, const BattleCommand& c, const BattleSetup& setup, BattleEvents& events) {
     BattleState& state = world.state;
-    const bool inside = c.col >= 0 && c.row >= 0 && c.col < setup.columns && c.row < setup.rows;
-    if (c.towerKind < 0 || c.towerKind >= kTowerKinds || !inside || state.inSys || state.isInGameEnd)
-        return refuse(events, c);
-    const size_t cell =
-        static_cast<size_t>(c.row) * static_cast<size_t>(setup.columns) + static_cast<size_t>(c.col);
-    if (rules::onPath(world.stage, MapCell{c.col, c.row}, setup.columns, setup.rows) ||
-        (cell < setup.blocked.size() && setup.blocked[cell]))
-        return refuse(events, c);
+    if (c.towerKind < 0 || c.towerKind >= kTowerKinds)
+        return refuse(events, c, BattleRefusal::NoSuchKind);
+    if (!buildable(world, c, setup))
+        return refuse(events, c, BattleRefusal::Unbuildable);
     const BattlePoint at = rules::cellPoint({c.col, c.row});
     for (const BattleUnit& u : world.units)
         if (u.isTower && u.pos == at)
-            return refuse(events, c);
+            return refuse(events, c, BattleRefusal::CellTaken);
     const int price = rules::buildPrice(c.towerKind, setup.discount);
     if (world.money < price)
-        return refuse(events, c);
+        return refuse(events, c, BattleRefusal::TooDear);
+    if (state.inSys || state.isInGameEnd)
+        return refuse(events, c, BattleRefusal::PausedOrOver);
     world.money -= price;
     BattleUnit tower = newUnit(state.start_mId, c.towerKind, true, at);
     state.start_mId += 1;
@@ -212,14 +221,27 @@ bool build(BattleWorld& world, const BattleCommand& c, const BattleSetup& setup,
     return true;
 }
 
+// Why a command on the tower it names is refused before the tower is looked at (none: it is there, at
+// `index`).
+std::optional<BattleRefusal> towerFor(const BattleWorld& world, const BattleCommand& c, size_t& index) {
+    index = indexOf(world.units, c.unitId);
+    if (world.state.inSys)
+        return BattleRefusal::Paused;
+    if (index == world.units.size() || !world.units[index].isTower)
+        return BattleRefusal::NoTower;
+    return std::nullopt;
+}
+
 bool upgrade(BattleWorld& world, const BattleCommand& c, const BattleSetup& setup, BattleEvents& events) {
-    const size_t i = indexOf(world.units, c.unitId);
-    if (world.state.inSys || i == world.units.size() || !world.units[i].isTower)
-        return refuse(events, c);
+    size_t i = 0;
+    if (const std::optional<BattleRefusal> why = towerFor(world, c, i))
+        return refuse(events, c, *why);
     BattleUnit& tower = world.units[i];
+    if (tower.level >= kTopLevel)
+        return refuse(events, c, BattleRefusal::TopLevel);
     const int cost = rules::upgradePrice(tower.price, tower.level, setup.discount);
-    if (tower.level >= kTopLevel || world.money < cost)
-        return refuse(events, c);
+    if (world.money < cost)
+        return refuse(events, c, BattleRefusal::TooDear);
     world.money -= cost;
     levelUp(tower, tower.level + 1, setup.body(tower.kind, tower.level + 1));
     events.add(BattleEventKind::Upgraded, tower.mId, -1, tower.level);
@@ -227,9 +249,9 @@ bool upgrade(BattleWorld& world, const BattleCommand& c, const BattleSetup& setu
 }
 
 bool sell(BattleWorld& world, const BattleCommand& c, BattleEvents& events) {
-    const size_t i = indexOf(world.units, c.unitId);
-    if (world.state.inSys || i == world.units.size() || !world.units[i].isTower)
-        return refuse(events, c);
+    size_t i = 0;
+    if (const std::optional<BattleRefusal> why = towerFor(world, c, i))
+        return refuse(events, c, *why);
     const int before = world.money;
     world.money = rules::credit(world.money, rules::sellValue(world.units[i].price, world.units[i].level));
     world.units.erase(world.units.begin() + static_cast<std::ptrdiff_t>(i));
@@ -240,7 +262,7 @@ bool sell(BattleWorld& world, const BattleCommand& c, BattleEvents& events) {
 bool pauseOrResume(BattleWorld& world, const BattleCommand& c, BattleEvents& events) {
     const bool pause = c.kind == BattleCommandKind::Pause;
     if (world.state.inSys == pause)
-        return refuse(events, c);
+        return refuse(events, c, pause ? BattleRefusal::Paused : BattleRefusal::NotPaused);
     world.state.inSys = pause;
     events.add(pause ? BattleEventKind::Paused : BattleEventKind::Resumed);
     return true;
@@ -318,14 +340,16 @@ bool apply(BattleWorld& world, const BattleCommand& command, const BattleSetup& 
         events.add(BattleEventKind::Left);
         return true;
     case BattleCommandKind::Speed:
-        // Fast-forward is how many steps a frame runs: the view's, not the world's.
-        return command.speed >= 1 && command.speed <= 3 ? true : refuse(events, command);
+        // Fast-forward is how many steps a frame runs (the view's); it is not changed while paused.
+        if (command.speed < 1 || command.speed > 3)
+            return refuse(events, command, BattleRefusal::NoSuchSpeed);
+        return world.state.inSys ? refuse(events, command, BattleRefusal::Paused) : true;
     case BattleCommandKind::Undo:
-        // The one level of undo is kept beside the scene's units (TowerUndo) until the world's units are
-        // the battle's; the world alone has nothing to take back.
-        return refuse(events, command);
+        // The one level of undo is the screen's record of the last tower action (TowerUndo), which puts
+        // the tower back into the world itself; the world alone has nothing to take back.
+        return refuse(events, command, BattleRefusal::NothingToUndo);
     }
-    return refuse(events, command);
+    return refuse(events, command, BattleRefusal::NothingToUndo);
 }
 
 } // namespace battlemodel
