@@ -11,7 +11,7 @@
 #include "engine/ref_ptr.h"
 
 class GameLayer;
-class Monster;
+struct BattleUnit;
 namespace eng {
 class Sprite;
 }
@@ -21,17 +21,21 @@ public:
     static void attach(GameLayer* battle);
     static UpgradePreview* current();
     // The tower menu opened over `tower` / closed (either may be called with no preview attached).
-    static void towerMenuOpened(Monster* tower);
+    static void towerMenuOpened(const BattleUnit* tower);
     static void towerMenuClosed();
 
     UpgradePreview() = default; // public for createNode; use attach()
     ~UpgradePreview() override;
 
     Json::Value dumpState() const;
+    // What the upgrade adds, over the upgrade button (null while hidden or at level 3).
+    const eng::Node* gain() const { return gain_.get(); }
 
 private:
-    void show(Monster* tower);
+    void show(const BattleUnit* tower);
     void hide();
+    // Where the gain stands in the upgrade button's space: wholly on screen.
+    eng::Vec2 gainPlace(const eng::Node* button) const;
 
     GameLayer* battle_ = nullptr; // the parent: outlives the preview
     bool shown_ = false;
