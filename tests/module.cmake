@@ -6,7 +6,8 @@ if(ENGINE_TEST_SOURCES)
   target_include_directories(engine_tests PRIVATE engine/src tests)
   # The network tests run a local HTTP server; Debian's cpp-httplib is a compiled library, not only a header.
   pkg_check_modules(CPP_HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
-  target_link_libraries(engine_tests PRIVATE eng GTest::gtest GTest::gmock GTest::gtest_main PkgConfig::CPP_HTTPLIB)
+  target_link_libraries(engine_tests PRIVATE eng GTest::gtest GTest::gmock GTest::gtest_main PkgConfig::CPP_HTTPLIB
+    PkgConfig::PIXMAN)
   target_compile_definitions(engine_tests PRIVATE TD_FIXTURES_DIR="${CMAKE_SOURCE_DIR}/tests/fixtures"
     TD_RES_DIR="${CMAKE_BINARY_DIR}/res")
   td_warnings(engine_tests)
