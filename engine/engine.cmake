@@ -45,6 +45,21 @@ function(td_engine_module name)
   set(ENGINE_OBJECTS ${ENGINE_OBJECTS} $<TARGET_OBJECTS:eng_${name}> PARENT_SCOPE)
 endfunction()
 
+# A library opened on first use (base/lazy_library.h) is opened by the file name (soname) of the one the
+# build found: `source` (under engine/src) gets `define`="<soname>", `fallback` when none is found.
+function(td_lazy_library source define name fallback)
+  find_library(TD_LAZY_${define} NAMES ${name} ${ARGN})
+  set(soname "")
+  if(TD_LAZY_${define} AND EXISTS "${TD_LAZY_${define}}")
+    file(READ_ELF "${TD_LAZY_${define}}" SONAME soname)
+  endif()
+  if(NOT soname)
+    set(soname "${fallback}")
+  endif()
+  set_property(SOURCE ${CMAKE_SOURCE_DIR}/engine/src/${source} APPEND PROPERTY
+    COMPILE_DEFINITIONS ${define}="${soname}")
+endfunction()
+
 foreach(module ${ENGINE_MODULES})
   include(${CMAKE_SOURCE_DIR}/engine/src/${module}/module.cmake)
 endforeach()

@@ -1,6 +1,7 @@
 // Entries for the desktop host beside the renderer entries a phone host uses: configuration, window
 // events, screenshots and the design-to-screen mapping of scripted input. Thin forwards to the platform.
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -8,11 +9,24 @@
 #include "battle/model/BattleRandom.h"
 #include "core/Game.h"
 #include "desktop_entries.h"
+#include "engine/audio_engine.h"
 #include "engine/demo_scene.h"
 #include "engine/director.h"
 #include "engine/file_utils.h"
 #include "engine/host_platform.h"
 #include "engine/render_view.h"
+
+// A sanitizer checks the process at its exit (leaks, races): such builds end it the usual way.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define TD_CHECKS_AT_EXIT 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define TD_CHECKS_AT_EXIT 1
+#endif
+#endif
+#ifndef TD_CHECKS_AT_EXIT
+#define TD_CHECKS_AT_EXIT 0
+#endif
 
 extern "C" {
 
@@ -146,6 +160,16 @@ int td_run_demo(int width, int height) {
 
 void td_shutdown(void) {
     eng::host::shutdown(true);
+}
+
+void td_exit(int status) {
+#if TD_CHECKS_AT_EXIT
+    eng::AudioEngine::instance().waitForOpening();
+    std::exit(status);
+#else
+    std::fflush(nullptr);
+    std::_Exit(status);
+#endif
 }
 
 } // extern "C"

@@ -93,6 +93,10 @@ void td_set_input_recorder(void (*recorder)(const td_input* input, void* context
 int td_dump_state(const char* path);
 /* The end of the process: drops the game and leaves the sound device to the exit (no wait on it). */
 void td_shutdown(void);
+/* Ends the process with `status` after td_shutdown, output flushed. Everything kept is saved by then, so
+   the libraries are not torn down one by one and a sound device still opening is not waited for; a
+   build with a sanitizer waits for it and exits normally, so its checks at exit see a settled process. */
+void td_exit(int status);
 
 #ifdef __cplusplus
 }

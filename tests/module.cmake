@@ -1,13 +1,15 @@
-# One test binary per library: engine_tests links the 2D layer; game_tests links only the game library
-# (which holds the engine), so singletons exist once.
+# One test binary per library: engine_tests links the 2D layer; game_tests the whole game (its objects and
+# the engine's, the same the game library is linked from), so singletons exist once.
 include(GoogleTest)
 if(ENGINE_TEST_SOURCES)
   add_executable(engine_tests ${ENGINE_TEST_SOURCES})
   target_include_directories(engine_tests PRIVATE engine/src tests)
   # The network tests run a local HTTP server; Debian's cpp-httplib is a compiled library, not only a header.
+  # The asset updater's tests write their packages with libzip (the engine itself opens it on first use);
+  # the pixman device's own rows are checked against pixman's composite.
   pkg_check_modules(CPP_HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
   target_link_libraries(engine_tests PRIVATE eng GTest::gtest GTest::gmock GTest::gtest_main PkgConfig::CPP_HTTPLIB
-    PkgConfig::PIXMAN)
+    PkgConfig::LIBZIP PkgConfig::PIXMAN)
   target_compile_definitions(engine_tests PRIVATE TD_FIXTURES_DIR="${CMAKE_SOURCE_DIR}/tests/fixtures"
     TD_RES_DIR="${CMAKE_BINARY_DIR}/res")
   td_warnings(engine_tests)
@@ -23,7 +25,8 @@ if(GAME_TEST_SOURCES)
   if(NOT TARGET PkgConfig::CPP_HTTPLIB)
     pkg_check_modules(CPP_HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
   endif()
-  target_link_libraries(game_tests PRIVATE game GTest::gtest GTest::gmock GTest::gtest_main PkgConfig::CPP_HTTPLIB
+  td_link_whole_game(game_tests)
+  target_link_libraries(game_tests PRIVATE GTest::gtest GTest::gmock GTest::gtest_main PkgConfig::CPP_HTTPLIB
     PkgConfig::LIBZIP)
   target_compile_definitions(game_tests PRIVATE TD_FIXTURES_DIR="${CMAKE_SOURCE_DIR}/tests/fixtures"
     TD_RES_DIR="${CMAKE_BINARY_DIR}/res")

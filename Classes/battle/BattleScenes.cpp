@@ -1,5 +1,6 @@
-// The battle's scene-file reading. Effects are read once per hit, so where each name was found is kept:
-// the search through the resource folders is done once per name, not once per hit.
+// The battle's scene-file reading. Bodies are read at every spawn, so where each name was found is kept:
+// the search through the resource folders is done once per name. The effects' pools keep a loaded file
+// and build from it, touching no disk as they grow.
 #include "battle/BattleScenes.h"
 
 #include <unordered_map>
@@ -24,12 +25,25 @@ const std::string& whereIs(const std::string& file) {
         return file; // not kept: the reader says what is missing, and a file added later is found
     return found.emplace(file, path).first->second;
 }
+
+eng::NodeLoaderLibrary& battleLoaders() {
+    static eng::NodeLoaderLibrary library(true);
+    return library;
+}
 } // namespace
 
 eng::Node* readBattleScene(const std::string& file) {
-    static eng::NodeLoaderLibrary library(true);
-    eng::SceneReader reader(library);
+    eng::SceneReader reader(battleLoaders());
     return reader.readNodeGraphFromFile(whereIs(file));
+}
+
+eng::SceneFile loadBattleScene(const std::string& file) {
+    return eng::SceneReader::loadFile(whereIs(file));
+}
+
+eng::Node* readBattleScene(const eng::SceneFile& file) {
+    eng::SceneReader reader(battleLoaders());
+    return reader.readNodeGraph(file);
 }
 
 eng::AnimationManager* animationOf(eng::Node* root) {

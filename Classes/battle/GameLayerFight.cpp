@@ -9,6 +9,7 @@
 #include "battle/GameLayer.h"
 #include "battle/HitEffects.h"
 #include "battle/Monster.h"
+#include "battle/model/BattleGrid.h"
 #include "battle/model/BattleTables.h"
 #include "battle/model/BattleUnitPass.h"
 #include "battle/model/ShotFlight.h"
@@ -123,28 +124,28 @@ void leaveEffect(GameLayer& battle, const BattleShot& shot, const shots::HitEffe
     battle.placeEffect(shots::leftEffect(shot, hit, toPoint(at), seconds));
 }
 
-// How a shot finds what it touches: a projectile by its box, an area effect by its reach (from its look
-// at its end; an effect whose file gave none touches nothing).
-struct Touch {
-    explicit Touch(const BattleShot& b) : shot(b) {
-        if (!shots::isArea(b.type))
-            return;
-        const shots::AreaEffectShape& shape = HitEffects::instance().shapeOf(bulletNames[b.type]);
-        reaches = shape.found;
-        reach = shots::areaReach(shape, b.position);
+// The enemies where a shot can touch them (a projectile by their hit box, an area effect by their middle),
+// built at the pass's first shot that may strike: the units stand still until the next unit pass.
+battlemodel::HitIndex& passIndex() {
+    static battlemodel::HitIndex index; // its lists keep their room from tick to tick
+    return index;
+}
+
+battlemodel::HitIndex& hitIndex() {
+    battlemodel::HitIndex& index = passIndex();
+    if (index.built())
+        return index;
+    index.begin(mon_Array->size());
+    for (size_t j = 0; j < mon_Array->size(); ++j) {
+        const Monster* unit = (*mon_Array)[j];
+        if (unit->isTower)
+            continue;
+        const eng::Rect box = unit->getBeHitRect();
+        index.add(j, {toPoint(box.origin), box.size.width, box.size.height}, toPoint(unit->getMidPos()));
     }
-    bool operator()(const Monster* enemy) const {
-        if (!shots::isArea(shot.type)) {
-            const eng::Rect box = enemy->getBeHitRect();
-            return shots::projectileTouches(shot.position,
-                                            {toPoint(box.origin), box.size.width, box.size.height});
-        }
-        return reaches && shots::areaTouches(shot.position, reach, toPoint(enemy->getMidPos()));
-    }
-    const BattleShot& shot;
-    bool reaches = false;
-    float reach = 0;
-};
+    index.finish();
+    return index;
+}
 
 // The slow-down effect's touch: a slowed enemy stays slowed for longer, another one slows down (with the
 // marker when one can be had).
@@ -176,27 +177,39 @@ void strike(GameLayer& battle, const BattleShot& shot, const shots::HitEffect& h
     }
 }
 
-// Shot `index` against every enemy in array order; true when a projectile hit one and is gone. The shot
-// is read from a copy: the effects a hit leaves join the list behind it.
+// A strike of the enemy the index gave as `given`; true when it left the array (killed).
+bool strikeGiven(GameLayer& battle, const BattleShot& shot, const shots::HitEffect& hit, uint32_t given) {
+    battlemodel::HitIndex& index = passIndex();
+    const size_t j = index.now(given);
+    eng::RefPtr<Monster> enemy((*mon_Array)[j]);
+    strike(battle, shot, hit, enemy.get());
+    if (j < mon_Array->size() && (*mon_Array)[j] == enemy.get())
+        return false;
+    index.gone(given); // the ones behind it in the array moved up a place
+    return true;
+}
+
+// Shot `index` against the enemies in array order (the first one a projectile touches, every one an
+// area effect reaches); true when a projectile hit one and is gone. The shot is read from a copy: the
+// effects a hit leaves join the list behind it.
 bool strikeEnemies(GameLayer& battle, size_t index) {
     const BattleShot shot = battle.world().shots[index];
-    const Touch touches(shot);
     const shots::HitEffect hit = shots::hitEffectOf(shot.type);
-    for (size_t j = 0; j < mon_Array->size();) {
-        eng::RefPtr<Monster> enemy((*mon_Array)[j]);
-        if (enemy->isTower || !touches(enemy.get())) {
-            ++j;
-            continue;
-        }
-        strike(battle, shot, hit, enemy.get());
-        if (hit.endsShot) {
-            battle.removeShot(index);
-            return true;
-        }
-        // An effect reaches every enemy in reach; the one just killed has left the array.
-        if (j < mon_Array->size() && (*mon_Array)[j] == enemy.get())
-            ++j;
+    battlemodel::HitIndex& enemies = hitIndex();
+    if (!shots::isArea(shot.type)) {
+        const uint32_t first = enemies.firstTouchedBy(shot.position);
+        if (first == battlemodel::HitIndex::kNone)
+            return false;
+        strikeGiven(battle, shot, hit, first);
+        battle.removeShot(index);
+        return true;
     }
+    // An area effect reaches by its look at its end; one whose file gave none touches nothing.
+    const shots::AreaEffectShape& shape = HitEffects::instance().shapeOf(bulletNames[shot.type]);
+    if (!shape.found)
+        return false;
+    for (uint32_t reached : enemies.reachedBy(shot.position, shots::areaReach(shape, shot.position)))
+        strikeGiven(battle, shot, hit, reached);
     return false;
 }
 } // namespace
@@ -208,6 +221,7 @@ void GameLayer::updateBullet() {
     // The looks of the shots gone in the last tick are kept for new shots now that the frame's pool has
     // let go of the sprites made for them (a sprite held twice is not kept).
     retired_.clear();
+    passIndex().clear(); // the units have moved since the last pass
     std::vector<BattleShot>& shots = world_.shots;
     for (size_t i = 0; i < shots.size();) {
         const BattleShot& b = shots[i];

@@ -70,8 +70,14 @@ HitEffects::File& HitEffects::fileNamed(const char* name) {
     for (File& f : files_)
         if (std::strcmp(f.name.c_str(), name) == 0)
             return f;
-    files_.push_back(File{name, {}});
+    files_.push_back(File{name, {}, {}, {}});
     return files_.back();
+}
+
+eng::Node* HitEffects::build(File& file) {
+    if (!file.scene)
+        file.scene = loadBattleScene(file.name);
+    return file.scene ? readBattleScene(file.scene) : nullptr;
 }
 
 bool HitEffects::show(const char* file, eng::Vec2 at, eng::Node* parent) {
@@ -83,7 +89,7 @@ bool HitEffects::show(const char* file, eng::Vec2 at, eng::Node* parent) {
         f.idle.pop_back();
         restart(kept.effect.get());
     } else {
-        kept.effect = readBattleScene(f.name);
+        kept.effect = build(f);
         if (!kept.effect)
             return false;
     }
@@ -123,7 +129,7 @@ void HitEffects::finished(size_t file, eng::Node* effect) {
 eng::Node* HitEffects::take(const char* file) {
     File& f = fileNamed(file);
     if (f.trees.empty())
-        return readBattleScene(f.name);
+        return build(f);
     eng::Node* tree = f.trees.back().get();
     tree->retain();
     tree->autorelease();

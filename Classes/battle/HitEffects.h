@@ -1,6 +1,6 @@
 // The battle's effect trees (hits, deaths, sales, and the area effects' looks): each file's trees are
-// kept once they have played and shown again from their first frame, so a busy battle reads no scene
-// file per hit.
+// kept once they have played and shown again from their first frame, and each file is read once: a pool
+// that runs dry in a busy battle builds new trees from the parsed file without touching the disk.
 #pragma once
 
 #include <string>
@@ -11,6 +11,7 @@
 #include "engine/geometry.h"
 #include "engine/node.h"
 #include "engine/ref_ptr.h"
+#include "engine/scene_reader.h"
 
 class HitEffects {
 public:
@@ -39,10 +40,14 @@ private:
     };
     struct File {
         std::string name;
+        eng::SceneFile scene; // loaded at the first tree needed (empty until then, or when it failed)
         std::vector<Kept> idle;
         std::vector<eng::RefPtr<eng::Node>> trees; // given back by others than show
     };
     File& fileNamed(const char* name);
+    // A new tree of the file (autoreleased); the file is loaded the first time (again after a failure,
+    // so a file added later is found). Null when it gives none (logged).
+    static eng::Node* build(File& file);
     // Drops every kept tree once pictures were removed from the cache: their sprites show the old
     // pictures, which the battle's batches (made over the new ones) refuse.
     void dropStaleTrees();

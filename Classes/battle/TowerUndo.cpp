@@ -30,6 +30,40 @@ const char* actionName(TowerUndo::Action a) {
     }
 }
 
+eng::Rect worldBox(const eng::Node* node) {
+    const eng::Size size = node->getContentSize();
+    return node->nodeToWorldTransform().applyToRect(eng::Rect(0, 0, size.width, size.height));
+}
+
+// Whether two boxes come within a few points of each other.
+bool near(const eng::Rect& a, const eng::Rect& b) {
+    constexpr float kGap = 4;
+    return a.minX() < b.maxX() + kGap && b.minX() < a.maxX() + kGap && a.minY() < b.maxY() + kGap &&
+           b.minY() < a.maxY() + kGap;
+}
+
+// Whether a shown item of `menu` comes near `box`. `grown`: as the item stands at its full size (the
+// tower menu's buttons grow in from a tenth).
+bool menuNear(const eng::Node* menu, const eng::Rect& box, bool grown) {
+    if (!menu || !menu->isVisible())
+        return false;
+    for (const eng::Node* item : menu->getChildren()) {
+        if (!item->isVisible())
+            continue;
+        eng::Rect own = worldBox(item);
+        if (grown) {
+            const eng::Size size = item->getContentSize();
+            const eng::Vec2 centre = menu->convertToWorldSpace(item->getPosition());
+            const eng::Vec2 anchor = item->getAnchorPoint();
+            own = eng::Rect(centre.x - size.width * anchor.x, centre.y - size.height * anchor.y, size.width,
+                            size.height);
+        }
+        if (near(own, box))
+            return true;
+    }
+    return false;
+}
+
 size_t indexOf(const Monster* unit) {
     for (size_t i = 0; i < mon_Array->size(); ++i)
         if ((*mon_Array)[i] == unit)
@@ -149,7 +183,18 @@ void TowerUndo::watch(float) {
     }
     if (action_ != Action::None && !available() && !battle_->state().inSys)
         forget("its time is over");
-    button_->setVisible(available());
+    button_->setVisible(available() && !stepsAside());
+}
+
+bool TowerUndo::stepsAside() const {
+    const eng::Rect box = worldBox(button_.get());
+    const bool towerMenu = battle_->layer_sheng && battle_->layer_sheng->isVisible();
+    // The strip comes down from above the screen across the top bar and goes back up the same way.
+    if (battle_->state().isInLan && !towerMenu)
+        return true;
+    if (battle_->sp_lan && battle_->sp_lan->isVisible() && menuNear(battle_->menu_lan.get(), box, false))
+        return true;
+    return towerMenu && menuNear(battle_->layer_sheng.get(), box, true);
 }
 
 void TowerUndo::forget(const char* why) {

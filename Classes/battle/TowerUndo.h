@@ -2,6 +2,9 @@
 // sale, and only until that tower has fired (for a sale: until the next wave starts), a button under the
 // coins takes the action back at full value: the coins exactly as before, the tower exactly as before
 // (its unit, number, place in the unit order, level and figures). A new action replaces the one kept.
+// The button steps aside (hidden, so it takes no touch) while a popup would lie over it: all the while
+// the build strip is open (it slides in and out across the top bar) and until it has slid past, and
+// while a tower menu's buttons stand near it; it shows again as the popup goes, while its time lasts.
 // Its state is the state dump's "undo" section.
 #pragma once
 
@@ -46,6 +49,8 @@ private:
     bool setUp(GameLayer* battle);
     void keep(Action action, Monster* tower, int coins);
     void watch(float dt);
+    // Whether a popup of the battle lies over the button, or is about to.
+    bool stepsAside() const;
     void forget(const char* why);
 
     GameLayer* battle_ = nullptr; // the parent: outlives the undo

@@ -21,6 +21,7 @@
 #include "state/SavedBattle.h"
 #include "state/StageReport.h"
 #include "widgets/BannerText.h"
+#include "widgets/ClearPlace.h"
 #include "widgets/ReportCard.h"
 
 namespace {
@@ -43,6 +44,37 @@ std::vector<std::pair<std::string, int>> faces(const std::map<int, int>& byKind)
     for (const auto& [kind, n] : byKind)
         out.emplace_back(enemyFrame(kind), n);
     return out;
+}
+
+eng::Rect worldBox(const eng::Node* node) {
+    const eng::Size size = node->getContentSize();
+    return node->nodeToWorldTransform().applyToRect(eng::Rect(0, 0, size.width, size.height));
+}
+
+// What already stands on the list: every visible menu item (stages, back), the report's opener (hidden
+// while its card is up, shown once the card closes) and the small pictures on the list itself (the map
+// set's badge; the background fills the screen and is left out).
+void collectTaken(const eng::Node* node, const eng::Rect& visible, std::vector<eng::Rect>& out) {
+    for (const eng::Node* child : node->getChildren()) {
+        if (!child->isVisible())
+            continue;
+        if (const auto* report = dynamic_cast<const ReportCard*>(child)) {
+            if (const eng::Node* opener = report->opener())
+                out.push_back(worldBox(opener));
+            continue; // the card itself is modal: over everything while it is up
+        }
+        if (dynamic_cast<const eng::MenuItem*>(child)) {
+            out.push_back(worldBox(child));
+            continue;
+        }
+        if (dynamic_cast<const eng::Sprite*>(child)) {
+            const eng::Rect box = worldBox(child);
+            if (box.size.width < visible.size.width / 2 && box.size.height < visible.size.height / 2)
+                out.push_back(box);
+            continue;
+        }
+        collectTaken(child, visible, out);
+    }
 }
 
 void play(int stage) {
@@ -110,9 +142,14 @@ void StageLayer::showResume() {
     if (!plate)
         return;
     plate->setHandlerName("press_resume");
-    const eng::Rect v = eng::visibleRect();
     const eng::Size size = plate->getContentSize();
-    plate->setPosition(v.midX(), v.minY() + size.height / 2 + 2);
+    const clearplace::Place place = resumePlace(size);
+    plate->setScale(place.scale);
+    plate->setPosition(place.centre);
+    if (!place.clear)
+        eng::log(
+            "StageLayer: no clear place for the resume plate on a %.0fx%.0f screen; it stands at the foot",
+            eng::visibleRect().size.width, eng::visibleRect().size.height);
     // The words right of the play disc: what it does, and which battle (map set, stage, wave).
     const float textX = size.height + (size.width - size.height) / 2 - 8,
                 room = size.width - size.height - 12;
@@ -132,6 +169,33 @@ void StageLayer::showResume() {
     eng::Menu* menu = eng::Menu::createWithItems({plate});
     menu->setPosition(eng::Vec2());
     addChild(menu, 9);
+}
+
+clearplace::Place StageLayer::resumePlace(eng::Size plate) const {
+    const eng::Rect v = eng::visibleRect();
+    std::vector<eng::Rect> taken;
+    collectTaken(this, v, taken);
+    // The free bands under and over the stage buttons.
+    float lowest = v.midY(), highest = v.midY();
+    bool first = true;
+    for (const eng::RefPtr<eng::MenuItemImage>& b : but) {
+        if (!b)
+            continue;
+        const eng::Rect box = worldBox(b.get());
+        lowest = first ? box.minY() : std::min(lowest, box.minY());
+        highest = first ? box.maxY() : std::max(highest, box.maxY());
+        first = false;
+    }
+    constexpr float kSide = 16, kGap = 3;
+    // At the foot of the list, where a 4:3 or 3:2 screen has room; else at the top, right of the
+    // badge and across from the back button, where the low band of a wide phone has it.
+    const clearplace::Candidate foot = [=](eng::Size) {
+        return eng::Vec2(v.midX(), (v.minY() + lowest) / 2);
+    };
+    const clearplace::Candidate topRight = [=](eng::Size s) {
+        return eng::Vec2(v.maxX() - kSide - s.width / 2, (highest + v.maxY()) / 2);
+    };
+    return clearplace::find(v, plate, {foot, topRight}, taken, {1.0f, 0.9f, 0.8f, 0.7f, 0.6f}, kGap);
 }
 
 void StageLayer::pressResume(eng::Ref*) {

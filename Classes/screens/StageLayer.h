@@ -9,6 +9,7 @@
 #include "engine/node_loader.h"
 #include "engine/ref_ptr.h"
 #include "engine/scene_binding.h"
+#include "widgets/ClearPlace.h"
 
 class StageLayer : public eng::Layer,
                    public eng::MemberBinder,
@@ -40,10 +41,12 @@ private:
     void showStars(eng::MenuItemImage* button);
     // The last battle's report: its card the first time the list opens after the battle, else its opener.
     void showReport();
-    // The resume choice, when a battle the game was sent away from waits in the store: a plate at the
-    // foot of the list naming its stage and wave (handler "press_resume"). Any other stage started
+    // The resume choice, when a battle the game was sent away from waits in the store: a plate naming
+    // its stage and wave (handler "press_resume"), clear of every other control: at the foot of the list
+    // where there is room, else at its top right (a wide phone's low band). Any other stage started
     // gives that battle up.
     void showResume();
+    clearplace::Place resumePlace(eng::Size plate) const;
     void pressResume(eng::Ref* sender);
 
     eng::RefPtr<eng::MenuItemImage> but[kStages];

@@ -38,6 +38,8 @@ public:
     ~ReportCard() override;
 
     bool cardShown() const { return card_ != nullptr; }
+    // The small button that opens the card again (hidden while the card is up).
+    const eng::MenuItemImage* opener() const { return open_.get(); }
     void pressOpen(eng::Ref* sender);
     void pressClose(eng::Ref* sender);
     void pressAgain(eng::Ref* sender);

@@ -7,7 +7,8 @@ add_executable(bench_promo_server ${CMAKE_CURRENT_LIST_DIR}/promo_server_bench.c
   ${CMAKE_SOURCE_DIR}/tests/game/game_test_support.cpp)
 target_include_directories(bench_promo_server PRIVATE ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR}/Classes
   ${CMAKE_SOURCE_DIR}/jni)
-target_link_libraries(bench_promo_server PRIVATE game PkgConfig::CPP_HTTPLIB PkgConfig::LIBZIP)
+td_link_whole_game(bench_promo_server)
+target_link_libraries(bench_promo_server PRIVATE PkgConfig::CPP_HTTPLIB PkgConfig::LIBZIP)
 target_compile_definitions(bench_promo_server PRIVATE TD_RES_DIR="${CMAKE_BINARY_DIR}/res")
 add_dependencies(bench_promo_server content)
 if(COMMAND td_warnings)

@@ -383,5 +383,6 @@ int main(int argc, char** argv) {
     if (!o.dumpState.empty() && td_dump_state(o.dumpState.c_str()) != 1)
         ok = false;
     td_shutdown();
+    td_exit(ok ? 0 : 1);
     return ok ? 0 : 1;
 }

@@ -1,13 +1,16 @@
 add_executable(tower-defense host/desktop/main.cpp host/desktop/command_line.cpp host/desktop/script.cpp
   host/desktop/recorder.cpp)
 target_include_directories(tower-defense PRIVATE host/desktop jni ${JNI_INCLUDE_DIRS})
-target_link_libraries(tower-defense PRIVATE game)
+# The engine's base gives the host's own lines their escaping of outside text (the game library exports only
+# its entry points).
+target_link_libraries(tower-defense PRIVATE game eng_base)
 set_target_properties(tower-defense PROPERTIES BUILD_RPATH "$ORIGIN/../lib" INSTALL_RPATH "$ORIGIN/../lib")
 td_warnings(tower-defense)
 
 if(TD_BUILD_TESTS)
   add_executable(host_tests tests/host/script_test.cpp tests/host/headless_run_test.cpp
     tests/host/hostile_input_test.cpp tests/host/new_player_test.cpp tests/host/first_run_test.cpp
+    tests/host/start_up_test.cpp
     tests/host/record_replay_test.cpp host/desktop/command_line.cpp host/desktop/script.cpp)
   target_include_directories(host_tests PRIVATE host/desktop tests)
   # The network wait is tried against a local HTTP server.
@@ -18,6 +21,7 @@ if(TD_BUILD_TESTS)
   target_link_libraries(host_tests PRIVATE eng_base PkgConfig::SDL2 PkgConfig::JSONCPP GTest::gtest
     GTest::gtest_main PkgConfig::CPP_HTTPLIB)
   target_compile_definitions(host_tests PRIVATE TD_GAME_BINARY="$<TARGET_FILE:tower-defense>"
+    TD_GAME_LIBRARY="$<TARGET_FILE:game>" TD_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     TD_FIXTURES_DIR="${CMAKE_SOURCE_DIR}/tests/fixtures"
     TD_RES_DIR="${CMAKE_BINARY_DIR}/res"
     TD_DEMO_SCRIPT="${CMAKE_SOURCE_DIR}/scripts/demo-script.txt"

@@ -24,9 +24,13 @@ add_custom_command(
 add_custom_target(java_host ALL DEPENDS ${CMAKE_BINARY_DIR}/java/classes.stamp)
 
 if(TD_BUILD_TESTS)
-  # The driver's probe natives, linked to the game library so they see its singletons.
+  # The game library with the driver's probe natives in it, so they see its singletons: the same objects,
+  # exports and link as the shipped one (the probe's natives are Java natives too). The driver loads it in
+  # place of the game library.
   add_library(game_host_probe SHARED tests/host/java_host_probe.cpp)
-  target_link_libraries(game_host_probe PRIVATE game)
+  td_link_whole_game(game_host_probe)
+  target_link_options(game_host_probe PRIVATE -Wl,--version-script=${TD_GAME_EXPORTS})
+  set_property(TARGET game_host_probe APPEND PROPERTY LINK_DEPENDS ${TD_GAME_EXPORTS})
   td_warnings(game_host_probe)
   add_dependencies(java_host game game_host_probe)
 
@@ -41,7 +45,8 @@ if(TD_BUILD_TESTS)
     list(APPEND _java_env "LD_PRELOAD=${_asan}:${_ubsan}" "ASAN_OPTIONS=detect_leaks=0:handle_segv=0:allow_user_segv_handler=1")
   endif()
   add_test(NAME java_host.full
-    COMMAND ${JAVA} -Xcheck:jni -Djava.library.path=${CMAKE_BINARY_DIR}/lib -cp ${JAVA_HOST_CLASSES}
+    COMMAND ${JAVA} -Xcheck:jni -Djava.library.path=${CMAKE_BINARY_DIR}/lib -Dtd.game.library=game_host_probe
+            -cp ${JAVA_HOST_CLASSES}
             com.kemo.cppbridge.HostDriver full)
   # The JVM's own checks of every JNI call: a misuse (a call with an exception pending, bad text) prints one
   # of these and fails the run.
@@ -50,7 +55,7 @@ if(TD_BUILD_TESTS)
     ENVIRONMENT "${_java_env};TD_DATA_DIR=${CMAKE_BINARY_DIR}/java/data-full")
   # The stripped bridge class comes first on the class path, so it replaces the full one.
   add_test(NAME java_host.stripped
-    COMMAND ${JAVA} -Xcheck:jni -Djava.library.path=${CMAKE_BINARY_DIR}/lib
+    COMMAND ${JAVA} -Xcheck:jni -Djava.library.path=${CMAKE_BINARY_DIR}/lib -Dtd.game.library=game_host_probe
             -cp ${JAVA_HOST_STRIPPED_CLASSES}:${JAVA_HOST_CLASSES} com.kemo.cppbridge.HostDriver stripped)
   set_tests_properties(java_host.stripped PROPERTIES TIMEOUT 120 FAIL_REGULAR_EXPRESSION "${_jni_misuse}"
     ENVIRONMENT "${_java_env};TD_DATA_DIR=${CMAKE_BINARY_DIR}/java/data-stripped")

@@ -16,6 +16,7 @@
 
 #include "battle/model/BattlePoint.h"
 #include "battle/model/BattleUnit.h"
+#include "battle/model/ShotHits.h"
 
 namespace battlemodel {
 
@@ -82,6 +83,60 @@ private:
     std::vector<uint32_t> cellStart_; // per cell, where its enemies begin in entries_ (and one past)
     std::vector<uint32_t> entries_;   // list positions, by cell, each cell's in unit order
     std::vector<uint32_t> strayed_;   // enemies that walked out of their cell, asked about everywhere
+};
+
+// Where the enemies can be hit, by square cells of the map, so that a shot looks at the few enemies near
+// it instead of at every unit. It answers exactly what the scan in unit order answers with the same
+// tests: a projectile hits the first enemy (in list order) whose hit box its own box touches, an area
+// effect reaches every enemy whose middle is strictly nearer than its reach, in list order.
+//
+// Built over the enemies at the start of a shot pass (each given with its list position, hit box and
+// middle, in list order), it stays good while enemies only leave the list, as kills make them do: each
+// one that leaves is told (gone), and the list positions given out are those of the list as it is then.
+// Each hit box is listed in every cell it overlaps (a box over very many cells is tried by every shot
+// instead), each middle in its one cell. Its lists keep their room, so once the battle has grown the
+// pass allocates nothing.
+class HitIndex {
+public:
+    void begin(size_t units);
+    void add(size_t index, const shots::BattleRect& box, BattlePoint middle);
+    void finish();
+    bool built() const { return built_; }
+    void clear() { built_ = false; }
+
+    static constexpr uint32_t kNone = UINT32_MAX;
+    // The first enemy (in list order) a projectile at `at` touches, as it was given (its list position at
+    // the build); kNone when none does.
+    uint32_t firstTouchedBy(BattlePoint at) const;
+    // The enemies an area effect at `at` with `reach` reaches, as they were given (list positions at the
+    // build), in list order; now() gives each one's place as the list stands.
+    const std::vector<uint32_t>& reachedBy(BattlePoint at, float reach);
+    // Where the enemy given at `given` stands in the list now (it has not gone).
+    size_t now(uint32_t given) const;
+    // The enemy given at `given` has left the list; the ones behind it moved up a place.
+    void gone(uint32_t given);
+
+private:
+    int column(float x) const;
+    int row(float y) const;
+    void frame(); // the cells over the field the enemies span
+    // The cells the box of the enemy given at `i` is listed in; false when it is tried by every shot.
+    bool boxCells(uint32_t i, int& c0, int& c1, int& r0, int& r1) const;
+    int64_t midCell(uint32_t i) const; // -1: a middle at no finite place, reached by no effect
+    bool alive(uint32_t given) const { return given < gone_.size() && !gone_[given]; }
+
+    bool built_ = false;
+    float cell_ = 1, minX_ = 0, minY_ = 0;
+    int columns_ = 0, rows_ = 0;
+    std::vector<uint32_t> given_;                 // list positions of the enemies, in list order
+    std::vector<shots::BattleRect> boxes_;        // per list position at the build (of enemies given)
+    std::vector<BattlePoint> middles_;            // ...
+    std::vector<uint8_t> gone_;                   // ... 1 once it has left the list
+    std::vector<uint32_t> left_;                  // the list positions gone, sorted
+    std::vector<uint32_t> boxStart_, boxEntries_; // per cell, the enemies whose box overlaps it
+    std::vector<uint32_t> midStart_, midEntries_; // per cell, the enemies whose middle lies in it
+    std::vector<uint32_t> everywhere_;            // boxes over too many cells, or not a number
+    std::vector<uint32_t> found_;                 // the answer of reachedBy
 };
 
 } // namespace battlemodel

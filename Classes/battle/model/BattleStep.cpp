@@ -6,6 +6,7 @@
 
 #include <cstddef>
 
+#include "battle/model/BattleGrid.h"
 #include "battle/model/BattlePath.h"
 #include "battle/model/BattlePrices.h"
 #include "battle/model/BattleUnitPass.h"
@@ -77,15 +78,6 @@ void spawn(BattleWorld& world, const BattleSetup& setup, BattleEvents& events) {
     events.add(BattleEventKind::Spawned, enemy.mId, -1, due.opensWave ? 1 : 0);
 }
 
-bool touches(const BattleShot& shot, const BattleUnit& enemy, const BattleSetup& setup) {
-    if (!shots::isArea(shot.type))
-        return shots::projectileTouches(shot.position, hitBox(enemy, setup));
-    // An effect whose file gave no look touches nothing.
-    const shots::AreaEffectShape& shape = setup.effects[shot.type];
-    return shape.found &&
-           shots::areaTouches(shot.position, shots::areaReach(shape, shot.position), midPoint(enemy));
-}
-
 // What a touch of shot `s` does to the enemy at `j`; true when the enemy died and has left the list.
 bool strike(BattleWorld& world, size_t s, size_t j, const BattleSetup& setup, BattleEvents& events) {
     const shots::HitEffect effect = shots::hitEffectOf(world.shots[s].type);
@@ -108,25 +100,52 @@ bool strike(BattleWorld& world, size_t s, size_t j, const BattleSetup& setup, Ba
     return true;
 }
 
-// The shot against every enemy in unit order; true when a projectile hit one and is gone.
+HitIndex& passIndex() {
+    static HitIndex index; // its lists keep their room from tick to tick
+    return index;
+}
+
+// The enemies where they stand for this pass's hits, built at its first shot that may strike.
+HitIndex& hitIndex(const BattleWorld& world, const BattleSetup& setup) {
+    HitIndex& index = passIndex();
+    if (index.built())
+        return index;
+    index.begin(world.units.size());
+    for (size_t j = 0; j < world.units.size(); ++j)
+        if (isEnemy(world.units[j]))
+            index.add(j, hitBox(world.units[j], setup), midPoint(world.units[j]));
+    index.finish();
+    return index;
+}
+
+// The shot against the enemies in unit order (the first one a projectile touches, every one an area
+// effect reaches); true when a projectile hit one and is gone.
 bool strikeEnemies(BattleWorld& world, size_t s, const BattleSetup& setup, BattleEvents& events) {
-    for (size_t j = 0; j < world.units.size();) {
-        if (!isEnemy(world.units[j]) || !touches(world.shots[s], world.units[j], setup)) {
-            ++j;
-            continue;
-        }
-        const bool died = strike(world, s, j, setup, events);
-        if (!shots::isArea(world.shots[s].type)) {
-            world.shots.erase(world.shots.begin() + static_cast<std::ptrdiff_t>(s));
-            return true;
-        }
-        if (!died) // an effect reaches every enemy in reach; the one just killed has left the list
-            ++j;
+    HitIndex& index = hitIndex(world, setup);
+    // Read before any strike: the effects a hit leaves join the shots behind it.
+    const int type = world.shots[s].type;
+    const BattlePoint at = world.shots[s].position;
+    if (!shots::isArea(type)) {
+        const uint32_t first = index.firstTouchedBy(at);
+        if (first == HitIndex::kNone)
+            return false;
+        if (strike(world, s, index.now(first), setup, events))
+            index.gone(first);
+        world.shots.erase(world.shots.begin() + static_cast<std::ptrdiff_t>(s));
+        return true;
     }
+    // An effect whose file gave no look touches nothing.
+    const shots::AreaEffectShape& shape = setup.effects[type];
+    if (!shape.found)
+        return false;
+    for (uint32_t reached : index.reachedBy(at, shots::areaReach(shape, at)))
+        if (strike(world, s, index.now(reached), setup, events))
+            index.gone(reached); // the ones behind it in the list move up a place
     return false;
 }
 
 void shotPass(BattleWorld& world, const BattleSetup& setup, BattleEvents& events) {
+    passIndex().clear(); // the units have moved since the last pass
     for (size_t s = 0; s < world.shots.size();) {
         const BattleShot& shot = world.shots[s];
         const bool area = shots::isArea(shot.type);

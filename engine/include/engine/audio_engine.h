@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <future>
 #include <map>
 #include <memory>
@@ -56,16 +57,23 @@ public:
     // Opens the sound device on a thread of its own, so that the start-up goes on meanwhile (a sound
     // server's device takes milliseconds to open). Until it is open, what is asked is kept as state (the
     // music and its pause, volumes, effects to load and to play) and the device catches up with it when
-    // it is taken up: at the next call or frame after it opened. isSilent(), end() and endAtExit() wait
-    // for it. Call it after the host's surface exists (SDL's video and events are set up by then, so the
+    // it is taken up: at the next call or frame after it opened. isSilent() and end() wait for it.
+    // Call it after the host's surface exists (SDL's video and events are set up by then, so the
     // two threads never set up SDL at once). Without it the device opens at the first call, as before.
-    void openInBackground();
+    // `beforeOpening` runs first on the opening thread (tests hold the opener with it).
+    void openInBackground(std::function<void()> beforeOpening = nullptr);
+    // Whether the device opened in the background is still opening (never waits).
+    bool deviceStillOpening() const;
+    // Waits until the opening thread has finished (the device is taken up at the next call or frame).
+    void waitForOpening() const;
 
     // Releases every sound and the device; the next call starts over (and looks for a device again).
-    // Volumes are kept.
+    // Volumes are kept. Once endAtExit() was called, it ends as that one does.
     void end();
     // The process is about to end: every sound stops now, and the open device is left to the process's
-    // exit instead of being closed (closing waits for the sound thread's current buffer, tens of ms).
+    // exit instead of being closed (closing waits for the sound thread's current buffer, tens of ms). A
+    // device still opening is not waited for: nothing is left for it to play, and the host's exit
+    // need not wait for it either (deviceStillOpening()).
     void endAtExit();
 
     // State the game's tests look at.
@@ -87,6 +95,8 @@ private:
     enum class MusicState { Stopped, Playing, Paused };
 
     bool start();
+    // Back to no music and no effects, counters and what was found missing forgotten (volumes kept).
+    void forgetSounds();
     // The file a sound name names, "" (said once) when no search folder holds it.
     std::string resolve(const std::string& path, const char* what);
 
@@ -98,6 +108,9 @@ private:
 
     std::unique_ptr<AudioDevice> device_; // null when silent or not started
     bool started_ = false;
+    // endAtExit() left an opener running: until its device is taken up, ends park the device and wait for
+    // no opener.
+    bool atExit_ = false;
     // Ready when the opening thread has finished. The thread is detached, so a process that ends
     // before the device is taken up (a short test, an early exit) leaves no thread unjoined.
     std::future<void> openerFinished_;

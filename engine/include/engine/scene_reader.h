@@ -16,6 +16,28 @@ class Node;
 class NodeLoaderLibrary;
 class Ref;
 class Scene;
+namespace scenefile {
+struct SceneDocument;
+}
+
+// A scene file found and parsed once: trees are built from it later without looking for the file or
+// reading it again (a pool that grows in the middle of a battle touches no disk). Empty when the file was
+// missing or broken (the reader logged).
+class SceneFile {
+public:
+    SceneFile();
+    ~SceneFile();
+    SceneFile(const SceneFile&);
+    SceneFile& operator=(const SceneFile&);
+    explicit operator bool() const { return doc_ != nullptr; }
+    // The name it was asked by (as the log lines name it).
+    const std::string& name() const { return name_; }
+
+private:
+    friend class SceneReader;
+    std::string name_;
+    std::shared_ptr<const scenefile::SceneDocument> doc_;
+};
 
 class SceneReader {
 public:
@@ -26,6 +48,12 @@ public:
     // `owner` (or the root itself), its animation manager set as the root's user object. Null after one
     // log line naming the file on a missing or corrupt file, an unknown class or a wrong property.
     Node* readNodeGraphFromFile(const std::string& name, Ref* owner = nullptr);
+    // The file looked for and parsed (or taken from the kept ones) now; empty after one log line.
+    static SceneFile loadFile(const std::string& name);
+    // A tree of a file loaded before, as readNodeGraphFromFile gives it, with no file looked for or read
+    // (its frame lists are loaded again only if the frame cache was emptied since). Null after one log
+    // line when `file` is empty or a node cannot be made.
+    Node* readNodeGraph(const SceneFile& file, Ref* owner = nullptr);
     // The root inside a new Scene (autoreleased); null as above.
     Scene* createSceneWithNodeGraphFromFile(const std::string& name, Ref* owner = nullptr);
     // The same, read through `library`, which the scene then keeps for as long as it lives (a screen's

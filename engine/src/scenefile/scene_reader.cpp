@@ -188,13 +188,33 @@ bool Builder::bind(Node* root, Ref* owner) {
 
 } // namespace
 
+SceneFile::SceneFile() = default;
+SceneFile::~SceneFile() = default;
+SceneFile::SceneFile(const SceneFile&) = default;
+SceneFile& SceneFile::operator=(const SceneFile&) = default;
+
 SceneReader::SceneReader(NodeLoaderLibrary& library) : library_(library) {}
 SceneReader::~SceneReader() = default;
 
+SceneFile SceneReader::loadFile(const std::string& name) {
+    SceneFile file;
+    file.name_ = name;
+    file.doc_ = scenefile::loadDocument(name);
+    return file;
+}
+
 Node* SceneReader::readNodeGraphFromFile(const std::string& name, Ref* owner) {
-    std::shared_ptr<const SceneDocument> doc = scenefile::loadDocument(name);
-    if (!doc)
+    SceneFile file = loadFile(name);
+    return file ? readNodeGraph(file, owner) : nullptr; // a missing or broken file was logged
+}
+
+Node* SceneReader::readNodeGraph(const SceneFile& file, Ref* owner) {
+    const std::string& name = file.name_;
+    if (!file) {
+        log("SceneReader: %s: the scene file was not loaded", printable(name).c_str());
         return nullptr;
+    }
+    const std::shared_ptr<const SceneDocument>& doc = file.doc_;
     if (!scenefile::loadAtlases(doc->atlases, name))
         return nullptr;
 

@@ -2,8 +2,7 @@
 # updater; results come back on the main loop through the scheduler.
 td_engine_module(services
   USES base math core
-  LIBS SQLite::SQLite3 PkgConfig::LIBZIP PkgConfig::SDL2_CORE PkgConfig::MPG123 PkgConfig::VORBISFILE
-    Threads::Threads
+  LIBS SQLite::SQLite3 PkgConfig::SDL2_CORE Threads::Threads
   HEADERS
     settings_store.h notification_center.h language.h audio_engine.h http_client.h http_request.h
     http_response.h asset_updater.h network_jobs.h
@@ -14,8 +13,8 @@ td_engine_module(services
     services/store/settings_store.cpp
     services/notification_center.cpp
     services/language.cpp
-    services/lazy_library.cpp
     services/audio/mixer_library.cpp
+    services/audio/decoder_libraries.cpp
     services/audio/stderr_capture.cpp
     services/audio/audio_device.cpp
     services/audio/effect_decoder.cpp
@@ -25,31 +24,23 @@ td_engine_module(services
     services/net/http_request.cpp
     services/net/network_jobs.cpp
     services/net/http_client.cpp
+    services/net/zip_library.cpp
     services/net/zip_extract.cpp
     services/net/asset_updater.cpp
 )
-# libcurl and SDL_mixer are opened when first used (services/lazy_library.h): their headers only here, and
-# the file names to open taken from the libraries the build found.
+# libcurl, libzip, SDL_mixer and the sound decoders are opened when first used (base/lazy_library.h): their
+# headers only here, and the file names to open taken from the libraries the build found.
 target_include_directories(eng_services PRIVATE
   $<TARGET_PROPERTY:CURL::libcurl,INTERFACE_INCLUDE_DIRECTORIES>
-  $<TARGET_PROPERTY:PkgConfig::SDL2_MIXER,INTERFACE_INCLUDE_DIRECTORIES>)
-function(td_soname var library fallback)
-  set(soname "")
-  if(EXISTS "${library}")
-    file(READ_ELF "${library}" SONAME soname)
-  endif()
-  if(NOT soname)
-    set(soname "${fallback}")
-  endif()
-  set(${var} "${soname}" PARENT_SCOPE)
-endfunction()
-find_library(TD_MIXER_LIBRARY SDL2_mixer HINTS ${SDL2_MIXER_LIBRARY_DIRS})
-td_soname(_curl_soname "${CURL_LIBRARY_RELEASE}" libcurl.so.4)
-td_soname(_mixer_soname "${TD_MIXER_LIBRARY}" libSDL2_mixer-2.0.so.0)
-set_property(SOURCE ${CMAKE_SOURCE_DIR}/engine/src/services/net/curl_library.cpp APPEND PROPERTY
-  COMPILE_DEFINITIONS TD_CURL_SONAME="${_curl_soname}")
-set_property(SOURCE ${CMAKE_SOURCE_DIR}/engine/src/services/audio/mixer_library.cpp APPEND PROPERTY
-  COMPILE_DEFINITIONS TD_MIXER_SONAME="${_mixer_soname}")
+  $<TARGET_PROPERTY:PkgConfig::SDL2_MIXER,INTERFACE_INCLUDE_DIRECTORIES>
+  $<TARGET_PROPERTY:PkgConfig::LIBZIP,INTERFACE_INCLUDE_DIRECTORIES>
+  $<TARGET_PROPERTY:PkgConfig::MPG123,INTERFACE_INCLUDE_DIRECTORIES>
+  $<TARGET_PROPERTY:PkgConfig::VORBISFILE,INTERFACE_INCLUDE_DIRECTORIES>)
+td_lazy_library(services/net/curl_library.cpp TD_CURL_SONAME curl libcurl.so.4)
+td_lazy_library(services/net/zip_library.cpp TD_ZIP_SONAME zip libzip.so.4)
+td_lazy_library(services/audio/mixer_library.cpp TD_MIXER_SONAME SDL2_mixer libSDL2_mixer-2.0.so.0)
+td_lazy_library(services/audio/decoder_libraries.cpp TD_MPG123_SONAME mpg123 libmpg123.so.0)
+td_lazy_library(services/audio/decoder_libraries.cpp TD_VORBISFILE_SONAME vorbisfile libvorbisfile.so.3)
 list(APPEND ENGINE_TEST_SOURCES
   tests/engine/services/settings_text_test.cpp
   tests/engine/services/settings_store_test.cpp
@@ -58,7 +49,6 @@ list(APPEND ENGINE_TEST_SOURCES
   tests/engine/services/notification_center_test.cpp
   tests/engine/services/language_test.cpp
   tests/engine/services/audio_engine_test.cpp
-  tests/engine/services/lazy_library_test.cpp
   tests/engine/services/stderr_capture_test.cpp
   tests/engine/services/http_client_test.cpp
   tests/engine/services/asset_updater_test.cpp

@@ -263,6 +263,32 @@ TEST_F(SceneReaderTest, ANameWithoutExtensionFindsItsJsonFile) {
     SceneReader::purgeCache();
 }
 
+// A file loaded once builds trees with the kept cache purged, which a read by name would parse anew; a
+// missing file loads empty and builds nothing, each with one log line.
+TEST_F(SceneReaderTest, ALoadedFileBuildsTreesWithoutItsName) {
+    SceneReader::purgeCache();
+    SceneReader reader(library_);
+    const SceneFile file = SceneReader::loadFile(fixture("screen.json"));
+    ASSERT_TRUE(file);
+    SceneReader::purgeCache();
+    RefPtr<Node> first = reader.readNodeGraph(file);
+    RefPtr<Node> second = reader.readNodeGraph(file);
+    ASSERT_TRUE(first && second);
+    EXPECT_NE(first->getChildByTag(7), second->getChildByTag(7)) << "fresh trees";
+    EXPECT_FLOAT_EQ(second->getChildByTag(7)->getPositionX(), 568);
+    EXPECT_EQ(SceneReader::cachedFileCount(), 0u) << "nothing looked for or parsed again";
+
+    setLogEcho(false);
+    clearLogLines();
+    const SceneFile missing = SceneReader::loadFile(fixture("no_such_screen.json"));
+    EXPECT_FALSE(missing);
+    EXPECT_EQ(logLines().size(), 1u);
+    EXPECT_EQ(reader.readNodeGraph(missing), nullptr);
+    EXPECT_EQ(reader.readNodeGraph(SceneFile()), nullptr);
+    EXPECT_EQ(logLines().size(), 3u);
+    SceneReader::purgeCache();
+}
+
 // A loader that says when its library lets it go.
 class GoneProbeLoader : public NodeLoader {
 public:

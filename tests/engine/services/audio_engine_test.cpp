@@ -4,11 +4,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <optional>
 
 #include "engine/audio_engine.h"
@@ -299,6 +302,33 @@ TEST_P(AudioEngineTest, EndingWhileTheDeviceOpensWaitsForIt) {
     EXPECT_EQ(audio.getCurrentMusic(), "");
     EXPECT_FALSE(audio.isBackgroundMusicPlaying());
     EXPECT_EQ(audio.isSilent(), GetParam() != Mode::DummyDevice); // opened again, at once
+}
+
+// A process ending before its device is open does not wait for it: the opener is held here until the
+// exit has been asked for (if the exit waited, it would return only once the hold timed out).
+TEST_P(AudioEngineTest, TheExitDoesNotWaitForADeviceStillOpening) {
+    const bool opensInBackground = GetParam() != Mode::ForcedOff;
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    std::atomic<bool> heldTooLong{false};
+    audio.openInBackground([released, &heldTooLong] {
+        heldTooLong = released.wait_for(std::chrono::seconds(10)) != std::future_status::ready;
+    });
+    EXPECT_TRUE(audio.playBackgroundMusic("tune.wav", true));
+    EXPECT_GT(audio.playEffect("boom.wav"), 0);
+    audio.endAtExit();
+    EXPECT_EQ(audio.deviceStillOpening(), opensInBackground) << "returned before the device opened";
+    EXPECT_EQ(audio.getCurrentMusic(), "");
+    EXPECT_EQ(audio.getEffectsPlayed(), 0);
+    audio.end(); // the host's other ends on the way out wait for nothing either
+    EXPECT_EQ(audio.deviceStillOpening(), opensInBackground);
+    release.set_value();
+    audio.waitForOpening();
+    EXPECT_FALSE(audio.deviceStillOpening());
+    EXPECT_FALSE(heldTooLong);
+    audio.beginFrame(); // a device arriving now has nothing to play
+    EXPECT_FALSE(audio.isBackgroundMusicPlaying());
+    EXPECT_EQ(audio.getTimesPlayed("boom.wav"), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, AudioEngineTest,

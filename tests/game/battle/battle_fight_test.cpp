@@ -2,10 +2,15 @@
 // slow-down, the flame explosion, shop item 1, stray and lost projectiles, kills and their bounty.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "battle/BattleGlobals.h"
+#include "battle/BattleScenes.h"
 #include "battle/GameLayer.h"
 #include "battle/HitEffects.h"
 #include "battle/Monster.h"
@@ -17,6 +22,7 @@
 #include "engine/animation_manager.h"
 #include "engine/autorelease_pool.h"
 #include "engine/director.h"
+#include "engine/file_utils.h"
 #include "engine/menu.h"
 #include "engine/slider.h"
 #include "engine/texture_cache.h"
@@ -560,6 +566,51 @@ TEST_F(BattleFight, AKeptHitEffectPlaysAgainAsAFreshOne) {
     EXPECT_EQ(values(again), first) << "from its first frame, as a freshly read one";
     EXPECT_EQ(battletest::tickUntil(battle, gone, 200), played) << "for the same length";
     EXPECT_EQ(effects.keptCount(), kept);
+}
+
+// An effect's file is read once: when every kept tree is on screen, the pool grows from the parsed file
+// without looking for it on disk again (a busy battle looked for it at every new tree). Shown here with
+// the file gone from disk after its first tree, both for the hits' trees and for the ones taken.
+TEST_F(BattleFight, APoolThatRunsDryGrowsWithoutTheDisk) {
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("td-effect-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir / "game");
+    eng::FileUtils& files = eng::FileUtils::instance();
+    const std::vector<std::string> searchPaths = files.getSearchPaths();
+    std::vector<std::string> withCopy = searchPaths;
+    withCopy.insert(withCopy.begin(), dir.string());
+    files.setSearchPaths(withCopy);
+    const std::string source = files.fullPathForFilename("game/jizhongxiaoguo.json");
+    ASSERT_FALSE(source.empty());
+    HitEffects& effects = HitEffects::instance();
+    eng::Node* main = battle->main;
+    for (const char* name : {"game/copied_hit", "game/copied_look"}) {
+        const std::filesystem::path copy = dir / (std::string(name) + ".json");
+        std::filesystem::copy_file(source, copy, std::filesystem::copy_options::overwrite_existing);
+        const bool shown = std::string(name) == "game/copied_hit";
+        auto another = [&]() -> eng::Node* {
+            if (shown)
+                return effects.show(name, {100, 100}, main) ? main->getChildren().back() : nullptr;
+            eng::Node* tree = effects.take(name);
+            if (tree)
+                main->addChild(tree);
+            return tree;
+        };
+        eng::Node* first = another();
+        ASSERT_NE(first, nullptr) << name;
+        std::filesystem::remove(copy);
+        ASSERT_TRUE(files.fullPathForFilename(std::string(name) + ".json").empty()) << "gone from disk";
+        const size_t children = main->getChildrenCount();
+        for (int i = 0; i < 3; ++i) {
+            eng::Node* next = another();
+            ASSERT_NE(next, nullptr) << name << ": a new tree, from the file read before";
+            EXPECT_NE(next, first) << name;
+            EXPECT_NE(animationOf(next), nullptr) << name << ": with its sequence, as a read one";
+        }
+        EXPECT_EQ(main->getChildrenCount(), children + 3) << name;
+    }
+    files.setSearchPaths(searchPaths);
+    std::filesystem::remove_all(dir);
 }
 
 } // namespace

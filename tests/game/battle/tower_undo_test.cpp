@@ -3,6 +3,10 @@
 // past its 3 seconds, and for a sale once the next wave has started; one level only.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "battle/BattleGlobals.h"
@@ -188,4 +192,109 @@ TEST_F(Undo, ATapOnTheButtonTakesTheBuildBack) {
     eng::host::touchAtDesignPoint(eng::host::TouchPhase::Up, button);
     EXPECT_TRUE(snapshot() == start) << "the build taken back";
     EXPECT_EQ(undo->dumpState()["undone"].asInt(), 1);
+}
+
+namespace {
+// The undo button's box while the dump lists it.
+std::optional<eng::Rect> undoButton() {
+    const Json::Value dump = StateDump::collect();
+    for (const Json::Value& b : dump["buttons"])
+        if (b["handler"].asString() == "press_undo") {
+            const Json::Value& r = b["rect"];
+            return eng::Rect(r[0].asFloat(), r[1].asFloat(), r[2].asFloat(), r[3].asFloat());
+        }
+    return std::nullopt;
+}
+
+// The boxes of the listed buttons of `handler`.
+std::vector<eng::Rect> buttonsOf(const std::string& handler) {
+    std::vector<eng::Rect> out;
+    const Json::Value dump = StateDump::collect();
+    for (const Json::Value& b : dump["buttons"])
+        if (b["handler"].asString() == handler) {
+            const Json::Value& r = b["rect"];
+            out.emplace_back(r[0].asFloat(), r[1].asFloat(), r[2].asFloat(), r[3].asFloat());
+        }
+    return out;
+}
+
+float distance(eng::Vec2 a, eng::Vec2 b) {
+    return std::hypot(a.x - b.x, a.y - b.y);
+}
+} // namespace
+
+// The button under the coins steps aside while a popup would lie over it: all the while the build strip
+// is open (it slides across the top bar), and while a tower menu's buttons stand near it. A tower menu
+// elsewhere leaves it be; it shows again as the popup goes, its time running on.
+TEST_F(Undo, TheButtonStepsAsideForThePopups) {
+    battletest::stopSpawning(); // no enemy: the towers never fire, only the 3 seconds end the undo
+    ASSERT_TRUE(battle->buildAt(2, col, row));
+    gametest::frames(1);
+    const std::optional<eng::Rect> place = undoButton();
+    ASSERT_TRUE(place.has_value());
+    ASSERT_TRUE(undo->undo());
+    // The free cells on screen nearest to the button and farthest from it (not under the HUD).
+    const eng::Vec2 button(place->midX(), place->midY());
+    std::optional<std::pair<int, int>> nearCell, farCell;
+    float nearest = 1e9f, farthest = -1;
+    for (int r = 0; r < 10; ++r)
+        for (int c = 0; c < 15; ++c) {
+            if (battle->isBlockedTile(c, 9 - r))
+                continue;
+            const eng::Vec2 at = battletest::onScreen(battle, rules::cellCentre({c, r}));
+            if (at.x < 40 || at.x > 920 || at.y < 40 || at.y > 600 || battle->touchOnHud(at) ||
+                place->containsPoint(at))
+                continue;
+            const float d = distance(at, button);
+            if (d < nearest) {
+                nearest = d;
+                nearCell = {c, r};
+            }
+            if (d > farthest) {
+                farthest = d;
+                farCell = {c, r};
+            }
+        }
+    ASSERT_TRUE(nearCell && farCell);
+    auto centreOf = [&](std::pair<int, int> cell) {
+        return battletest::onScreen(battle, rules::cellCentre({cell.first, cell.second}));
+    };
+    ASSERT_TRUE(battle->buildAt(2, nearCell->first, nearCell->second));
+    ASSERT_TRUE(battle->buildAt(2, farCell->first, farCell->second)); // the undo's action
+    gametest::frames(1);
+    ASSERT_TRUE(undoButton().has_value());
+
+    struct Case {
+        const char* name;
+        std::pair<int, int> cell;
+        bool asideWhileOpen;
+    };
+    // Its tower menu's buttons are the far tower's; the near one's stand by the button.
+    for (const Case& c :
+         {Case{"the far tower's menu", *farCell, false}, Case{"the near tower's menu", *nearCell, true}}) {
+        SCOPED_TRACE(c.name);
+        battletest::tap(centreOf(c.cell));
+        gametest::runSeconds(0.3f);
+        ASSERT_EQ(buttonsOf("press_chai").size(), 1u) << "the tower menu opened";
+        EXPECT_EQ(!undoButton().has_value(), c.asideWhileOpen);
+        EXPECT_TRUE(undo->available());
+        battletest::tap(centreOf(c.cell));
+        gametest::frames(2);
+        EXPECT_TRUE(undoButton().has_value()) << "back as the menu goes";
+    }
+
+    // The build strip: never shown while it comes in, stands, or goes, then back.
+    battletest::tap(centreOf({col, row}));
+    for (int f = 0; f < 40; ++f) {
+        gametest::frames(1);
+        ASSERT_FALSE(undoButton().has_value()) << "frame " << f << " of the open strip";
+    }
+    EXPECT_FALSE(buttonsOf("press_icon").empty());
+    battletest::tap(centreOf({col, row}));
+    gametest::runSeconds(0.3f);
+    EXPECT_TRUE(buttonsOf("press_icon").empty()) << "the strip slid away";
+    EXPECT_TRUE(undoButton().has_value());
+    EXPECT_TRUE(undo->available());
+    EXPECT_EQ(undo->dumpState()["towerId"].asInt(),
+              towerAt(rules::cellCentre({farCell->first, farCell->second}))->mId);
 }

@@ -29,6 +29,7 @@
 #include "game/game_test_support.h"
 #include "game/screens/screen_test_support.h"
 #include "promo/MoreGame.h"
+#include "state/SavedBattle.h"
 #include "state/StageReport.h"
 #include "widgets/ReportCard.h"
 
@@ -55,6 +56,16 @@ bool inside(const eng::Rect& box, const eng::Rect& screen) {
     constexpr float kSlack = 0.01f;
     return box.minX() >= screen.minX() - kSlack && box.maxX() <= screen.maxX() + kSlack &&
            box.minY() >= screen.minY() - kSlack && box.maxY() <= screen.maxY() + kSlack;
+}
+
+// Two boxes share some area (boxes that only touch do not).
+bool overlap(const eng::Rect& a, const eng::Rect& b) {
+    return a.minX() < b.maxX() && b.minX() < a.maxX() && a.minY() < b.maxY() && b.minY() < a.maxY();
+}
+
+eng::Rect rectOf(const Json::Value& button) {
+    const Json::Value& r = button["rect"];
+    return {r[0].asFloat(), r[1].asFloat(), r[2].asFloat(), r[3].asFloat()};
 }
 
 std::string describe(const eng::Rect& r) {
@@ -113,6 +124,28 @@ protected:
         }
         for (const auto& [handler, count] : wanted)
             EXPECT_EQ(seen[handler], count) << "buttons \"" << handler << "\" on screen";
+    }
+    // The one button of `handler` the dump lists lies over no other button; true when it is listed.
+    // `mustShow` false: it may be missing (hidden), and then there is nothing to check.
+    bool expectClear(const std::string& where, const std::string& handler, bool mustShow = true) {
+        SCOPED_TRACE(where);
+        const Json::Value dump = StateDump::collect();
+        std::vector<Json::Value> mine, others;
+        for (const Json::Value& b : dump["buttons"]) {
+            const std::string h = b["handler"].asString();
+            (h == handler ? mine : others).push_back(b);
+        }
+        if (mine.empty() && !mustShow)
+            return false;
+        EXPECT_EQ(mine.size(), 1u) << "buttons \"" << handler << "\"";
+        if (mine.empty())
+            return false;
+        const eng::Rect box = rectOf(mine.front());
+        for (const Json::Value& b : others)
+            EXPECT_FALSE(overlap(box, rectOf(b)))
+                << "\"" << handler << "\" at " << describe(box) << " lies over \"" << b["handler"].asString()
+                << "\" tag " << b["tag"].asInt() << " at " << describe(rectOf(b));
+        return true;
     }
     void expectInside(const std::string& what, const eng::Node* node) {
         ASSERT_NE(node, nullptr) << what;
@@ -213,6 +246,8 @@ TEST_P(LayoutOverShapes, TheBattlesHudAndPopupsStayOnScreen) {
 
     const eng::Rect screen = screenInDesign();
     const eng::Vec2 middle(screen.midX(), screen.midY());
+    bool built = false;
+    int undoBesideMenu = 0;
     for (int row = 0; row < 10; ++row) {
         std::vector<int> cols = freeColumns(battle, row);
         if (cols.empty())
@@ -259,6 +294,12 @@ TEST_P(LayoutOverShapes, TheBattlesHudAndPopupsStayOnScreen) {
                 << "the tap at " << at.x << "," << at.y << " opened no strip (paused "
                 << GameLayer::current()->state().inSys << ")";
             expectButtons("build strip", {{"press_icon", 7}});
+            // From the second cell on, the last build's undo is still to be had (no enemy comes, so the
+            // tower never fires): shown, it lies over none of the strip's icons nor any other button.
+            if (built) {
+                ASSERT_TRUE(StateDump::collect()["undo"]["available"].asBool());
+            }
+            expectClear("build strip", "press_undo", false);
             // The card of a held icon, at both ends of the strip, stands wholly on screen (and the icon gets
             // the press, also where the strip lies over the next-wave plate).
             for (int kind : {0, 6}) {
@@ -278,12 +319,18 @@ TEST_P(LayoutOverShapes, TheBattlesHudAndPopupsStayOnScreen) {
             gametest::runSeconds(0.3f); // the strip slides away first
             battletest::tap(battletest::onScreen(battle, centre));
             gametest::runSeconds(0.4f);
-            // Within 3 s of the build its undo stands under the coins.
-            expectButtons("tower menu", {{"press_chai", 1}, {"press_sheng", 1}, {"press_undo", 1}});
+            // Within 3 s of the build its undo stands under the coins, clear of the menu's buttons, or
+            // steps aside where the menu comes near it.
+            built = true;
+            expectButtons("tower menu", {{"press_chai", 1}, {"press_sheng", 1}});
+            ASSERT_TRUE(StateDump::collect()["undo"]["available"].asBool());
+            undoBesideMenu += expectClear("tower menu", "press_undo", false) ? 1 : 0;
             battletest::tap(battletest::onScreen(battle, centre));
             gametest::runSeconds(0.4f);
         }
     }
+
+    EXPECT_GT(undoBesideMenu, 0) << "the undo never showed beside a tower menu";
 
     ASSERT_TRUE(screentest::press("press_sys"));
     gametest::runSeconds(0.8f);
@@ -326,6 +373,34 @@ TEST_P(LayoutOverShapes, TheStageReportCardIsWholeOnScreen) {
     gametest::frames(2);
     expectButtons("report closed", {{"press_report", 1}, {"press_report_close", 0}, {"press", 8}});
     r = StageReport{};
+}
+
+// A battle waiting to be resumed: its plate on the stage list of every map set lies wholly on screen and
+// over no other button (the stages, back, the report's opener), with and without a report to open.
+TEST_P(LayoutOverShapes, TheResumePlateLiesOverNoOtherButton) {
+    SavedBattleHeader header;
+    header.build = SavedBattle::build();
+    header.stage = 3;
+    header.wave = 2;
+    header.waves = 8;
+    ASSERT_TRUE(SavedBattle::write(header, "a battle"));
+    ASSERT_TRUE(SavedBattle::waiting().has_value());
+    StageReport& r = StageReport::last();
+    for (bool report : {false, true}) {
+        r = StageReport{};
+        r.valid = report;
+        r.shown = true; // only its opener
+        for (int mode = 0; mode < 3; ++mode) {
+            values().curMode = mode;
+            screentest::show(SceneId::StageSelect, SceneSwitch::Replace);
+            const std::string where =
+                "stage list " + std::to_string(mode) + (report ? " with the report's opener" : "");
+            expectButtons(where, {{"press", 8}, {"back", 1}, {"press_resume", 1}, {"press_report", report}});
+            expectClear(where, "press_resume");
+        }
+    }
+    r = StageReport{};
+    EXPECT_TRUE(SavedBattle::drop());
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, LayoutOverShapes,

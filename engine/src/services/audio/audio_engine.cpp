@@ -53,7 +53,7 @@ bool AudioEngine::start() {
     return true;
 }
 
-void AudioEngine::openInBackground() {
+void AudioEngine::openInBackground(std::function<void()> beforeOpening) {
     if (started_)
         return;
     if (forcedOff()) {
@@ -63,7 +63,9 @@ void AudioEngine::openInBackground() {
     started_ = true;
     std::promise<void> finished;
     openerFinished_ = finished.get_future();
-    std::thread([this, finished = std::move(finished)]() mutable {
+    std::thread([this, finished = std::move(finished), beforeOpening = std::move(beforeOpening)]() mutable {
+        if (beforeOpening)
+            beforeOpening();
         opened_ = AudioDevice::open(openerWhyNot_);
         AudioDevice::endOfOpeningThread();
         finished.set_value();
@@ -76,6 +78,7 @@ void AudioEngine::takeUpOpenedDevice(bool wait) {
     if (!wait && openerFinished_.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
         return;
     openerFinished_.get();
+    atExit_ = false; // the opener left to the exit has been waited for after all
     device_ = std::move(opened_);
     std::vector<std::string> music = std::move(musicToLoad_), effects = std::move(effectsToLoad_);
     std::vector<std::pair<std::string, bool>> plays = std::move(effectsToPlay_);
@@ -104,6 +107,16 @@ void AudioEngine::takeUpOpenedDevice(bool wait) {
         device_->playEffect(file, loop);
     if (effectsPaused_)
         device_->pauseEffects();
+}
+
+bool AudioEngine::deviceStillOpening() const {
+    return openerFinished_.valid() &&
+           openerFinished_.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
+}
+
+void AudioEngine::waitForOpening() const {
+    if (openerFinished_.valid())
+        openerFinished_.wait();
 }
 
 bool AudioEngine::deviceOnItsWay() {
@@ -288,19 +301,29 @@ bool AudioEngine::isEffectPreloaded(const std::string& path) const {
 }
 
 void AudioEngine::endAtExit() {
-    takeUpOpenedDevice(true);
-    if (device_) {
-        device_->silence();
-        g_parkedDevice = device_.release();
-    }
+    atExit_ = true;
     end();
 }
 
 void AudioEngine::end() {
-    takeUpOpenedDevice(true);
+    // What was asked is dropped first, so a device taken up now has nothing to load or to play.
+    musicToLoad_.clear(), effectsToLoad_.clear(), effectsToPlay_.clear();
+    forgetSounds();
+    // At the exit a device still opening is not waited for: a run that ends before its device is open
+    // never heard it, and the device stays silent, left to the exit with its opener.
+    const bool exiting = atExit_;
+    takeUpOpenedDevice(!exiting);
+    if (exiting && device_) {
+        device_->silence();
+        g_parkedDevice = device_.release();
+    }
     device_.reset();
+    started_ = deviceStillOpening(); // a second opener never runs beside the first
+    atExit_ = started_;
+}
+
+void AudioEngine::forgetSounds() {
     musicFile_.clear();
-    started_ = false;
     musicState_ = MusicState::Stopped;
     currentMusic_.clear();
     effectsPaused_ = false;

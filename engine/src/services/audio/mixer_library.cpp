@@ -1,12 +1,12 @@
 // The SDL_mixer entry points the audio device calls, defined here and forwarded to SDL_mixer opened on
-// first use (services/lazy_library.h): its decoders, synthesiser and sound-server back ends load when the
+// first use (base/lazy_library.h): its decoders, synthesiser and sound-server back ends load when the
 // first sound is played, not at start-up. A new SDL_mixer function used anywhere needs its forward here
 // (the link fails without one). Without SDL_mixer, opening the device fails with the reason as its error,
 // and the game runs silent as it does without a sound device.
 #include <SDL.h>
 #include <SDL_mixer.h>
 
-#include "services/lazy_library.h"
+#include "base/lazy_library.h"
 
 #ifndef TD_MIXER_SONAME
 #define TD_MIXER_SONAME "libSDL2_mixer-2.0.so.0"

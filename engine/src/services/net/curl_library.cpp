@@ -1,5 +1,5 @@
 // The libcurl entry points this program calls, defined here and forwarded to libcurl opened on first use
-// (services/lazy_library.h): the HTTP client, the asset updater and the game's package download call
+// (base/lazy_library.h): the HTTP client, the asset updater and the game's package download call
 // libcurl as usual, and a run that never goes on line never loads it. A new libcurl function used anywhere
 // needs its forward here (the link fails without one). Without libcurl a transfer fails to start, with
 // one log line saying why.
@@ -8,7 +8,7 @@
 
 #include <cstdarg>
 
-#include "services/lazy_library.h"
+#include "base/lazy_library.h"
 
 #ifndef TD_CURL_SONAME
 #define TD_CURL_SONAME "libcurl.so.4"

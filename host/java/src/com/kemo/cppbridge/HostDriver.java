@@ -34,8 +34,8 @@ public final class HostDriver {
         boolean stripped = args.length > 0 && args[0].equals("stripped");
         // Every run starts as a first start: no saved progress.
         clearFolder(System.getenv("TD_DATA_DIR"));
-        System.loadLibrary("game");
-        System.loadLibrary("game_host_probe");
+        // The game library, or the tests' build of it that also holds the probe's natives.
+        System.loadLibrary(System.getProperty("td.game.library", "game"));
 
         GameRenderer renderer = new GameRenderer();
         renderer.nativeInit(960, 640);

@@ -5,8 +5,8 @@
 
 #include <zlib.h>
 
+#include "base/lazy_library.h"
 #include "engine/log.h"
-#include "services/lazy_library.h"
 
 namespace eng {
 namespace {

@@ -1,5 +1,5 @@
 // Opening a shared library on first use (see lazy_library.h).
-#include "services/lazy_library.h"
+#include "base/lazy_library.h"
 
 #include <dlfcn.h>
 
