@@ -349,9 +349,10 @@ void addHudFrames(std::vector<AtlasInput>& frames) {
     add(frames, "hud_coin.png", 52, 52, [](cairo_t* cr) { coin(cr, 26, 26, 23); });
     add(frames, "hud_wave.png", 52, 52, [](cairo_t* cr) { waveFlag(cr, 52); });
     add(frames, "hud_pill.png", 220, 50, [](cairo_t* cr) { pill(cr, 220, 50); });
-    // The stage report's card on the stage list.
+    // The stage report's card on the stage list: opaque, since the stage buttons' big numbers and locks
+    // behind a see-through card stood right behind its figures and bars.
     add(frames, "report_card.png", 600, 420, [](cairo_t* cr) {
-        darkCard(cr, 600, 420, {.inset = 3, .radius = 26, .fill = 0.9, .edge = 0.8, .edgeWidth = 3});
+        darkCard(cr, 600, 420, {.inset = 3, .radius = 26, .fill = 1.0, .edge = 0.8, .edgeWidth = 3});
         titleRule(cr, 600, 72, 24);
     });
     // The stage's wave plan beside the pause panel.

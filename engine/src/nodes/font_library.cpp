@@ -84,6 +84,9 @@ FontFile matchPattern(FcPattern* pattern) {
         int index = 0;
         if (FcPatternGetInteger(found, FC_INDEX, 0, &index) == FcResultMatch)
             out.index = index;
+        int weight = 0;
+        if (FcPatternGetInteger(found, FC_WEIGHT, 0, &weight) == FcResultMatch)
+            out.weight = weight;
         FcPatternDestroy(found);
     }
     FcPatternDestroy(pattern);
@@ -129,19 +132,22 @@ FontFile match(const std::string& family) {
     return file;
 }
 
-FontFile matchCjk() {
-    static FontFile file = [] {
-        FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("Noto Sans CJK SC"));
-        FcLangSet* langs = FcLangSetCreate();
-        FcLangSetAdd(langs, reinterpret_cast<const FcChar8*>("zh-cn"));
-        FcPatternAddLangSet(pattern, FC_LANG, langs);
-        FcLangSetDestroy(langs);
-        FontFile f = matchPattern(pattern);
-        if (f.path.empty())
-            log("label: fontconfig has no CJK font");
-        return f;
-    }();
-    return file;
+FontFile matchCjk(int weight) {
+    static std::map<int, FontFile> cache;
+    if (auto it = cache.find(weight); it != cache.end())
+        return it->second;
+    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("Noto Sans CJK SC"));
+    FcLangSet* langs = FcLangSetCreate();
+    FcLangSetAdd(langs, reinterpret_cast<const FcChar8*>("zh-cn"));
+    FcPatternAddLangSet(pattern, FC_LANG, langs);
+    FcLangSetDestroy(langs);
+    if (weight >= 0)
+        FcPatternAddInteger(pattern, FC_WEIGHT, weight);
+    FontFile f = matchPattern(pattern);
+    if (f.path.empty())
+        log("label: fontconfig has no CJK font");
+    cache[weight] = f;
+    return f;
 }
 
 FontFile matchCovering(const std::string& family, const std::string& utf8) {

@@ -11,14 +11,16 @@ namespace eng::fonts {
 
 struct FontFile {
     std::string path;
-    int index = 0; // face inside a collection (.ttc)
+    int index = 0;   // face inside a collection (.ttc)
+    int weight = -1; // fontconfig's weight of the face (FC_WEIGHT_REGULAR 80, FC_WEIGHT_BOLD 200); -1 unknown
 };
 
 // The file fontconfig matches for the family (its best substitute when the family is not installed).
 // Empty path when fontconfig finds nothing.
 FontFile match(const std::string& family);
-// A font that covers Chinese, Japanese and Korean text.
-FontFile matchCjk();
+// A font that covers Chinese, Japanese and Korean text, of the weight nearest to `weight` (a FontFile's;
+// -1: the regular face), so a bold label's Chinese is bold like its Latin letters.
+FontFile matchCjk(int weight = -1);
 // The font fontconfig finds for the family that has a glyph for every character of the text (the
 // family's own face when it has them all); empty when fontconfig finds nothing.
 FontFile matchCovering(const std::string& family, const std::string& utf8);

@@ -136,7 +136,7 @@ void Label::render() {
     TTF_Font* font = fonts::open(file, pixelSize);
     bool hasCjk = false;
     if (font && !fonts::coversCjk(font, text_, hasCjk) && hasCjk) {
-        fonts::FontFile cjk = fonts::matchCjk();
+        fonts::FontFile cjk = fonts::matchCjk(file.weight); // as bold as the family's own face
         if (TTF_Font* cjkFont = fonts::open(cjk, pixelSize)) {
             font = cjkFont;
             file = cjk;

@@ -84,6 +84,8 @@ TD_LAZY_FORWARD(fontconfigLibrary, FcResult, FcPatternGetString, FcResultNoMatch
                 (const FcPattern* pattern, const char* object, int n, FcChar8** s), (pattern, object, n, s))
 TD_LAZY_FORWARD(fontconfigLibrary, FcResult, FcPatternGetInteger, FcResultNoMatch,
                 (const FcPattern* pattern, const char* object, int n, int* i), (pattern, object, n, i))
+TD_LAZY_FORWARD(fontconfigLibrary, FcBool, FcPatternAddInteger, FcFalse,
+                (FcPattern * pattern, const char* object, int i), (pattern, object, i))
 TD_LAZY_FORWARD(fontconfigLibrary, FcBool, FcPatternAddCharSet, FcFalse,
                 (FcPattern * pattern, const char* object, const FcCharSet* chars), (pattern, object, chars))
 TD_LAZY_FORWARD(fontconfigLibrary, FcBool, FcPatternAddLangSet, FcFalse,

@@ -2,6 +2,7 @@
 // faded, rotated, flipped), labels and digit strips land where they must with the right colours.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "engine/autorelease_pool.h"
@@ -231,6 +232,28 @@ TEST_F(HeadlessFrame, CjkLabelsFallBackToACjkFont) {
     EXPECT_GT(litPixels(px, 0, 0, static_cast<int>(label->getContentSize().width),
                         static_cast<int>(label->getContentSize().height)),
               40);
+}
+
+// A bold family's Chinese comes from the CJK font's bold face, as its Latin letters from the family's:
+// another file, and thicker strokes (more ink) than the regular label's.
+TEST_F(HeadlessFrame, ABoldLabelsChineseIsBoldToo) {
+    Label* regular = Label::create("中文字", "DejaVu Sans", 20);
+    Label* bold = Label::create("中文字", "DejaVu Sans:bold", 20);
+    ASSERT_NE(regular, nullptr);
+    ASSERT_NE(bold, nullptr);
+    ASSERT_NE(bold->getUsedFontFile().find("CJK"), std::string::npos) << bold->getUsedFontFile();
+    EXPECT_NE(bold->getUsedFontFile(), regular->getUsedFontFile());
+    regular->setAnchorPoint({0, 0});
+    bold->setAnchorPoint({0, 0});
+    bold->setPosition(0, 32);
+    root->addChild(regular);
+    root->addChild(bold);
+    auto px = draw();
+    const int w = static_cast<int>(std::max(regular->getContentSize().width, bold->getContentSize().width));
+    ASSERT_LE(regular->getContentSize().height, 32);
+    const int thin = litPixels(px, 0, 0, w, 32), thick = litPixels(px, 0, 32, w, kH);
+    EXPECT_GT(thin, 40);
+    EXPECT_GT(thick, thin * 11 / 10) << "regular " << thin << " lit pixels, bold " << thick;
 }
 
 TEST(Label, WrapsWithinItsWidthAndRendersOnlyOnChange) {
