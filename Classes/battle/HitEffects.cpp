@@ -7,7 +7,6 @@
 #include <cstring>
 
 #include "battle/BattleScenes.h"
-#include "engine/action_instant.h"
 #include "engine/action_interval.h"
 #include "engine/animation_manager.h"
 #include "engine/log.h"
@@ -38,6 +37,35 @@ private:
     shots::AreaEffectShape& shape_;
 };
 } // namespace
+
+// Takes a shown effect off once its sequence has played: what a Sequence of a DelayTime and a CallFuncN
+// would do, on the very frame it would (the call runs when the sequence's time reaches the end of the
+// delay), as one action: a burst of hits steps thousands of them a frame.
+class HitEffects::Removal : public eng::ActionInterval {
+public:
+    Removal(float seconds, HitEffects* effects, size_t file) : effects_(effects), file_(file) {
+        initWithDuration(seconds);
+        setTag(kRemovalTag);
+    }
+    void startWithTarget(eng::Node* target) override {
+        eng::ActionInterval::startWithTarget(target);
+        called_ = false;
+    }
+    void update(float t) override {
+        if (called_ || !target_ || !(t >= 1 || t * duration_ + eng::kActionTimeEpsilon >= duration_))
+            return;
+        called_ = true;
+        eng::RefPtr<eng::Action> self(this);
+        eng::RefPtr<eng::Node> effect(target_);
+        effects_->finished(file_, effect.get());
+    }
+    Removal* clone() const override { return eng::autoreleased(new Removal(duration_, effects_, file_)); }
+
+private:
+    HitEffects* effects_;
+    size_t file_;
+    bool called_ = false;
+};
 
 HitEffects& HitEffects::instance() {
     // Never destroyed: kept trees must not be released after the caches they use at exit.
@@ -102,12 +130,7 @@ bool HitEffects::show(const char* file, eng::Vec2 at, eng::Node* parent) {
         float seconds = 0;
         if (manager && !manager->getRunningSequenceName().empty())
             seconds = manager->getSequenceDuration(manager->getRunningSequenceName());
-        HitEffects* self = this;
-        auto* removal = eng::Sequence::create(
-            eng::DelayTime::create(seconds),
-            eng::CallFuncN::create([self, index](eng::Node* done) { self->finished(index, done); }));
-        removal->setTag(kRemovalTag);
-        kept.removal = removal;
+        kept.removal = eng::RefPtr<eng::Action>::adopt(new Removal(seconds, this, index));
     }
     effect->runAction(kept.removal.get());
     return true;

@@ -34,6 +34,7 @@ public:
     const shots::AreaEffectShape& shapeOf(const char* file);
 
 private:
+    class Removal;
     struct Kept {
         eng::RefPtr<eng::Node> effect;
         eng::RefPtr<eng::Action> removal; // the delay and the call that takes the effect off

@@ -165,9 +165,10 @@ void BM_BattleTick(benchmark::State& state) {
     fill(battle, units);
     for (int i = 0; i < 200; ++i) // settle: every tower has fired, effects come and go
         tick(battle);
-    std::vector<double> times, cpu;
+    std::vector<double> times, cpu, effects;
     times.reserve(static_cast<size_t>(state.max_iterations));
     cpu.reserve(static_cast<size_t>(state.max_iterations));
+    effects.reserve(static_cast<size_t>(state.max_iterations));
     long allocations = g_allocations.load();
     g_tickAllocations = 0;
     g_engineAllocations = 0;
@@ -177,6 +178,7 @@ void BM_BattleTick(benchmark::State& state) {
         tick(battle);
         cpu.push_back(threadMicroseconds() - c0);
         times.push_back(microseconds(Clock::now() - t0));
+        effects.push_back(static_cast<double>(battle->main->getChildrenCount()));
     }
     const double ticks = static_cast<double>(std::max<size_t>(1, times.size()));
     state.counters["allocs_per_tick"] = static_cast<double>(g_allocations.load() - allocations) / ticks;
@@ -189,6 +191,11 @@ void BM_BattleTick(benchmark::State& state) {
     state.counters["cpu_p99_us"] = percentile(cpu, 0.99);
     state.counters["cpu_mean_us"] = mean(cpu);
     state.counters["bullets"] = static_cast<double>(battle->world().shots.size());
+    // The hit effects on the map (its children): one per enemy hit, so they show how many hits a tick
+    // deals. The field is the same at every size, so an area effect reaches more enemies the more units
+    // there are: hits per unit grow with the units.
+    state.counters["effects_mean"] = mean(effects);
+    state.counters["effects_max"] = percentile(effects, 1.0);
 }
 // Fixed tick counts: a minute of battle for the smaller fields, fewer ticks for the big ones.
 BENCHMARK(BM_BattleTick)

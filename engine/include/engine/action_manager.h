@@ -47,6 +47,7 @@ private:
     void releaseEmptied(Element* element);
     void sweep();
     void compact();
+    void prefetchAhead(size_t e, size_t count) const;
 
     // In the order targets got their first action. A target that runs out of actions outside the pass
     // leaves a hole (its element goes to the spares at once); the pass steps over holes, and they are

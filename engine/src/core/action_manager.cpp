@@ -288,6 +288,22 @@ void ActionManager::sweep() {
         releasedScratch_ = std::move(released);
 }
 
+// The pass reads each element, its list of actions and its first action, three objects apart in memory:
+// they are asked for a few elements ahead, each step once the one before it has arrived, so the pass
+// does not wait on memory at every element.
+void ActionManager::prefetchAhead(size_t e, size_t count) const {
+    constexpr size_t kElement = 12, kList = 8, kAction = 4;
+    if (e + kElement < count)
+        if (const Element* ahead = elements_[e + kElement].get())
+            __builtin_prefetch(ahead);
+    if (e + kList < count)
+        if (const Element* ahead = elements_[e + kList].get(); ahead && !ahead->actions.empty())
+            __builtin_prefetch(ahead->actions.data());
+    if (e + kAction < count)
+        if (const Element* ahead = elements_[e + kAction].get(); ahead && !ahead->actions.empty())
+            __builtin_prefetch(ahead->actions.front().action.get());
+}
+
 void ActionManager::update(float dt) {
     if (updating_) {
         log("ActionManager::update: called during its own pass, ignored");
@@ -300,6 +316,7 @@ void ActionManager::update(float dt) {
     // the next frame. Nothing moves or goes while the pass runs, so positions stay valid.
     const size_t count = elements_.size();
     for (size_t e = 0; e < count; ++e) {
+        prefetchAhead(e, count);
         Element* element = elements_[e].get();
         if (!element)
             continue; // a hole: its target ran out of actions outside the pass

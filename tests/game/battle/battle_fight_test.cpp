@@ -18,6 +18,8 @@
 #include "battle/model/ShotFlight.h"
 #include "battle/model/ShotHits.h"
 #include "battle_test_support.h"
+#include "engine/action_instant.h"
+#include "engine/action_interval.h"
 #include "engine/action_manager.h"
 #include "engine/animation_manager.h"
 #include "engine/autorelease_pool.h"
@@ -611,6 +613,38 @@ TEST_F(BattleFight, APoolThatRunsDryGrowsWithoutTheDisk) {
     }
     files.setSearchPaths(searchPaths);
     std::filesystem::remove_all(dir);
+}
+
+// A shown effect leaves its parent on the very frame a delay of its sequence's length and a call would
+// take it off, a fresh tree and a kept one alike, at frame times that round differently.
+TEST_F(BattleFight, AnEffectLeavesOnTheFrameADelayAndACallWould) {
+    eng::ActionManager& actions = eng::Director::instance().getActionManager();
+    eng::Node* main = battle->main;
+    for (const char* file : {"game/jizhongxiaoguo", "game/siwangxiaoguo"}) {
+        for (const float dt : {1 / 60.0f, 0.05f, 1 / 30.0f, 0.0173f, 0.1f}) {
+            ASSERT_TRUE(HitEffects::instance().show(file, {100, 100}, main)) << file;
+            eng::RefPtr<eng::Node> effect(main->getChildren().back());
+            eng::AnimationManager* manager = animationOf(effect.get());
+            ASSERT_NE(manager, nullptr);
+            const float seconds = manager->getSequenceDuration(manager->getRunningSequenceName());
+            ASSERT_GT(seconds, 0) << file;
+            eng::RefPtr<eng::Node> probe(eng::Node::create());
+            main->addChild(probe.get());
+            bool called = false;
+            probe->runAction(eng::Sequence::create(
+                eng::DelayTime::create(seconds), eng::CallFuncN::create([&](eng::Node*) { called = true; })));
+            int frame = 0;
+            for (; frame < 1000 && !called; ++frame) {
+                actions.update(dt);
+                ASSERT_EQ(effect->getParent() == nullptr, called)
+                    << file << " at " << dt << " s, frame " << frame;
+            }
+            EXPECT_TRUE(called) << file;
+            EXPECT_GT(frame, 1) << file << " at " << dt << " s";
+            probe->removeFromParentAndCleanup(true);
+            eng::AutoreleasePool::instance().drain();
+        }
+    }
 }
 
 } // namespace
