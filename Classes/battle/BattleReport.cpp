@@ -4,9 +4,7 @@
 
 #include <algorithm>
 
-#include "battle/BattleGlobals.h"
 #include "battle/GameLayer.h"
-#include "battle/Monster.h"
 #include "battle/SavedCounters.h"
 #include "core/StateDump.h"
 #include "state/GameValue.h"
@@ -91,7 +89,7 @@ void BattleReport::restore(const SavedReport& s) {
 }
 
 void BattleReport::watch(float) {
-    if (finished_ || !mon_Array)
+    if (finished_)
         return;
     const int money = GameValue::shareGameValue()->money;
     if (money > money_)
@@ -101,7 +99,8 @@ void BattleReport::watch(float) {
     money_ = money;
 
     std::map<int, int> alive;
-    for (Monster* m : *mon_Array) {
+    for (const BattleUnit& unit : battle_->world().units) {
+        const BattleUnit* m = &unit;
         if (!m->isTower) {
             alive[m->mId] = m->kind;
             continue;

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 
-#include "battle/BattleGlobals.h"
 #include "battle/BattleScenes.h"
 #include "battle/BattleTags.h"
 #include "battle/GameLayer.h"
@@ -32,14 +31,13 @@ eng::Vec2 vec(BattlePoint p) {
     return {p.x, p.y};
 }
 
-SavedUnit saveUnit(const Monster& m) {
+SavedUnit saveUnit(const BattleUnit& unit, const Monster* view) {
     SavedUnit s;
-    s.unit = m;
-    if (m.body) {
-        s.at = point(m.body->getPosition());
-        if (const eng::Node* turret = m.body->getChildByTag(battletag::kTurret))
+    s.unit = unit;
+    s.at = unit.pos;
+    if (view && view->body)
+        if (const eng::Node* turret = view->body->getChildByTag(battletag::kTurret))
             s.turretTurn = turret->getRotation();
-    }
     return s;
 }
 
@@ -51,52 +49,34 @@ SavedShot saveShot(const BattleShot& shot, const eng::Node* sprite) {
     return s;
 }
 
-// An enemy's life bar, as the spawn makes it (shown while its hurt clock runs).
-void addLifeBar(GameLayer& battle, const Monster& enemy) {
-    eng::Slider* bar = eng::Slider::create("xue1.png", "xue2.png", "xue3.png");
-    if (!bar || !battle.layer_lifebar)
-        return;
-    bar->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
-    bar->setMinimumValue(0);
-    bar->setMaximumValue(static_cast<float>(enemy.maxHp));
-    bar->setValue(static_cast<float>(enemy.hp));
-    bar->setEnabled(false);
-    bar->setPosition(enemy.body->getPosition() + eng::Vec2(0, enemy.body->getContentSize().height + 20));
-    bar->setVisible(enemy.hurtFrames > 0);
-    battle.layer_lifebar->addChild(bar, 0, enemy.mId);
-}
-
+// A unit back in the world, with its look: its body of its level where it stood, its turret turned as
+// it was, its cycle's animation as far on as the cycle's clock stands, its marker and life bar.
 void restoreUnit(GameLayer& battle, const SavedUnit& s) {
-    Monster* m = Monster::create();
-    m->initValue(s.unit.mId, s.unit.kind, s.unit.isTower, vec(s.at));
-    if (s.unit.level > 1)
-        m->resetValue(s.unit.level); // the body of its level (the numbers are set just below)
-    static_cast<BattleUnit&>(*m) = s.unit;
+    const BattleUnit& unit = s.unit;
+    battle.world().units.push_back(unit);
+    Monster* m = battle.showUnit(unit);
     m->body->setPosition(vec(s.at));
     if (eng::Node* turret = m->body->getChildByTag(battletag::kTurret))
         turret->setRotation(s.turretTurn);
-    // The body plays its cycle's animation as far on as the cycle's clock stands.
-    m->showCycle();
-    if (eng::AnimationManager* manager = m->animManager.get(); manager && s.unit.cycleTime > 0)
-        manager->update(s.unit.cycleTime);
-    if (!m->isTower && m->slowFrames > 0)
+    if (eng::AnimationManager* manager = m->animManager.get(); manager && unit.cycleTime > 0)
+        manager->update(unit.cycleTime);
+    if (!unit.isTower && unit.slowFrames > 0)
         if (eng::Node* marker = HitEffects::instance().take(kSlowMarkerFile)) {
             const eng::Size size = marker->getContentSize();
             marker->setPosition(size.width / 2, size.height / 2);
             m->body->addChild(marker, 0, battletag::kSlowMarker);
             m->slowMarker = marker;
         }
-    mon_Array->pushBack(m);
-    if (eng::Node* batch = battle.unitBatch())
-        batch->addChild(m->body);
-    if (!m->isTower)
-        addLifeBar(battle, *m);
+    if (eng::Node* bar = m->lifeBar.get()) {
+        bar->setPosition(m->body->getPosition() + eng::Vec2(0, m->body->getContentSize().height + 20));
+        bar->setVisible(unit.hurtFrames > 0);
+    }
 }
 
 // A shot back in flight: its look for its kind (and its tower's level), its record as saved, its sprite
 // where the record says and turned as it was; an area effect's animation as far on as its clock.
 void restoreShot(GameLayer& battle, const SavedShot& s) {
-    const size_t index = battle.showShot(s.shot, battle.getMonsterById(s.shot.shooterId));
+    const size_t index = battle.showShot(s.shot, battle.unitById(s.shot.shooterId));
     if (eng::Node* sprite = battle.shotSprite(index)) {
         sprite->setRotation(s.turn);
         if (eng::AnimationManager* manager = animationOf(sprite); manager && s.shot.elapsed > 0)
@@ -145,9 +125,8 @@ BattleSnapshotRecord capture(const GameLayer& battle) {
     if (battle.main)
         r.mainPos = point(battle.main->getPosition());
     r.tickPhase = std::max(0.0, scheduler().getPhase(&battle, eng::handler(&GameLayer::updateFrame)));
-    if (mon_Array)
-        for (const Monster* m : *mon_Array)
-            r.units.push_back(saveUnit(*m));
+    for (const BattleUnit& u : battle.world().units)
+        r.units.push_back(saveUnit(u, battle.viewOf(u.mId)));
     const std::vector<BattleShot>& shots = battle.world().shots;
     for (size_t i = 0; i < shots.size(); ++i)
         r.shots.push_back(saveShot(shots[i], battle.shotSprite(i)));
@@ -190,6 +169,8 @@ void restore(GameLayer& battle, const BattleSnapshotRecord& r) {
     GameValue* value = GameValue::shareGameValue();
     value->money = r.money;
     value->life = r.lives;
+    battle.world().money = r.money;
+    battle.world().lives = r.lives;
     value->tutorialShown = r.tutorialShown;
     battle.setSpeed(r.speed); // before the state: a paused battle refuses a new speed
     battle.state() = r.state;

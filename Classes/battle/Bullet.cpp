@@ -2,9 +2,7 @@
 #include "battle/Bullet.h"
 
 #include "battle/BattleRules.h"
-#include "battle/BattleScenes.h"
 #include "battle/HitEffects.h"
-#include "battle/Monster.h"
 #include "battle/ProjectileSprites.h"
 #include "battle/model/BattleTables.h"
 #include "battle/model/ShotFlight.h"
@@ -17,9 +15,6 @@
 namespace {
 int g_live = 0;
 
-BattlePoint toPoint(eng::Vec2 v) {
-    return {v.x, v.y};
-}
 eng::Vec2 toVec2(BattlePoint p) {
     return {p.x, p.y};
 }
@@ -75,7 +70,8 @@ void Bullet::leaveBatch() {
         sprite->removeFromParentAndCleanup(true);
 }
 
-BattleShot Bullet::initValue(int kind, int, const Monster* shooter, const Monster* target, int offset) {
+void Bullet::show(const BattleShot& shot, int shooterLevel, const float* bearing) {
+    int kind = shot.type;
     if (kind < 0 || kind >= kBulletKinds) {
         eng::log("Bullet: bullet kind %d does not exist, using 0", kind);
         kind = 0;
@@ -83,22 +79,9 @@ BattleShot Bullet::initValue(int kind, int, const Monster* shooter, const Monste
     leaveBatch();
     keep(type_);
     type_ = kind;
-    sprite = takeLook(kind, shooter);
-    eng::Vec2 start = shooter && shooter->body ? shooter->body->getPosition() : eng::Vec2();
-    eng::Vec2 vector = aim(kind, start, shooter, target);
-    if (offset != 0)
-        start = start + eng::Vec2(0, static_cast<float>(offset));
-    BattleShot shot;
-    if (shots::isArea(kind))
-        shot = shots::areaEffect(kind, toPoint(start),
-                                 HitEffects::instance().shapeOf(bulletNames[kind]).seconds);
-    else
-        shot = shots::projectile(kind, bullet_speed[kind], toPoint(start), toPoint(vector));
-    shot.speed = bullet_speed[kind];
-    shot.shooterId = shooter ? shooter->mId : -1;
-    shot.targetId = target ? target->mId : -1;
-    sprite->setPosition(start);
-    return shot;
+    sprite = takeLook(kind, shooterLevel);
+    aim(kind, bearing);
+    follow(shot);
 }
 
 void Bullet::follow(const BattleShot& shot) {
@@ -106,14 +89,14 @@ void Bullet::follow(const BattleShot& shot) {
         sprite->setPosition(toVec2(shot.position));
 }
 
-eng::Node* Bullet::takeLook(int kind, const Monster* shooter) {
+eng::Node* Bullet::takeLook(int kind, int shooterLevel) {
     eng::Node* look = nullptr;
     if (kind >= 6) {
         look = HitEffects::instance().take(bulletNames[kind]); // its end is the shot's, by its length
     } else {
         // As createWithSpriteFrameName would, with a kept sprite of the frame when there is one.
-        eng::SpriteFrame* frame = eng::SpriteFrameCache::instance().spriteFrameByName(
-            rules::bulletFrame(kind, shooter ? shooter->level : 1));
+        eng::SpriteFrame* frame =
+            eng::SpriteFrameCache::instance().spriteFrameByName(rules::bulletFrame(kind, shooterLevel));
         if (frame) {
             ProjectileSprites::Look kept = ProjectileSprites::instance().take(frame);
             look = kept.sprite.get();
@@ -126,22 +109,12 @@ eng::Node* Bullet::takeLook(int kind, const Monster* shooter) {
     return look;
 }
 
-eng::Vec2 Bullet::aim(int kind, eng::Vec2 start, const Monster* shooter, const Monster* target) {
-    eng::Vec2 vector;
-    if (kind <= 5 && target && target->body) {
-        eng::Node* at = target->body;
-        vector = toVec2(
-            shots::flightVector(toPoint(start), toPoint(at->getPosition()), at->getContentSize().height));
-        if (kind == 2 || kind == 3) {
-            float dx = at->getPositionX() - start.x;
-            float dy = at->getPositionY() - start.y + at->getContentSize().height / 2;
-            sprite->setRotation(rules::bearing(dx, dy, shooter ? shooter->kind : kind));
-        }
-    }
+void Bullet::aim(int kind, const float* bearing) {
+    if ((kind == 2 || kind == 3) && bearing)
+        sprite->setRotation(*bearing);
     if (kind <= 5 && kind != 2 && kind != 3) {
         if (!spin_)
             spin_ = eng::RepeatForever::create(eng::RotateBy::create(3, -360));
         sprite->runAction(spin_.get());
     }
-    return vector;
 }

@@ -11,8 +11,6 @@
 #include "engine/node.h"
 #include "engine/ref_ptr.h"
 
-class Monster;
-
 class Bullet {
 public:
     // Looks alive in the process (tests and benchmarks look for leaks with it).
@@ -25,10 +23,9 @@ public:
     Bullet(const Bullet&) = delete;
     Bullet& operator=(const Bullet&) = delete;
 
-    // Sets the look up for a shot of `kind` and returns the shot's record, started. `unused` is not read
-    // (callers pass 1); shooter and target may be null and are not kept; `offset` raises the start point.
-    // An area effect starts at the shooter's place (or at 0, 0 without one) until it is placed.
-    BattleShot initValue(int kind, int unused, const Monster* shooter, const Monster* target, int offset);
+    // Sets the look up for `shot` (a projectile's frame by its tower's `shooterLevel`), where the shot
+    // is. An arrow or a lightning bolt fired at a target is turned by `bearing` (none: left as it is).
+    void show(const BattleShot& shot, int shooterLevel, const float* bearing);
     // The sprite to where the shot is now.
     void follow(const BattleShot& shot);
     // The shot has gone: the sprite leaves its batch. It is kept for the next shot of its kind when the
@@ -40,10 +37,10 @@ public:
 private:
     // The shot's look: an area effect's kept tree, or a projectile's kept sprite of its frame with its
     // spin; a plain sprite when neither can be had.
-    eng::Node* takeLook(int kind, const Monster* shooter);
-    // A projectile's flight towards the target's middle; the arrow and the lightning turn to it, the
-    // other projectiles spin. Nothing for an area effect.
-    eng::Vec2 aim(int kind, eng::Vec2 start, const Monster* shooter, const Monster* target);
+    eng::Node* takeLook(int kind, int shooterLevel);
+    // The arrow and the lightning turn to their target, the other projectiles spin. Nothing for an area
+    // effect.
+    void aim(int kind, const float* bearing);
     void keep(int type);
 
     eng::RefPtr<eng::Action> spin_; // a projectile's turning, kept with its sprite for the next shot

@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <optional>
 
-#include "battle/BattleGlobals.h"
 #include "battle/BattleReport.h"
 #include "battle/BattleRules.h"
 #include "battle/BattleSnapshot.h"
@@ -14,7 +13,6 @@
 #include "battle/Bullet.h"
 #include "battle/Monster.h"
 #include "battle/NextWavePreview.h"
-#include "battle/ShotFlightAction.h"
 #include "battle/TowerHoldCard.h"
 #include "battle/TowerUndo.h"
 #include "battle/UpgradePreview.h"
@@ -87,11 +85,6 @@ bool GameLayer::init() {
 GameLayer::~GameLayer() {
     if (frameClock_ && main)
         main->stopAction(frameClock_.get());
-    if (mon_Array == &units_)
-        mon_Array = nullptr;
-    // The batch may outlive the battle for a moment (the frame's action pass holds it): its shots go now.
-    if (eng::Node* batch = bulletBatch())
-        batch->stopActionByTag(ShotFlightAction::kTag);
     if (g_current == this) {
         g_lastState = state_;
         g_current = nullptr;
@@ -155,6 +148,7 @@ void GameLayer::setupStage() {
     sysParked_ = sys_bg->getPosition();
     setUpPausePanel();
     init_icon_need_money();
+    setup_ = modelSetup();
     startClock();
     NextWavePreview::attach(this);
     TowerHoldCard::attach(this);
@@ -279,16 +273,17 @@ void GameLayer::placeMapMarkers() {
     cursor->setVisible(false);
 }
 
-// The unit and bullet arrays, and the two batches over the atlas that draw them.
+// The units' and shots' looks, and the two batches over the atlas that draw them.
 void GameLayer::placeUnitLayers() {
-    units_.clear();
+    views_.clear();
     looks_.clear();
+    lookPlans_.clear();
     retired_.clear();
     // Room for a crowded battle's shots, so firing makes no allocation.
     world_.shots.reserve(kShotsReserved);
     looks_.reserve(kShotsReserved);
+    lookPlans_.reserve(kShotsReserved);
     retired_.reserve(kShotsReserved);
-    mon_Array = &units_;
     eng::Node* units = eng::SpriteBatchNode::create(kAtlasPicture, 20);
     eng::Node* bullets = eng::SpriteBatchNode::create(kAtlasPicture, 20);
     if (!units)
@@ -297,7 +292,6 @@ void GameLayer::placeUnitLayers() {
         bullets = eng::Node::create();
     tmx_map->addChild(units, 1, battletag::kUnitBatch);
     tmx_map->addChild(bullets, 2, battletag::kBulletBatch);
-    bullets->runAction(ShotFlightAction::create(&world_.shots, &looks_));
 }
 
 // Taps and drags on the battlefield; the HUD's buttons come first.
@@ -324,6 +318,8 @@ void GameLayer::startTutorial(const GameValue* value) {
 void GameLayer::fillPurse(GameValue* value) {
     value->money = rules::startingMoney(value->money, value->openMagic[0]);
     value->life = rules::startingLives(value->openMagic[3]);
+    world_.money = value->money;
+    world_.lives = value->life;
     state_.livesAtStart = value->life;
     state_.cur_bo = 1;
     state_.cur_bo_m = 0;

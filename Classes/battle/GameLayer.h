@@ -1,14 +1,15 @@
 // The battle screen (scene 5, "ccbi/changjing"): the stage's map with its units and bullets, the
 // head-up display bound from the scene file, and the 20-ticks-per-second battle clock. Its work is split
 // by concern: GameLayer.cpp (setup and labels), GameLayerHud.cpp (binding, build prices),
-// GameLayerTick.cpp (clock, waves, outcome), GameLayerMove.cpp (path movement), GameLayerFight.cpp
-// (targeting, firing, hits), GameLayerTouch.cpp (touches, panning, the two popups), GameLayerTowers.cpp
-// (build, upgrade, sell, the shop), GameLayerPause.cpp (pause panel, back key, tutorial),
+// GameLayerTick.cpp (the clock running the model's step, the outcome), GameLayerFight.cpp (the step's
+// events shown on the units' and shots' looks), GameLayerTouch.cpp (touches, panning, the two popups),
+// GameLayerTowers.cpp (build, upgrade, sell, the shop), GameLayerPause.cpp (pause panel, back key, tutorial),
 // GameLayerSpeed.cpp (fast-forward), GameLayerDump.cpp (the state dump).
 #pragma once
 
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/action.h"
@@ -17,7 +18,6 @@
 #include "engine/menu_item.h"
 #include "engine/node_loader.h"
 #include "engine/ref_ptr.h"
-#include "engine/ref_vector.h"
 #include "engine/scene_binding.h"
 #include "engine/sprite.h"
 #include "engine/tile_map.h"
@@ -115,8 +115,11 @@ public:
     void onEnter() override;
 
     // ---- clock, waves, outcome (GameLayerTick.cpp) ----
+    // One battle tick: the model's step on the world, then what it did shown.
     void updateFrame(float dt);
-    void addMonster();                      // spawns the wave's next enemy
+    // The frame-time part of the battle's rules (the units' cycles, the shots' flight and the area
+    // effects' life), once a frame, with the projectiles' looks following their records.
+    void advanceFrame(float dt);
     bool enemyLeft() const;                 // an enemy is still on the path
     void runCCBI_GameEnd(const char* file); // plays the victory or defeat banner
     void afterGameEnd();
@@ -125,31 +128,46 @@ public:
     int starsWon() const { return state_.starsWon; }
     void releaseGame(int sceneId);
 
-    // ---- movement and fighting (GameLayerMove.cpp, GameLayerFight.cpp) ----
-    void showStep(Monster* m); // an enemy's step shown: its body where it stands, its life bar
-    void updateMonster();      // every unit's tick: slow-downs, towers' targets and attacks, enemies' steps
-    // The frame-time part of the battle's rules (the units' stand and attack cycles), once a frame.
-    void advanceFrame(float dt);
-    void updateBullet();                        // every shot's tick: hits and what they do
-    bool checkCllision(Monster* tower);         // finds a target in reach (first in unit order)
-    bool checkCllision1(Monster* tower, int n); // the same for the n-th shot of a volley
-    Monster* getMonsterById(int id);
-    void set_Mon_Rotate(Monster* tower);                // turns the tower's turret to its target
-    void bulletCllisionMon(Monster* enemy, int damage); // a hit: damage, the kill and its reward
-    void removeMonster(Monster* unit);
-    // Shots (their records are world().shots, their looks in the bullet batch, index for index): one of
-    // `kind` fired by `shooter` at `target` (either may be null) with `damage`; an area effect as
-    // `effect` has it (kind, place, damage, shooter); a shot as its record has it, shown with the look
-    // of its kind (a projectile's frame by `shooter`'s level); the one at `index` gone. The new shot's
-    // index.
-    size_t fire(int kind, Monster* shooter, Monster* target, int damage);
+    // ---- the units and shots shown (GameLayerFight.cpp) ----
+    // The world's unit of `id`, or null (towers and enemies are the world's records).
+    const BattleUnit* unitById(int id) const;
+    BattleUnit* unitById(int id);
+    // The look of the unit of `id` (its body, animation, marker and life bar), or null.
+    Monster* viewOf(int id) const;
+    // Makes the look of a unit of the world (its body in the unit batch, an enemy's life bar), in place
+    // of the one it had; the look of a tower whose level changed; a unit's look taken away.
+    Monster* showUnit(const BattleUnit& unit);
+    void showLevel(const BattleUnit& tower);
+    void dropView(int id);
+    // Shows what a step or a command of the model did: the looks made, moved, animated and removed, the
+    // effects, sounds and HUD pulses.
+    void showEvents(const BattleEvents& events);
+    // Shots (their records are world().shots, their looks in the bullet batch, index for index): an
+    // area effect as `effect` has it (kind, place, damage, shooter); a shot as its record has it, shown
+    // with the look of its kind (a projectile's frame by `shooter`'s level); the one at `index` gone.
+    // The new shot's index.
     size_t placeEffect(const BattleShot& effect);
-    size_t showShot(const BattleShot& shot, const Monster* shooter);
+    size_t showShot(const BattleShot& shot, const BattleUnit* shooter);
     void removeShot(size_t index);
     // The sprite that shows shot `index`.
     eng::Node* shotSprite(size_t index) const;
     void runCCBI_Hit(eng::Vec2 p, const char* file); // plays a one-shot effect at p on the map
     void afterHit(eng::Ref* effect);
+    // What the battle's files and map give the rules now; brought up to date with the part of the map
+    // on screen (where shots live) and the shop's items.
+    const BattleSetup& setup() const { return setup_; }
+    void refreshSetup();
+    // Runs `pass` (a part of the model's step: battlemodel::unitPass, shotPass) as a tick runs the step:
+    // on the world with its purse and the setup as it is now, what it did shown.
+    template <typename Pass> void runPass(Pass&& pass) {
+        takePurse();
+        refreshSetup();
+        retired_.clear();
+        events_.clear();
+        pass(world_, setup_, events_);
+        payPurse();
+        showEvents(events_);
+    }
 
     // ---- placing towers (GameLayerTowers.cpp) ----
     // Builds a tower of `kind` on the path-table cell (col, row) as the build button would: refused with
@@ -221,7 +239,9 @@ private:
     // Members the scene file did not give (or gave as another kind): one log line, then a hidden stand-in
     // so the battle never reaches for a missing node.
     void standInForMissingMembers();
-    void buildTowerAtCursor(int kind);
+    void showBuilt(const BattleUnit& tower, int paid);
+    bool applyToWorld(const BattleCommand& command);
+    void logRefusal(const BattleCommand& command) const;
     eng::Node* labelParent() const;
     // What the input asks of the screen (GameLayerTouch.cpp).
     void panMap(eng::Vec2 delta) override;
@@ -252,18 +272,36 @@ private:
     void hideTowerMenu();
 
     eng::RefPtr<eng::Sprite> boundMain_; // the scene file's placeholder, until setup replaces it
-    struct UnitList;                     // the unit pass's list: the battle's units
-    struct UnitPassView;                 // what the unit pass did, shown
-    eng::RefVector<Monster> units_;
+    std::unordered_map<int, eng::RefPtr<Monster>> views_; // the units' looks by unit id
     eng::RefPtr<eng::Action> frameClock_; // runs advanceFrame on the map, so it stops with the battlefield
     std::vector<Bullet> looks_;           // the shots' looks, index for index with world_.shots
     std::vector<Bullet> retired_;         // looks of shots gone in the last tick, kept from the next
-    size_t addShot(const BattleShot& shot, Bullet look);
+    // A shot's look to make once the step's events are told: the tower's level, the bearing it turns by.
+    struct LookToMake {
+        bool make = false;
+        int level = 1;
+        bool turned = false;
+        float bearing = 0;
+    };
+    std::vector<LookToMake> lookPlans_; // index for index with looks_
+    void planLook(size_t index, const LookToMake& plan);
+    void makePlannedLooks();
+    void dropShotLook(size_t index);
+    void showStep(const BattleUnit& unit);
+    void showUnitEvent(const BattleEvent& e);
+    void showShotEvent(const BattleEvent& e);
+    void showHit(const BattleEvent& e, bool killed);
+    void showOutcome(const BattleEvents& events);
+    void takePurse();
+    void payPurse();
     void showSpeed();
     bool isOnScreen() const;
 
     BattleWorld world_;
     BattleState& state_ = world_.state; // the part of the world most of the battle's code reads
+    BattleSetup setup_;                 // what the rules take from the files and the map
+    BattleEvents events_;               // what the last step did (its room kept from step to step)
+    BattleEvents commandEvents_;        // what the last command did
     BattleInput input_{*this, state_};  // touches, buttons and keys, turned into commands
     int speed_ = 1;                     // a new battle starts at x1
     bool setUp_ = false;

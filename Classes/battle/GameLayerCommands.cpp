@@ -1,8 +1,10 @@
 // GameLayer: the one door through which players' requests reach the battle. Touches, keys and scripts
-// all hand it a BattleCommand; it applies it between ticks by the battle's own paths (the build, the
-// upgrade and sale, the pause panel, fast-forward, the undo).
+// all hand it a BattleCommand; the model applies it to the world between ticks (battlemodel::apply) or
+// refuses it, and the screen shows what it did (the tower's look, the pause panel, the speed button) or
+// logs why not. The undo is the screen's record of the last tower action (TowerUndo).
 #include "battle/GameLayer.h"
 #include "battle/TowerUndo.h"
+#include "battle/model/BattlePrices.h"
 #include "engine/log.h"
 
 bool GameLayer::apply(const BattleCommand& command) {
@@ -34,5 +36,83 @@ bool GameLayer::undoLastAction() {
         eng::log("GameLayer: nothing to undo (this battle keeps no undo)");
         return false;
     }
-    return undo->undo();
+    const bool undone = undo->undo();
+    takePurse(); // the undo paid back or took its coins from the purse
+    return undone;
+}
+
+namespace {
+void logBuildRefusal(const BattleCommand& c, BattleRefusal why, int price, int coins) {
+    switch (why) {
+    case BattleRefusal::NoSuchKind:
+        eng::log("GameLayer: build refused: there is no tower kind %d", c.towerKind);
+        break;
+    case BattleRefusal::Unbuildable:
+        eng::log("GameLayer: build refused: nothing may be built on cell (%d, %d)", c.col, c.row);
+        break;
+    case BattleRefusal::CellTaken:
+        eng::log("GameLayer: build refused: cell (%d, %d) already holds a tower", c.col, c.row);
+        break;
+    case BattleRefusal::TooDear:
+        eng::log("GameLayer: build refused: a tower of kind %d costs %d, there are %d coins", c.towerKind,
+                 price, coins);
+        break;
+    default:
+        eng::log("GameLayer: build refused: the battle is paused or over");
+        break;
+    }
+}
+
+void logTowerRefusal(const char* what, const BattleCommand& c, BattleRefusal why, int cost, int coins) {
+    switch (why) {
+    case BattleRefusal::Paused:
+        eng::log("GameLayer: %s refused: the battle is paused", what);
+        break;
+    case BattleRefusal::TopLevel:
+        eng::log("GameLayer: %s refused: tower %d is at the top level", what, c.unitId);
+        break;
+    case BattleRefusal::TooDear:
+        eng::log("GameLayer: %s refused: it costs %d, there are %d coins", what, cost, coins);
+        break;
+    default:
+        eng::log("GameLayer: %s refused: there is no tower %d", what, c.unitId);
+        break;
+    }
+}
+} // namespace
+
+void GameLayer::logRefusal(const BattleCommand& c) const {
+    BattleRefusal why = BattleRefusal::NothingToUndo;
+    for (const BattleEvent& e : commandEvents_.list)
+        if (e.kind == BattleEventKind::Refused)
+            why = static_cast<BattleRefusal>(e.other);
+    const BattleUnit* tower = unitById(c.unitId);
+    switch (c.kind) {
+    case BattleCommandKind::Build:
+        logBuildRefusal(c, why, rules::buildPrice(c.towerKind, setup_.discount), world_.money);
+        break;
+    case BattleCommandKind::Upgrade:
+        logTowerRefusal("upgrade", c, why,
+                        tower ? rules::upgradePrice(tower->price, tower->level, setup_.discount) : 0,
+                        world_.money);
+        break;
+    case BattleCommandKind::Sell:
+        logTowerRefusal("sale", c, why, 0, world_.money);
+        break;
+    case BattleCommandKind::Pause:
+        eng::log("GameLayer: pause refused: the battle is already paused");
+        break;
+    case BattleCommandKind::Resume:
+        eng::log("GameLayer: resume refused: the battle is not paused");
+        break;
+    case BattleCommandKind::Speed:
+        if (why == BattleRefusal::NoSuchSpeed)
+            eng::log("GameLayer: speed %d is not one of 1, 2, 3", c.speed);
+        else
+            eng::log("GameLayer: the speed stays x%d while the battle is paused", speed_);
+        break;
+    default:
+        eng::log("GameLayer: the battle refuses command %s", battleCommandName(c.kind));
+        break;
+    }
 }

@@ -1,14 +1,13 @@
-// GameLayer: the battle's part of the state dump (globals by name, the picture, units and bullets).
+// GameLayer: the battle's part of the state dump (the state by name, the picture, the world's units and
+// shots).
 #include <json/value.h>
 
-#include "battle/BattleGlobals.h"
 #include "battle/BattleStateDump.h"
 #include "battle/GameLayer.h"
-#include "battle/Monster.h"
 #include "core/JsonFields.h"
 
 namespace {
-Json::Value unitJson(const Monster& m) {
+Json::Value unitJson(const BattleUnit& m) {
     Json::Value u(Json::objectValue);
     u["mId"] = m.mId;
     u["kind"] = m.kind;
@@ -18,12 +17,10 @@ Json::Value unitJson(const Monster& m) {
     u["maxHp"] = m.maxHp;
     u["attack"] = m.attack;
     u["range"] = m.range;
-    eng::Vec2 p = m.body ? m.body->getPosition() : eng::Vec2();
-    eng::Size s = m.body ? m.body->getContentSize() : eng::Size();
-    u["x"] = p.x;
-    u["y"] = p.y;
-    u["width"] = s.width;
-    u["height"] = s.height;
+    u["x"] = m.pos.x;
+    u["y"] = m.pos.y;
+    u["width"] = m.size.width;
+    u["height"] = m.size.height;
     u["pathIndex"] = m.pathIndex;
     u["dir"] = m.dir;
     u["speed"] = m.speed;
@@ -65,8 +62,8 @@ Json::Value GameLayer::dumpState() const {
     out["sys_bg"] = shown(sys_bg);
     out["sp_teach"] = shown(sp_teach);
     Json::Value units(Json::arrayValue);
-    for (const Monster* m : units_)
-        units.append(unitJson(*m));
+    for (const BattleUnit& m : world_.units)
+        units.append(unitJson(m));
     out["units"] = units;
     Json::Value bullets(Json::arrayValue);
     for (const BattleShot& b : world_.shots)

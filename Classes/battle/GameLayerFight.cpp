@@ -1,30 +1,25 @@
-// GameLayer: the unit pass (walking, target choice, volleys) and the bullet pass (hits, area effects,
-// slow-down, kills and bounty), and the one-shot effects they show.
-#include "battle/BattleGlobals.h"
+// GameLayer: what a step of the battle's model did, shown. The rules ran in battlemodel::step on the
+// world; here its events make, move, animate and remove the units' looks and the shots' looks (index for
+// index with the world's shots), and play the effects and sounds. Nothing here decides a rule.
+#include <algorithm>
+
 #include "battle/BattleReport.h"
-#include "battle/BattleRules.h"
-#include "battle/BattleScenes.h"
 #include "battle/BattleTags.h"
 #include "battle/Bullet.h"
 #include "battle/GameLayer.h"
 #include "battle/HitEffects.h"
 #include "battle/Monster.h"
-#include "battle/model/BattleGrid.h"
 #include "battle/model/BattleTables.h"
 #include "battle/model/BattleUnitPass.h"
-#include "battle/model/ShotFlight.h"
-#include "battle/model/ShotHits.h"
 #include "core/GameSounds.h"
-#include "engine/action_instant.h"
-#include "engine/action_interval.h"
-#include "engine/animation_manager.h"
 #include "engine/audio_engine.h"
-#include "engine/director.h"
+#include "engine/slider.h"
 #include "state/GameValue.h"
 
 namespace {
 // Shown on an enemy while it is slowed down; its trees are kept and reused like the hit effects.
 constexpr const char* kSlowMarkerFile = "game/jiansuxiaoguo";
+constexpr int kFlameShot = 1; // its hit's blast comes with a sound
 
 void playSound(const char* file) {
     if (GameValue::shareGameValue()->soundOn)
@@ -32,285 +27,287 @@ void playSound(const char* file) {
 }
 } // namespace
 
-// The pass's list of units: the battle's units, each leaving with its body and life bar (and bounty).
-struct GameLayer::UnitList {
-    GameLayer& battle;
-    size_t size() const { return battle.units_.size(); }
-    BattleUnit& unit(size_t i) { return *battle.units_[i]; }
-    void remove(size_t i) { battle.removeMonster(battle.units_[i]); }
-};
+const BattleUnit* GameLayer::unitById(int id) const {
+    // Units keep their creation order, which is their ids' order: found by halves (a list out of that
+    // order, which no battle makes, is still searched whole).
+    const std::vector<BattleUnit>& units = world_.units;
+    auto it = std::lower_bound(units.begin(), units.end(), id,
+                               [](const BattleUnit& u, int wanted) { return u.mId < wanted; });
+    if (it != units.end() && it->mId == id)
+        return &*it;
+    for (const BattleUnit& u : units)
+        if (u.mId == id)
+            return &u;
+    return nullptr;
+}
+
+BattleUnit* GameLayer::unitById(int id) {
+    return const_cast<BattleUnit*>(static_cast<const GameLayer*>(this)->unitById(id));
+}
+
+Monster* GameLayer::viewOf(int id) const {
+    auto it = views_.find(id);
+    return it == views_.end() ? nullptr : it->second.get();
+}
+
+Monster* GameLayer::showUnit(const BattleUnit& unit) {
+    dropView(unit.mId);
+    eng::RefPtr<Monster> view(Monster::create());
+    view->show(unit);
+    if (eng::Node* batch = unitBatch())
+        batch->addChild(view->body);
+    views_[unit.mId] = view;
+    if (unit.isTower || !layer_lifebar)
+        return view.get();
+    eng::Slider* bar = eng::Slider::create("xue1.png", "xue2.png", "xue3.png");
+    if (!bar)
+        return view.get(); // the frames are missing (logged): no life bar
+    bar->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
+    bar->setMinimumValue(0);
+    bar->setMaximumValue(static_cast<float>(unit.maxHp));
+    bar->setValue(static_cast<float>(unit.hp));
+    bar->setEnabled(false);
+    bar->setVisible(false);
+    layer_lifebar->addChild(bar, 0, unit.mId);
+    view->lifeBar = bar;
+    return view.get();
+}
+
+void GameLayer::dropView(int id) {
+    auto it = views_.find(id);
+    if (it == views_.end())
+        return;
+    eng::RefPtr<Monster> view = it->second;
+    views_.erase(it);
+    if (view->lifeBar)
+        view->lifeBar->removeFromParentAndCleanup(true);
+    if (eng::Node* batch = unitBatch())
+        batch->removeChild(view->body, true);
+}
+
+void GameLayer::showLevel(const BattleUnit& tower) {
+    Monster* view = viewOf(tower.mId);
+    eng::Node* batch = unitBatch();
+    if (view && batch)
+        batch->removeChild(view->body, false);
+    if (!view) {
+        showUnit(tower);
+        return;
+    }
+    view->show(tower);
+    if (batch)
+        batch->addChild(view->body);
+}
+
+// An enemy's step shown: its body where the model put it, its life bar while its hurt clock runs.
+void GameLayer::showStep(const BattleUnit& unit) {
+    Monster* view = viewOf(unit.mId);
+    if (!view)
+        return;
+    view->follow(unit);
+    auto* bar = static_cast<eng::Slider*>(view->lifeBar.get());
+    if (!bar)
+        return;
+    if (unit.hurtFrames <= 0) {
+        if (bar->isVisible())
+            bar->setVisible(false);
+        return;
+    }
+    bar->setPosition(view->body->getPosition() + eng::Vec2(0, view->body->getContentSize().height + 20));
+    bar->setVisible(true);
+    bar->setValue(static_cast<float>(unit.hp));
+}
 
 namespace {
-// The end of a slow-down: the marker off (kept for the next enemy slowed down when this battle put it
-// there).
-void takeSlowMarkerOff(Monster* unit) {
-    eng::RefPtr<eng::Node> marker(unit->body->getChildByTag(battletag::kSlowMarker));
-    unit->body->removeChildByTag(battletag::kSlowMarker);
-    if (marker && marker == unit->slowMarker)
-        HitEffects::instance().giveBack(kSlowMarkerFile, marker.get());
-    unit->slowMarker = nullptr;
-}
-} // namespace
-
-// What the unit pass did, shown: bodies moved and animated, turrets turned, shots fired, escapes.
-struct GameLayer::UnitPassView {
-    GameLayer& battle;
-    static Monster& of(BattleUnit& u) { return static_cast<Monster&>(u); }
-
-    void slowEnded(BattleUnit& u) { takeSlowMarkerOff(&of(u)); }
-    void moved(BattleUnit& u) { battle.showStep(&of(u)); }
-    void escaped(BattleUnit&) {
-        battle.doValue(true, battletag::kLivesLabel);
-        GameSounds::play(GameSounds::kEscape);
-    }
-    void cycleStarted(BattleUnit& u) { of(u).showCycle(); }
-    void turned(BattleUnit& tower, BattleUnit& target) {
-        if (eng::Node* turret = of(tower).body->getChildByTag(battletag::kTurret))
-            turret->setRotation(battlemodel::turretBearing(tower, target));
-    }
-    void volley(BattleUnit& tower) {
-        if (tower.kind == battlemodel::kChainTower)
-            playSound("music/shandian.mp3");
-        else if (tower.kind == battlemodel::kArrowTower)
-            playSound("music/jian.mp3");
-    }
-    void fired(BattleUnit& tower, BattleUnit& target) {
-        const GameValue* value = GameValue::shareGameValue();
-        battle.fire(tower.bulletType, &of(tower), &of(target),
-                    rules::bulletDamage(tower.attack, value->openMagic[1]));
-    }
-};
-
-Monster* GameLayer::getMonsterById(int id) {
-    UnitList list{*this};
-    return static_cast<Monster*>(battlemodel::findUnit(list, id));
-}
-
-bool GameLayer::checkCllision(Monster* tower) {
-    return checkCllision1(tower, 0);
-}
-
-bool GameLayer::checkCllision1(Monster* tower, int n) {
-    UnitList list{*this};
-    return battlemodel::chooseTarget(list, *tower, n);
-}
-
-void GameLayer::set_Mon_Rotate(Monster* tower) {
-    UnitList list{*this};
-    UnitPassView view{*this};
-    battlemodel::turnTurret(list, *tower, view);
-}
-
-void GameLayer::updateMonster() {
-    UnitList list{*this};
-    UnitPassView view{*this};
-    battlemodel::UnitPassContext context;
-    context.stage = world_.stage;
-    context.pictureWidth = main ? main->getContentSize().width : 0;
-    context.lives = &GameValue::shareGameValue()->life;
-    static battlemodel::BattleGrid grid; // its lists keep their room from tick to tick
-    context.grid = &grid;
-    battlemodel::tickUnits(list, context, view);
-}
-
-namespace {
-BattlePoint toPoint(eng::Vec2 v) {
-    return {v.x, v.y};
-}
-
-// The area effect a hit leaves where the enemy stands (the flame's explosion, the frost shot's cloud).
-void leaveEffect(GameLayer& battle, const BattleShot& shot, const shots::HitEffect& hit, eng::Vec2 at) {
-    const float seconds = HitEffects::instance().shapeOf(bulletNames[hit.leaves]).seconds;
-    battle.placeEffect(shots::leftEffect(shot, hit, toPoint(at), seconds));
-}
-
-// The enemies where a shot can touch them (a projectile by their hit box, an area effect by their middle),
-// built at the pass's first shot that may strike: the units stand still until the next unit pass.
-battlemodel::HitIndex& passIndex() {
-    static battlemodel::HitIndex index; // its lists keep their room from tick to tick
-    return index;
-}
-
-battlemodel::HitIndex& hitIndex() {
-    battlemodel::HitIndex& index = passIndex();
-    if (index.built())
-        return index;
-    index.begin(mon_Array->size());
-    for (size_t j = 0; j < mon_Array->size(); ++j) {
-        const Monster* unit = (*mon_Array)[j];
-        if (unit->isTower)
-            continue;
-        const eng::Rect box = unit->getBeHitRect();
-        index.add(j, {toPoint(box.origin), box.size.width, box.size.height}, toPoint(unit->getMidPos()));
-    }
-    index.finish();
-    return index;
-}
-
-// The slow-down effect's touch: a slowed enemy stays slowed for longer, another one slows down (with the
-// marker when one can be had).
-void slowDown(Monster* enemy) {
-    if (!shots::slowDown(*enemy))
+void putSlowMarker(Monster* view) {
+    if (!view || !view->body)
         return;
     if (eng::Node* marker = HitEffects::instance().take(kSlowMarkerFile)) {
         eng::Size size = marker->getContentSize();
         marker->setPosition(size.width / 2, size.height / 2);
-        enemy->body->addChild(marker, 0, battletag::kSlowMarker);
-        enemy->slowMarker = marker;
+        view->body->addChild(marker, 0, battletag::kSlowMarker);
+        view->slowMarker = marker;
     } // else no marker to show (logged by the reader): the slow-down still applies
 }
 
-// What a touch does by the shot's kind: the effect it leaves (the flame's blast with its sound, the frost
-// shot's cloud), the cloud's slow-down, then the damage.
-void strike(GameLayer& battle, const BattleShot& shot, const shots::HitEffect& hit, Monster* enemy) {
-    if (hit.leaves >= 0) {
-        if (shot.type == 1)
-            playSound("music/baozha.mp3");
-        leaveEffect(battle, shot, hit, enemy->getMidPos());
-    }
-    if (hit.slows)
-        slowDown(enemy);
-    if (hit.damages) {
-        battle.bulletCllisionMon(enemy, shot.damage);
-        if (!enemy->isAlive)
-            BattleReport::killed(shot.shooterId, enemy->mId);
-    }
+// The end of a slow-down: the marker off (kept for the next enemy slowed down when this battle put it
+// there).
+void takeSlowMarkerOff(Monster* view) {
+    if (!view || !view->body)
+        return;
+    eng::RefPtr<eng::Node> marker(view->body->getChildByTag(battletag::kSlowMarker));
+    view->body->removeChildByTag(battletag::kSlowMarker);
+    if (marker && marker == view->slowMarker)
+        HitEffects::instance().giveBack(kSlowMarkerFile, marker.get());
+    view->slowMarker = nullptr;
 }
 
-// A strike of the enemy the index gave as `given`; true when it left the array (killed).
-bool strikeGiven(GameLayer& battle, const BattleShot& shot, const shots::HitEffect& hit, uint32_t given) {
-    battlemodel::HitIndex& index = passIndex();
-    const size_t j = index.now(given);
-    eng::RefPtr<Monster> enemy((*mon_Array)[j]);
-    strike(battle, shot, hit, enemy.get());
-    if (j < mon_Array->size() && (*mon_Array)[j] == enemy.get())
-        return false;
-    index.gone(given); // the ones behind it in the array moved up a place
-    return true;
-}
-
-// Shot `index` against the enemies in array order (the first one a projectile touches, every one an
-// area effect reaches); true when a projectile hit one and is gone. The shot is read from a copy: the
-// effects a hit leaves join the list behind it.
-bool strikeEnemies(GameLayer& battle, size_t index) {
-    const BattleShot shot = battle.world().shots[index];
-    const shots::HitEffect hit = shots::hitEffectOf(shot.type);
-    battlemodel::HitIndex& enemies = hitIndex();
-    if (!shots::isArea(shot.type)) {
-        const uint32_t first = enemies.firstTouchedBy(shot.position);
-        if (first == battlemodel::HitIndex::kNone)
-            return false;
-        strikeGiven(battle, shot, hit, first);
-        battle.removeShot(index);
-        return true;
-    }
-    // An area effect reaches by its look at its end; one whose file gave none touches nothing.
-    const shots::AreaEffectShape& shape = HitEffects::instance().shapeOf(bulletNames[shot.type]);
-    if (!shape.found)
-        return false;
-    for (uint32_t reached : enemies.reachedBy(shot.position, shots::areaReach(shape, shot.position)))
-        strikeGiven(battle, shot, hit, reached);
-    return false;
+bool killedNext(const BattleEvents& events, size_t i) {
+    return i + 1 < events.list.size() && events.list[i + 1].kind == BattleEventKind::Killed &&
+           events.list[i + 1].unit == events.list[i].unit;
 }
 } // namespace
 
-void GameLayer::updateBullet() {
-    eng::Size win = eng::Director::instance().getWinSize();
-    eng::Rect live = rules::liveArea(main->getPosition(), main->getContentSize().height,
-                                     tmx_map->getPositionY(), win.width, win.height);
-    // The looks of the shots gone in the last tick are kept for new shots now that the frame's pool has
-    // let go of the sprites made for them (a sprite held twice is not kept).
-    retired_.clear();
-    passIndex().clear(); // the units have moved since the last pass
-    std::vector<BattleShot>& shots = world_.shots;
-    for (size_t i = 0; i < shots.size();) {
-        const BattleShot& b = shots[i];
-        const bool area = shots::isArea(b.type);
-        if (!live.containsPoint(eng::Vec2(b.position.x, b.position.y)) || (b.isOver && !area)) {
-            removeShot(i);
-            continue;
-        }
-        if (!b.isOver && area) { // an area effect acts once, as its animation ends
-            ++i;
-            continue;
-        }
-        if (strikeEnemies(*this, i))
-            continue;
-        if (shots[i].isOver && area) {
-            removeShot(i);
-            continue;
-        }
-        ++i;
+void GameLayer::showUnitEvent(const BattleEvent& e) {
+    Monster* view = viewOf(e.unit);
+    const BattleUnit* unit = unitById(e.unit);
+    switch (e.kind) {
+    case BattleEventKind::Spawned:
+        if (e.value == 1)
+            GameSounds::play(GameSounds::kWaveStart);
+        if (unit)
+            showUnit(*unit);
+        break;
+    case BattleEventKind::Moved:
+        if (unit)
+            showStep(*unit);
+        break;
+    case BattleEventKind::CycleStarted:
+        if (view && unit)
+            view->showCycle(*unit);
+        break;
+    case BattleEventKind::Turned:
+        if (eng::Node* turret = view && view->body ? view->body->getChildByTag(battletag::kTurret) : nullptr)
+            turret->setRotation(e.angle);
+        break;
+    case BattleEventKind::Volley:
+        if (unit && unit->kind == battlemodel::kChainTower)
+            playSound("music/shandian.mp3");
+        else if (unit && unit->kind == battlemodel::kArrowTower)
+            playSound("music/jian.mp3");
+        break;
+    case BattleEventKind::Slowed:
+        putSlowMarker(view);
+        break;
+    case BattleEventKind::SlowEnded:
+        takeSlowMarkerOff(view);
+        break;
+    default:
+        break;
     }
 }
 
-size_t GameLayer::addShot(const BattleShot& shot, Bullet look) {
-    world_.shots.push_back(shot);
-    looks_.push_back(std::move(look));
-    if (eng::Node* batch = bulletBatch())
-        batch->addChild(looks_.back().sprite);
-    return world_.shots.size() - 1;
+// The shots' looks follow the world's shots index for index: a shot fired or left by a hit gets a
+// place where it joined the list, a shot gone loses its own. The looks of the new ones are made once
+// the step's events are all told, from their records where they stand then (one fired and gone in the
+// same step is never shown).
+void GameLayer::showShotEvent(const BattleEvent& e) {
+    const auto index = static_cast<size_t>(e.value);
+    switch (e.kind) {
+    case BattleEventKind::Fired: {
+        const BattleUnit* shooter = unitById(e.unit);
+        planLook(index, {true, shooter ? shooter->level : 1, true, e.angle});
+        break;
+    }
+    case BattleEventKind::EffectLeft:
+        if (e.other == kFlameShot)
+            playSound("music/baozha.mp3");
+        planLook(index, {true, 1, false, 0});
+        break;
+    case BattleEventKind::ShotGone:
+        dropShotLook(index);
+        break;
+    default:
+        break;
+    }
 }
 
-size_t GameLayer::fire(int kind, Monster* shooter, Monster* target, int damage) {
-    Bullet look;
-    BattleShot shot = look.initValue(kind, 1, shooter, target, 0);
-    shot.damage = damage;
-    return addShot(shot, std::move(look));
+void GameLayer::planLook(size_t index, const LookToMake& plan) {
+    const auto at = static_cast<std::ptrdiff_t>(std::min(index, looks_.size()));
+    looks_.insert(looks_.begin() + at, Bullet());
+    lookPlans_.insert(lookPlans_.begin() + at, plan);
+}
+
+void GameLayer::makePlannedLooks() {
+    for (size_t i = 0; i < lookPlans_.size() && i < looks_.size() && i < world_.shots.size(); ++i) {
+        const LookToMake& plan = lookPlans_[i];
+        if (!plan.make)
+            continue;
+        looks_[i].show(world_.shots[i], plan.level, plan.turned ? &plan.bearing : nullptr);
+        if (eng::Node* batch = bulletBatch())
+            batch->addChild(looks_[i].sprite);
+    }
+    lookPlans_.assign(looks_.size(), LookToMake{});
+}
+
+// A hit on a unit shown where its body stands; a kill with its sound and bounty, the body and bar gone.
+void GameLayer::showHit(const BattleEvent& e, bool killed) {
+    Monster* view = viewOf(e.unit);
+    const eng::Vec2 at = view && view->body ? view->body->getPosition() : eng::Vec2();
+    if (!killed) {
+        runCCBI_Hit(at, "game/jizhongxiaoguo");
+        return;
+    }
+    runCCBI_Hit(at, "game/siwangxiaoguo");
+    playSound("music/dead.mp3");
+}
+
+void GameLayer::showEvents(const BattleEvents& events) {
+    for (size_t i = 0; i < events.list.size(); ++i) {
+        const BattleEvent& e = events.list[i];
+        switch (e.kind) {
+        case BattleEventKind::Fired:
+        case BattleEventKind::EffectLeft:
+        case BattleEventKind::ShotGone:
+            showShotEvent(e);
+            break;
+        case BattleEventKind::Hit:
+            showHit(e, killedNext(events, i));
+            break;
+        case BattleEventKind::Killed:
+            dropView(e.unit);
+            doValue(true, battletag::kMoneyLabel);
+            BattleReport::killed(e.other, e.unit);
+            break;
+        case BattleEventKind::Escaped:
+            doValue(true, battletag::kLivesLabel);
+            GameSounds::play(GameSounds::kEscape);
+            dropView(e.unit);
+            doValue(true, battletag::kMoneyLabel);
+            break;
+        default:
+            showUnitEvent(e);
+            break;
+        }
+    }
+    makePlannedLooks();
 }
 
 size_t GameLayer::placeEffect(const BattleShot& effect) {
     return showShot(effect, nullptr);
 }
 
-size_t GameLayer::showShot(const BattleShot& shot, const Monster* shooter) {
-    Bullet look;
-    look.initValue(shot.type, 1, shooter, nullptr, 0);
-    look.follow(shot);
-    return addShot(shot, std::move(look));
+size_t GameLayer::showShot(const BattleShot& shot, const BattleUnit* shooter) {
+    world_.shots.push_back(shot);
+    const size_t index = world_.shots.size() - 1;
+    planLook(index, {true, shooter ? shooter->level : 1, false, 0});
+    makePlannedLooks();
+    return index;
 }
 
 void GameLayer::removeShot(size_t index) {
     if (index >= world_.shots.size())
         return;
     world_.shots.erase(world_.shots.begin() + static_cast<std::ptrdiff_t>(index));
-    if (index < looks_.size()) {
-        // Kept for the next shot of its kind as the look goes; a sprite made this frame is still held by
-        // the frame's pool too, and waits for the next tick.
-        Bullet& look = looks_[index];
-        look.leaveBatch();
-        if (look.sprite && look.sprite->referenceCount() > 1)
-            retired_.push_back(std::move(look));
-        looks_.erase(looks_.begin() + static_cast<std::ptrdiff_t>(index));
-    }
+    dropShotLook(index);
+}
+
+void GameLayer::dropShotLook(size_t index) {
+    if (index >= looks_.size())
+        return;
+    // Kept for the next shot of its kind as the look goes; a sprite made this frame is still held by the
+    // frame's pool too, and waits for the next tick.
+    Bullet& look = looks_[index];
+    look.leaveBatch();
+    if (look.sprite && look.sprite->referenceCount() > 1)
+        retired_.push_back(std::move(look));
+    looks_.erase(looks_.begin() + static_cast<std::ptrdiff_t>(index));
+    if (index < lookPlans_.size())
+        lookPlans_.erase(lookPlans_.begin() + static_cast<std::ptrdiff_t>(index));
 }
 
 eng::Node* GameLayer::shotSprite(size_t index) const {
     return index < looks_.size() ? looks_[index].sprite.get() : nullptr;
-}
-
-void GameLayer::bulletCllisionMon(Monster* enemy, int damage) {
-    if (!enemy->doLife(damage))
-        enemy->isAlive = false;
-    if (enemy->isAlive) {
-        runCCBI_Hit(enemy->body->getPosition(), "game/jizhongxiaoguo");
-        return;
-    }
-    runCCBI_Hit(enemy->body->getPosition(), "game/siwangxiaoguo");
-    playSound("music/dead.mp3");
-    removeMonster(enemy);
-}
-
-void GameLayer::removeMonster(Monster* unit) {
-    eng::RefPtr<Monster> keep(unit);
-    if (!unit->isTower) {
-        layer_lifebar->removeChildByTag(unit->mId);
-        GameValue::shareGameValue()->addMoney(rules::kBounty);
-        doValue(true, battletag::kMoneyLabel);
-    }
-    if (eng::Node* batch = unitBatch())
-        batch->removeChild(unit->body, true);
-    mon_Array->eraseObject(unit);
 }
 
 void GameLayer::runCCBI_Hit(eng::Vec2 p, const char* file) {

@@ -2,7 +2,6 @@
 // buttons of the head-up display (build, sell, upgrade, shop, pause panel).
 #include <cstdio>
 
-#include "battle/BattleGlobals.h"
 #include "battle/BattleRules.h"
 #include "battle/BattleTags.h"
 #include "battle/GameLayer.h"

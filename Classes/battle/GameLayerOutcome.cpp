@@ -1,7 +1,6 @@
 // GameLayer: what the outcome banner says. Its picture is a plain ribbon; the word comes from
 // "string.plist" in the player's language, and a victory shows the stars it was won with, filled from the
 // left.
-#include "battle/BattleGlobals.h"
 #include "battle/GameLayer.h"
 #include "core/Game.h"
 #include "engine/sprite.h"

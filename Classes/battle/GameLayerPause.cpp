@@ -2,7 +2,6 @@
 // battle still), the back key that opens it, and the in-battle tutorial's hint.
 #include <cstdint>
 
-#include "battle/BattleGlobals.h"
 #include "battle/BattleSnapshot.h"
 #include "battle/BattleTags.h"
 #include "battle/GameLayer.h"
@@ -90,11 +89,8 @@ void GameLayer::pressSys(eng::Ref*) {
 }
 
 bool GameLayer::pauseBattle() {
-    if (state_.inSys) {
-        eng::log("GameLayer: pause refused: the battle is already paused");
+    if (!applyToWorld(BattleCommand::pause()))
         return false;
-    }
-    state_.inSys = true;
     freezeBattlefield(true);
     dimField(true);
     const eng::Vec2 rest(sysParked_.x, eng::visibleRect().midY());
@@ -106,11 +102,8 @@ bool GameLayer::pauseBattle() {
 }
 
 bool GameLayer::resumeBattle() {
-    if (!state_.inSys) {
-        eng::log("GameLayer: resume refused: the battle is not paused");
+    if (!applyToWorld(BattleCommand::resume()))
         return false;
-    }
-    state_.inSys = false;
     freezeBattlefield(false);
     dimField(false);
     sys_bg->stopAllActions();
@@ -119,6 +112,7 @@ bool GameLayer::resumeBattle() {
 }
 
 bool GameLayer::leaveBattle() {
+    applyToWorld(BattleCommand::leave());
     // The outcome is decided and saved: the exit dialog pushed now would race the end of the battle's own
     // scene change, so leaving goes where the end goes.
     if (state_.isInGameEnd)

@@ -5,7 +5,6 @@
 // x1, a paused one keeps its speed and refuses a new one, and screens over the battle run at x1.
 #include <string>
 
-#include "battle/BattleGlobals.h"
 #include "battle/GameLayer.h"
 #include "engine/director.h"
 #include "engine/host_platform.h"
@@ -13,14 +12,8 @@
 #include "engine/scene.h"
 
 bool GameLayer::setSpeed(int speed) {
-    if (speed < 1 || speed > kMaxSpeed) {
-        eng::log("GameLayer: speed %d is not one of 1, 2, 3", speed);
+    if (!applyToWorld(BattleCommand::setSpeed(speed)))
         return false;
-    }
-    if (state_.inSys) {
-        eng::log("GameLayer: the speed stays x%d while the battle is paused", speed_);
-        return false;
-    }
     speed_ = speed;
     showSpeed();
     return true;

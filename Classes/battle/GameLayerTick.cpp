@@ -1,15 +1,12 @@
 // GameLayer: the battle clock (one tick every 0.05 s), the waves, the map clamp and the end of the battle.
 #include <algorithm>
 
-#include "battle/BattleGlobals.h"
 #include "battle/BattleRules.h"
 #include "battle/BattleScenes.h"
 #include "battle/BattleSnapshot.h"
 #include "battle/BattleTags.h"
 #include "battle/GameLayer.h"
-#include "battle/Monster.h"
-#include "battle/model/BattleUnits.h"
-#include "battle/model/BattleWaves.h"
+#include "battle/model/ShotFlight.h"
 #include "core/Game.h"
 #include "core/GameSounds.h"
 #include "core/SceneIds.h"
@@ -17,48 +14,88 @@
 #include "engine/animation_manager.h"
 #include "engine/director.h"
 #include "engine/log.h"
-#include "engine/slider.h"
 #include "state/GameValue.h"
 
 void GameLayer::updateFrame(float) {
     GameValue* value = GameValue::shareGameValue();
-    ++state_.tick;
     // Confirmed on the exit dialog. Also when the panel was already closing as leave was pressed: the
     // battle runs again then, and the flag must not wait for the next pause. Once the outcome is decided
     // (and saved) a leave goes where the end of the battle goes.
     if (value->leaveBattle) {
+        ++state_.tick;
         value->leaveBattle = false;
         releaseGame(state_.isInGameEnd ? SceneId::StageSelect : SceneId::MainMenu);
         return;
     }
-    if (state_.inSys || state_.isInGameEnd)
+    const bool running = !state_.inSys && !state_.isInGameEnd;
+    if (running) {
+        if (value->moneyChanged) {
+            value->moneyChanged = false;
+            doValue(false, battletag::kMoneyLabel);
+        }
+        doValue(false, battletag::kLivesLabel);
+        limitMain();
+        refreshSetup();
+        // The looks of the shots gone in the last tick are kept for new shots now that the frame's pool
+        // has let go of the sprites made for them (a sprite held twice is not kept).
+        retired_.clear();
+    }
+    takePurse();
+    events_.clear();
+    battlemodel::step(world_, setup_, events_);
+    payPurse();
+    if (!running)
         return;
-    if (value->moneyChanged) {
-        value->moneyChanged = false;
-        doValue(false, battletag::kMoneyLabel);
-    }
-    doValue(false, battletag::kLivesLabel);
-    limitMain();
-    addMonster();
-    updateMonster();
-    updateBullet();
-
-    if (battlemodel::tickDefeat(state_, value->life)) {
-        runCCBI_GameEnd("game/shibai");
-        GameSounds::playOutcome(GameSounds::kDefeat);
-    }
-    const battlemodel::WaveEnd waveEnd = battlemodel::tickWaveEnd(state_, state_.bo_end && enemyLeft());
-    if (waveEnd.nextWave)
-        doValue(true, battletag::kWaveLabel);
-    if (waveEnd.won) {
-        runCCBI_GameEnd("game/shengli");
-        GameSounds::playOutcome(GameSounds::kVictory);
-    }
+    showEvents(events_);
+    showOutcome(events_);
     if (state_.isInLan)
         update_Icon_Money();
     // A wave's first enemy came this tick: the battle is kept as it stands at the tick's end.
     if (state_.cur_bo_m == 1 && state_.create_mon_frame_cur == 0 && !state_.isInGameEnd)
         battlesnapshot::write(*this, "the start of a wave");
+}
+
+// The end of a wave and of the battle, as the step decided them: the banner, its sound, the wave counter.
+void GameLayer::showOutcome(const BattleEvents& events) {
+    for (const BattleEvent& e : events.list) {
+        if (e.kind == BattleEventKind::Lost) {
+            runCCBI_GameEnd("game/shibai");
+            GameSounds::playOutcome(GameSounds::kDefeat);
+        } else if (e.kind == BattleEventKind::WaveCleared) {
+            doValue(true, battletag::kWaveLabel);
+        } else if (e.kind == BattleEventKind::Won) {
+            runCCBI_GameEnd("game/shengli");
+            GameSounds::playOutcome(GameSounds::kVictory);
+        }
+    }
+}
+
+// The battle's coins and lives are GameValue's between ticks and commands (the shop, the early wave
+// call and the saves read and change them there) and the world's while the rules run.
+void GameLayer::takePurse() {
+    const GameValue* value = GameValue::shareGameValue();
+    world_.money = value->money;
+    world_.lives = value->life;
+}
+
+void GameLayer::payPurse() {
+    GameValue* value = GameValue::shareGameValue();
+    value->money = world_.money;
+    value->life = world_.lives;
+}
+
+// What changes while the battle runs: the part of the map on screen (shots live there) and the shop's
+// items bought meanwhile.
+void GameLayer::refreshSetup() {
+    const GameValue* value = GameValue::shareGameValue();
+    setup_.extraDamage = value->openMagic[1];
+    setup_.discount = value->openMagic[2];
+    if (!main || !tmx_map)
+        return;
+    const eng::Size win = eng::Director::instance().getWinSize();
+    const eng::Rect live = rules::liveArea(main->getPosition(), main->getContentSize().height,
+                                           tmx_map->getPositionY(), win.width, win.height);
+    setup_.liveArea = {{live.minX(), live.minY()}, live.size.width, live.size.height};
 }
 
 namespace {
@@ -85,43 +122,14 @@ void GameLayer::startFrameClock() {
 }
 
 void GameLayer::advanceFrame(float dt) {
-    for (Monster* m : units_)
-        battlemodel::advanceCycle(*m, dt);
+    battlemodel::advanceFrame(world_, dt);
+    for (size_t i = 0; i < world_.shots.size() && i < looks_.size(); ++i)
+        if (!shots::isArea(world_.shots[i].type))
+            looks_[i].follow(world_.shots[i]);
 }
 
-// An enemy still on the path (a wave is cleared once none is).
 bool GameLayer::enemyLeft() const {
-    for (const Monster* m : units_)
-        if (!m->isTower && m->isAlive)
-            return true;
-    return false;
-}
-
-void GameLayer::addMonster() {
-    GameValue* value = GameValue::shareGameValue();
-    const battlemodel::Spawn spawn = battlemodel::tickSpawnClock(state_, value->curStage);
-    if (!spawn.due)
-        return;
-    if (spawn.opensWave)
-        GameSounds::play(GameSounds::kWaveStart);
-    Monster* enemy = Monster::create();
-    enemy->initValue(spawn.id, spawn.kind, false, rules::waypointCentre(value->curStage, 0));
-    enemy->hp += spawn.lifeBonus;
-    enemy->maxHp += spawn.lifeBonus;
-    mon_Array->pushBack(enemy);
-    if (eng::Node* batch = unitBatch())
-        batch->addChild(enemy->body);
-
-    eng::Slider* bar = eng::Slider::create("xue1.png", "xue2.png", "xue3.png");
-    if (!bar)
-        return; // the frames are missing (logged): no life bar
-    bar->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
-    bar->setMinimumValue(0);
-    bar->setMaximumValue(static_cast<float>(enemy->maxHp));
-    bar->setValue(static_cast<float>(enemy->hp));
-    bar->setEnabled(false);
-    bar->setVisible(false);
-    layer_lifebar->addChild(bar, 0, enemy->mId);
+    return battlemodel::enemyLeft(world_);
 }
 
 void GameLayer::runCCBI_GameEnd(const char* file) {
@@ -130,7 +138,7 @@ void GameLayer::runCCBI_GameEnd(const char* file) {
     // closed then) must not throw a won stage away.
     if (state_.isWin) {
         GameValue* value = GameValue::shareGameValue();
-        state_.starsWon = rules::victoryStars(value->life, state_.livesAtStart);
+        state_.starsWon = rules::victoryStars(world_.lives, state_.livesAtStart);
         if (value->curStage >= 0 && value->curStage < static_cast<int>(value->stageStars.size())) {
             int& best = value->stageStars[static_cast<size_t>(value->curStage)];
             best = std::max(best, state_.starsWon);

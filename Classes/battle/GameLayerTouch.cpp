@@ -1,11 +1,9 @@
 // GameLayer: the battlefield's touches, forwarded to the input (battle/input/BattleInput), and what the
 // input asks of the screen: the map panned within its limits, the cell under a finger, the build strip
 // and the tower menu (layouts, range circle, value labels).
-#include "battle/BattleGlobals.h"
 #include "battle/BattleRules.h"
 #include "battle/BattleTags.h"
 #include "battle/GameLayer.h"
-#include "battle/Monster.h"
 #include "battle/UpgradePreview.h"
 #include "battle/input/MapPan.h"
 #include "core/Game.h"
@@ -66,9 +64,9 @@ std::optional<TouchedCell> GameLayer::cellAt(eng::Vec2 screenPoint) const {
 }
 
 int GameLayer::towerAt(eng::Vec2 onMap) const {
-    for (const Monster* m : units_)
-        if (m->isTower && m->body->getPosition() == onMap)
-            return m->mId;
+    for (const BattleUnit& m : world_.units)
+        if (m.isTower && eng::Vec2(m.pos.x, m.pos.y) == onMap)
+            return m.mId;
     return -1;
 }
 
@@ -111,7 +109,7 @@ void GameLayer::hideTowerMenu() {
 }
 
 void GameLayer::openTowerMenu(int towerId, eng::Vec2 q) {
-    Monster* t = getMonsterById(towerId);
+    const BattleUnit* t = unitById(towerId);
     if (!t)
         return;
     const GameValue* value = GameValue::shareGameValue();

@@ -1,11 +1,11 @@
 // GameLayer: the tower actions: building on the chosen cell (the build icons, and scripted play),
 // upgrading and selling the tower whose menu is open, and the upgrade shop.
-#include "battle/BattleGlobals.h"
 #include "battle/BattleRules.h"
 #include "battle/BattleTags.h"
 #include "battle/GameLayer.h"
 #include "battle/Monster.h"
 #include "battle/TowerUndo.h"
+#include "battle/model/BattlePath.h"
 #include "core/Game.h"
 #include "core/GameSounds.h"
 #include "core/SceneIds.h"
@@ -30,38 +30,36 @@ bool GameLayer::isBlockedTile(int col, int row) const {
     return blocked && blocked->tileGIDAt(col, row) != 0;
 }
 
-void GameLayer::buildTowerAtCursor(int kind) {
-    GameValue* value = GameValue::shareGameValue();
-    if (kind < 0 || kind >= kTowerKinds) {
-        eng::log("GameLayer: there is no tower kind %d to build", kind);
-        return;
-    }
-    int price = rules::buildPrice(kind, value->openMagic[2]);
-    if (value->money < price)
-        return;
-    value->money -= price;
+// A command for the model between ticks: the coins it pays from and the shop's items as they are now,
+// the coins it leaves paid back. False when the model refuses it (its reason logged).
+bool GameLayer::applyToWorld(const BattleCommand& command) {
+    takePurse();
+    refreshSetup();
+    commandEvents_.clear();
+    const bool done = battlemodel::apply(world_, command, setup_, commandEvents_);
+    payPurse();
+    if (!done)
+        logRefusal(command);
+    return done;
+}
+
+// A tower built: paid, the strip closed, its look with the build's puff, the undo's record, the
+// tutorial's next hint.
+void GameLayer::showBuilt(const BattleUnit& tower, int paid) {
     doValue(true, battletag::kMoneyLabel);
     GameSounds::play(GameSounds::kBuild);
-
     eng::Size win = eng::Director::instance().getWinSize();
     state_.isInLan = false;
     // A drop-in still under way would bring the strip back once the short move up is over.
     sp_lan->stopAllActions();
     sp_lan->runAction(eng::MoveTo::create(0.2f, eng::Vec2(sp_lan->getPositionX(), win.height + 100)));
-    eng::Node* cursor = tmx_map->getChildByTag(battletag::kCursor);
-    eng::Vec2 at = cursor ? cursor->getPosition() : eng::Vec2();
-    if (cursor)
+    if (eng::Node* cursor = tmx_map->getChildByTag(battletag::kCursor)) {
+        cursor->setPosition(tower.pos.x, tower.pos.y);
         cursor->setVisible(false);
-
-    Monster* tower = Monster::create();
-    tower->initValue(state_.start_mId, kind, true, at);
-    state_.start_mId += 1;
-    mon_Array->pushBack(tower);
-    if (eng::Node* batch = unitBatch())
-        batch->addChild(tower->body);
-    runCCBI_Hit(tower->body->getPosition() + eng::Vec2(0, -37), "game/siwangxiaoguo");
-    TowerUndo::built(tower, price);
-
+    }
+    Monster* view = showUnit(tower);
+    runCCBI_Hit(view->body->getPosition() + eng::Vec2(0, -37), "game/siwangxiaoguo");
+    TowerUndo::built(tower, paid);
     if (state_.teach_state == 1) {
         state_.teach_state = 2;
         sp_teach->setPosition(sp_lan->getPosition());
@@ -72,35 +70,10 @@ void GameLayer::buildTowerAtCursor(int kind) {
 }
 
 bool GameLayer::buildAt(int kind, int col, int row) {
-    GameValue* value = GameValue::shareGameValue();
-    if (kind < 0 || kind >= kTowerKinds) {
-        eng::log("GameLayer: build refused: there is no tower kind %d", kind);
+    const int coinsBefore = GameValue::shareGameValue()->money;
+    if (!applyToWorld(BattleCommand::build(kind, col, row)))
         return false;
-    }
-    if (isBlockedTile(col, 9 - row)) {
-        eng::log("GameLayer: build refused: nothing may be built on cell (%d, %d)", col, row);
-        return false;
-    }
-    eng::Vec2 centre = rules::cellCentre({col, row});
-    for (Monster* m : *mon_Array) {
-        if (m->isTower && m->body->getPosition() == centre) {
-            eng::log("GameLayer: build refused: cell (%d, %d) already holds a tower", col, row);
-            return false;
-        }
-    }
-    int price = rules::buildPrice(kind, value->openMagic[2]);
-    if (value->money < price) {
-        eng::log("GameLayer: build refused: a tower of kind %d costs %d, there are %d coins", kind, price,
-                 value->money);
-        return false;
-    }
-    if (state_.inSys || state_.isInGameEnd) {
-        eng::log("GameLayer: build refused: the battle is paused or over");
-        return false;
-    }
-    if (eng::Node* cursor = tmx_map->getChildByTag(battletag::kCursor))
-        cursor->setPosition(centre);
-    buildTowerAtCursor(kind);
+    showBuilt(world_.units.back(), coinsBefore - world_.money);
     return true;
 }
 
@@ -113,41 +86,17 @@ void GameLayer::pressSheng(eng::Ref*) {
 }
 
 bool GameLayer::upgradeTower(int unitId) {
-    if (state_.inSys) {
-        // the tower menu stays under the pause panel; the frozen battle is not changed
-        eng::log("GameLayer: upgrade refused: the battle is paused");
-        return false;
-    }
-    Monster* t = getMonsterById(unitId);
-    if (!t || !t->isTower) {
-        eng::log("GameLayer: upgrade refused: there is no tower %d", unitId);
-        return false;
-    }
-    GameValue* value = GameValue::shareGameValue();
-    if (t->level >= 3) {
-        eng::log("GameLayer: upgrade refused: tower %d is at the top level", unitId);
-        return false;
-    }
-    int cost = rules::upgradePrice(t->price, t->level, value->openMagic[2]);
-    if (value->money < cost) {
-        eng::log("GameLayer: upgrade refused: it costs %d, there are %d coins", cost, value->money);
-        return false;
-    }
-    runCCBI_Hit(t->body->getPosition() + eng::Vec2(0, -37), "game/siwangxiaoguo");
-    TowerUndo::beforeUpgrade(t);
-    eng::Vec2 at = t->body->getPosition();
-    eng::Node* batch = unitBatch();
-    if (batch)
-        batch->removeChild(t->body, false);
-    t->level += 1;
-    t->resetValue(t->level);
-    t->body->setPosition(at);
-    if (batch)
-        batch->addChild(t->body);
-    value->money -= cost;
+    const BattleUnit* t = unitById(unitId);
+    const BattleUnit before = t ? *t : BattleUnit{};
+    const int coinsBefore = GameValue::shareGameValue()->money;
+    if (!applyToWorld(BattleCommand::upgrade(unitId)))
+        return false; // (while paused the tower menu stays under the pause panel, the battle unchanged)
+    const BattleUnit& upgraded = *unitById(unitId);
+    runCCBI_Hit(eng::Vec2(upgraded.pos.x, upgraded.pos.y) + eng::Vec2(0, -37), "game/siwangxiaoguo");
+    showLevel(upgraded);
     doValue(true, battletag::kMoneyLabel);
     GameSounds::play(GameSounds::kUpgrade);
-    TowerUndo::upgraded(t, cost);
+    TowerUndo::upgraded(before, coinsBefore - world_.money);
     return true;
 }
 
@@ -156,24 +105,17 @@ void GameLayer::pressChai(eng::Ref*) {
 }
 
 bool GameLayer::sellTower(int unitId) {
-    if (state_.inSys) {
-        eng::log("GameLayer: sale refused: the battle is paused");
+    const BattleUnit* t = unitById(unitId);
+    const BattleUnit before = t ? *t : BattleUnit{};
+    const auto index = static_cast<size_t>(t ? t - world_.units.data() : 0);
+    const int coinsBefore = GameValue::shareGameValue()->money;
+    if (!applyToWorld(BattleCommand::sell(unitId)))
         return false;
-    }
-    Monster* t = getMonsterById(unitId);
-    if (!t || !t->isTower) {
-        eng::log("GameLayer: sale refused: there is no tower %d", unitId);
-        return false;
-    }
-    GameValue* value = GameValue::shareGameValue();
-    TowerUndo::beforeSale(t);
-    const int moneyBefore = value->money;
-    value->addMoney(rules::sellValue(t->price, t->level));
     doValue(true, battletag::kMoneyLabel);
     GameSounds::play(GameSounds::kSell);
-    runCCBI_Hit(t->body->getPosition() + eng::Vec2(0, -37), "game/siwangxiaoguo");
-    removeMonster(t);
-    TowerUndo::sold(value->money - moneyBefore);
+    runCCBI_Hit(eng::Vec2(before.pos.x, before.pos.y) + eng::Vec2(0, -37), "game/siwangxiaoguo");
+    dropView(unitId);
+    TowerUndo::sold(before, index, world_.money - coinsBefore);
     return true;
 }
 

@@ -7,8 +7,6 @@
 #include "battle/BattleRules.h"
 #include "battle/BattleScenes.h"
 #include "battle/model/BattleTables.h"
-#include "battle/model/BattleUnits.h"
-#include "engine/log.h"
 
 namespace {
 int g_live = 0;
@@ -80,60 +78,35 @@ Monster::Body Monster::bodyOf(int kind, int level) {
     return {k.facts, k.anchor};
 }
 
-void Monster::initValue(int id, int k, bool tower, eng::Vec2 position) {
-    if (k < 0 || k >= kUnitKinds) {
-        eng::log("Monster: unit kind %d does not exist, using %d", k, tower ? 0 : kTowerKinds);
-        k = tower ? 0 : kTowerKinds;
-    }
-    static_cast<BattleUnit&>(*this) = battlemodel::newUnit(id, k, tower, {position.x, position.y});
-    resetValue(level);
-}
-
-void Monster::resetValue(int newLevel) {
-    std::string file = rules::bodyFile(kind, newLevel);
-    eng::Node* root = readBattleScene(file);
+void Monster::show(const BattleUnit& unit) {
+    mId = unit.mId;
+    eng::Node* root = readBattleScene(rules::bodyFile(unit.kind, unit.level));
     if (!root) {
         // A missing body leaves an empty sprite in its place so the battle goes on (the reader logged).
         root = eng::Sprite::create();
     }
     body = root;
     animManager = animationOf(root);
-    battlemodel::levelUp(*this, newLevel, bodyFacts(kind, newLevel, root, animManager.get(), isTower));
-    if (isTower)
+    bodyFacts(unit.kind, unit.level, root, animManager.get(), unit.isTower);
+    if (unit.isTower)
         body->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
     if (eng::Sprite* shadow = eng::Sprite::createWithSpriteFrameName("yingzi.png")) {
         eng::Size size = body->getContentSize();
         shadow->setPosition(size.width / 2, size.height / 2 - 12);
         body->addChild(shadow, -1);
     }
-    showCycle();
-    body->setPosition(vec(pos));
+    showCycle(unit);
+    follow(unit);
 }
 
-void Monster::gotoState(int s) {
-    battlemodel::startCycle(*this, s);
-    showCycle();
-}
-
-void Monster::showCycle() {
+void Monster::showCycle(const BattleUnit& unit) {
     if (animManager)
-        animManager->runAnimationsForSequenceNamed(state == 1 ? "attack" : isTower ? "stand" : "run");
+        animManager->runAnimationsForSequenceNamed(unit.state == 1 ? "attack"
+                                                   : unit.isTower  ? "stand"
+                                                                   : "run");
 }
 
-void Monster::follow() {
+void Monster::follow(const BattleUnit& unit) {
     if (body)
-        body->setPosition(vec(pos));
-}
-
-bool Monster::doLife(int delta) {
-    return !battlemodel::hit(*this, delta);
-}
-
-eng::Rect Monster::getBeHitRect() const {
-    eng::Rect box = body->boundingBox();
-    return rules::beHitRect(isTower, box, body->getPositionY());
-}
-
-eng::Vec2 Monster::getMidPos() const {
-    return vec(battlemodel::midPoint(*this));
+        body->setPosition(vec(unit.pos));
 }

@@ -1,7 +1,8 @@
-// One unit of the battle: a tower the player built (kinds 0..6) or an enemy on the path (7..18). The
-// rule fields (numbers, place, cycles and targeting state) are its BattleUnit, which the model's rules
-// change; what is shown is `body`, the root of the unit's scene file, which the battle puts into its unit
-// batch and which follows the record (its place, its cycle's animation).
+// The look of one unit of the battle: a tower the player built (kinds 0..6) or an enemy on the path
+// (7..18). The unit itself is its record in the battle's world (BattleUnit, changed by the model's rules
+// only); this is what is shown of it: `body`, the root of the unit's scene file of its kind and level,
+// which the battle puts into its unit batch and which follows the record (its place, its cycle's
+// animation), the slow-down marker on it, and the enemy's life bar (in the battle's life bar layer).
 #pragma once
 
 #include "battle/model/BattleUnit.h"
@@ -11,25 +12,19 @@
 #include "engine/ref_ptr.h"
 #include "engine/sprite.h"
 
-class Monster : public eng::Sprite, public BattleUnit {
+class Monster : public eng::Sprite {
 public:
     static Monster* create();
-    // Units alive in the process (tests and benchmarks look for leaks with it).
+    // Looks alive in the process (tests and benchmarks look for leaks with it).
     static int liveCount();
 
-    // Sets the unit up and loads its level-1 body, placed at `position` (map coordinates). The caller puts
-    // the body into the unit batch and the unit into mon_Array.
-    void initValue(int mId, int kind, bool isTower, eng::Vec2 position);
-    // Loads the body of `level` at the unit's place (the old one is left to the caller), +5 attack, +30
-    // range, shadow, idle.
-    void resetValue(int level);
-    // 0: "stand" (towers) / "run" (enemies), forgetting the target; 1: "attack". The cycle's end is the
-    // model's (advanced by frame time); the body only plays it.
-    void gotoState(int s);
+    // Loads the body of the unit's kind and level where the unit stands, with its shadow, playing its
+    // cycle (a tower stands on its centre). The caller puts the body into the unit batch.
+    void show(const BattleUnit& unit);
     // Plays the animation of the unit's cycle on its body from the start.
-    void showCycle();
+    void showCycle(const BattleUnit& unit);
     // Puts the body where the record says the unit is.
-    void follow();
+    void follow(const BattleUnit& unit);
 
     // What the rules take from the body of a kind (0..18) and level (1..3), and the anchor its place is
     // of: read once, from the first body of it loaded (here if none was yet).
@@ -38,14 +33,12 @@ public:
         BattlePoint anchor;
     };
     static Body bodyOf(int kind, int level);
-    // Shows the life bar again for a while; false when the unit has no life points left.
-    bool doLife(int delta);
-    eng::Rect getBeHitRect() const;
-    eng::Vec2 getMidPos() const;
 
+    int mId = -1; // the unit shown
     eng::RefPtr<eng::AnimationManager> animManager;
     eng::RefPtr<eng::Node> body;
-    eng::RefPtr<eng::Node> slowMarker; // the slow-down marker on `body` while slowFrames runs
+    eng::RefPtr<eng::Node> slowMarker; // the slow-down marker on `body` while the unit is slowed down
+    eng::RefPtr<eng::Node> lifeBar;    // an enemy's life bar (in the battle's life bar layer), or null
 
     Monster();
 

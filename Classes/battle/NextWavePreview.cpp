@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <string>
 
-#include "battle/BattleGlobals.h"
 #include "battle/BattleTags.h"
 #include "battle/GameLayer.h"
 #include "battle/SavedCounters.h"

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <string>
 
-#include "battle/BattleGlobals.h"
 #include "battle/BattleTags.h"
 #include "battle/GameLayer.h"
 #include "battle/model/BattleTables.h"

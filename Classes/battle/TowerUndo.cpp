@@ -3,10 +3,10 @@
 
 #include <algorithm>
 
-#include "battle/BattleGlobals.h"
 #include "battle/BattleTags.h"
 #include "battle/GameLayer.h"
-#include "battle/Monster.h"
+#include "battle/model/BattleStep.h"
+#include "battle/model/BattleUnits.h"
 #include "core/StateDump.h"
 #include "engine/log.h"
 #include "engine/sprite.h"
@@ -64,11 +64,11 @@ bool menuNear(const eng::Node* menu, const eng::Rect& box, bool grown) {
     return false;
 }
 
-size_t indexOf(const Monster* unit) {
-    for (size_t i = 0; i < mon_Array->size(); ++i)
-        if ((*mon_Array)[i] == unit)
+size_t indexOf(const std::vector<BattleUnit>& units, int id) {
+    for (size_t i = 0; i < units.size(); ++i)
+        if (units[i].mId == id)
             return i;
-    return mon_Array->size();
+    return units.size();
 }
 } // namespace
 
@@ -116,43 +116,35 @@ bool TowerUndo::setUp(GameLayer* battle) {
     return true;
 }
 
-void TowerUndo::built(Monster* tower, int paid) {
-    if (!g_current || !tower)
+void TowerUndo::built(const BattleUnit& tower, int paid) {
+    if (!g_current)
         return;
-    g_current->startIdBefore_ = tower->mId;
-    g_current->index_ = indexOf(tower);
-    g_current->keep(Action::Build, tower, paid);
+    g_current->startIdBefore_ = tower.mId;
+    g_current->index_ = indexOf(g_current->battle_->world().units, tower.mId);
+    g_current->keep(Action::Build, tower.mId, paid);
 }
 
-void TowerUndo::beforeUpgrade(Monster* tower) {
-    if (g_current && tower)
-        g_current->before_ = {tower->level, tower->attack, tower->range, tower->price};
-}
-
-void TowerUndo::upgraded(Monster* tower, int paid) {
-    if (g_current && tower)
-        g_current->keep(Action::Upgrade, tower, paid);
-}
-
-void TowerUndo::beforeSale(Monster* tower) {
-    if (!g_current || !tower)
+void TowerUndo::upgraded(const BattleUnit& before, int paid) {
+    if (!g_current)
         return;
-    g_current->before_ = {tower->level, tower->attack, tower->range, tower->price};
-    g_current->index_ = indexOf(tower);
-    g_current->tower_ = tower; // kept alive past its removal
+    g_current->before_ = {before.level, before.attack, before.range, before.price};
+    g_current->keep(Action::Upgrade, before.mId, paid);
 }
 
-void TowerUndo::sold(int received) {
-    if (!g_current || !g_current->tower_)
+void TowerUndo::sold(const BattleUnit& tower, size_t index, int received) {
+    if (!g_current)
         return;
+    g_current->before_ = {tower.level, tower.attack, tower.range, tower.price};
+    g_current->index_ = index;
+    g_current->sold_ = tower; // kept past its removal
     g_current->waveAtSale_ = g_current->battle_->state().cur_bo;
     g_current->waveSpawningAtSale_ = g_current->battle_->state().cur_bo_m > 0;
-    g_current->keep(Action::Sale, g_current->tower_.get(), received);
+    g_current->keep(Action::Sale, tower.mId, received);
 }
 
-void TowerUndo::keep(Action action, Monster* tower, int coins) {
+void TowerUndo::keep(Action action, int towerId, int coins) {
     action_ = action;
-    tower_ = tower;
+    towerId_ = towerId;
     coins_ = coins;
     tickDone_ = battle_->ticks();
     attacking_ = false;
@@ -160,7 +152,7 @@ void TowerUndo::keep(Action action, Monster* tower, int coins) {
 }
 
 bool TowerUndo::available() const {
-    if (action_ == Action::None || !tower_ || battle_->state().inSys || battle_->state().isInGameEnd)
+    if (action_ == Action::None || towerId_ < 0 || battle_->state().inSys || battle_->state().isInGameEnd)
         return false;
     if (battle_->ticks() - tickDone_ >= kWindowTicks)
         return false;
@@ -174,9 +166,10 @@ bool TowerUndo::available() const {
 }
 
 void TowerUndo::watch(float) {
-    if (action_ != Action::None && action_ != Action::Sale && tower_) {
+    const BattleUnit* tower = action_ == Action::Sale ? nullptr : battle_->unitById(towerId_);
+    if (action_ != Action::None && tower) {
         // A tower fires at the end of its attack cycle, when it goes back to standing.
-        if (tower_->state == 1)
+        if (tower->state == 1)
             attacking_ = true;
         else if (attacking_)
             forget("the tower has fired");
@@ -202,7 +195,7 @@ void TowerUndo::forget(const char* why) {
         return;
     lastRefusal_ = why;
     action_ = Action::None;
-    tower_ = nullptr;
+    towerId_ = -1;
     if (button_)
         button_->setVisible(false);
 }
@@ -213,45 +206,41 @@ bool TowerUndo::undo() {
         return false;
     }
     GameValue* value = GameValue::shareGameValue();
-    Monster* t = tower_.get();
-    eng::Node* batch = battle_->unitBatch();
-    if (battle_->state().cur_sel_monId == t->mId)
+    std::vector<BattleUnit>& units = battle_->world().units;
+    const int id = towerId_;
+    if (battle_->state().cur_sel_monId == id)
         battle_->towerMenuDone();
     switch (action_) {
     case Action::Build:
-        if (batch)
-            batch->removeChild(t->body, true);
-        mon_Array->eraseObject(t);
+        battle_->dropView(id);
+        if (const size_t i = indexOf(units, id); i < units.size())
+            units.erase(units.begin() + static_cast<std::ptrdiff_t>(i));
         value->addMoney(coins_);
         if (battle_->state().start_mId == startIdBefore_ + 1)
             battle_->state().start_mId = startIdBefore_; // no unit numbered since
         break;
-    case Action::Upgrade: {
-        const eng::Vec2 at = t->body->getPosition();
-        if (batch)
-            batch->removeChild(t->body, false);
-        t->resetValue(before_.level);
-        t->level = before_.level;
-        t->attack = before_.attack;
-        t->range = before_.range;
-        t->price = before_.price;
-        t->body->setPosition(at);
-        if (batch)
-            batch->addChild(t->body);
+    case Action::Upgrade:
+        if (BattleUnit* t = battle_->unitById(id)) {
+            battlemodel::levelUp(*t, before_.level, battle_->setup().body(t->kind, before_.level));
+            t->attack = before_.attack;
+            t->range = before_.range;
+            t->price = before_.price;
+            battle_->showLevel(*t);
+        }
         value->addMoney(coins_);
         break;
-    }
-    case Action::Sale:
-        mon_Array->insert(std::min(index_, mon_Array->size()), t);
-        if (batch)
-            batch->addChild(t->body);
-        t->gotoState(0);
+    case Action::Sale: {
+        BattleUnit back = sold_;
+        battlemodel::startCycle(back, 0);
+        units.insert(units.begin() + static_cast<std::ptrdiff_t>(std::min(index_, units.size())), back);
+        battle_->showUnit(back);
         value->addMoney(-coins_);
         break;
+    }
     case Action::None:
         break;
     }
-    eng::log("GameLayer: %s of tower %d undone, %d coins", actionName(action_), t->mId, value->money);
+    eng::log("GameLayer: %s of tower %d undone, %d coins", actionName(action_), id, value->money);
     ++undone_;
     battle_->doValue(true, battletag::kMoneyLabel);
     forget("undone");
@@ -268,7 +257,7 @@ Json::Value TowerUndo::dumpState() const {
     v["action"] = actionName(action_);
     v["ticksLeft"] = available() ? static_cast<int>(kWindowTicks - (battle_->ticks() - tickDone_)) : 0;
     v["coins"] = action_ == Action::None ? 0 : coins_;
-    v["towerId"] = tower_ ? tower_->mId : -1;
+    v["towerId"] = towerId_;
     v["undone"] = undone_;
     v["lastRefusal"] = lastRefusal_;
     return v;

@@ -15,8 +15,9 @@
 #include "engine/node.h"
 #include "engine/ref_ptr.h"
 
+#include "battle/model/BattleUnit.h"
+
 class GameLayer;
-class Monster;
 
 class TowerUndo : public eng::Node {
 public:
@@ -26,12 +27,11 @@ public:
 
     static void attach(GameLayer* battle);
     static TowerUndo* current();
-    // The battle's tower actions, as they are done (no preview attached: nothing).
-    static void built(Monster* tower, int paid);
-    static void beforeUpgrade(Monster* tower);
-    static void upgraded(Monster* tower, int paid);
-    static void beforeSale(Monster* tower);
-    static void sold(int received);
+    // The battle's tower actions, as they are done (no undo attached: nothing): the tower built, the
+    // tower as it was before its upgrade, the tower as it was at `index` of the units before its sale.
+    static void built(const BattleUnit& tower, int paid);
+    static void upgraded(const BattleUnit& before, int paid);
+    static void sold(const BattleUnit& tower, size_t index, int received);
 
     TowerUndo() = default; // public for createNode; use attach()
     ~TowerUndo() override;
@@ -47,7 +47,7 @@ private:
         int level = 0, attack = 0, range = 0, price = 0;
     };
     bool setUp(GameLayer* battle);
-    void keep(Action action, Monster* tower, int coins);
+    void keep(Action action, int towerId, int coins);
     void watch(float dt);
     // Whether a popup of the battle lies over the button, or is about to.
     bool stepsAside() const;
@@ -57,9 +57,10 @@ private:
     eng::RefPtr<eng::Menu> menu_;
     eng::RefPtr<eng::MenuItemImage> button_;
     Action action_ = Action::None;
-    eng::RefPtr<Monster> tower_; // the tower acted on (a sold one kept alive here)
-    size_t index_ = 0;           // its place in the unit order
-    int coins_ = 0;              // paid (build, upgrade) or received (sale)
+    int towerId_ = -1; // the tower acted on (-1 none)
+    BattleUnit sold_;  // a sold tower's record as it was
+    size_t index_ = 0; // its place in the unit order
+    int coins_ = 0;    // paid (build, upgrade) or received (sale)
     long tickDone_ = 0;
     int startIdBefore_ = 0, waveAtSale_ = 0;
     bool waveSpawningAtSale_ = false, attacking_ = false;

@@ -6,7 +6,7 @@
 
 #include "battle/BattleTags.h"
 #include "battle/GameLayer.h"
-#include "battle/Monster.h"
+#include "battle/model/BattleUnit.h"
 #include "core/Game.h"
 #include "core/StateDump.h"
 #include "engine/action_interval.h"
@@ -45,7 +45,7 @@ UpgradePreview::~UpgradePreview() {
     }
 }
 
-void UpgradePreview::towerMenuOpened(Monster* tower) {
+void UpgradePreview::towerMenuOpened(const BattleUnit* tower) {
     if (g_current && tower)
         g_current->show(tower);
 }
@@ -55,7 +55,7 @@ void UpgradePreview::towerMenuClosed() {
         g_current->hide();
 }
 
-void UpgradePreview::show(Monster* tower) {
+void UpgradePreview::show(const BattleUnit* tower) {
     hide();
     if (tower->level >= 3)
         return;
@@ -71,7 +71,7 @@ void UpgradePreview::show(Monster* tower) {
         }
     }
     if (ring_) {
-        ring_->setPosition(tower->body->getPosition());
+        ring_->setPosition(tower->pos.x, tower->pos.y);
         ring_->setVisible(true);
         ring_->setScale(0.1f);
         ring_->stopAllActions();

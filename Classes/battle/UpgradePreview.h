@@ -11,7 +11,7 @@
 #include "engine/ref_ptr.h"
 
 class GameLayer;
-class Monster;
+struct BattleUnit;
 namespace eng {
 class Sprite;
 }
@@ -21,7 +21,7 @@ public:
     static void attach(GameLayer* battle);
     static UpgradePreview* current();
     // The tower menu opened over `tower` / closed (either may be called with no preview attached).
-    static void towerMenuOpened(Monster* tower);
+    static void towerMenuOpened(const BattleUnit* tower);
     static void towerMenuClosed();
 
     UpgradePreview() = default; // public for createNode; use attach()
@@ -30,7 +30,7 @@ public:
     Json::Value dumpState() const;
 
 private:
-    void show(Monster* tower);
+    void show(const BattleUnit* tower);
     void hide();
 
     GameLayer* battle_ = nullptr; // the parent: outlives the preview

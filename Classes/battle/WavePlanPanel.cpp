@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <string>
 
-#include "battle/BattleGlobals.h"
 #include "battle/GameLayer.h"
 #include "battle/WaveCall.h"
 #include "core/Game.h"

@@ -7,19 +7,16 @@ set(BATTLE_MODEL_SOURCES Classes/battle/model/BattleSnapshotRecord.cpp
 list(APPEND GAME_SOURCES
   ${BATTLE_MODEL_SOURCES}
   Classes/battle/BattleRules.cpp
-  Classes/battle/BattleGlobals.cpp
   Classes/battle/BattleScenes.cpp
   Classes/battle/HitEffects.cpp
   Classes/battle/Monster.cpp
   Classes/battle/ProjectileSprites.cpp
   Classes/battle/Bullet.cpp
-  Classes/battle/ShotFlightAction.cpp
   Classes/battle/GameLayer.cpp
   Classes/battle/GameLayerHud.cpp
   Classes/battle/GameLayerHudCounters.cpp
   Classes/battle/GameLayerTick.cpp
   Classes/battle/GameLayerOutcome.cpp
-  Classes/battle/GameLayerMove.cpp
   Classes/battle/GameLayerFight.cpp
   Classes/battle/GameLayerTowers.cpp
   Classes/battle/GameLayerTouch.cpp

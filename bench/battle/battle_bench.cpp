@@ -22,11 +22,10 @@
 #include <new>
 #include <vector>
 
-#include "battle/BattleGlobals.h"
 #include "battle/GameLayer.h"
-#include "battle/Monster.h"
 #include "battle/model/BattleRandom.h"
 #include "battle/model/BattleStep.h"
+#include "battle/model/BattleUnits.h"
 #include "core/SceneIds.h"
 #include "core/SceneTable.h"
 #include "engine/action_manager.h"
@@ -139,22 +138,27 @@ double threadMicroseconds() {
     return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
 }
 
+// A unit of `kind` at `at` as the model sets one up at its level 1, in the battle's world and shown; an
+// enemy standing still and living on.
+void addUnit(GameLayer* battle, int kind, bool tower, eng::Vec2 at) {
+    BattleUnit u = battlemodel::newUnit(battle->state().start_mId++, kind, tower, {at.x, at.y});
+    battlemodel::levelUp(u, 1, battle->setup().body(kind, 1));
+    if (!tower) {
+        u.hp = u.maxHp = 1 << 30;
+        u.speed = 0;
+    }
+    battle->world().units.push_back(u);
+    battle->showUnit(u);
+}
+
 // Units on a grid over the screen's part of the map: towers and standing enemies mixed.
 void fill(GameLayer* battle, int units) {
     GameLayer::current()->state().create_mon_frame_cur = -1000000000; // no waves: the units are fixed
     for (int i = 0; i < units; ++i) {
         float x = 60.0f + static_cast<float>((i * 37) % 840);
         float y = 80.0f + static_cast<float>((i * 53) % 480);
-        Monster* m = Monster::create();
         bool tower = i % 2 == 0;
-        m->initValue(GameLayer::current()->state().start_mId++, tower ? (i / 2) % 7 : 7 + (i / 2) % 4, tower,
-                     eng::Vec2(x, y));
-        if (!tower) {
-            m->hp = m->maxHp = 1 << 30;
-            m->speed = 0;
-        }
-        mon_Array->pushBack(m);
-        battle->unitBatch()->addChild(m->body);
+        addUnit(battle, tower ? (i / 2) % 7 : 7 + (i / 2) % 4, tower, eng::Vec2(x, y));
     }
 }
 
@@ -329,12 +333,7 @@ void BM_BattleFrame(benchmark::State& state) {
     for (int i = 0; i < 110; ++i) {
         float t = static_cast<float>(i) * 26;
         eng::Vec2 at = t < 1000 ? eng::Vec2(t, 600) : eng::Vec2(1000 - (t - 1000), 440);
-        Monster* m = Monster::create();
-        m->initValue(GameLayer::current()->state().start_mId++, 7 + i % 4, false, at);
-        m->hp = m->maxHp = 1 << 30;
-        m->speed = 0;
-        mon_Array->pushBack(m);
-        battle->unitBatch()->addChild(m->body);
+        addUnit(battle, 7 + i % 4, false, at);
     }
     for (int i = 0; i < 200; ++i) {
         tick(battle);
@@ -382,7 +381,7 @@ void BM_BattleFrame(benchmark::State& state) {
     SDL_DestroyRenderer(renderer);
     SDL_FreeSurface(surface);
     state.counters["quads"] = static_cast<double>(quads);
-    state.counters["units"] = static_cast<double>(mon_Array->size());
+    state.counters["units"] = static_cast<double>(battle->world().units.size());
     state.counters["game_p50_ms"] = percentile(ours, 0.5);
     state.counters["game_p99_ms"] = percentile(ours, 0.99);
     state.counters["game_max_ms"] = percentile(ours, 1.0);

@@ -10,9 +10,12 @@ enum class BattleEventKind {
     Spawned,      // an enemy came onto the path (value: 1 when it opens its wave)
     Moved,        // a unit's place changed
     CycleStarted, // a unit's stand (or run) or attack cycle began again (value: the state, 0 or 1)
-    Turned,       // a tower's turret turned to `other`
+    Turned,       // a tower's turret turned to `other` (angle: the turret's bearing)
     Volley,       // a tower's attack cycle ended: its volley's sound
-    Fired,        // a tower shot at `other` (value: the shot's index in the world's shots)
+    Fired,        // a tower shot at `other` (value: the shot's index in the world's shots; angle: the
+                  // bearing from the tower to the target's middle)
+    EffectLeft,   // a hit on `unit` left an area effect (other: the hitting shot's kind; value: its index)
+    ShotGone,     // the shot at index `value` left the world's shots (the ones behind it moved up)
     Hit,          // a shot hit `unit` (other: the tower that fired it; value: the damage)
     Slowed,       // the frost began to slow `unit` down
     SlowEnded,    // ... and the slow-down is over
@@ -27,7 +30,22 @@ enum class BattleEventKind {
     Paused,
     Resumed,
     Left,    // the player asked to leave
-    Refused, // a command was refused (value: the command's kind)
+    Refused, // a command was refused (other: why, a BattleRefusal; value: the command's kind)
+};
+
+// Why the battle refused a command.
+enum class BattleRefusal {
+    NoSuchKind,    // a build of a tower kind that does not exist
+    Unbuildable,   // a build off the map, on the path or on a blocked cell
+    CellTaken,     // a build on a cell that holds a tower
+    TooDear,       // too few coins for the build or the upgrade
+    PausedOrOver,  // a build while paused or once the outcome is decided
+    Paused,        // an upgrade, a sale or a new speed while paused; a pause while paused
+    NotPaused,     // a resume of a battle that is not paused
+    NoTower,       // an upgrade or a sale of a unit that is no tower of the battle
+    TopLevel,      // an upgrade of a tower at level 3
+    NoSuchSpeed,   // a speed other than 1, 2, 3
+    NothingToUndo, // the world keeps no undo of its own
 };
 
 struct BattleEvent {
@@ -35,13 +53,14 @@ struct BattleEvent {
     int unit = -1;
     int other = -1;
     int value = 0;
+    float angle = 0;
 };
 
 struct BattleEvents {
     std::vector<BattleEvent> list;
 
-    void add(BattleEventKind kind, int unit = -1, int other = -1, int value = 0) {
-        list.push_back({kind, unit, other, value});
+    void add(BattleEventKind kind, int unit = -1, int other = -1, int value = 0, float angle = 0) {
+        list.push_back({kind, unit, other, value, angle});
     }
     void clear() { list.clear(); }
     // How many events of `kind` were told.

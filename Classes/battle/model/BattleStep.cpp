@@ -5,6 +5,7 @@
 #include "battle/model/BattleStep.h"
 
 #include <cstddef>
+#include <optional>
 
 #include "battle/model/BattleGrid.h"
 #include "battle/model/BattlePath.h"
@@ -37,7 +38,12 @@ struct StepOut {
     BattleEvents& events;
 
     void slowEnded(BattleUnit& u) { events.add(BattleEventKind::SlowEnded, u.mId); }
-    void moved(BattleUnit& u) { events.add(BattleEventKind::Moved, u.mId); }
+    void moved(BattleUnit& u) {
+        // The life bar is shown for a while after a hit: its clock runs with the enemy's steps.
+        if (u.hurtFrames > 0)
+            u.hurtFrames -= 1;
+        events.add(BattleEventKind::Moved, u.mId);
+    }
     void escaped(BattleUnit& u) {
         // Every enemy that leaves the battle pays its bounty, an escaped one too.
         world.money = rules::credit(world.money, rules::kBounty);
@@ -45,7 +51,7 @@ struct StepOut {
     }
     void cycleStarted(BattleUnit& u) { events.add(BattleEventKind::CycleStarted, u.mId, -1, u.state); }
     void turned(BattleUnit& tower, BattleUnit& target) {
-        events.add(BattleEventKind::Turned, tower.mId, target.mId);
+        events.add(BattleEventKind::Turned, tower.mId, target.mId, 0, turretBearing(tower, target));
     }
     void volley(BattleUnit& tower) { events.add(BattleEventKind::Volley, tower.mId); }
     void fired(BattleUnit& tower, BattleUnit& target) {
@@ -62,7 +68,8 @@ struct StepOut {
         shot.shooterId = tower.mId;
         shot.targetId = target.mId;
         world.shots.push_back(shot);
-        events.add(BattleEventKind::Fired, tower.mId, target.mId, static_cast<int>(world.shots.size() - 1));
+        events.add(BattleEventKind::Fired, tower.mId, target.mId, static_cast<int>(world.shots.size() - 1),
+                   turretBearing(tower, target));
     }
 };
 
@@ -78,6 +85,11 @@ void spawn(BattleWorld& world, const BattleSetup& setup, BattleEvents& events) {
     events.add(BattleEventKind::Spawned, enemy.mId, -1, due.opensWave ? 1 : 0);
 }
 
+void removeShot(BattleWorld& world, size_t s, BattleEvents& events) {
+    world.shots.erase(world.shots.begin() + static_cast<std::ptrdiff_t>(s));
+    events.add(BattleEventKind::ShotGone, -1, -1, static_cast<int>(s));
+}
+
 // What a touch of shot `s` does to the enemy at `j`; true when the enemy died and has left the list.
 bool strike(BattleWorld& world, size_t s, size_t j, const BattleSetup& setup, BattleEvents& events) {
     const shots::HitEffect effect = shots::hitEffectOf(world.shots[s].type);
@@ -85,6 +97,8 @@ bool strike(BattleWorld& world, size_t s, size_t j, const BattleSetup& setup, Ba
     if (effect.leaves >= 0) {
         const float seconds = setup.effects[effect.leaves].seconds;
         world.shots.push_back(shots::leftEffect(world.shots[s], effect, midPoint(enemy), seconds));
+        events.add(BattleEventKind::EffectLeft, enemy.mId, world.shots[s].type,
+                   static_cast<int>(world.shots.size() - 1));
     }
     if (effect.slows && shots::slowDown(enemy))
         events.add(BattleEventKind::Slowed, enemy.mId);
@@ -131,7 +145,7 @@ bool strikeEnemies(BattleWorld& world, size_t s, const BattleSetup& setup, Battl
             return false;
         if (strike(world, s, index.now(first), setup, events))
             index.gone(first);
-        world.shots.erase(world.shots.begin() + static_cast<std::ptrdiff_t>(s));
+        removeShot(world, s, events);
         return true;
     }
     // An effect whose file gave no look touches nothing.
@@ -144,13 +158,15 @@ bool strikeEnemies(BattleWorld& world, size_t s, const BattleSetup& setup, Battl
     return false;
 }
 
+} // namespace
+
 void shotPass(BattleWorld& world, const BattleSetup& setup, BattleEvents& events) {
     passIndex().clear(); // the units have moved since the last pass
     for (size_t s = 0; s < world.shots.size();) {
         const BattleShot& shot = world.shots[s];
         const bool area = shots::isArea(shot.type);
         if (!setup.liveArea.contains(shot.position) || (shot.isOver && !area)) {
-            world.shots.erase(world.shots.begin() + static_cast<std::ptrdiff_t>(s));
+            removeShot(world, s, events);
             continue;
         }
         if (!shot.isOver && area) {
@@ -160,12 +176,14 @@ void shotPass(BattleWorld& world, const BattleSetup& setup, BattleEvents& events
         if (strikeEnemies(world, s, setup, events))
             continue;
         if (world.shots[s].isOver && area) {
-            world.shots.erase(world.shots.begin() + static_cast<std::ptrdiff_t>(s));
+            removeShot(world, s, events);
             continue;
         }
         ++s;
     }
 }
+
+namespace {
 
 void decide(BattleWorld& world, BattleEvents& events) {
     BattleState& state = world.state;
@@ -183,28 +201,36 @@ void decide(BattleWorld& world, BattleEvents& events) {
     }
 }
 
-bool refuse(BattleEvents& events, const BattleCommand& command) {
-    events.add(BattleEventKind::Refused, command.unitId, -1, static_cast<int>(command.kind));
+bool refuse(BattleEvents& events, const BattleCommand& command, BattleRefusal why) {
+    events.add(BattleEventKind::Refused, command.unitId, static_cast<int>(why),
+               static_cast<int>(command.kind));
     return false;
+}
+
+bool buildable(const BattleWorld& world, const BattleCommand& c, const BattleSetup& setup) {
+    const bool inside = c.col >= 0 && c.row >= 0 && c.col < setup.columns && c.row < setup.rows;
+    if (!inside || rules::onPath(world.stage, MapCell{c.col, c.row}, setup.columns, setup.rows))
+        return false;
+    const size_t cell =
+        static_cast<size_t>(c.row) * static_cast<size_t>(setup.columns) + static_cast<size_t>(c.col);
+    return cell >= setup.blocked.size() || !setup.blocked[cell];
 }
 
 bool build(BattleWorld& world, const BattleCommand& c, const BattleSetup& setup, BattleEvents& events) {
     BattleState& state = world.state;
-    const bool inside = c.col >= 0 && c.row >= 0 && c.col < setup.columns && c.row < setup.rows;
-    if (c.towerKind < 0 || c.towerKind >= kTowerKinds || !inside || state.inSys || state.isInGameEnd)
-        return refuse(events, c);
-    const size_t cell =
-        static_cast<size_t>(c.row) * static_cast<size_t>(setup.columns) + static_cast<size_t>(c.col);
-    if (rules::onPath(world.stage, MapCell{c.col, c.row}, setup.columns, setup.rows) ||
-        (cell < setup.blocked.size() && setup.blocked[cell]))
-        return refuse(events, c);
+    if (c.towerKind < 0 || c.towerKind >= kTowerKinds)
+        return refuse(events, c, BattleRefusal::NoSuchKind);
+    if (!buildable(world, c, setup))
+        return refuse(events, c, BattleRefusal::Unbuildable);
     const BattlePoint at = rules::cellPoint({c.col, c.row});
     for (const BattleUnit& u : world.units)
         if (u.isTower && u.pos == at)
-            return refuse(events, c);
+            return refuse(events, c, BattleRefusal::CellTaken);
     const int price = rules::buildPrice(c.towerKind, setup.discount);
     if (world.money < price)
-        return refuse(events, c);
+        return refuse(events, c, BattleRefusal::TooDear);
+    if (state.inSys || state.isInGameEnd)
+        return refuse(events, c, BattleRefusal::PausedOrOver);
     world.money -= price;
     BattleUnit tower = newUnit(state.start_mId, c.towerKind, true, at);
     state.start_mId += 1;
@@ -214,14 +240,27 @@ bool build(BattleWorld& world, const BattleCommand& c, const BattleSetup& setup,
     return true;
 }
 
+// Why a command on the tower it names is refused before the tower is looked at (none: it is there, at
+// `index`).
+std::optional<BattleRefusal> towerFor(const BattleWorld& world, const BattleCommand& c, size_t& index) {
+    index = indexOf(world.units, c.unitId);
+    if (world.state.inSys)
+        return BattleRefusal::Paused;
+    if (index == world.units.size() || !world.units[index].isTower)
+        return BattleRefusal::NoTower;
+    return std::nullopt;
+}
+
 bool upgrade(BattleWorld& world, const BattleCommand& c, const BattleSetup& setup, BattleEvents& events) {
-    const size_t i = indexOf(world.units, c.unitId);
-    if (world.state.inSys || i == world.units.size() || !world.units[i].isTower)
-        return refuse(events, c);
+    size_t i = 0;
+    if (const std::optional<BattleRefusal> why = towerFor(world, c, i))
+        return refuse(events, c, *why);
     BattleUnit& tower = world.units[i];
+    if (tower.level >= kTopLevel)
+        return refuse(events, c, BattleRefusal::TopLevel);
     const int cost = rules::upgradePrice(tower.price, tower.level, setup.discount);
-    if (tower.level >= kTopLevel || world.money < cost)
-        return refuse(events, c);
+    if (world.money < cost)
+        return refuse(events, c, BattleRefusal::TooDear);
     world.money -= cost;
     levelUp(tower, tower.level + 1, setup.body(tower.kind, tower.level + 1));
     events.add(BattleEventKind::Upgraded, tower.mId, -1, tower.level);
@@ -229,9 +268,9 @@ bool upgrade(BattleWorld& world, const BattleCommand& c, const BattleSetup& setu
 }
 
 bool sell(BattleWorld& world, const BattleCommand& c, BattleEvents& events) {
-    const size_t i = indexOf(world.units, c.unitId);
-    if (world.state.inSys || i == world.units.size() || !world.units[i].isTower)
-        return refuse(events, c);
+    size_t i = 0;
+    if (const std::optional<BattleRefusal> why = towerFor(world, c, i))
+        return refuse(events, c, *why);
     const int before = world.money;
     world.money = rules::credit(world.money, rules::sellValue(world.units[i].price, world.units[i].level));
     world.units.erase(world.units.begin() + static_cast<std::ptrdiff_t>(i));
@@ -242,7 +281,7 @@ bool sell(BattleWorld& world, const BattleCommand& c, BattleEvents& events) {
 bool pauseOrResume(BattleWorld& world, const BattleCommand& c, BattleEvents& events) {
     const bool pause = c.kind == BattleCommandKind::Pause;
     if (world.state.inSys == pause)
-        return refuse(events, c);
+        return refuse(events, c, pause ? BattleRefusal::Paused : BattleRefusal::NotPaused);
     world.state.inSys = pause;
     events.add(pause ? BattleEventKind::Paused : BattleEventKind::Resumed);
     return true;
@@ -283,13 +322,17 @@ void step(BattleWorld& world, const BattleSetup& setup, BattleEvents& events) {
     if (world.state.inSys || world.state.isInGameEnd)
         return;
     spawn(world, setup, events);
+    unitPass(world, setup, events);
+    shotPass(world, setup, events);
+    decide(world, events);
+}
+
+void unitPass(BattleWorld& world, const BattleSetup& setup, BattleEvents& events) {
     UnitVector units{world.units};
     StepOut out{world, setup, events};
     static BattleGrid grid; // its lists keep their room from tick to tick
     const UnitPassContext context{world.stage, setup.pictureWidth, &world.lives, &grid};
     tickUnits(units, context, out);
-    shotPass(world, setup, events);
-    decide(world, events);
 }
 
 void advanceFrame(BattleWorld& world, float dt) {
@@ -316,14 +359,16 @@ bool apply(BattleWorld& world, const BattleCommand& command, const BattleSetup& 
         events.add(BattleEventKind::Left);
         return true;
     case BattleCommandKind::Speed:
-        // Fast-forward is how many steps a frame runs: the view's, not the world's.
-        return command.speed >= 1 && command.speed <= 3 ? true : refuse(events, command);
+        // Fast-forward is how many steps a frame runs (the view's); it is not changed while paused.
+        if (command.speed < 1 || command.speed > 3)
+            return refuse(events, command, BattleRefusal::NoSuchSpeed);
+        return world.state.inSys ? refuse(events, command, BattleRefusal::Paused) : true;
     case BattleCommandKind::Undo:
-        // The one level of undo is kept beside the scene's units (TowerUndo) until the world's units are
-        // the battle's; the world alone has nothing to take back.
-        return refuse(events, command);
+        // The one level of undo is the screen's record of the last tower action (TowerUndo), which puts
+        // the tower back into the world itself; the world alone has nothing to take back.
+        return refuse(events, command, BattleRefusal::NothingToUndo);
     }
-    return refuse(events, command);
+    return refuse(events, command, BattleRefusal::NothingToUndo);
 }
 
 } // namespace battlemodel

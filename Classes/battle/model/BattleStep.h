@@ -41,6 +41,10 @@ BattleWorld newWorld(int stage, int money, int lives, unsigned seed);
 
 // One battle tick of the whole world (nothing while paused or once the outcome is decided but the tick).
 void step(BattleWorld& world, const BattleSetup& setup, BattleEvents& events);
+// The step's two passes on their own: every unit's slow-down, step, target and volley; every shot's
+// end, hit and effect.
+void unitPass(BattleWorld& world, const BattleSetup& setup, BattleEvents& events);
+void shotPass(BattleWorld& world, const BattleSetup& setup, BattleEvents& events);
 // `dt` seconds of frame time (nothing while paused).
 void advanceFrame(BattleWorld& world, float dt);
 // A player's command; false (with a Refused event) when the battle refuses it.

@@ -5,7 +5,6 @@
 #include <functional>
 #include <string>
 
-#include "battle/BattleGlobals.h"
 #include "battle/BattleRules.h"
 #include "battle/GameLayer.h"
 #include "battle/Monster.h"
@@ -18,15 +17,15 @@ namespace {
 // Cells of stage 0: free ones beside the path, and one on the path.
 constexpr MapCell kFree{5, 6}, kPath{5, 7};
 
-Monster* towerOn(MapCell cell) {
-    for (Monster* m : *mon_Array)
-        if (m->isTower && m->body->getPosition() == rules::cellCentre(cell))
-            return m;
-    return nullptr;
+battletest::UnitRef towerOn(MapCell cell) {
+    for (BattleUnit* m : battletest::units())
+        if (m->isTower && eng::Vec2(m->pos.x, m->pos.y) == rules::cellCentre(cell))
+            return battletest::UnitRef{m->mId};
+    return {};
 }
 
 int towerId() {
-    Monster* t = towerOn(kFree);
+    battletest::UnitRef t = towerOn(kFree);
     return t ? t->mId : -1;
 }
 
@@ -41,7 +40,7 @@ TEST(BattleCommands, EachIsAppliedOrRefusedWithItsReason) {
     GameValue::shareGameValue()->soundOn = false;
     auto money = [] { return GameValue::shareGameValue()->money; };
     auto level = [] {
-        Monster* t = towerOn(kFree);
+        battletest::UnitRef t = towerOn(kFree);
         return t ? t->level : 0;
     };
 
@@ -56,11 +55,11 @@ TEST(BattleCommands, EachIsAppliedOrRefusedWithItsReason) {
         {"build on a free cell", [] { return BattleCommand::build(2, kFree.col, kFree.row); }, true, "",
          [&] { return level() == 1; }},
         {"build on the same cell", [] { return BattleCommand::build(0, kFree.col, kFree.row); }, false,
-         "already holds a tower", [&] { return mon_Array->size() == 1; }},
+         "already holds a tower", [&] { return GameLayer::current()->world().units.size() == 1; }},
         {"build on the path", [] { return BattleCommand::build(0, kPath.col, kPath.row); }, false,
-         "nothing may be built", [&] { return mon_Array->size() == 1; }},
+         "nothing may be built", [&] { return GameLayer::current()->world().units.size() == 1; }},
         {"build an unknown kind", [] { return BattleCommand::build(7, 9, 6); }, false, "no tower kind 7",
-         [&] { return mon_Array->size() == 1; }},
+         [&] { return GameLayer::current()->world().units.size() == 1; }},
         {"upgrade it", [] { return BattleCommand::upgrade(towerId()); }, true, "",
          [&] { return level() == 2; }},
         {"upgrade a unit that is not there", [] { return BattleCommand::upgrade(99); }, false,
@@ -77,7 +76,7 @@ TEST(BattleCommands, EachIsAppliedOrRefusedWithItsReason) {
         {"sell while paused", [] { return BattleCommand::sell(towerId()); }, false, "paused",
          [&] { return level() == 2; }},
         {"build while paused", [] { return BattleCommand::build(0, 9, 6); }, false, "paused or over",
-         [&] { return mon_Array->size() == 1; }},
+         [&] { return GameLayer::current()->world().units.size() == 1; }},
         {"speed while paused", [] { return BattleCommand::setSpeed(3); }, false, "while the battle is paused",
          [&] { return battle->speed() == 2; }},
         {"resume", [] { return BattleCommand::resume(); }, true, "", [&] { return !battle->state().inSys; }},
@@ -88,9 +87,9 @@ TEST(BattleCommands, EachIsAppliedOrRefusedWithItsReason) {
         {"upgrade past the top", [] { return BattleCommand::upgrade(towerId()); }, false, "top level",
          [&] { return level() == 3; }},
         {"sell it", [] { return BattleCommand::sell(towerId()); }, true, "",
-         [&] { return mon_Array->empty(); }},
+         [&] { return GameLayer::current()->world().units.empty(); }},
         {"sell it again", [] { return BattleCommand::sell(7); }, false, "there is no tower 7",
-         [&] { return mon_Array->empty(); }},
+         [&] { return GameLayer::current()->world().units.empty(); }},
         {"undo the sale", [] { return BattleCommand::undo(); }, true, "", [&] { return level() == 3; }},
         {"undo once more", [] { return BattleCommand::undo(); }, false, "nothing to undo",
          [&] { return level() == 3; }},
@@ -125,7 +124,7 @@ TEST(BattleCommands, TooFewCoinsRefuseWithThePrice) {
     eng::clearLogLines();
     EXPECT_FALSE(battle->apply(BattleCommand::build(2, 9, 6)));
     EXPECT_TRUE(eng::logContains("there are 0 coins"));
-    EXPECT_EQ(mon_Array->size(), 1u);
+    EXPECT_EQ(GameLayer::current()->world().units.size(), 1u);
 }
 
 } // namespace

@@ -16,10 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "battle/BattleGlobals.h"
 #include "battle/BattleRules.h"
 #include "battle/GameLayer.h"
-#include "battle/Monster.h"
 #include "battle/model/BattleTables.h"
 #include "battle_test_support.h"
 #include "engine/node.h"
@@ -73,21 +71,16 @@ int placeByPlan(GameLayer* battle, int stage, int towers, int firstKind) {
     return built;
 }
 
-std::vector<Monster*> towers() {
-    std::vector<Monster*> out;
-    for (Monster* m : *mon_Array)
-        if (m->isTower)
-            out.push_back(m);
-    return out;
-}
+using battletest::towers;
+using battletest::UnitRef;
 
 // The tower menu's buttons act on the selected tower, as a tap on the tower leaves it.
-void upgrade(GameLayer* battle, Monster* tower) {
+void upgrade(GameLayer* battle, const UnitRef& tower) {
     GameLayer::current()->state().cur_sel_monId = tower->mId;
     battle->pressSheng(nullptr);
 }
 
-void sell(GameLayer* battle, Monster* tower) {
+void sell(GameLayer* battle, const UnitRef& tower) {
     GameLayer::current()->state().cur_sel_monId = tower->mId;
     battle->pressChai(nullptr);
 }
@@ -106,12 +99,12 @@ void act(GameLayer* battle, int stage, int plan, long tick) {
     }
     if (plan == 1) {
         if (tick == 400 || tick == 1400) {
-            std::vector<Monster*> all = towers();
+            std::vector<UnitRef> all = towers();
             for (size_t i = 0; i < all.size() && i < 3; ++i)
                 upgrade(battle, all[i]);
         }
         if (tick == 800 || tick == 1800) {
-            std::vector<Monster*> all = towers();
+            std::vector<UnitRef> all = towers();
             if (all.size() > 1)
                 sell(battle, all[1]);
             placeByPlan(battle, stage, 2, 3);

@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "battle/BattleGlobals.h"
 #include "battle/BattleScenes.h"
 #include "battle/GameLayer.h"
 #include "battle/HitEffects.h"
 #include "battle/Monster.h"
 #include "battle/ProjectileSprites.h"
+#include "battle/model/BattleStep.h"
 #include "battle/model/ShotFlight.h"
 #include "battle/model/ShotHits.h"
 #include "battle_test_support.h"
@@ -48,7 +48,7 @@ protected:
         GameValue::shareGameValue()->soundOn = false;
     }
     // Lets a tower's attack complete at once: its volley is fired on the next unit pass.
-    void readyToFire(Monster* tower, int target) {
+    void readyToFire(const battletest::UnitRef& tower, int target) {
         tower->state = 1;
         tower->targetId = target;
         tower->actionDone = true;
@@ -61,12 +61,18 @@ protected:
         return shots()[battle->placeEffect(shot)];
     }
     std::vector<BattleShot>& shots() { return battle->world().shots; }
+    // The tower's shot at `target`, fired by the unit pass as its attack ends; the shot's index.
+    size_t fire(const battletest::UnitRef& tower, const battletest::UnitRef& target) {
+        readyToFire(tower, target->mId);
+        battletest::unitPass(battle);
+        return shots().size() - 1;
+    }
     GameLayer* battle = nullptr;
     eng::Vec2 towerAt{400, 300};
 };
 
 TEST_F(BattleFight, UnitsFromTheTables) {
-    Monster* tower = placeTower(battle, 3, towerAt);
+    battletest::UnitRef tower = placeTower(battle, 3, towerAt);
     EXPECT_EQ(tower->targetId, -1);
     EXPECT_EQ(tower->targetId2, -1);
     EXPECT_EQ(tower->targetId3, -1);
@@ -74,7 +80,7 @@ TEST_F(BattleFight, UnitsFromTheTables) {
     EXPECT_EQ(tower->range, 190);
     EXPECT_EQ(tower->price, 280);
     EXPECT_EQ(tower->bulletType, 3);
-    EXPECT_EQ(tower->body->getAnchorPoint(), eng::Vec2(0.5f, 0.5f));
+    EXPECT_EQ(tower.view()->body->getAnchorPoint(), eng::Vec2(0.5f, 0.5f));
     // Upgraded twice through the tower menu: the level-3 body, +10 attack, +60 range, the same price.
     GameLayer::current()->state().cur_sel_monId = tower->mId;
     battle->pressSheng(nullptr);
@@ -83,57 +89,57 @@ TEST_F(BattleFight, UnitsFromTheTables) {
     EXPECT_EQ(tower->attack, 30);
     EXPECT_EQ(tower->range, 250);
     EXPECT_EQ(tower->price, 280);
-    EXPECT_EQ(tower->body->getParent(), battle->unitBatch());
-    EXPECT_EQ(tower->body->getPosition(), towerAt);
+    EXPECT_EQ(tower.view()->body->getParent(), battle->unitBatch());
+    EXPECT_EQ(tower.view()->body->getPosition(), towerAt);
     EXPECT_EQ(GameValue::shareGameValue()->money, 5000 - 280 - 560);
 
-    Monster* enemy = addEnemy(battle, 8, {0, 0}, 10);
-    EXPECT_FALSE(enemy->doLife(-10));
+    battletest::UnitRef enemy = addEnemy(battle, 8, {0, 0}, 10);
+    EXPECT_TRUE(battlemodel::hit(*enemy, -10)) << "no life left";
     EXPECT_EQ(enemy->hp, 0);
     EXPECT_EQ(enemy->hurtFrames, 40);
     EXPECT_EQ(enemy->range, 30) << "enemies get the +30 too";
 }
 
 TEST_F(BattleFight, TheFirstCreatedEnemyInReachIsTheTarget) {
-    Monster* tower = placeTower(battle, 0, towerAt);
-    Monster* far = addEnemy(battle, 7, towerAt + eng::Vec2(170, 0), 100);
+    battletest::UnitRef tower = placeTower(battle, 0, towerAt);
+    battletest::UnitRef far = addEnemy(battle, 7, towerAt + eng::Vec2(170, 0), 100);
     addEnemy(battle, 7, towerAt + eng::Vec2(20, 0), 100);
     addEnemy(battle, 7, towerAt + eng::Vec2(500, 0), 100);
-    ASSERT_TRUE(battle->checkCllision(tower));
+    ASSERT_TRUE(battletest::chooseTarget(battle, tower));
     EXPECT_EQ(tower->targetId, far->mId) << "older enemies come first, not nearer ones";
     far->pos.x = towerAt.x + 180; // exactly at the reach: out
-    ASSERT_TRUE(battle->checkCllision(tower));
+    ASSERT_TRUE(battletest::chooseTarget(battle, tower));
     EXPECT_NE(tower->targetId, far->mId);
 }
 
 TEST_F(BattleFight, LightningVolleysHitDistinctTargets) {
     for (int enemies : {1, 2, 3}) {
         SetUp();
-        Monster* tower = placeTower(battle, 3, towerAt);
+        battletest::UnitRef tower = placeTower(battle, 3, towerAt);
         GameLayer::current()->state().cur_sel_monId = tower->mId;
         battle->pressSheng(nullptr);
         battle->pressSheng(nullptr);
         ASSERT_EQ(tower->level, 3);
         int first = -1;
         for (int i = 0; i < enemies; ++i) {
-            Monster* e = addEnemy(battle, 9, towerAt + eng::Vec2(30.0f * (i + 1), 0), 500);
+            battletest::UnitRef e = addEnemy(battle, 9, towerAt + eng::Vec2(30.0f * (i + 1), 0), 500);
             if (i == 0)
                 first = e->mId;
         }
         readyToFire(tower, first);
-        battle->updateMonster();
+        battletest::unitPass(battle);
         EXPECT_EQ(bulletCount(3), enemies) << enemies << " in reach";
         EXPECT_EQ(tower->targetId, -1);
         EXPECT_EQ(tower->state, 0);
     }
     // The primary target left the battle before the attack ended: the whole volley is lost.
     SetUp();
-    Monster* tower = placeTower(battle, 3, towerAt);
-    Monster* gone = addEnemy(battle, 9, towerAt + eng::Vec2(30, 0), 500);
+    battletest::UnitRef tower = placeTower(battle, 3, towerAt);
+    battletest::UnitRef gone = addEnemy(battle, 9, towerAt + eng::Vec2(30, 0), 500);
     addEnemy(battle, 9, towerAt + eng::Vec2(60, 0), 500);
     readyToFire(tower, gone->mId);
-    battle->removeMonster(gone);
-    battle->updateMonster();
+    battletest::removeUnit(battle, gone.mId);
+    battletest::unitPass(battle);
     EXPECT_EQ(bulletCount(), 0);
 }
 
@@ -141,10 +147,10 @@ TEST_F(BattleFight, ShopItemOneAddsFiveDamageToEveryShot) {
     for (bool item1 : {false, true}) {
         SetUp();
         GameValue::shareGameValue()->openMagic[1] = item1;
-        Monster* tower = placeTower(battle, 2, towerAt);
-        Monster* e = addEnemy(battle, 9, towerAt + eng::Vec2(0, 100), 100);
+        battletest::UnitRef tower = placeTower(battle, 2, towerAt);
+        battletest::UnitRef e = addEnemy(battle, 9, towerAt + eng::Vec2(0, 100), 100);
         readyToFire(tower, e->mId);
-        battle->updateMonster();
+        battletest::unitPass(battle);
         ASSERT_EQ(bulletCount(2), 1);
         EXPECT_EQ(shots().front().damage, item1 ? -15 : -10);
     }
@@ -152,15 +158,15 @@ TEST_F(BattleFight, ShopItemOneAddsFiveDamageToEveryShot) {
 }
 
 TEST_F(BattleFight, AKillRemovesTheEnemyAndPaysThirty) {
-    Monster* tower = placeTower(battle, 0, towerAt);
-    Monster* e = addEnemy(battle, 8, towerAt + eng::Vec2(60, 0), 10);
+    battletest::UnitRef tower = placeTower(battle, 0, towerAt);
+    battletest::UnitRef e = addEnemy(battle, 8, towerAt + eng::Vec2(60, 0), 10);
     int id = e->mId;
     readyToFire(tower, id);
-    battle->updateMonster();
+    battletest::unitPass(battle);
     ASSERT_EQ(bulletCount(0), 1);
     int money = GameValue::shareGameValue()->money;
     int ticks = battletest::tickUntil(
-        battle, [&] { return !battle->getMonsterById(id); }, 40);
+        battle, [&] { return !battle->unitById(id); }, 40);
     ASSERT_GT(ticks, 0) << "the windmill's 15 damage kills 10 life points";
     EXPECT_EQ(GameValue::shareGameValue()->money, money + 30);
     EXPECT_EQ(bulletCount(0), 0) << "a projectile hits one enemy and is gone";
@@ -168,22 +174,22 @@ TEST_F(BattleFight, AKillRemovesTheEnemyAndPaysThirty) {
 }
 
 TEST_F(BattleFight, AHitShowsTheLifeBarAboveTheEnemyForFortyTicks) {
-    Monster* e = addEnemy(battle, 8, towerAt, 100, 6);
+    battletest::UnitRef e = addEnemy(battle, 8, towerAt, 100, 6);
     auto* bar = dynamic_cast<eng::Slider*>(battle->layer_lifebar->getChildByTag(e->mId));
     ASSERT_NE(bar, nullptr);
-    battle->bulletCllisionMon(e, -10);
+    battletest::hit(e, -10);
     battletest::tick(battle, 39);
     EXPECT_TRUE(bar->isVisible());
     EXPECT_FLOAT_EQ(bar->getValue(), 90);
     EXPECT_EQ(bar->getPosition(),
-              e->body->getPosition() + eng::Vec2(0, e->body->getContentSize().height + 20))
+              e.view()->body->getPosition() + eng::Vec2(0, e.view()->body->getContentSize().height + 20))
         << "the bar follows the walking enemy";
     battletest::tick(battle);
     EXPECT_FALSE(bar->isVisible()) << "40 ticks after the hit";
     // A second hit while the bar shows starts the 40 ticks again.
-    battle->bulletCllisionMon(e, -10);
+    battletest::hit(e, -10);
     battletest::tick(battle, 20);
-    battle->bulletCllisionMon(e, -10);
+    battletest::hit(e, -10);
     battletest::tick(battle, 39);
     EXPECT_TRUE(bar->isVisible());
     EXPECT_FLOAT_EQ(bar->getValue(), 70);
@@ -192,13 +198,13 @@ TEST_F(BattleFight, AHitShowsTheLifeBarAboveTheEnemyForFortyTicks) {
 }
 
 TEST_F(BattleFight, AProjectileWhoseTargetDiedFliesOnAndIsRemovedAfterItsFlight) {
-    Monster* tower = placeTower(battle, 4, towerAt);
-    Monster* e = addEnemy(battle, 8, towerAt + eng::Vec2(0, 150), 100);
+    battletest::UnitRef tower = placeTower(battle, 4, towerAt);
+    battletest::UnitRef e = addEnemy(battle, 8, towerAt + eng::Vec2(0, 150), 100);
     readyToFire(tower, e->mId);
-    battle->updateMonster();
+    battletest::unitPass(battle);
     ASSERT_EQ(bulletCount(4), 1);
     const BattleShot& b = shots().front();
-    battle->removeMonster(e);
+    battletest::removeUnit(battle, e.mId);
     battletest::tick(battle, 2);
     EXPECT_EQ(bulletCount(4), 1) << "still flying";
     EXPECT_FALSE(b.isOver);
@@ -222,7 +228,7 @@ TEST_F(BattleFight, BulletsLiveOnTheScreenAndAreDroppedOffIt) {
                  {{left + 10, 810}, false, "above the screen"}};
     for (const Case& c : cases) {
         effect(6, c.at, -20).isOver = false;
-        battle->updateBullet();
+        battletest::shotPass(battle);
         EXPECT_EQ(bulletCount(), c.kept ? 1 : 0) << c.where;
         if (c.kept)
             battle->removeShot(0);
@@ -232,7 +238,7 @@ TEST_F(BattleFight, BulletsLiveOnTheScreenAndAreDroppedOffIt) {
     ASSERT_FLOAT_EQ(battle->main->getPositionY(), battle->main->getContentSize().height + 32);
     for (float y : {3.0f, 40.0f, 630.0f, 660.0f}) {
         effect(6, {left + 10, y}, -20).isOver = false;
-        battle->updateBullet();
+        battletest::shotPass(battle);
         EXPECT_EQ(bulletCount(), y < 640 ? 1 : 0) << y;
         if (y < 640)
             battle->removeShot(0);
@@ -269,10 +275,10 @@ TEST_F(BattleFight, AShotInFlightAtThePauseHitsAsItWouldHaveAfterResuming) {
     };
     auto shoot = [&](bool pause) {
         SetUp();
-        Monster* tower = placeTower(battle, 4, towerAt);
-        Monster* e = addEnemy(battle, 9, towerAt + eng::Vec2(0, 150), 100);
+        battletest::UnitRef tower = placeTower(battle, 4, towerAt);
+        battletest::UnitRef e = addEnemy(battle, 9, towerAt + eng::Vec2(0, 150), 100);
         readyToFire(tower, e->mId);
-        battle->updateMonster();
+        battletest::unitPass(battle);
         EXPECT_EQ(bulletCount(4), 1);
         int flight = 0;
         battletest::tick(battle, 2);
@@ -286,7 +292,7 @@ TEST_F(BattleFight, AShotInFlightAtThePauseHitsAsItWouldHaveAfterResuming) {
             eng::Node* shot = battle->shotSprite(0);
             eng::Vec2 at = shot->getPosition();
             float rotation = shot->getRotation();
-            auto* running = eng::AnimationManager::fromNode(e->body);
+            auto* running = eng::AnimationManager::fromNode(e.view()->body);
             EXPECT_NE(running, nullptr) << "enemies walk by their body's animation";
             float elapsed = running ? running->getElapsedTime() : 0;
             battle->pressSys(nullptr);
@@ -313,46 +319,46 @@ TEST_F(BattleFight, AShotInFlightAtThePauseHitsAsItWouldHaveAfterResuming) {
 }
 
 TEST_F(BattleFight, SnowSlowsOnceRestartsAndEnds) {
-    Monster* e = addEnemy(battle, 9, towerAt, 1000, 6);
-    effect(7, e->getMidPos(), -1);
-    battle->updateBullet();
+    battletest::UnitRef e = addEnemy(battle, 9, towerAt, 1000, 6);
+    effect(7, battletest::midOf(e), -1);
+    battletest::shotPass(battle);
     EXPECT_EQ(e->slowFrames, 40);
     EXPECT_EQ(e->speed, 4);
-    ASSERT_NE(e->body->getChildByTag(1), nullptr) << "the slow-down marker";
+    ASSERT_NE(e.view()->body->getChildByTag(1), nullptr) << "the slow-down marker";
     EXPECT_EQ(e->hp, 999);
     EXPECT_EQ(bulletCount(), 0) << "an effect acts on one tick";
     for (int i = 0; i < 20; ++i)
-        battle->updateMonster();
-    effect(7, e->getMidPos(), -1);
-    battle->updateBullet();
+        battletest::unitPass(battle);
+    effect(7, battletest::midOf(e), -1);
+    battletest::shotPass(battle);
     EXPECT_EQ(e->slowFrames, 40) << "restarted";
     EXPECT_EQ(e->speed, 4) << "not slowed twice";
     for (int i = 0; i < 39; ++i)
-        battle->updateMonster();
+        battletest::unitPass(battle);
     EXPECT_EQ(e->speed, 4);
-    battle->updateMonster();
+    battletest::unitPass(battle);
     EXPECT_EQ(e->slowFrames, 0);
     EXPECT_EQ(e->speed, 6);
-    EXPECT_EQ(e->body->getChildByTag(1), nullptr);
+    EXPECT_EQ(e.view()->body->getChildByTag(1), nullptr);
 }
 
 TEST_F(BattleFight, TheSlowDownMarkerIsKeptWhenTheSlowEndsAndShownOnTheNextEnemy) {
-    Monster* first = addEnemy(battle, 9, towerAt, 1000, 6);
-    effect(7, first->getMidPos(), -1);
-    battle->updateBullet();
-    eng::RefPtr<eng::Node> marker(first->body->getChildByTag(1));
+    battletest::UnitRef first = addEnemy(battle, 9, towerAt, 1000, 6);
+    effect(7, battletest::midOf(first), -1);
+    battletest::shotPass(battle);
+    eng::RefPtr<eng::Node> marker(first.view()->body->getChildByTag(1));
     ASSERT_NE(marker, nullptr);
     const eng::Vec2 at = marker->getPosition();
     for (int i = 0; i < 40; ++i)
-        battle->updateMonster();
+        battletest::unitPass(battle);
     ASSERT_EQ(first->slowFrames, 0);
     EXPECT_EQ(marker->getParent(), nullptr);
     EXPECT_EQ(marker->numberOfRunningActions(), 0);
 
-    Monster* second = addEnemy(battle, 10, towerAt + eng::Vec2(0, 300), 1000, 6);
-    effect(7, second->getMidPos(), -1);
-    battle->updateBullet();
-    EXPECT_EQ(second->body->getChildByTag(1), marker.get()) << "the kept tree, none read";
+    battletest::UnitRef second = addEnemy(battle, 10, towerAt + eng::Vec2(0, 300), 1000, 6);
+    effect(7, battletest::midOf(second), -1);
+    battletest::shotPass(battle);
+    EXPECT_EQ(second.view()->body->getChildByTag(1), marker.get()) << "the kept tree, none read";
     EXPECT_EQ(marker->getPosition(), at);
     EXPECT_EQ(second->slowFrames, 40);
     EXPECT_EQ(second->speed, 4);
@@ -361,10 +367,10 @@ TEST_F(BattleFight, TheSlowDownMarkerIsKeptWhenTheSlowEndsAndShownOnTheNextEnemy
 TEST_F(BattleFight, AProjectilesSpriteIsKeptWhenItEndsAndShownAgainAsAFreshOne) {
     // Kinds 0 (spinning) and 2 (turned towards the target), each shot twice from the same tower.
     for (int kind : {0, 2}) {
-        Monster* tower = placeTower(battle, kind, towerAt);
-        Monster* e = addEnemy(battle, 9, towerAt + eng::Vec2(120, 40), 1000);
+        battletest::UnitRef tower = placeTower(battle, kind, towerAt);
+        battletest::UnitRef e = addEnemy(battle, 9, towerAt + eng::Vec2(120, 40), 1000);
         ProjectileSprites& sprites = ProjectileSprites::instance();
-        auto shoot = [&] { return battle->shotSprite(battle->fire(tower->bulletType, tower, e, -1)); };
+        auto shoot = [&] { return battle->shotSprite(fire(tower, e)); };
         auto values = [](eng::Node* n) {
             return std::vector<float>{n->getPositionX(),          n->getPositionY(),
                                       n->getRotation(),           n->getContentSize().width,
@@ -390,8 +396,8 @@ TEST_F(BattleFight, AProjectilesSpriteIsKeptWhenItEndsAndShownAgainAsAFreshOne) 
         EXPECT_EQ(sprites.keptCount(), kept) << "kind " << kind << ": the kept sprite, none made";
         EXPECT_EQ(values(again), fresh) << "kind " << kind << ": as a fresh one";
         battle->removeShot(0);
-        battle->removeMonster(e);
-        battle->removeMonster(tower);
+        battletest::removeUnit(battle, e.mId);
+        battletest::removeUnit(battle, tower.mId);
         step(1);
     }
 }
@@ -402,48 +408,49 @@ TEST_F(BattleFight, AProjectilesSpriteIsKeptWhenItEndsAndShownAgainAsAFreshOne) 
 TEST_F(BattleFight, TheSpriteOfAShotGoneAtOnceIsKeptFromTheNextTick) {
     eng::TextureCache::instance().removeAllTextures(); // no kept sprite: the shot's is a new one
     SetUp();
-    Monster* tower = placeTower(battle, 0, towerAt);
-    Monster* e = addEnemy(battle, 9, towerAt, 1000);
-    const eng::Rect box = e->getBeHitRect(); // moved so that its hit box is around the tower: touched where
-    e->body->setPosition(e->body->getPosition() + towerAt - eng::Vec2(box.midX(), box.midY())); // it starts
+    battletest::UnitRef tower = placeTower(battle, 0, towerAt);
+    battletest::UnitRef e = addEnemy(battle, 9, towerAt, 1000);
+    // Moved so that its hit box is around the tower: touched where it starts.
+    const shots::BattleRect box = battlemodel::hitBox(*e, battle->setup());
+    e->pos = {e->pos.x + towerAt.x - box.midX(), e->pos.y + towerAt.y - (box.minY() + box.maxY()) / 2};
     ProjectileSprites& sprites = ProjectileSprites::instance();
-    battle->fire(tower->bulletType, tower, e, -10);
+    const int damage = shots()[fire(tower, e)].damage;
     const size_t kept = sprites.keptCount(); // the sprites of the old pictures were dropped by this shot
-    battle->updateBullet();
-    ASSERT_EQ(e->hp, 990) << "hit where it started";
+    battletest::shotPass(battle);
+    ASSERT_EQ(e->hp, 1000 + damage) << "hit where it started";
     ASSERT_EQ(bulletCount(), 0);
     EXPECT_EQ(sprites.keptCount(), kept) << "still held by the frame's pool";
     eng::AutoreleasePool::instance().drain();
-    battle->updateBullet();
+    battletest::shotPass(battle);
     EXPECT_EQ(sprites.keptCount(), kept + 1) << "kept from the next tick";
-    battle->fire(tower->bulletType, tower, e, -10);
+    fire(tower, e);
     EXPECT_EQ(sprites.keptCount(), kept) << "and shown for the next shot";
 }
 
 TEST_F(BattleFight, AreaEffectsReachEveryEnemyNearTheirMiddle) {
-    Monster* nearA = addEnemy(battle, 9, towerAt, 100);
-    Monster* nearB = addEnemy(battle, 9, towerAt + eng::Vec2(10, 0), 100);
-    Monster* far = addEnemy(battle, 9, towerAt + eng::Vec2(600, 0), 100);
-    effect(6, nearA->getMidPos(), -20);
+    battletest::UnitRef nearA = addEnemy(battle, 9, towerAt, 100);
+    battletest::UnitRef nearB = addEnemy(battle, 9, towerAt + eng::Vec2(10, 0), 100);
+    battletest::UnitRef far = addEnemy(battle, 9, towerAt + eng::Vec2(600, 0), 100);
+    effect(6, battletest::midOf(nearA), -20);
     const shots::AreaEffectShape& sun = HitEffects::instance().shapeOf("game/yangguanggongji");
     float reach = shots::areaReach(sun, {0, 0});
     ASSERT_LT(reach, 600.0f);
-    battle->updateBullet();
+    battletest::shotPass(battle);
     EXPECT_EQ(nearA->hp, 80);
     EXPECT_EQ(nearB->hp, 80);
     EXPECT_EQ(far->hp, 100);
     // The flame explosion is only shown.
-    effect(8, nearA->getMidPos(), -20);
-    battle->updateBullet();
+    effect(8, battletest::midOf(nearA), -20);
+    battletest::shotPass(battle);
     EXPECT_EQ(nearA->hp, 80);
     EXPECT_EQ(bulletCount(), 0);
 }
 
 TEST_F(BattleFight, AFlameHitDamagesAndLeavesAHarmlessExplosion) {
-    Monster* tower = placeTower(battle, 1, towerAt);
-    Monster* e = addEnemy(battle, 9, towerAt + eng::Vec2(50, 0), 100);
+    battletest::UnitRef tower = placeTower(battle, 1, towerAt);
+    battletest::UnitRef e = addEnemy(battle, 9, towerAt + eng::Vec2(50, 0), 100);
     readyToFire(tower, e->mId);
-    battle->updateMonster();
+    battletest::unitPass(battle);
     ASSERT_GT(battletest::tickUntil(
                   battle, [&] { return e->hp < 100; }, 40),
               0);
@@ -459,10 +466,10 @@ TEST_F(BattleFight, AFlameHitDamagesAndLeavesAHarmlessExplosion) {
 // reload, another size's folder), a new battle's batch is made over new pictures and would refuse an old
 // tree, leaving an effect that never plays. The kept trees go with the pictures.
 TEST_F(BattleFight, KeptEffectsGoWithThePicturesTheyShow) {
-    Monster* tower = placeTower(battle, 1, towerAt);
-    Monster* e = addEnemy(battle, 9, towerAt + eng::Vec2(50, 0), 1000);
+    battletest::UnitRef tower = placeTower(battle, 1, towerAt);
+    battletest::UnitRef e = addEnemy(battle, 9, towerAt + eng::Vec2(50, 0), 1000);
     readyToFire(tower, e->mId);
-    battle->updateMonster();
+    battletest::unitPass(battle);
     ASSERT_GT(battletest::tickUntil(
                   battle, [&] { return bulletCount(8) == 1; }, 40),
               0);
@@ -476,7 +483,7 @@ TEST_F(BattleFight, KeptEffectsGoWithThePicturesTheyShow) {
     tower = placeTower(battle, 1, towerAt);
     e = addEnemy(battle, 9, towerAt + eng::Vec2(50, 0), 1000);
     readyToFire(tower, e->mId);
-    battle->updateMonster();
+    battletest::unitPass(battle);
     ASSERT_GT(battletest::tickUntil(
                   battle, [&] { return bulletCount(8) == 1; }, 40),
               0);
@@ -495,8 +502,8 @@ TEST_F(BattleFight, KeptEffectsGoWithThePicturesTheyShow) {
 // A snowflake tower in the battle: its shot bursts into the snow effect, which both slows the enemy down
 // and costs it life.
 TEST_F(BattleFight, ASnowflakeTowersShotSlowsAndDamages) {
-    Monster* tower = placeTower(battle, 5, towerAt);
-    Monster* e = addEnemy(battle, 9, towerAt + eng::Vec2(60, 0), 100, 6);
+    battletest::UnitRef tower = placeTower(battle, 5, towerAt);
+    battletest::UnitRef e = addEnemy(battle, 9, towerAt + eng::Vec2(60, 0), 100, 6);
     readyToFire(tower, e->mId);
     ASSERT_GT(battletest::tickUntil(
                   battle, [&] { return e->slowFrames > 0; }, 60),
@@ -504,30 +511,31 @@ TEST_F(BattleFight, ASnowflakeTowersShotSlowsAndDamages) {
         << "slowed";
     EXPECT_EQ(e->speed, 4);
     EXPECT_EQ(e->hp, 80) << "hurt by the shot (10) and by the snow (10)";
-    EXPECT_NE(e->body->getChildByTag(1), nullptr) << "the slow-down marker";
+    EXPECT_NE(e.view()->body->getChildByTag(1), nullptr) << "the slow-down marker";
 }
 
 // The sunlight tower's area effect kills the first enemy in the array and still reaches the one after
 // it in the same pass (the kill moves it into the dead one's place).
 TEST_F(BattleFight, ASunlightKillStillHitsTheNextEnemyInTheSameTick) {
-    Monster* tower = placeTower(battle, 6, towerAt);
-    Monster* weak = addEnemy(battle, 9, towerAt + eng::Vec2(20, 0), 1);
-    Monster* next = addEnemy(battle, 9, towerAt + eng::Vec2(30, 0), 100);
+    battletest::UnitRef tower = placeTower(battle, 6, towerAt);
+    battletest::UnitRef weak = addEnemy(battle, 9, towerAt + eng::Vec2(20, 0), 1);
+    battletest::UnitRef next = addEnemy(battle, 9, towerAt + eng::Vec2(30, 0), 100);
     const int weakId = weak->mId;
     readyToFire(tower, weakId);
     ASSERT_GT(battletest::tickUntil(
-                  battle, [&] { return !battle->getMonsterById(weakId); }, 100),
+                  battle, [&] { return !battle->unitById(weakId); }, 100),
               0)
         << "the weak enemy is killed";
     EXPECT_LT(next->hp, 100) << "the next enemy was hit in the same tick";
 }
 
 TEST_F(BattleFight, TurretsTurnTowardsTheTarget) {
-    Monster* tower = placeTower(battle, 2, towerAt);
-    Monster* e = addEnemy(battle, 9, towerAt + eng::Vec2(0, 100), 100);
+    battletest::UnitRef tower = placeTower(battle, 2, towerAt);
+    battletest::UnitRef e = addEnemy(battle, 9, towerAt + eng::Vec2(0, 100), 100);
     tower->targetId = e->mId;
-    battle->set_Mon_Rotate(tower);
-    eng::Node* turret = tower->body->getChildByTag(0);
+    tower->state = 1; // attacking: the turret follows the target at every unit pass
+    battletest::unitPass(battle);
+    eng::Node* turret = tower.view()->body->getChildByTag(0);
     ASSERT_NE(turret, nullptr) << "arrow towers have a turret";
     EXPECT_FLOAT_EQ(turret->getRotation(), -90);
 }

@@ -6,7 +6,6 @@
 #include <set>
 #include <vector>
 
-#include "battle/BattleGlobals.h"
 #include "battle/BattleRules.h"
 #include "battle/GameLayer.h"
 #include "battle/Monster.h"
@@ -38,7 +37,7 @@ TEST(BattleFlow, EnemiesComeOnTheFirstTickThenEverySecond) {
     ASSERT_NE(battle, nullptr);
     tick(battle);
     ASSERT_EQ(enemyCount(), 1) << "the first enemy comes on the first tick";
-    Monster* first = (*mon_Array)[0];
+    battletest::UnitRef first = battletest::unitAt(0);
     EXPECT_GE(first->kind, 7);
     EXPECT_LE(first->kind, 10) << "stage 0 sends sky enemies";
     EXPECT_EQ(first->mId, 0);
@@ -55,15 +54,15 @@ TEST(BattleFlow, TheFirstEnemyTurnsAtItsFirstWaypointOnTick174) {
     GameLayer* battle = battletest::startBattle(0);
     ASSERT_NE(battle, nullptr);
     tick(battle, 173);
-    Monster* first = (*mon_Array)[0];
-    EXPECT_EQ(first->body->getPosition(), eng::Vec2(998, 600));
+    battletest::UnitRef first = battletest::unitAt(0);
+    EXPECT_EQ(first.view()->body->getPosition(), eng::Vec2(998, 600));
     EXPECT_EQ(first->dir, 1);
     tick(battle);
-    EXPECT_EQ(first->body->getPosition(), eng::Vec2(1000, 600)) << "the overshoot to 1004 is dropped";
+    EXPECT_EQ(first.view()->body->getPosition(), eng::Vec2(1000, 600)) << "the overshoot to 1004 is dropped";
     EXPECT_EQ(first->dir, 3) << "down towards (12, 5)";
     EXPECT_EQ(first->pathIndex, 1);
     tick(battle);
-    EXPECT_EQ(first->body->getPosition(), eng::Vec2(1000, 594));
+    EXPECT_EQ(first.view()->body->getPosition(), eng::Vec2(1000, 594));
 }
 
 TEST(BattleFlow, AnEscapeCostsALifeAndPaysTheBountyInTheSameTick) {
@@ -75,7 +74,7 @@ TEST(BattleFlow, AnEscapeCostsALifeAndPaysTheBountyInTheSameTick) {
     ASSERT_GT(escapeTick, 0);
     EXPECT_EQ(value->life, 19);
     EXPECT_EQ(value->money, 330) << "the same tick";
-    EXPECT_EQ(mon_Array->front()->mId, 1) << "the first enemy has left the array";
+    EXPECT_EQ(GameLayer::current()->world().units.front().mId, 1) << "the first enemy has left the array";
     EXPECT_EQ(battle->layer_lifebar->getChildByTag(0), nullptr);
 }
 
@@ -127,15 +126,15 @@ TEST(BattleFlow, AClearedWaveWaitsFiveSecondsForTheNext) {
     tick(battle, 161);
     EXPECT_EQ(GameLayer::current()->state().cur_bo_m, 8);
     EXPECT_TRUE(GameLayer::current()->state().bo_end);
-    for (Monster* m : *mon_Array)
+    for (BattleUnit* m : battletest::units())
         m->isAlive = false; // as if all were killed
     tick(battle);
     EXPECT_EQ(GameLayer::current()->state().cur_bo, 2);
     EXPECT_FALSE(GameLayer::current()->state().bo_end);
     EXPECT_EQ(GameLayer::current()->state().create_mon_frame_cur, -80);
     EXPECT_EQ(waveLabel(battle), "2/5");
-    while (!mon_Array->empty())
-        battle->removeMonster(mon_Array->front());
+    while (!GameLayer::current()->world().units.empty())
+        battletest::removeUnit(battle, GameLayer::current()->world().units.front().mId);
     tick(battle, 99);
     EXPECT_EQ(enemyCount(), 0);
     tick(battle);
@@ -194,12 +193,12 @@ TEST(BattleFlow, ThePausePanelFreezesTheBattleAndLeavingGoesToTheMenu) {
     GameLayer* battle = battletest::startBattle(0);
     ASSERT_NE(battle, nullptr);
     tick(battle, 30);
-    Monster* first = (*mon_Array)[0];
-    eng::Vec2 at = first->body->getPosition();
+    battletest::UnitRef first = battletest::unitAt(0);
+    eng::Vec2 at = first.view()->body->getPosition();
     int spawnCounter = GameLayer::current()->state().create_mon_frame_cur;
     battle->pressSys(nullptr);
     tick(battle, 50);
-    EXPECT_EQ(first->body->getPosition(), at);
+    EXPECT_EQ(first.view()->body->getPosition(), at);
     EXPECT_EQ(GameLayer::current()->state().create_mon_frame_cur, spawnCounter);
     GameValue::shareGameValue()->leaveBattle = true;
     tick(battle);
@@ -221,7 +220,7 @@ TEST(BattleFlow, TheStateDumpHoldsTheGlobalsUnitsAndBullets) {
     BattleState{}.forEachField([&](const char* name, const auto&) { EXPECT_TRUE(b.isMember(name)) << name; });
     EXPECT_EQ(b["cur_bo"].asInt(), GameLayer::current()->state().cur_bo);
     EXPECT_EQ(b["mainPos"][1].asFloat(), battle->main->getPositionY());
-    ASSERT_EQ(b["units"].size(), mon_Array->size());
+    ASSERT_EQ(b["units"].size(), GameLayer::current()->world().units.size());
     EXPECT_TRUE(b["units"][0]["isTower"].asBool()) << "array order";
     for (const char* key :
          {"mId", "kind", "isTower", "level", "hp", "maxHp", "attack", "range", "x", "y", "width", "height",
@@ -268,7 +267,7 @@ std::vector<int> spawnedKinds(int stage, uint64_t seed, size_t count) {
     int next = 0;
     for (int t = 0; t < 4000 && kinds.size() < count; ++t) {
         tick(battle);
-        for (Monster* m : *mon_Array)
+        for (BattleUnit* m : battletest::units())
             if (!m->isTower && m->mId == next) {
                 kinds.push_back(m->kind);
                 ++next;
@@ -311,10 +310,10 @@ TEST(BattleFlow, TwoEscapesInOneTickFromTheLastLifeStopAtZero) {
     battle = battletest::startBattle(0);
     tick(battle, escape - 1);
     battletest::stopSpawning();
-    Monster* first = (*mon_Array)[0];
+    battletest::UnitRef first = battletest::unitAt(0);
     ASSERT_EQ(first->mId, 0);
-    Monster* twin =
-        battletest::addEnemy(battle, first->kind, first->body->getPosition(), first->hp, first->speed);
+    battletest::UnitRef twin =
+        battletest::addEnemy(battle, first->kind, first.view()->body->getPosition(), first->hp, first->speed);
     twin->pathIndex = first->pathIndex;
     twin->dir = first->dir;
     // Read before the tick: an enemy that escapes is released with it.
@@ -327,7 +326,7 @@ TEST(BattleFlow, TwoEscapesInOneTickFromTheLastLifeStopAtZero) {
     EXPECT_EQ(lives->getString(), "0");
     EXPECT_TRUE(GameLayer::current()->state().isInGameEnd);
     EXPECT_FALSE(GameLayer::current()->state().isWin) << "defeat at 0";
-    EXPECT_EQ(battle->getMonsterById(twinId), nullptr) << "both escaped";
+    EXPECT_EQ(battle->unitById(twinId), nullptr) << "both escaped";
 }
 
 // The victory of stage 0 decided (the last wave cleared) and its animation playing under the open
@@ -409,7 +408,7 @@ TEST(BattleFlow, SpawnedEnemiesHaveTheirStagesFamilyAndTheWavesLifeBonus) {
         std::set<int> kinds;
         for (int t = 0; t < 8 * 20; ++t) {
             tick(battle);
-            for (Monster* m : *mon_Array) {
+            for (BattleUnit* m : battletest::units()) {
                 if (m->isTower)
                     continue;
                 EXPECT_GE(m->kind, c.firstKind) << "stage " << c.stage;
@@ -434,13 +433,13 @@ TEST(BattleFlow, AnEscapeLetsTheNextEnemyWalkInTheSameTick) {
     ASSERT_GT(escape, 0);
     battle = battletest::startBattle(0);
     tick(battle, escape - 1);
-    ASSERT_EQ((*mon_Array)[0]->mId, 0) << "the first enemy is about to escape";
-    Monster* next = (*mon_Array)[1];
-    eng::Vec2 before = next->body->getPosition();
+    ASSERT_EQ(battletest::unitAt(0)->mId, 0) << "the first enemy is about to escape";
+    battletest::UnitRef next = battletest::unitAt(1);
+    eng::Vec2 before = next.view()->body->getPosition();
     tick(battle);
     ASSERT_EQ(value->life, 19);
-    EXPECT_EQ(mon_Array->front(), next);
-    EXPECT_EQ(next->body->getPosition().distance(before), static_cast<float>(next->speed))
+    EXPECT_EQ(battletest::unitAt(0).mId, next.mId);
+    EXPECT_EQ(next.view()->body->getPosition().distance(before), static_cast<float>(next->speed))
         << "the next enemy took its step";
 }
 
@@ -486,7 +485,7 @@ TEST(BattleFlow, WhilePausedNothingIsBuiltTheShopStaysShutAndTheTutorialWaits) {
     ASSERT_NE(battle, nullptr);
     battletest::stopSpawning();
     battle->pressSys(nullptr);
-    const size_t units = mon_Array->size();
+    const size_t units = GameLayer::current()->world().units.size();
     EXPECT_FALSE(battle->buildAt(2, 5, 6));
     battletest::tap(battletest::onScreen(battle, rules::cellCentre({5, 6})));
     EXPECT_EQ(GameLayer::current()->state().teach_state, 0) << "the tap reached no cell";
@@ -494,7 +493,7 @@ TEST(BattleFlow, WhilePausedNothingIsBuiltTheShopStaysShutAndTheTutorialWaits) {
     battle->pressIcon(battle->icon_2);
     battle->pressShang(nullptr);
     gametest::runSeconds(1.2f);
-    EXPECT_EQ(mon_Array->size(), units);
+    EXPECT_EQ(GameLayer::current()->world().units.size(), units);
     EXPECT_EQ(GameValue::shareGameValue()->money, 1000);
     EXPECT_EQ(shop.builds(), 0);
 }

@@ -4,7 +4,6 @@
 
 #include <json/value.h>
 
-#include "battle/BattleGlobals.h"
 #include "battle/BattleRules.h"
 #include "battle/Bullet.h"
 #include "battle/GameLayer.h"
@@ -84,7 +83,6 @@ TEST(BattleFull, EveryStageEndsAndLeavesNothingBehind) {
         eng::AutoreleasePool::instance().drain();
         EXPECT_EQ(Monster::liveCount(), 0) << "stage " << stage;
         EXPECT_EQ(Bullet::liveCount(), 0) << "stage " << stage;
-        EXPECT_EQ(mon_Array, nullptr);
         EXPECT_EQ(GameLayer::current(), nullptr);
     }
     EXPECT_GT(wins, 0) << "the plan wins some stages";

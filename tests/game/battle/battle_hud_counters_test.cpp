@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "battle/BattleGlobals.h"
 #include "battle/BattleRules.h"
 #include "battle/GameLayer.h"
 #include "battle/Monster.h"
@@ -85,7 +84,8 @@ TEST(HudCounters, TheLivesStandInTheHudAndAnEscapeFlashesThem) {
 
     // An enemy about to leave the picture on the right.
     const float edge = battle->main->getContentSize().width;
-    Monster* enemy = battletest::addEnemy(battle, 7, {edge + 30, rules::waypointCentre(0, 1).y}, 100, 6);
+    battletest::UnitRef enemy =
+        battletest::addEnemy(battle, 7, {edge + 30, rules::waypointCentre(0, 1).y}, 100, 6);
     enemy->dir = 1;
     enemy->pathIndex = rules::lastWaypoint(0) - 1;
     battletest::tick(battle, 3);

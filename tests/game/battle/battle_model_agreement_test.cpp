@@ -1,14 +1,14 @@
-// The model's step against the battle on screen: the same stage, seed, towers and ticks, the model's
-// world fed with what the battle's files give (bodies, effects, map), play the same battle unit for unit,
-// shot for shot, coin for coin.
+// The battle on screen against a world stepped by the model alone: the same stage, seed, towers and
+// ticks, the lone world fed with what the battle's files give (bodies, effects, map), play the same
+// battle unit for unit, shot for shot, coin for coin. What the screen adds to the model's step (its
+// clock, its commands' own checks, the purse kept between ticks, the looks following the events) must
+// change nothing of the world.
 #include <gtest/gtest.h>
 
 #include <sstream>
 #include <string>
 
-#include "battle/BattleGlobals.h"
 #include "battle/GameLayer.h"
-#include "battle/Monster.h"
 #include "battle/model/BattleStep.h"
 #include "battle_test_support.h"
 #include "state/GameValue.h"
@@ -37,17 +37,7 @@ void shotLine(std::ostringstream& out, const BattleShot& s) {
         << s.shooterId << " over" << s.isOver << " e" << s.elapsed << "\n";
 }
 
-std::string ofGame(GameLayer* battle) {
-    std::ostringstream units, shots;
-    for (const Monster* m : *mon_Array)
-        unitLine(units, *m);
-    for (const BattleShot& b : battle->world().shots)
-        shotLine(shots, b);
-    const GameValue* value = GameValue::shareGameValue();
-    return describe(battle->state(), value->money, value->life, units.str(), shots.str());
-}
-
-std::string ofModel(const BattleWorld& w) {
+std::string ofWorld(const BattleWorld& w) {
     std::ostringstream units, shots;
     for (const BattleUnit& u : w.units)
         unitLine(units, u);
@@ -71,7 +61,7 @@ const Plan kPlans[] = {
     {15, 5, {{0, 3, 6}, {4, 6, 6}, {-1}, {-1}, {-1}, {-1}}},
 };
 
-TEST(BattleModelAgreement, TheModelPlaysTheBattleOnScreen) {
+TEST(BattleModelAgreement, TheBattleOnScreenPlaysAsTheModelAlone) {
     for (const Plan& plan : kPlans) {
         battletest::Start start;
         start.stage = plan.stage;
@@ -95,7 +85,7 @@ TEST(BattleModelAgreement, TheModelPlaysTheBattleOnScreen) {
             built += onScreen ? 1 : 0;
         }
         EXPECT_GE(built, 2) << "stage " << plan.stage;
-        ASSERT_EQ(ofGame(battle), ofModel(world)) << "stage " << plan.stage << " after the builds";
+        ASSERT_EQ(ofWorld(battle->world()), ofWorld(world)) << "stage " << plan.stage << " after the builds";
         int ticks = 0;
         for (; ticks < 40000 && !world.state.isInGameEnd; ++ticks) {
             if (ticks % 500 == 250)
@@ -114,8 +104,12 @@ TEST(BattleModelAgreement, TheModelPlaysTheBattleOnScreen) {
             events.clear();
             battlemodel::step(world, setup, events);
             battlemodel::advanceFrame(world, 0.05f);
-            const std::string game = ofGame(battle), model = ofModel(world);
+            const std::string game = ofWorld(battle->world()), model = ofWorld(world);
             ASSERT_EQ(game, model) << "stage " << plan.stage << " tick " << ticks;
+            // Every field, those the text leaves out too (the life bars' clocks, the cycles' lengths).
+            ASSERT_TRUE(battle->world() == world) << "stage " << plan.stage << " tick " << ticks;
+            EXPECT_EQ(GameValue::shareGameValue()->money, world.money);
+            EXPECT_EQ(GameValue::shareGameValue()->life, world.lives);
         }
         // Played to the end: the outcome on screen is the model's.
         EXPECT_TRUE(world.state.isInGameEnd) << "stage " << plan.stage;

@@ -2,7 +2,6 @@
 // it dims while the battle stands still, and brightens again when play resumes.
 #include <gtest/gtest.h>
 
-#include "battle/BattleGlobals.h"
 #include "battle/GameLayer.h"
 #include "battle_test_support.h"
 #include "core/Game.h"

@@ -14,7 +14,6 @@
 
 #include <json/json.h>
 
-#include "battle/BattleGlobals.h"
 #include "battle/BattleRules.h"
 #include "battle/GameLayer.h"
 #include "battle_test_support.h"

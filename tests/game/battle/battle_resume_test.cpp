@@ -21,7 +21,6 @@
 #include <utility>
 #include <vector>
 
-#include "battle/BattleGlobals.h"
 #include "battle/BattleSnapshot.h"
 #include "battle/GameLayer.h"
 #include "battle/Monster.h"
@@ -82,7 +81,7 @@ GameLayer* battleWithASlowedEnemy(int seed) {
         [] {
             if (battletest::bulletCount() == 0)
                 return false;
-            for (Monster* m : *mon_Array)
+            for (BattleUnit* m : battletest::units())
                 if (!m->isTower && m->slowFrames > 0)
                     return true;
             return false;

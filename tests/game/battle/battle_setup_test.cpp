@@ -2,7 +2,6 @@
 // lives, waves, the tutorial, the lives icon, and scene files that lack members.
 #include <gtest/gtest.h>
 
-#include "battle/BattleGlobals.h"
 #include "battle/BattleRules.h"
 #include "battle/GameLayer.h"
 #include "battle_test_support.h"
@@ -70,7 +69,7 @@ TEST(BattleSetup, StageZeroAndStageTwentyThree) {
         EXPECT_EQ(GameLayer::current()->state().cur_bo, 1);
         EXPECT_EQ(GameLayer::current()->state().create_mon_frame_cur, 19);
         EXPECT_EQ(GameLayer::current()->state().start_mId, 0);
-        EXPECT_EQ(mon_Array->size(), 0u);
+        EXPECT_TRUE(battle->world().units.empty());
     }
 }
 

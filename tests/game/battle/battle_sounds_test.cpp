@@ -6,7 +6,6 @@
 #include <map>
 #include <string>
 
-#include "battle/BattleGlobals.h"
 #include "battle/BattleRules.h"
 #include "battle/GameLayer.h"
 #include "battle/Monster.h"
@@ -155,11 +154,11 @@ TEST(BattleSounds, EveryWaveAnnouncesItselfOnce) {
     const int before = eng::AudioEngine::instance().getTimesPlayed(GameSounds::kWaveStart);
     battletest::tick(battle, 161); // wave 1: eight enemies, one every second
     EXPECT_EQ(eng::AudioEngine::instance().getTimesPlayed(GameSounds::kWaveStart) - before, 1);
-    for (Monster* m : *mon_Array)
+    for (BattleUnit* m : battletest::units())
         m->isAlive = false; // as if all were killed
     battletest::tick(battle);
-    while (!mon_Array->empty())
-        battle->removeMonster(mon_Array->front());
+    while (!battle->world().units.empty())
+        battletest::removeUnit(battle, battle->world().units.front().mId);
     battletest::tick(battle, 100); // the next wave's first enemy, 100 ticks after the clear
     EXPECT_EQ(eng::AudioEngine::instance().getTimesPlayed(GameSounds::kWaveStart) - before, 2);
 }

@@ -5,7 +5,6 @@
 
 #include <string>
 
-#include "battle/BattleGlobals.h"
 #include "battle/BattleRules.h"
 #include "battle/GameLayer.h"
 #include "battle_test_support.h"

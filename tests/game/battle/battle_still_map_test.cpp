@@ -134,7 +134,7 @@ TEST_F(OnScreen, PastTheLastWaypointAnEnemyWalksOffTheWidePicture) {
     EXPECT_GT(battle->sp_life->getPositionX(), end.x - 200) << "the lives icon is not by the exit";
 
     const eng::Vec2 before = rules::waypointCentre(stage, last - 1);
-    Monster* enemy = battletest::addEnemy(battle, 7, before, 1000, 6);
+    battletest::UnitRef enemy = battletest::addEnemy(battle, 7, before, 1000, 6);
     enemy->pathIndex = last - 1;
     enemy->dir = rules::directionTowards(BattlePoint{end.x, end.y}, BattlePoint{before.x, before.y}, 1);
     const int lives = GameValue::shareGameValue()->life;
@@ -144,8 +144,8 @@ TEST_F(OnScreen, PastTheLastWaypointAnEnemyWalksOffTheWidePicture) {
         [&] {
             if (battletest::enemyCount() == 0)
                 return true;
-            furthestX = std::max(furthestX, enemy->body->getPositionX());
-            EXPECT_GE(enemy->body->getPositionX(), before.x - 0.5f) << "the enemy turned back";
+            furthestX = std::max(furthestX, enemy.view()->body->getPositionX());
+            EXPECT_GE(enemy.view()->body->getPositionX(), before.x - 0.5f) << "the enemy turned back";
             return false;
         },
         400);

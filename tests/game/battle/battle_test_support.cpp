@@ -1,10 +1,14 @@
 // The helpers of battle_test_support.h.
 #include "battle_test_support.h"
 
-#include "battle/BattleGlobals.h"
+#include <gtest/gtest.h>
+
 #include "battle/GameLayer.h"
 #include "battle/Monster.h"
 #include "battle/model/BattleRandom.h"
+#include "battle/model/BattleStep.h"
+#include "battle/model/BattleUnitPass.h"
+#include "battle/model/BattleUnits.h"
 #include "core/SceneIds.h"
 #include "core/SceneTable.h"
 #include "engine/action_manager.h"
@@ -53,30 +57,101 @@ void tick(GameLayer* battle, int n) {
     }
 }
 
-Monster* addEnemy(GameLayer* battle, int kind, eng::Vec2 at, int hp, int speed) {
-    Monster* enemy = Monster::create();
-    enemy->initValue(GameLayer::current()->state().start_mId++, kind, false, at);
-    enemy->hp = enemy->maxHp = hp;
-    enemy->speed = speed;
-    mon_Array->pushBack(enemy);
-    battle->unitBatch()->addChild(enemy->body);
-    eng::Slider* bar = eng::Slider::create("xue1.png", "xue2.png", "xue3.png");
-    if (bar) {
-        bar->setMinimumValue(0);
-        bar->setMaximumValue(static_cast<float>(hp));
-        bar->setValue(static_cast<float>(hp));
-        bar->setVisible(false);
-        battle->layer_lifebar->addChild(bar, 0, enemy->mId);
-    }
-    return enemy;
+BattleUnit& UnitRef::operator*() const {
+    if (BattleUnit* unit = GameLayer::current() ? GameLayer::current()->unitById(mId) : nullptr)
+        return *unit;
+    ADD_FAILURE() << "unit " << mId << " is not in the battle's world";
+    static BattleUnit gone;
+    gone = BattleUnit{};
+    return gone;
 }
 
-Monster* placeTower(GameLayer* battle, int kind, eng::Vec2 at) {
-    Monster* tower = Monster::create();
-    tower->initValue(GameLayer::current()->state().start_mId++, kind, true, at);
-    mon_Array->pushBack(tower);
-    battle->unitBatch()->addChild(tower->body);
-    return tower;
+bool UnitRef::present() const {
+    return GameLayer::current() && GameLayer::current()->unitById(mId);
+}
+
+Monster* UnitRef::view() const {
+    return GameLayer::current() ? GameLayer::current()->viewOf(mId) : nullptr;
+}
+
+namespace {
+// A unit of `kind` at `at` as the model sets one up at its level 1 (its body's size and cycles), put
+// into the world and shown.
+UnitRef addUnit(GameLayer* battle, int kind, bool tower, eng::Vec2 at, int hp, int speed) {
+    BattleUnit unit = battlemodel::newUnit(battle->state().start_mId++, kind, tower, {at.x, at.y});
+    battlemodel::levelUp(unit, 1, battle->setup().body(kind, 1));
+    if (!tower) {
+        unit.hp = unit.maxHp = hp;
+        unit.speed = speed;
+    }
+    battle->world().units.push_back(unit);
+    battle->showUnit(unit);
+    return UnitRef{unit.mId};
+}
+} // namespace
+
+UnitRef addEnemy(GameLayer* battle, int kind, eng::Vec2 at, int hp, int speed) {
+    return addUnit(battle, kind, false, at, hp, speed);
+}
+
+UnitRef placeTower(GameLayer* battle, int kind, eng::Vec2 at) {
+    return addUnit(battle, kind, true, at, 0, 0);
+}
+
+std::vector<UnitRef> towers() {
+    std::vector<UnitRef> out;
+    for (const BattleUnit& u : GameLayer::current()->world().units)
+        if (u.isTower)
+            out.push_back(UnitRef{u.mId});
+    return out;
+}
+
+UnitRef unitAt(size_t index) {
+    const std::vector<BattleUnit>& all = GameLayer::current()->world().units;
+    if (index >= all.size()) {
+        ADD_FAILURE() << "the battle has no unit at " << index;
+        return {};
+    }
+    return UnitRef{all[index].mId};
+}
+
+std::vector<BattleUnit*> units() {
+    std::vector<BattleUnit*> out;
+    for (BattleUnit& u : GameLayer::current()->world().units)
+        out.push_back(&u);
+    return out;
+}
+
+void removeUnit(GameLayer* battle, int id) {
+    std::vector<BattleUnit>& all = battle->world().units;
+    for (size_t i = 0; i < all.size(); ++i)
+        if (all[i].mId == id) {
+            all.erase(all.begin() + static_cast<std::ptrdiff_t>(i));
+            break;
+        }
+    battle->dropView(id);
+}
+
+void unitPass(GameLayer* battle) {
+    battle->runPass(battlemodel::unitPass);
+}
+
+void shotPass(GameLayer* battle) {
+    battle->runPass(battlemodel::shotPass);
+}
+
+bool chooseTarget(GameLayer* battle, const UnitRef& tower, int n) {
+    battlemodel::UnitVector list{battle->world().units};
+    return battlemodel::chooseTarget(list, *tower, n);
+}
+
+void hit(const UnitRef& unit, int damage) {
+    battlemodel::hit(*unit, damage);
+}
+
+eng::Vec2 midOf(const UnitRef& unit) {
+    const BattlePoint p = battlemodel::midPoint(*unit);
+    return {p.x, p.y};
 }
 
 void stopSpawning() {
@@ -106,8 +181,8 @@ eng::Vec2 onScreen(GameLayer* battle, eng::Vec2 q) {
 
 int enemyCount() {
     int n = 0;
-    for (Monster* m : *mon_Array)
-        n += m->isTower ? 0 : 1;
+    for (const BattleUnit& u : GameLayer::current()->world().units)
+        n += u.isTower ? 0 : 1;
     return n;
 }
 

@@ -5,7 +5,6 @@
 
 #include <string>
 
-#include "battle/BattleGlobals.h"
 #include "battle/BattleRules.h"
 #include "battle/BattleTags.h"
 #include "battle/GameLayer.h"
@@ -66,11 +65,13 @@ protected:
                 menu->setEnabled(false);
         battle->sp_money->getParent()->setVisible(false);
     }
-    Monster* towerAt(MapCell c, int kind = 2) { return placeTower(battle, kind, rules::cellCentre(c)); }
+    battletest::UnitRef towerAt(MapCell c, int kind = 2) {
+        return placeTower(battle, kind, rules::cellCentre(c));
+    }
     int money() const { return GameValue::shareGameValue()->money; }
     int placeTowerLevel(MapCell c) const {
-        for (Monster* m : *mon_Array)
-            if (m->isTower && m->body->getPosition() == rules::cellCentre(c))
+        for (BattleUnit* m : battletest::units())
+            if (m->isTower && eng::Vec2(m->pos.x, m->pos.y) == rules::cellCentre(c))
                 return m->level;
         return 0;
     }
@@ -142,7 +143,7 @@ TEST(BattleTouchAllStages, TheBottomRowCanBePannedWhollyIntoView) {
 }
 
 TEST_F(BattleTouch, PopupsOpenOnTheirCellsAndAnyTapClosesThem) {
-    Monster* t1 = towerAt(kFree);
+    battletest::UnitRef t1 = towerAt(kFree);
     towerAt(kFree3);
     tapCell(kFree2);
     ASSERT_TRUE(GameLayer::current()->state().isInLan) << "the strip opens on an empty cell";
@@ -200,8 +201,8 @@ TEST_F(BattleTouch, BuildingByTheStripPaysTheExactPrice) {
     tapIcon(2);
     EXPECT_EQ(money(), 0);
     EXPECT_FALSE(GameLayer::current()->state().isInLan);
-    ASSERT_EQ(mon_Array->size(), 1u);
-    EXPECT_EQ(mon_Array->front()->body->getPosition(), rules::cellCentre(kFree));
+    ASSERT_EQ(GameLayer::current()->world().units.size(), 1u);
+    EXPECT_EQ(battletest::unitAt(0).view()->body->getPosition(), rules::cellCentre(kFree));
     EXPECT_FALSE(battle->tmx_map->getChildByTag(105)->isVisible());
 }
 
@@ -230,7 +231,7 @@ TEST_F(BattleTouch, ASecondIconPressedWhileTheStripSlidesAwayBuildsNothing) {
     tapIcon(2);
     eng::clearLogLines();
     tap(second); // the strip is still on its way up
-    EXPECT_EQ(mon_Array->size(), 1u);
+    EXPECT_EQ(GameLayer::current()->world().units.size(), 1u);
     EXPECT_TRUE(eng::logContains("build strip is closed"));
 }
 
@@ -239,13 +240,13 @@ TEST_F(BattleTouch, BuildingWhileTheStripStillDropsInSendsItAwayForGood) {
     tapCell(kFree);
     settle(0.1f); // the drop-in takes 0.5 s
     battle->pressIcon(battle->icon_2);
-    ASSERT_EQ(mon_Array->size(), 1u);
+    ASSERT_EQ(GameLayer::current()->world().units.size(), 1u);
     settle(1.0f);
     EXPECT_FLOAT_EQ(battle->sp_lan->getPositionY(), win.height + 100) << "the drop-in must not bring it back";
 }
 
 TEST_F(BattleTouch, SellingAndUpgradingThroughTheMenu) {
-    Monster* t = towerAt(kFree, 2);
+    battletest::UnitRef t = towerAt(kFree, 2);
     tapCell(kFree);
     settle(0.3f);
     int before = money();
@@ -254,7 +255,7 @@ TEST_F(BattleTouch, SellingAndUpgradingThroughTheMenu) {
     auto* label = dynamic_cast<eng::LabelAtlas*>(battle->sp_money->getParent()->getChildByTag(103));
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(label->getString(), std::to_string(before + 33)) << "the money label shows the sale at once";
-    EXPECT_EQ(mon_Array->size(), 0u);
+    EXPECT_EQ(GameLayer::current()->world().units.size(), 0u);
     EXPECT_FALSE(GameLayer::current()->state().isInLan) << "the menu is gone after a sale";
     tapCell(kFree2);
     EXPECT_TRUE(GameLayer::current()->state().isInLan) << "the next tap opens the strip, it is not swallowed";
@@ -282,7 +283,7 @@ TEST_F(BattleTouch, UpgradePricesLevelsAndTheDiscount) {
     settle();
     tapIcon(0);
     EXPECT_EQ(money(), 1000 - 128);
-    Monster* t = mon_Array->front();
+    battletest::UnitRef t = battletest::unitAt(0);
     const int sells[] = {53, 106, 159};
     const int costs[] = {128, 256};
     for (int level = 1; level <= 3; ++level) {
@@ -301,7 +302,7 @@ TEST_F(BattleTouch, UpgradePricesLevelsAndTheDiscount) {
         tap(worldOf(menuButton(1)));
         EXPECT_EQ(money(), before - costs[level - 1]) << level;
         EXPECT_EQ(t->level, level + 1);
-        EXPECT_EQ(t->body->getPosition(), rules::cellCentre(kFree)) << "the new body on the same cell";
+        EXPECT_EQ(t.view()->body->getPosition(), rules::cellCentre(kFree)) << "the new body on the same cell";
         EXPECT_FALSE(battle->layer_sheng->isVisible());
         EXPECT_FALSE(GameLayer::current()->state().isInLan) << "no popup is left open after an upgrade";
     }
@@ -312,7 +313,7 @@ TEST_F(BattleTouch, UpgradePricesLevelsAndTheDiscount) {
     settle(0.3f);
     GameValue::shareGameValue()->money = 299;
     tap(worldOf(menuButton(1)));
-    EXPECT_EQ(mon_Array->front()->level, 1);
+    EXPECT_EQ(GameLayer::current()->world().units.front().level, 1);
     EXPECT_TRUE(battle->layer_sheng->isVisible());
     EXPECT_TRUE(battle->tmx_map->getChildByTag(10)->isVisible());
     EXPECT_EQ(money(), 299);
@@ -407,22 +408,22 @@ TEST_F(BattleTouch, UnderTheShopTheBattleHearsNoTouchAndItsClockStands) {
     GameLayer::current()->state().create_mon_frame_cur = 19;
     gametest::frames(6);
     ASSERT_EQ(battletest::enemyCount(), 1);
-    Monster* enemy = (*mon_Array)[0];
+    battletest::UnitRef enemy = battletest::unitAt(0);
     battle->pressShang(nullptr);
     gametest::runSeconds(1.2f);
     ASSERT_EQ(shop.builds(), 1);
     long ticks = battle->ticks();
-    eng::Vec2 at = enemy->body->getPosition();
+    eng::Vec2 at = enemy.view()->body->getPosition();
     tapCell(kFree);
     gametest::runSeconds(1);
     EXPECT_FALSE(GameLayer::current()->state().isInLan) << "no touches reach a covered battle";
     EXPECT_EQ(battle->ticks(), ticks);
-    EXPECT_EQ(enemy->body->getPosition(), at);
+    EXPECT_EQ(enemy.view()->body->getPosition(), at);
     Game::shareGame()->runWithSceneId(11, 2);
     gametest::frames(6);
     long more = battle->ticks() - ticks;
     EXPECT_GE(more, 1);
-    EXPECT_EQ(enemy->body->getPosition(), at + eng::Vec2(6.0f * static_cast<float>(more), 0))
+    EXPECT_EQ(enemy.view()->body->getPosition(), at + eng::Vec2(6.0f * static_cast<float>(more), 0))
         << "on where it stood";
     tapCell(kFree);
     EXPECT_TRUE(GameLayer::current()->state().isInLan);

@@ -5,14 +5,13 @@
 
 #include <vector>
 
-#include "battle/BattleGlobals.h"
 #include "battle/BattleRules.h"
 #include "battle/GameLayer.h"
-#include "battle/Monster.h"
 #include "battle/TowerHoldCard.h"
 #include "battle/TowerInfo.h"
 #include "battle/UpgradePreview.h"
 #include "battle/model/BattleTables.h"
+#include "battle/model/BattleUnits.h"
 #include "battle_test_support.h"
 #include "engine/director.h"
 #include "engine/host_platform.h"
@@ -37,11 +36,11 @@ TEST(TowerCard, TheFiguresAreTheTowerBuiltAtEveryLevel) {
     ASSERT_NE(battle, nullptr);
     for (int kind = 0; kind < kTowerKinds; ++kind) {
         SCOPED_TRACE(kind);
-        Monster* tower = battletest::placeTower(battle, kind, eng::Vec2(200, 200));
-        ASSERT_NE(tower, nullptr);
+        battletest::UnitRef tower = battletest::placeTower(battle, kind, eng::Vec2(200, 200));
+        ASSERT_TRUE(tower.present());
         for (int level = 1; level <= 3; ++level) {
             if (level > 1)
-                tower->resetValue(level); // as the upgrade does
+                battlemodel::levelUp(*tower, level, battle->setup().body(kind, level)); // as the upgrade does
             for (bool items : {false, true}) {
                 const TowerFacts f = towerinfo::facts(kind, level, items, items);
                 EXPECT_EQ(f.range, tower->range) << "level " << level;
@@ -129,11 +128,11 @@ TEST(TowerCard, TheTowerMenuShowsTheNextLevelsRingAndWhatTheUpgradeAdds) {
         eng::Node* icon = battle->menu_lan->getChildByTag(kind);
         battletest::tap(worldOf(icon));
         gametest::frames(15);
-        Monster* tower = nullptr;
-        for (Monster* m : *mon_Array)
+        battletest::UnitRef tower;
+        for (BattleUnit* m : battletest::units())
             if (m->isTower)
-                tower = m;
-        ASSERT_NE(tower, nullptr);
+                tower = battletest::UnitRef{m->mId};
+        ASSERT_TRUE(tower.present());
         UpgradePreview* preview = UpgradePreview::current();
         ASSERT_NE(preview, nullptr);
         for (int level = 1; level <= 3; ++level) {
@@ -173,9 +172,9 @@ TEST(TowerCard, TheShownRateIsHowOftenTheTowerReallyFires) {
         battletest::stopSpawning();
         const MapCell cell{5, 5};
         ASSERT_TRUE(battle->buildAt(kind, cell.col, cell.row));
-        Monster* tower = mon_Array->back();
+        battletest::UnitRef tower = battletest::unitAt(GameLayer::current()->world().units.size() - 1);
         const eng::Vec2 spot = rules::cellCentre(cell) + eng::Vec2(10, 0);
-        Monster* enemy = battletest::addEnemy(battle, kTowerKinds, spot, 1000000000);
+        battletest::UnitRef enemy = battletest::addEnemy(battle, kTowerKinds, spot, 1000000000);
         enemy->pathIndex = rules::lastWaypoint(1); // off the path's turns
         for (int level = 1; level <= 3; ++level) {
             SCOPED_TRACE(::testing::Message() << "kind " << kind << " level " << level);
@@ -189,7 +188,7 @@ TEST(TowerCard, TheShownRateIsHowOftenTheTowerReallyFires) {
             const uint64_t first = eng::Director::instance().getTotalSteps();
             for (int f = 0; f < 600 && fired.size() < 4; ++f) {
                 gametest::frames(1);
-                enemy->body->setPosition(spot); // kept in reach (the frost's slow-down would walk it away)
+                enemy->pos = {spot.x, spot.y}; // kept in reach (the frost's slow-down would walk it away)
                 if (state == 1 && tower->state == 0)
                     fired.push_back(eng::Director::instance().getTotalSteps() - first);
                 state = tower->state;
@@ -283,7 +282,7 @@ TEST(TowerCard, ATooDearIconShowsItsCardAndATapStillClosesTheStrip) {
         EXPECT_EQ(GameValue::shareGameValue()->money, 150) << "nothing built";
         EXPECT_EQ(battle->main->getPosition(), map) << "the look did not pan the map";
         int towers = 0;
-        for (Monster* m : *mon_Array)
+        for (BattleUnit* m : battletest::units())
             towers += m->isTower ? 1 : 0;
         EXPECT_EQ(towers, 0);
     }

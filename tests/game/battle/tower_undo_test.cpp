@@ -9,7 +9,6 @@
 #include <utility>
 #include <vector>
 
-#include "battle/BattleGlobals.h"
 #include "battle/BattleRules.h"
 #include "battle/GameLayer.h"
 #include "battle/Monster.h"
@@ -25,7 +24,8 @@ namespace {
 
 struct Snapshot {
     int money, startId;
-    std::vector<std::vector<float>> units; // every unit's id, kind, level, attack, range, price, x, y
+    // every unit's id, kind, level, attack, range, price, x, y, and where its body is shown
+    std::vector<std::vector<float>> units;
 
     bool operator==(const Snapshot& o) const {
         return money == o.money && startId == o.startId && units == o.units;
@@ -34,26 +34,28 @@ struct Snapshot {
 
 Snapshot snapshot() {
     Snapshot s{GameValue::shareGameValue()->money, GameLayer::current()->state().start_mId, {}};
-    for (Monster* m : *mon_Array)
-        if (m->isTower)
+    for (BattleUnit* m : battletest::units())
+        if (m->isTower) {
+            const Monster* view = GameLayer::current()->viewOf(m->mId);
+            const eng::Vec2 body = view && view->body ? view->body->getPosition() : eng::Vec2(-1, -1);
             s.units.push_back({float(m->mId), float(m->kind), float(m->level), float(m->attack),
-                               float(m->range), float(m->price), m->body->getPositionX(),
-                               m->body->getPositionY()});
+                               float(m->range), float(m->price), m->pos.x, m->pos.y, body.x, body.y});
+        }
     return s;
 }
 
 std::vector<int> order() {
     std::vector<int> ids;
-    for (Monster* m : *mon_Array)
+    for (BattleUnit* m : battletest::units())
         ids.push_back(m->mId);
     return ids;
 }
 
-Monster* towerAt(eng::Vec2 centre) {
-    for (Monster* m : *mon_Array)
-        if (m->isTower && m->body->getPosition() == centre)
-            return m;
-    return nullptr;
+battletest::UnitRef towerAt(eng::Vec2 centre) {
+    for (BattleUnit* m : battletest::units())
+        if (m->isTower && eng::Vec2(m->pos.x, m->pos.y) == centre)
+            return battletest::UnitRef{m->mId};
+    return {};
 }
 
 class Undo : public ::testing::Test {
@@ -84,8 +86,8 @@ TEST_F(Undo, ABuildAnUpgradeAndASaleAreTakenBackExactly) {
     EXPECT_TRUE(snapshot() == start) << "the build taken back, its number free again";
 
     ASSERT_TRUE(battle->buildAt(2, col, row));
-    Monster* tower = towerAt(centre);
-    ASSERT_NE(tower, nullptr);
+    battletest::UnitRef tower = towerAt(centre);
+    ASSERT_TRUE(tower.present());
     const Snapshot built = snapshot();
     GameLayer::current()->state().cur_sel_monId = tower->mId;
     battle->pressSheng(nullptr);
@@ -101,7 +103,7 @@ TEST_F(Undo, ABuildAnUpgradeAndASaleAreTakenBackExactly) {
     ASSERT_NE(orderBeforeSale.back(), tower->mId);
     GameLayer::current()->state().cur_sel_monId = tower->mId;
     battle->pressChai(nullptr);
-    ASSERT_EQ(towerAt(centre), nullptr);
+    ASSERT_FALSE(towerAt(centre).present());
     EXPECT_GT(GameValue::shareGameValue()->money, beforeSale.money);
     ASSERT_TRUE(undo->undo());
     EXPECT_TRUE(snapshot() == beforeSale) << "the sale taken back";
@@ -115,8 +117,8 @@ TEST_F(Undo, ABuildAnUpgradeAndASaleAreTakenBackExactly) {
 
 TEST_F(Undo, RefusedOnceTheTowerHasFiredOrItsTimeIsOver) {
     ASSERT_TRUE(battle->buildAt(2, col, row));
-    Monster* tower = towerAt(rules::cellCentre({col, row}));
-    ASSERT_NE(tower, nullptr);
+    battletest::UnitRef tower = towerAt(rules::cellCentre({col, row}));
+    ASSERT_TRUE(tower.present());
     const long built = battle->ticks();
     // Until its first volley: into the attack cycle and back to standing.
     bool attacked = false;
@@ -148,8 +150,8 @@ TEST_F(Undo, RefusedOnceTheTowerHasFiredOrItsTimeIsOver) {
 
 TEST_F(Undo, ASaleInThePauseCanBeTakenBackOnlyUntilTheNextWaveStarts) {
     ASSERT_TRUE(battle->buildAt(2, col, row));
-    Monster* tower = towerAt(rules::cellCentre({col, row}));
-    ASSERT_NE(tower, nullptr);
+    battletest::UnitRef tower = towerAt(rules::cellCentre({col, row}));
+    ASSERT_TRUE(tower.present());
     GameValue::shareGameValue()->life = 1000;
     // Into the pause after the first wave, 10 ticks before the next one comes.
     ASSERT_GE(battletest::tickUntil(
@@ -170,7 +172,7 @@ TEST_F(Undo, ASaleInThePauseCanBeTakenBackOnlyUntilTheNextWaveStarts) {
     const Snapshot sold = snapshot();
     EXPECT_FALSE(undo->undo());
     EXPECT_TRUE(snapshot() == sold);
-    EXPECT_EQ(towerAt(rules::cellCentre({col, row})), nullptr);
+    EXPECT_FALSE(towerAt(rules::cellCentre({col, row})).present());
 }
 
 // The button under the coins: a tap on it sends the battle's undo command, which takes the build back.

@@ -7,7 +7,6 @@
 #include <map>
 #include <set>
 
-#include "battle/BattleGlobals.h"
 #include "battle/BattleRules.h"
 #include "battle/GameLayer.h"
 #include "battle/Monster.h"
@@ -87,7 +86,7 @@ TEST(WaveCall, TheOutlookIsWhatTheWaveBrings) {
         EXPECT_EQ(first.pictureKind, rules::enemyKind(stage, 0));
         for (int i = 0; i < 3000 && GameLayer::current()->state().cur_bo <= 2; ++i) {
             battletest::tick(battle);
-            for (Monster* m : *mon_Array) {
+            for (BattleUnit* m : battletest::units()) {
                 if (m->isTower || !seen.insert(m->mId).second)
                     continue;
                 const wavecall::WaveOutlook& o = GameLayer::current()->state().cur_bo == 1 ? first : second;

@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "battle/BattleGlobals.h"
 #include "battle/GameLayer.h"
 #include "battle/TowerHoldCard.h"
 #include "battle/WavePlanPanel.h"

@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "battle/BattleGlobals.h"
 #include "battle/BattleReport.h"
 #include "battle/BattleRules.h"
 #include "battle/GameLayer.h"

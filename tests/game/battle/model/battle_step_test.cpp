@@ -228,25 +228,52 @@ TEST(BattleModelStep, RefusedCommandsChangeNothing) {
     ASSERT_TRUE(battlemodel::apply(w, BattleCommand::build(0, free.col, free.row), setup, events));
     const BattleWorld before = w;
     events.clear();
-    const BattleCommand refused[] = {
-        BattleCommand::build(0, free.col, free.row),     // a tower stands there
-        BattleCommand::build(0, onPath.col, onPath.row), // the path
-        BattleCommand::build(0, -1, 3),                  // off the map
-        BattleCommand::build(9, free.col + 1, free.row), // no such kind
-        BattleCommand::build(6, free.col + 1, free.row), // too dear
-        BattleCommand::upgrade(99),                      // no such tower
-        BattleCommand::sell(99),
-        BattleCommand::resume(), // not paused
-        BattleCommand::setSpeed(7),
+    const int tower = w.units[0].mId;
+    ASSERT_GT(rules::upgradePrice(w.units[0].price, 1, false), w.money) << "the upgrade is too dear";
+    const struct {
+        BattleCommand command;
+        BattleRefusal why;
+    } refused[] = {
+        {BattleCommand::build(0, free.col, free.row), BattleRefusal::CellTaken},
+        {BattleCommand::build(0, onPath.col, onPath.row), BattleRefusal::Unbuildable},
+        {BattleCommand::build(0, -1, 3), BattleRefusal::Unbuildable}, // off the map
+        {BattleCommand::build(9, free.col + 1, free.row), BattleRefusal::NoSuchKind},
+        {BattleCommand::build(6, free.col + 1, free.row), BattleRefusal::TooDear},
+        {BattleCommand::upgrade(99), BattleRefusal::NoTower},
+        {BattleCommand::upgrade(tower), BattleRefusal::TooDear},
+        {BattleCommand::sell(99), BattleRefusal::NoTower},
+        {BattleCommand::resume(), BattleRefusal::NotPaused},
+        {BattleCommand::setSpeed(7), BattleRefusal::NoSuchSpeed},
+        {BattleCommand::undo(), BattleRefusal::NothingToUndo},
     };
-    for (const BattleCommand& c : refused)
-        EXPECT_FALSE(battlemodel::apply(w, c, setup, events)) << battleCommandName(c.kind);
-    EXPECT_EQ(events.count(BattleEventKind::Refused), static_cast<int>(std::size(refused)));
+    for (const auto& r : refused) {
+        events.clear();
+        EXPECT_FALSE(battlemodel::apply(w, r.command, setup, events)) << battleCommandName(r.command.kind);
+        ASSERT_EQ(events.list.size(), 1u);
+        EXPECT_EQ(events.list[0].kind, BattleEventKind::Refused);
+        EXPECT_EQ(events.list[0].other, static_cast<int>(r.why)) << battleCommandName(r.command.kind);
+        EXPECT_EQ(events.list[0].value, static_cast<int>(r.command.kind));
+    }
     EXPECT_TRUE(w == before);
 
+    w.money = 100000; // enough for anything: the pause is what refuses
     ASSERT_TRUE(battlemodel::apply(w, BattleCommand::pause(), setup, events));
-    EXPECT_FALSE(battlemodel::apply(w, BattleCommand::sell(w.units[0].mId), setup, events)) << "paused";
-    EXPECT_FALSE(battlemodel::apply(w, BattleCommand::pause(), setup, events));
+    const struct {
+        BattleCommand command;
+        BattleRefusal why;
+    } whilePaused[] = {
+        {BattleCommand::sell(tower), BattleRefusal::Paused},
+        {BattleCommand::upgrade(tower), BattleRefusal::Paused},
+        {BattleCommand::pause(), BattleRefusal::Paused},
+        {BattleCommand::setSpeed(2), BattleRefusal::Paused},
+        {BattleCommand::build(0, free.col + 1, free.row), BattleRefusal::PausedOrOver},
+    };
+    for (const auto& r : whilePaused) {
+        events.clear();
+        EXPECT_FALSE(battlemodel::apply(w, r.command, setup, events)) << battleCommandName(r.command.kind);
+        ASSERT_EQ(events.list.size(), 1u);
+        EXPECT_EQ(events.list[0].other, static_cast<int>(r.why)) << battleCommandName(r.command.kind);
+    }
     const BattleWorld paused = w;
     battlemodel::advanceFrame(w, 1);
     EXPECT_TRUE(w == paused) << "no frame time passes while paused";
