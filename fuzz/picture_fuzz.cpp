@@ -1,4 +1,4 @@
-// Pictures through the texture cache's decoder (PNG, JPG and the rest SDL_image knows), then into a
+// Pictures through the texture cache's decoder (PNG through libpng, JPG through SDL_image), then into a
 // texture as the cache would keep it.
 #include <cstddef>
 #include <cstdint>

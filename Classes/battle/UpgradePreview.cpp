@@ -11,6 +11,7 @@
 #include "core/StateDump.h"
 #include "engine/action_interval.h"
 #include "engine/sprite.h"
+#include "engine/visible_rect.h"
 #include "widgets/BannerText.h"
 
 namespace {
@@ -88,11 +89,28 @@ void UpgradePreview::show(const BattleUnit* tower) {
         words += "\n+" + std::to_string(next_.targets - now_.targets) + " " +
                  Game::getStringFromRes("card_targets");
     if (BannerText* gain = BannerText::create(words, 18, kGainGreen, kGainBox)) {
-        gain->setPosition(button->getContentSize().width / 2,
-                          button->getContentSize().height + kGainBox.height / 2);
+        gain->setPosition(gainPlace(button));
         button->addChild(gain, 1, kGainTag);
         gain_ = gain;
     }
+}
+
+eng::Vec2 UpgradePreview::gainPlace(const eng::Node* button) const {
+    // Over the button, slid sideways off a screen edge it would cross (a button at the edge keeps
+    // itself inside, but the words are wider), and under it where the top of the screen is too near.
+    const eng::Size size = button->getContentSize();
+    const eng::Vec2 anchor = button->getAnchorPoint();
+    const eng::Vec2 at = battle_->layer_sheng->convertToWorldSpace(button->getPosition());
+    const float midX = at.x + size.width * (0.5f - anchor.x), top = at.y + size.height * (1 - anchor.y);
+    const eng::Rect v = eng::visibleRect();
+    const float half = kGainBox.width / 2;
+    float dx = 0;
+    if (midX - half < v.minX())
+        dx = v.minX() - (midX - half);
+    else if (midX + half > v.maxX())
+        dx = v.maxX() - (midX + half);
+    const bool under = top + kGainBox.height > v.maxY();
+    return {size.width / 2 + dx, under ? -kGainBox.height / 2 : size.height + kGainBox.height / 2};
 }
 
 void UpgradePreview::hide() {

@@ -28,10 +28,14 @@ public:
     ~UpgradePreview() override;
 
     Json::Value dumpState() const;
+    // What the upgrade adds, over the upgrade button (null while hidden or at level 3).
+    const eng::Node* gain() const { return gain_.get(); }
 
 private:
     void show(const BattleUnit* tower);
     void hide();
+    // Where the gain stands in the upgrade button's space: wholly on screen.
+    eng::Vec2 gainPlace(const eng::Node* button) const;
 
     GameLayer* battle_ = nullptr; // the parent: outlives the preview
     bool shown_ = false;

@@ -1,5 +1,5 @@
-// What the program loads: a first frame loads only what it uses. The HTTP, package, sound and text
-// stacks are opened when first used, not linked up front, so a one-frame run of the first screen (which
+// What the program loads: a first frame loads only what it uses. The HTTP, package, sound, text and
+// JPEG stacks are opened when first used, not linked up front, so a one-frame run of the first screen (which
 // shows no text and plays no sound yet with the sound off) maps none of them, while a battle's first
 // frame, which draws its counters, opens the text stack on the way. And the game library exports its
 // entry points and nothing else: every native the phone's Java classes declare, the desktop host's calls.
@@ -67,6 +67,9 @@ const char* const kOpenedOnFirstUse[] = {
     "libfontconfig.", // a font's family
     "libfribidi.",    // right-to-left text
     "libunibreak.",   // a line to break
+    "libSDL2_image",  // a JPEG picture or a screenshot (PNG pictures are read through libpng)
+    "libtiff.",       // SDL_image's
+    "libwebp.",       // SDL_image's
 };
 
 TEST(StartUp, TheFirstScreensFirstFrameLoadsNoStackItDoesNotUse) {

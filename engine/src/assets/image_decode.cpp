@@ -1,5 +1,5 @@
-// Picture bytes to straight-alpha RGBA8888: PNG and JPG (after their header walk) through SDL_image, PVR
-// through the PVR reader.
+// Picture bytes to straight-alpha RGBA8888: PNG through libpng and JPG through SDL_image (after their
+// header walk), PVR through the PVR reader.
 #include <SDL.h>
 #include <SDL_image.h>
 
@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "assets/picture_header.h"
+#include "assets/png_decode.h"
 #include "engine/log.h"
 #include "engine/texture_cache.h"
 
@@ -31,19 +32,23 @@ bool endsWith(const std::string& s, const char* tail) {
     return true;
 }
 
-bool decodeWithSdlImage(const std::string& name, const std::vector<uint8_t>& data, int& width, int& height,
-                        std::vector<uint8_t>& rgba) {
-    // The header walk refuses lying chunks and oversized pictures before any decoder runs, and only the
-    // two formats the game uses reach SDL_image (its other loaders are not for outside bytes).
-    const std::optional<PictureHeader> header = readPictureHeader(data, name);
-    if (!header)
-        return false;
+// The decoded size must be the one the header gave: the header walk's limits held for that one.
+bool sizeAsItsHeaderSays(const std::string& name, const PictureHeader& header, int width, int height) {
+    if (width == header.width && height == header.height)
+        return true;
+    log("texture: picture \"%s\" decoded to %dx%d, not the %dx%d its header gives", printable(name).c_str(),
+        width, height, header.width, header.height);
+    return false;
+}
+
+bool decodeJpeg(const std::string& name, const PictureHeader& header, const std::vector<uint8_t>& data,
+                int& width, int& height, std::vector<uint8_t>& rgba) {
     // The format's own loader: IMG_Load_RW (with or without a type) would still sniff the bytes and may
     // pick another loader.
     SDL_RWops* rw = SDL_RWFromConstMem(data.data(), static_cast<int>(data.size()));
     SDL_Surface* loaded = nullptr;
     if (rw) {
-        loaded = header->kind == PictureHeader::Kind::Png ? IMG_LoadPNG_RW(rw) : IMG_LoadJPG_RW(rw);
+        loaded = IMG_LoadJPG_RW(rw);
         SDL_RWclose(rw);
     }
     if (!loaded) {
@@ -59,9 +64,7 @@ bool decodeWithSdlImage(const std::string& name, const std::vector<uint8_t>& dat
         return false;
     }
     // The size is checked before a row is copied: an empty picture has no first row to index.
-    if (converted->w != header->width || converted->h != header->height) {
-        log("texture: picture \"%s\" decoded to %dx%d, not the %dx%d its header gives",
-            printable(name).c_str(), converted->w, converted->h, header->width, header->height);
+    if (!sizeAsItsHeaderSays(name, header, converted->w, converted->h)) {
         SDL_FreeSurface(converted);
         return false;
     }
@@ -115,7 +118,27 @@ bool decodeImage(const std::string& name, const std::vector<uint8_t>& data, int&
         return false;
 #endif
     }
-    return decodeWithSdlImage(name, data, width, height, rgba);
+    // The header walk refuses lying chunks and oversized pictures before any decoder runs, and only the
+    // two formats the game uses reach a decoder.
+    const std::optional<PictureHeader> header = readPictureHeader(data, name);
+    if (!header)
+        return false;
+    if (header->kind != PictureHeader::Kind::Png)
+        return decodeJpeg(name, *header, data, width, height, rgba);
+    std::string why;
+    int w = 0, h = 0;
+    if (!decodePng(data, w, h, rgba, why)) {
+        log("texture: picture \"%s\" could not be decoded: %s", printable(name).c_str(),
+            printable(why).c_str());
+        return false;
+    }
+    if (!sizeAsItsHeaderSays(name, *header, w, h)) {
+        rgba.clear();
+        return false;
+    }
+    width = w;
+    height = h;
+    return true;
 }
 
 } // namespace eng

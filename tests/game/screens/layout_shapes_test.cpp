@@ -13,6 +13,7 @@
 
 #include "battle/GameLayer.h"
 #include "battle/TowerHoldCard.h"
+#include "battle/UpgradePreview.h"
 #include "battle/WavePlanPanel.h"
 #include "core/Game.h"
 #include "core/SceneIds.h"
@@ -324,6 +325,9 @@ TEST_P(LayoutOverShapes, TheBattlesHudAndPopupsStayOnScreen) {
             expectButtons("tower menu", {{"press_chai", 1}, {"press_sheng", 1}});
             ASSERT_TRUE(StateDump::collect()["undo"]["available"].asBool());
             undoBesideMenu += expectClear("tower menu", "press_undo", false) ? 1 : 0;
+            // What the upgrade adds, over its button, reads whole.
+            ASSERT_NE(UpgradePreview::current(), nullptr);
+            expectInside("the upgrade's gain", UpgradePreview::current()->gain());
             battletest::tap(battletest::onScreen(battle, centre));
             gametest::runSeconds(0.4f);
         }
