@@ -27,10 +27,13 @@ class PackageDownload : public PromoTest {
 protected:
     void SetUp() override {
         PromoTest::SetUp();
-        server.server.Get("/game.apk", [this](const httplib::Request&, httplib::Response& res) {
-            ++fetches;
-            res.set_content(package, "application/octet-stream");
-        });
+        // The handler serves a copy of its own: the server's threads read nothing the test frees (their
+        // reads are ordered before it only through the socket, which the thread checker does not see).
+        server.server.Get("/game.apk",
+                          [this, body = package](const httplib::Request&, httplib::Response& res) {
+                              ++fetches;
+                              res.set_content(body, "application/octet-stream");
+                          });
         server.server.Get("/missing.apk", [](const httplib::Request&, httplib::Response& res) {
             res.status = 404;
             res.set_content("<html>not found</html>", "text/html");

@@ -79,10 +79,13 @@ TEST_F(PromotionFlow, FromTheSettingsToADownloadAndTheDailyGift) {
     server.server.Get("/moregame.zip", [zip](const httplib::Request&, httplib::Response& res) {
         res.set_content(zip, "application/zip");
     });
-    server.server.Get("/other.apk", [&](const httplib::Request&, httplib::Response& res) {
-        ++packageFetches;
-        res.set_content(package, "application/octet-stream");
-    });
+    // A copy of its own, as the package download's tests serve: nothing the test frees is read on the
+    // server's threads.
+    server.server.Get("/other.apk",
+                      [&packageFetches, package](const httplib::Request&, httplib::Response& res) {
+                          ++packageFetches;
+                          res.set_content(package, "application/octet-stream");
+                      });
     server.start();
     MoreGame::setServerUrl(server.url(""));
 
