@@ -114,14 +114,15 @@ std::string checkShot(const BattleShot& s) {
     return {};
 }
 // The undo of the last tower action: a known action on an id given out, within its window, a sold
-// tower a tower of this game.
+// tower a tower of this game. (A sold tower's place may lie past the units left since: the undo puts it
+// back at the end then.)
 std::string checkUndo(const BattleUndo& u, const BattleWorld& w) {
     const int action = static_cast<int>(u.action), ended = static_cast<int>(u.ended);
     if (action < 0 || action > static_cast<int>(UndoAction::Sale) || ended < 0 ||
         ended > static_cast<int>(UndoEnd::Undone) || u.undone < 0)
         return outOf("the undo's action", action);
     if (u.towerId < -1 || u.towerId >= w.state.start_mId || u.startIdBefore < 0 ||
-        u.startIdBefore > w.state.start_mId || u.index < 0 || u.index > static_cast<int>(w.units.size()))
+        u.startIdBefore > w.state.start_mId || u.index < 0 || u.index > static_cast<int>(snapshot::kMaxListItems))
         return outOf("the undo's tower", u.towerId);
     if (u.coins < 0 || u.coins > kMostMoney || u.tickDone < 0 || u.tickDone > w.state.tick || u.level < 0 ||
         u.level > kMostLevel)
