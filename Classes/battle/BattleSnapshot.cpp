@@ -31,33 +31,19 @@ eng::Vec2 vec(BattlePoint p) {
     return {p.x, p.y};
 }
 
-SavedUnit saveUnit(const BattleUnit& unit, const Monster* view) {
-    SavedUnit s;
-    s.unit = unit;
-    s.at = unit.pos;
+float turretTurnOf(const Monster* view) {
     if (view && view->body)
         if (const eng::Node* turret = view->body->getChildByTag(battletag::kTurret))
-            s.turretTurn = turret->getRotation();
-    return s;
+            return turret->getRotation();
+    return 0;
 }
 
-SavedShot saveShot(const BattleShot& shot, const eng::Node* sprite) {
-    SavedShot s;
-    s.shot = shot;
-    if (sprite)
-        s.turn = sprite->getRotation();
-    return s;
-}
-
-// A unit back in the world, with its look: its body of its level where it stood, its turret turned as
-// it was, its cycle's animation as far on as the cycle's clock stands, its marker and life bar.
-void restoreUnit(GameLayer& battle, const SavedUnit& s) {
-    const BattleUnit& unit = s.unit;
-    battle.world().units.push_back(unit);
+// A unit of the world back on screen: its body of its level where it stands, its turret turned as it
+// was, its cycle's animation as far on as the cycle's clock stands, its marker and life bar.
+void restoreUnit(GameLayer& battle, const BattleUnit& unit, float turretTurn) {
     Monster* m = battle.showUnit(unit);
-    m->body->setPosition(vec(s.at));
     if (eng::Node* turret = m->body->getChildByTag(battletag::kTurret))
-        turret->setRotation(s.turretTurn);
+        turret->setRotation(turretTurn);
     if (eng::AnimationManager* manager = m->animManager.get(); manager && unit.cycleTime > 0)
         manager->update(unit.cycleTime);
     if (!unit.isTower && unit.slowFrames > 0)
@@ -75,12 +61,12 @@ void restoreUnit(GameLayer& battle, const SavedUnit& s) {
 
 // A shot back in flight: its look for its kind (and its tower's level), its record as saved, its sprite
 // where the record says and turned as it was; an area effect's animation as far on as its clock.
-void restoreShot(GameLayer& battle, const SavedShot& s) {
-    const size_t index = battle.showShot(s.shot, battle.unitById(s.shot.shooterId));
+void restoreShot(GameLayer& battle, const BattleShot& shot, float turn) {
+    const size_t index = battle.showShot(shot, battle.unitById(shot.shooterId));
     if (eng::Node* sprite = battle.shotSprite(index)) {
-        sprite->setRotation(s.turn);
-        if (eng::AnimationManager* manager = animationOf(sprite); manager && s.shot.elapsed > 0)
-            manager->update(s.shot.elapsed);
+        sprite->setRotation(turn);
+        if (eng::AnimationManager* manager = animationOf(sprite); manager && shot.elapsed > 0)
+            manager->update(shot.elapsed);
     }
 }
 
@@ -91,10 +77,10 @@ eng::Scheduler& scheduler() {
 SavedBattleHeader headerOf(const BattleSnapshotRecord& r) {
     SavedBattleHeader h;
     h.build = SavedBattle::build();
-    h.stage = r.stage;
+    h.stage = r.world.stage;
     h.mapSet = r.mapSet;
-    h.wave = r.state.cur_bo;
-    h.waves = r.state.need_bo;
+    h.wave = r.world.state.cur_bo;
+    h.waves = r.world.state.need_bo;
     return h;
 }
 
@@ -115,21 +101,22 @@ void install() {
 BattleSnapshotRecord capture(const GameLayer& battle) {
     const GameValue* value = GameValue::shareGameValue();
     BattleSnapshotRecord r;
-    r.stage = value->curStage;
+    r.world = battle.world();
+    r.world.stage = value->curStage;
+    r.world.money = value->money; // the purse between ticks (the world's is the same)
+    r.world.lives = value->life;
     r.mapSet = value->curMode;
-    r.state = battle.state();
-    r.money = value->money;
-    r.lives = value->life;
     r.tutorialShown = value->tutorialShown;
     r.speed = battle.speed();
     if (battle.main)
         r.mainPos = point(battle.main->getPosition());
     r.tickPhase = std::max(0.0, scheduler().getPhase(&battle, eng::handler(&GameLayer::updateFrame)));
-    for (const BattleUnit& u : battle.world().units)
-        r.units.push_back(saveUnit(u, battle.viewOf(u.mId)));
-    const std::vector<BattleShot>& shots = battle.world().shots;
-    for (size_t i = 0; i < shots.size(); ++i)
-        r.shots.push_back(saveShot(shots[i], battle.shotSprite(i)));
+    for (const BattleUnit& u : r.world.units)
+        r.turretTurns.push_back(turretTurnOf(battle.viewOf(u.mId)));
+    for (size_t i = 0; i < r.world.shots.size(); ++i) {
+        const eng::Node* sprite = battle.shotSprite(i);
+        r.shotTurns.push_back(sprite ? sprite->getRotation() : 0);
+    }
     r.report = savedcounters::report();
     r.waveCall = savedcounters::waveCall();
     return r;
@@ -156,7 +143,7 @@ std::optional<BattleSnapshotRecord> load() {
         return std::nullopt;
     }
     why = battlemodel::checkRanges(r);
-    if (why.empty() && (r.stage != stored->header.stage || r.mapSet != stored->header.mapSet))
+    if (why.empty() && (r.world.stage != stored->header.stage || r.mapSet != stored->header.mapSet))
         why = "its stage differs from its header's";
     if (!why.empty()) {
         refuse(why);
@@ -167,17 +154,19 @@ std::optional<BattleSnapshotRecord> load() {
 
 void restore(GameLayer& battle, const BattleSnapshotRecord& r) {
     GameValue* value = GameValue::shareGameValue();
-    value->money = r.money;
-    value->life = r.lives;
-    battle.world().money = r.money;
-    battle.world().lives = r.lives;
+    const BattleWorld& saved = r.world;
+    value->money = saved.money;
+    value->life = saved.lives;
+    battle.world().money = saved.money;
+    battle.world().lives = saved.lives;
     value->tutorialShown = r.tutorialShown;
     battle.setSpeed(r.speed); // before the state: a paused battle refuses a new speed
-    battle.state() = r.state;
-    for (const SavedUnit& s : r.units)
-        restoreUnit(battle, s);
-    for (const SavedShot& s : r.shots)
-        restoreShot(battle, s);
+    battle.state() = saved.state;
+    battle.world().units = saved.units;
+    for (size_t i = 0; i < saved.units.size(); ++i)
+        restoreUnit(battle, saved.units[i], r.turretTurns[i]);
+    for (size_t i = 0; i < saved.shots.size(); ++i)
+        restoreShot(battle, saved.shots[i], r.shotTurns[i]);
     // The next tick comes when it would have: the clock stands where it stood between two ticks.
     scheduler().setPhase(&battle, eng::handler(&GameLayer::updateFrame), r.tickPhase);
     if (battle.main)
@@ -185,7 +174,7 @@ void restore(GameLayer& battle, const BattleSnapshotRecord& r) {
     // The tutorial's hint as its step shows it: the first one at the start, none while the strip is open,
     // the second one over the strip after the first tower.
     if (battle.sp_teach) {
-        const int step = r.state.teach_state;
+        const int step = saved.state.teach_state;
         battle.sp_teach->setVisible(step == 0 || step == 2);
         if (step == 2 && battle.sp_lan)
             battle.sp_teach->setPosition(battle.sp_lan->getPosition());
@@ -200,12 +189,12 @@ void restore(GameLayer& battle, const BattleSnapshotRecord& r) {
     battle.doValue(false, battletag::kLivesLabel);
     battle.doValue(false, battletag::kWaveLabel);
     // Kept while paused: the panel drops in again and the field stands still under it.
-    if (r.state.inSys) {
+    if (saved.state.inSys) {
         battle.state().inSys = false;
         battle.pressSys(nullptr);
     }
-    eng::log("saved battle: stage %d resumed at wave %d, tick %ld, with %zu units and %zu shots", r.stage,
-             r.state.cur_bo, r.state.tick, r.units.size(), r.shots.size());
+    eng::log("saved battle: stage %d resumed at wave %d, tick %ld, with %zu units and %zu shots", saved.stage,
+             saved.state.cur_bo, saved.state.tick, saved.units.size(), saved.shots.size());
 }
 
 } // namespace battlesnapshot

@@ -121,7 +121,7 @@ void GameLayer::setupStage() {
     if (SavedBattle::takeResumeRequest())
         resumed = battlesnapshot::load();
     if (resumed) {
-        value->curStage = resumed->stage;
+        value->curStage = resumed->world.stage;
         value->curMode = resumed->mapSet;
     }
     world_ = BattleWorld{};

@@ -28,7 +28,9 @@ public:
     size_t keptCount() const { return kept_.size(); }
 
 private:
-    static constexpr size_t kMaxKept = 1024; // more than a crowded battle (500 towers) has in flight at once
+    // More than the most ever in flight at once: 2,500 towers all firing (the benchmark's 5,000 units)
+    // end more than 1,024 at a time; a kept sprite is a few hundred bytes.
+    static constexpr size_t kMaxKept = 8192;
 
     std::vector<Look> kept_;
     unsigned textureRemovalsSeen_ = 0; // kept sprites show pictures removed from the cache since: dropped

@@ -87,30 +87,32 @@ void BM_SevenCommits(benchmark::State& state) {
 // A busy battle: 1,000 units (towers and enemies on the path) and 200 shots, every field set.
 BattleSnapshotRecord busyBattle() {
     BattleSnapshotRecord r;
-    r.stage = 23;
+    r.world.stage = 23;
     r.mapSet = 2;
-    r.state.need_bo = 20;
-    r.state.start_mId = 1000;
-    r.state.tick = 40000;
+    r.world.state.need_bo = 20;
+    r.world.state.start_mId = 1000;
+    r.world.state.tick = 40000;
     for (int i = 0; i < 1000; ++i) {
-        SavedUnit u;
-        u.unit.mId = i;
-        u.unit.isTower = i % 5 == 0;
-        u.unit.kind = u.unit.isTower ? i % 7 : 7 + i % 12;
-        u.unit.level = 1 + i % 3;
-        u.unit.hp = u.unit.maxHp = u.unit.isTower ? 0 : 300 + i;
-        u.unit.targetId = i - 1;
-        u.at = {static_cast<float>(i % 1800), static_cast<float>(i % 640)};
-        u.unit.cycleTime = 0.01f * static_cast<float>(i % 50);
-        r.units.push_back(u);
+        BattleUnit u;
+        u.mId = i;
+        u.isTower = i % 5 == 0;
+        u.kind = u.isTower ? i % 7 : 7 + i % 12;
+        u.level = 1 + i % 3;
+        u.hp = u.maxHp = u.isTower ? 0 : 300 + i;
+        u.targetId = i - 1;
+        u.pos = {static_cast<float>(i % 1800), static_cast<float>(i % 640)};
+        u.cycleTime = 0.01f * static_cast<float>(i % 50);
+        r.world.units.push_back(u);
+        r.turretTurns.push_back(u.isTower ? static_cast<float>(i % 360) : 0);
     }
     for (int i = 0; i < 200; ++i) {
-        SavedShot b;
-        b.shot.type = i % 9;
-        b.shot.damage = 20;
-        b.shot.shooterId = (i * 5) % 1000;
-        b.shot.position = {static_cast<float>(i), 300};
-        r.shots.push_back(b);
+        BattleShot b;
+        b.type = i % 9;
+        b.damage = 20;
+        b.shooterId = (i * 5) % 1000;
+        b.position = {static_cast<float>(i), 300};
+        r.world.shots.push_back(b);
+        r.shotTurns.push_back(static_cast<float>(i));
     }
     return r;
 }
@@ -144,11 +146,11 @@ void BM_WriteBattle1000(benchmark::State& state) {
     out.clear();
     SavedBattleHeader header;
     header.build = SavedBattle::build();
-    header.stage = r.stage;
+    header.stage = r.world.stage;
     header.mapSet = r.mapSet;
-    header.waves = r.state.need_bo;
+    header.waves = r.world.state.need_bo;
     for (auto _ : state) {
-        r.state.tick += 1; // a new battle moment each time
+        r.world.state.tick += 1; // a new battle moment each time
         const auto start = std::chrono::steady_clock::now();
         if (!SavedBattle::write(header, snapshot::encode(r)))
             state.SkipWithError("the write failed");

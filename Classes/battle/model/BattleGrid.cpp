@@ -130,16 +130,6 @@ void HitIndex::add(size_t index, const shots::BattleRect& box, BattlePoint middl
     gone_[index] = 0;
 }
 
-int HitIndex::column(float x) const {
-    const float c = std::floor((x - minX_) / cell_);
-    return c <= 0 ? 0 : c >= static_cast<float>(columns_ - 1) ? columns_ - 1 : static_cast<int>(c);
-}
-
-int HitIndex::row(float y) const {
-    const float r = std::floor((y - minY_) / cell_);
-    return r <= 0 ? 0 : r >= static_cast<float>(rows_ - 1) ? rows_ - 1 : static_cast<int>(r);
-}
-
 void HitIndex::frame() {
     // The field the finite edges and middles span; what lies beyond goes to the edge cells.
     bool any = false;
@@ -184,23 +174,26 @@ int64_t HitIndex::midCell(uint32_t i) const {
 void HitIndex::finish() {
     frame();
     const size_t cells = static_cast<size_t>(columns_) * static_cast<size_t>(rows_);
-    // Counting sorts by cell, in list order, so each cell lists its enemies in list order.
+    // Counting sorts by cell, in list order, so each cell lists its enemies in list order. Each enemy's
+    // cells are found once, for the count, and kept for the filling.
     boxStart_.assign(cells + 1, 0);
     midStart_.assign(cells + 1, 0);
-    auto eachBoxCell = [&](uint32_t i, auto&& visit) {
-        int c0 = 0, c1 = 0, r0 = 0, r1 = 0;
-        if (!boxCells(i, c0, c1, r0, r1))
-            return false;
-        for (int r = r0; r <= r1; ++r)
-            for (int c = c0; c <= c1; ++c)
+    placed_.resize(given_.size());
+    auto eachBoxCell = [&](const Placed& p, auto&& visit) {
+        for (int r = p.r0; r <= p.r1; ++r)
+            for (int c = p.c0; c <= p.c1; ++c)
                 visit(static_cast<size_t>(r) * static_cast<size_t>(columns_) + static_cast<size_t>(c));
-        return true;
     };
-    for (uint32_t i : given_) {
-        if (!eachBoxCell(i, [&](size_t cell) { ++boxStart_[cell + 1]; }))
-            everywhere_.push_back(i);
-        if (const int64_t cell = midCell(i); cell >= 0)
-            ++midStart_[static_cast<size_t>(cell) + 1];
+    for (size_t k = 0; k < given_.size(); ++k) {
+        Placed& p = placed_[k];
+        p.listed = boxCells(given_[k], p.c0, p.c1, p.r0, p.r1);
+        if (p.listed)
+            eachBoxCell(p, [&](size_t cell) { ++boxStart_[cell + 1]; });
+        else
+            everywhere_.push_back(given_[k]);
+        p.mid = midCell(given_[k]);
+        if (p.mid >= 0)
+            ++midStart_[static_cast<size_t>(p.mid) + 1];
     }
     for (size_t c = 1; c <= cells; ++c) {
         boxStart_[c] += boxStart_[c - 1];
@@ -209,10 +202,13 @@ void HitIndex::finish() {
     boxEntries_.resize(boxStart_[cells]);
     midEntries_.resize(midStart_[cells]);
     // Filled through the starts, which move on by each cell's count; set back after.
-    for (uint32_t i : given_) {
-        eachBoxCell(i, [&](size_t cell) { boxEntries_[boxStart_[cell]++] = i; });
-        if (const int64_t cell = midCell(i); cell >= 0)
-            midEntries_[midStart_[static_cast<size_t>(cell)]++] = i;
+    for (size_t k = 0; k < given_.size(); ++k) {
+        const Placed& p = placed_[k];
+        const uint32_t i = given_[k];
+        if (p.listed)
+            eachBoxCell(p, [&](size_t cell) { boxEntries_[boxStart_[cell]++] = i; });
+        if (p.mid >= 0)
+            midEntries_[midStart_[static_cast<size_t>(p.mid)]++] = i;
     }
     for (size_t c = cells; c > 0; --c) {
         boxStart_[c] = boxStart_[c - 1];

@@ -117,8 +117,15 @@ public:
     void gone(uint32_t given);
 
 private:
-    int column(float x) const;
-    int row(float y) const;
+    // A place's column and row, held to the grid (asked for at every edge and middle: inline).
+    int column(float x) const {
+        const float c = std::floor((x - minX_) / cell_);
+        return c <= 0 ? 0 : c >= static_cast<float>(columns_ - 1) ? columns_ - 1 : static_cast<int>(c);
+    }
+    int row(float y) const {
+        const float r = std::floor((y - minY_) / cell_);
+        return r <= 0 ? 0 : r >= static_cast<float>(rows_ - 1) ? rows_ - 1 : static_cast<int>(r);
+    }
     void frame(); // the cells over the field the enemies span
     // The cells the box of the enemy given at `i` is listed in; false when it is tried by every shot.
     bool boxCells(uint32_t i, int& c0, int& c1, int& r0, int& r1) const;
@@ -137,6 +144,12 @@ private:
     std::vector<uint32_t> midStart_, midEntries_; // per cell, the enemies whose middle lies in it
     std::vector<uint32_t> everywhere_;            // boxes over too many cells, or not a number
     std::vector<uint32_t> found_;                 // the answer of reachedBy
+    struct Placed {                               // an enemy's cells, found once per build
+        int c0 = 0, c1 = 0, r0 = 0, r1 = 0;       // its box's (when listed)
+        bool listed = false;                      // false: tried by every shot
+        int64_t mid = -1;                         // its middle's (-1: none)
+    };
+    std::vector<Placed> placed_; // in the order given
 };
 
 } // namespace battlemodel

@@ -19,7 +19,7 @@ constexpr float kFarthest = 20000;
 constexpr int kMostLevel = 3;
 constexpr int kShotKinds = 9;
 constexpr int kMostCallBonus = 50; // half a coin for each of the 100 ticks between two waves
-constexpr int kFormatMark = 1;     // bump with a change of meaning the layout does not show
+constexpr int kFormatMark = 2;     // bump with a change of meaning the layout does not show
 
 bool inField(BattlePoint p) {
     return std::fabs(p.x) <= kFarthest && std::fabs(p.y) <= kFarthest;
@@ -30,14 +30,15 @@ std::string outOf(const std::string& what, long value) {
 }
 // The screen's values: stage, map set, coins, lives, speed, pan.
 std::string checkScreen(const BattleSnapshotRecord& r) {
-    if (r.stage < 0 || r.stage >= kStageCount)
-        return outOf("the stage", r.stage);
+    const BattleWorld& w = r.world;
+    if (w.stage < 0 || w.stage >= kStageCount)
+        return outOf("the stage", w.stage);
     if (r.mapSet < 0 || r.mapSet > 2)
         return outOf("the map set", r.mapSet);
-    if (r.money < 0 || r.money > kMostMoney)
-        return outOf("the coins", r.money);
-    if (r.lives < 0 || r.lives > kMostLives || r.state.livesAtStart < 0 || r.state.livesAtStart > kMostLives)
-        return outOf("the lives", r.lives);
+    if (w.money < 0 || w.money > kMostMoney)
+        return outOf("the coins", w.money);
+    if (w.lives < 0 || w.lives > kMostLives || w.state.livesAtStart < 0 || w.state.livesAtStart > kMostLives)
+        return outOf("the lives", w.lives);
     if (r.speed < 1 || r.speed > kMostSpeed)
         return outOf("the speed", r.speed);
     if (!inField(r.mainPos))
@@ -83,8 +84,7 @@ bool numbersInRange(const BattleUnit& u) {
            u.bulletType < kShotKinds;
 }
 
-std::string checkUnit(const SavedUnit& su, int nextId, std::set<int>& ids, std::set<int>& towers) {
-    const BattleUnit& u = su.unit;
+std::string checkUnit(const BattleUnit& u, int nextId, std::set<int>& ids, std::set<int>& towers) {
     if (u.kind < 0 || u.kind >= kUnitKinds || u.isTower != (u.kind < kTowerKinds))
         return outOf("a unit's kind", u.kind);
     if (u.mId < 0 || u.mId >= nextId || !ids.insert(u.mId).second)
@@ -98,18 +98,16 @@ std::string checkUnit(const SavedUnit& su, int nextId, std::set<int>& ids, std::
         return outOf("a unit's effect clock", u.slowFrames);
     if (!numbersInRange(u))
         return outOf("a unit's numbers", u.mId);
-    if (!inField(su.at) || !inField(u.pos) || u.cycleTime < 0 || u.cycleTime > 60 || u.standLength > 60 ||
-        u.attackLength > 60)
+    if (!inField(u.pos) || u.cycleTime < 0 || u.cycleTime > 60 || u.standLength > 60 || u.attackLength > 60)
         return outOf("a unit's place", u.mId);
     if (u.isTower)
         towers.insert(u.mId);
     return {};
 }
 
-std::string checkShot(const SavedShot& b) {
-    if (b.shot.type < 0 || b.shot.type >= kShotKinds || b.shot.damage < -100000 || b.shot.damage > 100000)
-        return outOf("a shot's kind or hit", b.shot.type);
-    const BattleShot& s = b.shot;
+std::string checkShot(const BattleShot& s) {
+    if (s.type < 0 || s.type >= kShotKinds || s.damage < -100000 || s.damage > 100000)
+        return outOf("a shot's kind or hit", s.type);
     if (!inField(s.position) || !inField(s.start) || !inField(s.vector) || s.seconds < 0 || s.seconds > 60 ||
         s.elapsed < 0 || s.elapsed > 60 || s.shooterId < -1 || s.targetId < -1)
         return "a shot's place or flight is out of range";
@@ -168,22 +166,25 @@ uint64_t snapshotBuild() {
 }
 
 std::string checkRanges(const BattleSnapshotRecord& r) {
+    const BattleWorld& w = r.world;
     if (std::string why = checkScreen(r); !why.empty())
         return why;
-    if (std::string why = checkState(r.state, r.stage); !why.empty())
+    if (std::string why = checkState(w.state, w.stage); !why.empty())
         return why;
     std::set<int> ids, towers;
-    for (const SavedUnit& su : r.units)
-        if (std::string why = checkUnit(su, r.state.start_mId, ids, towers); !why.empty())
+    for (const BattleUnit& u : w.units)
+        if (std::string why = checkUnit(u, w.state.start_mId, ids, towers); !why.empty())
             return why;
-    if (r.state.cur_sel_monId != -1 && !towers.count(r.state.cur_sel_monId))
-        return outOf("the chosen tower", r.state.cur_sel_monId);
-    for (const SavedShot& b : r.shots)
-        if (std::string why = checkShot(b); !why.empty())
+    if (w.state.cur_sel_monId != -1 && !towers.count(w.state.cur_sel_monId))
+        return outOf("the chosen tower", w.state.cur_sel_monId);
+    for (const BattleShot& s : w.shots)
+        if (std::string why = checkShot(s); !why.empty())
             return why;
-    if (std::string why = checkReport(r.report, r.state.start_mId); !why.empty())
+    if (r.turretTurns.size() != w.units.size() || r.shotTurns.size() != w.shots.size())
+        return "the looks' turns are not one a unit and one a shot";
+    if (std::string why = checkReport(r.report, w.state.start_mId); !why.empty())
         return why;
-    return checkWaveCall(r.waveCall, r.state.need_bo);
+    return checkWaveCall(r.waveCall, w.state.need_bo);
 }
 
 } // namespace battlemodel

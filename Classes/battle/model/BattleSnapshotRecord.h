@@ -1,47 +1,16 @@
-// What a battle snapshot holds: the battle's state (with its generator, clock and starting lives), every
-// unit with its rule fields and where its body stands, every shot in flight, the clock's phase between
-// two ticks, and the values the screen adds (coins, lives, speed, the map's pan, the stage and map set, the
-// tutorial's flag), and what the player sees beside the battle (the stage report's counts so far and the
-// next-wave call's counters). Written and read by the snapshot codec through these visitors; checkRanges()
-// refuses a decoded record no battle of this game could have reached.
+// What a battle snapshot holds: the battle's world whole (its state with the generator, clock and starting
+// lives, every unit, every shot in flight, the coins, the lives and the stage, walked by the world's own
+// forEachField), the clock's phase between two ticks, the values the screen adds (speed, the map's pan,
+// the map set, the tutorial's flag, the turrets' and shots' turns), and what the player sees beside the
+// battle (the stage report's counts so far and the next-wave call's counters). Written and read by the
+// snapshot codec through these visitors; checkRanges() refuses a decoded record no battle of this game could
+// have reached.
 #pragma once
 
 #include <string>
 #include <vector>
 
-#include "battle/model/BattleShot.h"
-#include "battle/model/BattleState.h"
-#include "battle/model/BattleUnit.h"
-
-// A unit: its rule fields (with its place and its cycle's clock, which its body's animation follows), its
-// body's place and a turret's turn (degrees; the gun towers).
-struct SavedUnit {
-    BattleUnit unit;
-    BattlePoint at;
-    float turretTurn = 0;
-
-    template <typename Self, typename Visitor> static void forEachField(Self& s, Visitor&& visit) {
-        visit("unit", s.unit);
-        visit("at", s.at);
-        visit("turretTurn", s.turretTurn);
-    }
-    template <typename Visitor> void forEachField(Visitor&& visit) const { forEachField(*this, visit); }
-    template <typename Visitor> void forEachField(Visitor&& visit) { forEachField(*this, visit); }
-};
-
-// A shot in flight: its rule fields (kind, place, flight and its clock, shooter, target) and its
-// sprite's turn (an arrow's or a bolt's bearing, a spinning shot's angle).
-struct SavedShot {
-    BattleShot shot;
-    float turn = 0;
-
-    template <typename Self, typename Visitor> static void forEachField(Self& s, Visitor&& visit) {
-        visit("shot", s.shot);
-        visit("turn", s.turn);
-    }
-    template <typename Visitor> void forEachField(Visitor&& visit) const { forEachField(*this, visit); }
-    template <typename Visitor> void forEachField(Visitor&& visit) { forEachField(*this, visit); }
-};
+#include "battle/model/BattleWorld.h"
 
 // A count under a key: an enemy kind's stopped or escaped enemies, an enemy's kind under its id.
 struct SavedCount {
@@ -109,36 +78,29 @@ struct SavedWaveCall {
 };
 
 struct BattleSnapshotRecord {
-    int stage = 0;
+    BattleWorld world; // the battle whole: its state, units, shots, coins, lives and stage
     int mapSet = 0;
-    BattleState state;
-    int money = 0;
-    int lives = 0;
     bool tutorialShown = false;
     int speed = 1;
     BattlePoint mainPos;  // the map picture's top-left corner on the screen
     double tickPhase = 0; // seconds since the clock's last tick (the next one comes 0.05 s after it)
-    std::vector<SavedUnit> units;
-    std::vector<SavedShot> shots;
+    // What the looks show beyond the records: each unit's turret turn and each shot's sprite turn
+    // (degrees; an arrow's or a bolt's bearing, a spinning shot's angle), index for index with the
+    // world's units and shots.
+    std::vector<float> turretTurns;
+    std::vector<float> shotTurns;
     SavedReport report;
     SavedWaveCall waveCall;
 
     template <typename Self, typename Visitor> static void forEachField(Self& s, Visitor&& visit) {
-        visit("stage", s.stage);
+        visit("world", s.world);
         visit("mapSet", s.mapSet);
-        visit("state", s.state);
-        visit("random", s.state.random);
-        visit("tick", s.state.tick);
-        visit("livesAtStart", s.state.livesAtStart);
-        visit("starsWon", s.state.starsWon);
-        visit("money", s.money);
-        visit("lives", s.lives);
         visit("tutorialShown", s.tutorialShown);
         visit("speed", s.speed);
         visit("mainPos", s.mainPos);
         visit("tickPhase", s.tickPhase);
-        visit("units", s.units);
-        visit("shots", s.shots);
+        visit("turretTurns", s.turretTurns);
+        visit("shotTurns", s.shotTurns);
         visit("report", s.report);
         visit("waveCall", s.waveCall);
     }

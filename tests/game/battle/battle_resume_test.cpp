@@ -96,10 +96,12 @@ TEST_F(BattleResume, AResumedBattleStandsAsWrittenAndPlaysOnAsItWould) {
     ASSERT_GT(battle->dumpState()["bullets"].size(), 0u);
     ASSERT_TRUE(battlesnapshot::write(*battle, "a test"));
     const Json::Value written = battle->dumpState();
+    const BattleWorld writtenWorld = battle->world();
     const int money = GameValue::shareGameValue()->money, lives = GameValue::shareGameValue()->life;
     // Played on uninterrupted, for 200 ticks.
     battletest::tick(battle, 200);
     const Json::Value uninterrupted = battle->dumpState();
+    const BattleWorld uninterruptedWorld = battle->world();
     const int uninterruptedMoney = GameValue::shareGameValue()->money;
 
     SavedBattle::requestResume();
@@ -113,8 +115,11 @@ TEST_F(BattleResume, AResumedBattleStandsAsWrittenAndPlaysOnAsItWould) {
     EXPECT_EQ(GameValue::shareGameValue()->life, lives);
     const Json::Value atResume = resumed->dumpState();
     EXPECT_EQ(comparable(atResume), comparable(written)) << atResume.toStyledString();
+    // The world whole, every field the dump leaves out too (the life bars' and cycles' clocks).
+    EXPECT_TRUE(resumed->world() == writtenWorld);
     battletest::tick(resumed, 200);
     EXPECT_EQ(comparable(resumed->dumpState()), comparable(uninterrupted));
+    EXPECT_TRUE(resumed->world() == uninterruptedWorld);
     EXPECT_EQ(GameValue::shareGameValue()->money, uninterruptedMoney);
 }
 
@@ -126,22 +131,22 @@ TEST_F(BattleResume, WrittenAtEachWaveAndPauseDeletedWithTheResult) {
     battletest::tick(battle, 1);
     std::optional<BattleSnapshotRecord> first = battlesnapshot::load();
     ASSERT_TRUE(first.has_value());
-    EXPECT_EQ(first->state.tick, 1);
-    EXPECT_EQ(first->units.size(), 1u);
+    EXPECT_EQ(first->world.state.tick, 1);
+    EXPECT_EQ(first->world.units.size(), 1u);
     battletest::tick(battle, 30);
     std::optional<BattleSnapshotRecord> still = battlesnapshot::load();
     ASSERT_TRUE(still.has_value());
-    EXPECT_EQ(still->state.tick, 1); // no other moment came
+    EXPECT_EQ(still->world.state.tick, 1); // no other moment came
     battle->pressSys(nullptr);
     std::optional<BattleSnapshotRecord> paused = battlesnapshot::load();
     ASSERT_TRUE(paused.has_value());
-    EXPECT_EQ(paused->state.tick, 31);
-    EXPECT_TRUE(paused->state.inSys);
+    EXPECT_EQ(paused->world.state.tick, 31);
+    EXPECT_TRUE(paused->world.state.inSys);
     // A save of the progress (the shop's) keeps it beside the coins, in the same group.
     GameValue::shareGameValue()->money = 4321;
     GameValue::shareGameValue()->saveGame();
     ASSERT_TRUE(battlesnapshot::load().has_value());
-    EXPECT_EQ(battlesnapshot::load()->money, 4321);
+    EXPECT_EQ(battlesnapshot::load()->world.money, 4321);
     EXPECT_EQ(store().getIntegerForKey("Money"), 4321);
     // The result's save deletes it.
     GameValue::shareGameValue()->life = 0;
@@ -192,11 +197,11 @@ std::string u32(uint32_t v) {
 // Every kind of bad value in the store: one line each, the value deleted, the rest of the store kept.
 TEST_F(BattleResume, BadSnapshotsAreRefusedWithOneLineAndNothingElseIsLost) {
     BattleSnapshotRecord good;
-    good.stage = 4;
-    good.state.need_bo = 9;
-    good.lives = 20;
-    good.money = 300;
-    good.state.start_mId = 3; // ids 0..2 given out: the report's counts below are ones a battle reaches
+    good.world.stage = 4;
+    good.world.state.need_bo = 9;
+    good.world.lives = 20;
+    good.world.money = 300;
+    good.world.state.start_mId = 3; // ids 0..2 given out: the report's counts below are ones a battle reaches
     good.report.earned = 40;
     good.report.moneySeen = 300;
     good.report.stopped = {{7, 2}};
@@ -218,10 +223,11 @@ TEST_F(BattleResume, BadSnapshotsAreRefusedWithOneLineAndNothingElseIsLost) {
     SavedBattleHeader stageDiffers = header;
     stageDiffers.stage = 5;
     BattleSnapshotRecord badUnit = good;
-    badUnit.state.start_mId = 1;
-    badUnit.units.resize(1);
-    badUnit.units[0].unit.kind = 30;
-    badUnit.units[0].unit.level = 1;
+    badUnit.world.state.start_mId = 1;
+    badUnit.world.units.resize(1);
+    badUnit.turretTurns.resize(1);
+    badUnit.world.units[0].kind = 30;
+    badUnit.world.units[0].level = 1;
     BattleSnapshotRecord kindTwice = good;
     kindTwice.report.stopped = {{7, 1}, {7, 1}};
     BattleSnapshotRecord towerUnknown = good;

@@ -17,72 +17,71 @@ namespace {
 // A battle as a snapshot holds it: every field away from its default, two units and a shot.
 BattleSnapshotRecord sample() {
     BattleSnapshotRecord r;
-    r.stage = 9;
+    BattleWorld& w = r.world;
+    w.stage = 9;
     r.mapSet = 1;
-    r.state.need_bo = 14;
-    r.state.cur_bo = 3;
-    r.state.cur_bo_m = 4;
-    r.state.create_mon_frame_cur = -37;
-    r.state.start_mId = 12;
-    r.state.start_pos = {453, 5.5f};
-    r.state.inSys = true;
-    r.state.teach_state = 2;
-    r.state.haseMoved = true;
-    r.state.random.seed(77);
-    r.state.random.next();
-    r.state.tick = 123456789012L;
-    r.state.livesAtStart = 40;
-    r.money = 98765;
-    r.lives = 17;
+    w.state.need_bo = 14;
+    w.state.cur_bo = 3;
+    w.state.cur_bo_m = 4;
+    w.state.create_mon_frame_cur = -37;
+    w.state.start_mId = 12;
+    w.state.start_pos = {453, 5.5f};
+    w.state.inSys = true;
+    w.state.teach_state = 2;
+    w.state.haseMoved = true;
+    w.state.random.seed(77);
+    w.state.random.next();
+    w.state.tick = 123456789012L;
+    w.state.livesAtStart = 40;
+    w.money = 98765;
+    w.lives = 17;
     r.tutorialShown = true;
     r.speed = 3;
     r.mainPos = {-213.25f, 640};
     r.tickPhase = 1.0 / 60;
-    SavedUnit tower;
-    tower.unit.kind = 3;
-    tower.unit.isTower = true;
-    tower.unit.level = 2;
-    tower.unit.mId = 2;
-    tower.unit.range = 210;
-    tower.unit.attack = 25;
-    tower.unit.price = 225;
-    tower.unit.state = 1;
-    tower.unit.targetId = 11;
-    tower.unit.targetId2 = 7;
-    tower.unit.actionDone = true;
-    tower.unit.isAlive = true;
-    tower.unit.hp = tower.unit.maxHp = 0;
-    tower.at = {520, 280};
-    tower.unit.cycleTime = 0.35f;
-    tower.unit.attackLength = 0.6f;
-    tower.unit.pos = {520, 280};
-    tower.turretTurn = -123.5f;
-    SavedUnit enemy;
-    enemy.unit.kind = 12;
-    enemy.unit.mId = 11;
-    enemy.unit.hp = -3;
-    enemy.unit.maxHp = 94;
-    enemy.unit.speed = 1;
-    enemy.unit.dir = 3;
-    enemy.unit.pathIndex = 6;
-    enemy.unit.slowFrames = 39;
-    enemy.unit.hurtFrames = 12;
-    enemy.unit.isAlive = true;
-    enemy.unit.level = 1;
-    enemy.at = {881.5f, 402.75f};
-    enemy.unit.cycleTime = 0.05f;
-    enemy.unit.pos = {881.5f, 402.75f};
-    r.units = {tower, enemy};
-    SavedShot shot;
-    shot.shot.type = 7;
-    shot.shot.damage = -10;
-    shot.shot.speed = 4;
-    shot.shot.shooterId = 2;
-    shot.shot.position = {146, 560};
-    shot.shot.seconds = 0.8f;
-    shot.shot.elapsed = 0.25f;
-    shot.turn = 90;
-    r.shots = {shot};
+    BattleUnit tower;
+    tower.kind = 3;
+    tower.isTower = true;
+    tower.level = 2;
+    tower.mId = 2;
+    tower.range = 210;
+    tower.attack = 25;
+    tower.price = 225;
+    tower.state = 1;
+    tower.targetId = 11;
+    tower.targetId2 = 7;
+    tower.actionDone = true;
+    tower.isAlive = true;
+    tower.hp = tower.maxHp = 0;
+    tower.cycleTime = 0.35f;
+    tower.attackLength = 0.6f;
+    tower.pos = {520, 280};
+    BattleUnit enemy;
+    enemy.kind = 12;
+    enemy.mId = 11;
+    enemy.hp = -3;
+    enemy.maxHp = 94;
+    enemy.speed = 1;
+    enemy.dir = 3;
+    enemy.pathIndex = 6;
+    enemy.slowFrames = 39;
+    enemy.hurtFrames = 12;
+    enemy.isAlive = true;
+    enemy.level = 1;
+    enemy.cycleTime = 0.05f;
+    enemy.pos = {881.5f, 402.75f};
+    w.units = {tower, enemy};
+    r.turretTurns = {-123.5f, 0};
+    BattleShot shot;
+    shot.type = 7;
+    shot.damage = -10;
+    shot.speed = 4;
+    shot.shooterId = 2;
+    shot.position = {146, 560};
+    shot.seconds = 0.8f;
+    shot.elapsed = 0.25f;
+    w.shots = {shot};
+    r.shotTurns = {90};
     return r;
 }
 
@@ -94,23 +93,22 @@ TEST(SnapshotCodec, ABattleReadsBackFieldForField) {
     ASSERT_TRUE(snapshot::decode(bytes, out, error)) << error;
     // Written again, the decoded record gives the same bytes: no field was lost or changed.
     EXPECT_EQ(snapshot::encode(out), bytes);
-    EXPECT_EQ(out.state.tick, in.state.tick);
-    EXPECT_EQ(out.state.random.x, in.state.random.x);
-    EXPECT_EQ(out.state.random.next(), BattleSnapshotRecord(in).state.random.next());
-    EXPECT_EQ(out.state.create_mon_frame_cur, -37);
-    EXPECT_EQ(out.state.start_pos.y, 5.5f);
-    EXPECT_TRUE(out.state.haseMoved);
+    // The world whole, field for field (BattleWorld's own comparison).
+    EXPECT_TRUE(out.world == in.world);
+    EXPECT_EQ(out.world.state.tick, in.world.state.tick);
+    EXPECT_EQ(out.world.state.random.next(), BattleSnapshotRecord(in).world.state.random.next());
+    EXPECT_EQ(out.world.state.create_mon_frame_cur, -37);
     EXPECT_EQ(out.mainPos.x, -213.25f);
-    ASSERT_EQ(out.units.size(), 2u);
-    EXPECT_EQ(out.units[0].unit.targetId2, 7);
-    EXPECT_TRUE(out.units[0].unit.actionDone);
-    EXPECT_EQ(out.units[0].turretTurn, -123.5f);
-    EXPECT_EQ(out.units[1].unit.hp, -3);
-    EXPECT_EQ(out.units[1].at.y, 402.75f);
-    ASSERT_EQ(out.shots.size(), 1u);
-    EXPECT_EQ(out.shots[0].shot.damage, -10);
-    EXPECT_EQ(out.shots[0].shot.shooterId, 2);
-    EXPECT_EQ(out.shots[0].shot.elapsed, 0.25f);
+    ASSERT_EQ(out.world.units.size(), 2u);
+    EXPECT_EQ(out.world.units[0].targetId2, 7);
+    EXPECT_EQ(out.world.units[1].hurtFrames, 12);
+    EXPECT_EQ(out.world.units[1].pos.y, 402.75f);
+    EXPECT_EQ(out.turretTurns, in.turretTurns);
+    ASSERT_EQ(out.world.shots.size(), 1u);
+    EXPECT_EQ(out.world.shots[0].elapsed, 0.25f);
+    EXPECT_EQ(out.shotTurns, in.shotTurns);
+    EXPECT_EQ(out.world.money, 98765);
+    EXPECT_EQ(out.world.lives, 17);
     EXPECT_EQ(out.tickPhase, in.tickPhase);
     EXPECT_EQ(battlemodel::checkRanges(out), "");
 }
@@ -281,36 +279,39 @@ TEST(SnapshotCodec, RangeChecksRefuseWhatNoBattleReaches) {
         void (*change)(BattleSnapshotRecord&);
         const char* error;
     } cases[] = {
-        {"stage 24", [](BattleSnapshotRecord& r) { r.stage = 24; }, "the stage 24"},
-        {"stage -1", [](BattleSnapshotRecord& r) { r.stage = -1; }, "the stage -1"},
+        {"stage 24", [](BattleSnapshotRecord& r) { r.world.stage = 24; }, "the stage 24"},
+        {"stage -1", [](BattleSnapshotRecord& r) { r.world.stage = -1; }, "the stage -1"},
         {"map set 3", [](BattleSnapshotRecord& r) { r.mapSet = 3; }, "the map set 3"},
-        {"coins below zero", [](BattleSnapshotRecord& r) { r.money = -1; }, "the coins -1"},
-        {"coins past the cap", [](BattleSnapshotRecord& r) { r.money = 100'000'000; }, "the coins"},
+        {"coins below zero", [](BattleSnapshotRecord& r) { r.world.money = -1; }, "the coins -1"},
+        {"coins past the cap", [](BattleSnapshotRecord& r) { r.world.money = 100'000'000; }, "the coins"},
         {"speed 4", [](BattleSnapshotRecord& r) { r.speed = 4; }, "the speed 4"},
-        {"waves not the stage's", [](BattleSnapshotRecord& r) { r.state.need_bo = 20; }, "the stage's waves"},
-        {"a wave past the last", [](BattleSnapshotRecord& r) { r.state.cur_bo = 16; }, "the wave 16"},
-        {"an ended battle", [](BattleSnapshotRecord& r) { r.state.isInGameEnd = true; }, "has ended"},
-        {"a unit kind 19", [](BattleSnapshotRecord& r) { r.units[1].unit.kind = 19; }, "a unit's kind 19"},
-        {"a tower of an enemy kind", [](BattleSnapshotRecord& r) { r.units[0].unit.kind = 8; },
+        {"waves not the stage's", [](BattleSnapshotRecord& r) { r.world.state.need_bo = 20; },
+         "the stage's waves"},
+        {"a wave past the last", [](BattleSnapshotRecord& r) { r.world.state.cur_bo = 16; }, "the wave 16"},
+        {"an ended battle", [](BattleSnapshotRecord& r) { r.world.state.isInGameEnd = true; }, "has ended"},
+        {"a unit kind 19", [](BattleSnapshotRecord& r) { r.world.units[1].kind = 19; }, "a unit's kind 19"},
+        {"a tower of an enemy kind", [](BattleSnapshotRecord& r) { r.world.units[0].kind = 8; },
          "a unit's kind"},
-        {"two units of one id", [](BattleSnapshotRecord& r) { r.units[1].unit.mId = 2; }, "a unit's id 2"},
-        {"an id not given yet", [](BattleSnapshotRecord& r) { r.units[1].unit.mId = 12; }, "a unit's id 12"},
-        {"level 4", [](BattleSnapshotRecord& r) { r.units[0].unit.level = 4; }, "level or life"},
-        {"life past full", [](BattleSnapshotRecord& r) { r.units[1].unit.hp = 95; }, "level or life"},
-        {"a way off the path", [](BattleSnapshotRecord& r) { r.units[1].unit.pathIndex = 20; },
+        {"two units of one id", [](BattleSnapshotRecord& r) { r.world.units[1].mId = 2; }, "a unit's id 2"},
+        {"an id not given yet", [](BattleSnapshotRecord& r) { r.world.units[1].mId = 12; }, "a unit's id 12"},
+        {"level 4", [](BattleSnapshotRecord& r) { r.world.units[0].level = 4; }, "level or life"},
+        {"life past full", [](BattleSnapshotRecord& r) { r.world.units[1].hp = 95; }, "level or life"},
+        {"a way off the path", [](BattleSnapshotRecord& r) { r.world.units[1].pathIndex = 20; },
          "a unit's way"},
-        {"a unit far away", [](BattleSnapshotRecord& r) { r.units[1].at.x = 1e9f; }, "a unit's place"},
-        {"a unit's record far away", [](BattleSnapshotRecord& r) { r.units[1].unit.pos.y = -1e9f; },
+        {"a turn missing for a unit", [](BattleSnapshotRecord& r) { r.turretTurns.pop_back(); }, "the looks"},
+        {"a turn too many for the shots", [](BattleSnapshotRecord& r) { r.shotTurns.push_back(0); },
+         "the looks"},
+        {"a unit's record far away", [](BattleSnapshotRecord& r) { r.world.units[1].pos.y = -1e9f; },
          "a unit's place"},
-        {"a cycle clock past any cycle", [](BattleSnapshotRecord& r) { r.units[0].unit.cycleTime = 1e6f; },
+        {"a cycle clock past any cycle", [](BattleSnapshotRecord& r) { r.world.units[0].cycleTime = 1e6f; },
          "a unit's place"},
-        {"a chosen tower that is an enemy", [](BattleSnapshotRecord& r) { r.state.cur_sel_monId = 11; },
+        {"a chosen tower that is an enemy", [](BattleSnapshotRecord& r) { r.world.state.cur_sel_monId = 11; },
          "the chosen tower"},
         {"a clock past its tick", [](BattleSnapshotRecord& r) { r.tickPhase = 0.07; }, "the clock's phase"},
-        {"a shot flown for a minute", [](BattleSnapshotRecord& r) { r.shots[0].shot.elapsed = 61; },
+        {"a shot flown for a minute", [](BattleSnapshotRecord& r) { r.world.shots[0].elapsed = 61; },
          "a shot's place or flight"},
-        {"a shot of kind 9", [](BattleSnapshotRecord& r) { r.shots[0].shot.type = 9; }, "a shot's kind"},
-        {"a shot's hit past any tower's", [](BattleSnapshotRecord& r) { r.shots[0].shot.damage = 200000; },
+        {"a shot of kind 9", [](BattleSnapshotRecord& r) { r.world.shots[0].type = 9; }, "a shot's kind"},
+        {"a shot's hit past any tower's", [](BattleSnapshotRecord& r) { r.world.shots[0].damage = 200000; },
          "a shot's kind"},
     };
     for (const Case& c : cases) {
