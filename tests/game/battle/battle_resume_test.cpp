@@ -301,11 +301,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Null while the file is missing or not yet whole: a poll may read a dump the game is still writing.
 Json::Value readJson(const fs::path& file) {
     Json::Value root;
     std::ifstream in(file);
-    if (in)
-        in >> root;
+    if (!in)
+        return root;
+    Json::CharReaderBuilder builder;
+    std::string errors;
+    if (!Json::parseFromStream(builder, in, &root, &errors))
+        return Json::Value();
     return root;
 }
 
