@@ -301,15 +301,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Null while the file is missing or not yet whole: a poll may read a dump the game is still writing.
+// The file's JSON, or null while it is not whole: the probe below reads a dump the game may be writing.
 Json::Value readJson(const fs::path& file) {
     Json::Value root;
     std::ifstream in(file);
-    if (!in)
-        return root;
-    Json::CharReaderBuilder builder;
     std::string errors;
-    if (!Json::parseFromStream(builder, in, &root, &errors))
+    if (!in || !Json::parseFromStream(Json::CharReaderBuilder(), in, &root, &errors))
         return Json::Value();
     return root;
 }
