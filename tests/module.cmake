@@ -6,10 +6,11 @@ if(ENGINE_TEST_SOURCES)
   target_include_directories(engine_tests PRIVATE engine/src tests)
   # The network tests run a local HTTP server; Debian's cpp-httplib is a compiled library, not only a header.
   # The asset updater's tests write their packages with libzip, and the picture tests read pictures with
-  # SDL_image (the engine itself opens both on first use).
+  # SDL_image (the engine itself opens both on first use); the pixman device's own rows are checked against
+  # pixman's composite.
   pkg_check_modules(CPP_HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
   target_link_libraries(engine_tests PRIVATE eng GTest::gtest GTest::gmock GTest::gtest_main PkgConfig::CPP_HTTPLIB
-    PkgConfig::LIBZIP PkgConfig::SDL2_IMAGE PkgConfig::LIBPNG)
+    PkgConfig::LIBZIP PkgConfig::SDL2_IMAGE PkgConfig::LIBPNG PkgConfig::PIXMAN)
   target_compile_definitions(engine_tests PRIVATE TD_FIXTURES_DIR="${CMAKE_SOURCE_DIR}/tests/fixtures"
     TD_RES_DIR="${CMAKE_BINARY_DIR}/res")
   td_warnings(engine_tests)

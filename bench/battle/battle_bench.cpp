@@ -8,7 +8,8 @@
 // tower plan) simulated without drawing (ticks per second) and drawn every frame on the pixman device
 // (frame p50 / p99 / max), each with the process's peak resident size (run them one per process:
 // --benchmark_filter=WholeBattle/0, then /1); and the frame time of a busy battle scene drawn at 960x640
-// by the pixman device and by SDL's software device (p50, p99) beside raw SDL drawing as many sprites.
+// by the pixman device and by SDL's software device (p50, p99; its step and its drawing apart in
+// processor time, step_cpu_* and draw_cpu_*) beside raw SDL drawing as many sprites.
 // Ticks and frames are also timed in the thread's own processor time (cpu_*), which a loaded machine
 // does not stretch. The model's tick alone (BM_ModelTick) at 10, 100 and 1,000 units: time and heap
 // allocations per tick of the world stepped with no 2D layer.
@@ -357,11 +358,20 @@ void BM_BattleFrame(benchmark::State& state) {
         SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, 64, 64);
     SDL_UpdateTexture(texture, nullptr, pixels.data(), 64 * 4);
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    // The frame as the headless host runs it (one fixed step, then the drawing), its two halves timed apart.
+    std::vector<double> stepMs, drawMs;
+    eng::Director& director = eng::Director::instance();
     for (auto _ : state) {
         auto t0 = Clock::now();
         const double c0 = threadMicroseconds();
-        Java_com_kemo_cppbridge_GameRenderer_nativeRender(nullptr, nullptr);
-        oursCpu.push_back((threadMicroseconds() - c0) / 1000.0);
+        director.stepFrame(1.0f / 60);
+        const double c1 = threadMicroseconds();
+        director.drawFrame();
+        eng::RenderView::instance()->getRenderDevice()->present();
+        const double c2 = threadMicroseconds();
+        stepMs.push_back((c1 - c0) / 1000.0);
+        drawMs.push_back((c2 - c1) / 1000.0);
+        oursCpu.push_back((c2 - c0) / 1000.0);
         auto t1 = Clock::now();
         SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
         SDL_RenderClear(renderer);
@@ -384,6 +394,10 @@ void BM_BattleFrame(benchmark::State& state) {
     state.counters["game_max_ms"] = percentile(ours, 1.0);
     state.counters["game_cpu_p50_ms"] = percentile(oursCpu, 0.5);
     state.counters["game_cpu_p99_ms"] = percentile(oursCpu, 0.99);
+    state.counters["step_cpu_p50_ms"] = percentile(stepMs, 0.5);
+    state.counters["step_cpu_p99_ms"] = percentile(stepMs, 0.99);
+    state.counters["draw_cpu_p50_ms"] = percentile(drawMs, 0.5);
+    state.counters["draw_cpu_p99_ms"] = percentile(drawMs, 0.99);
     state.counters["sdl_p50_ms"] = percentile(raw, 0.5);
     state.counters["sdl_p99_ms"] = percentile(raw, 0.99);
     state.counters["p50_ratio"] = percentile(ours, 0.5) / std::max(1e-9, percentile(raw, 0.5));

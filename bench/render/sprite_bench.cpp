@@ -11,7 +11,10 @@
 // --window, after that in the same run: our layer through SDL's accelerated renderer in a real window, the
 // same quads as one raw SDL_RenderGeometry call on the same renderer, and the SFML vertex-array peer
 // (bench/peers) when built.
-// Usage: bench_render [frames] [--window]
+// --only CONTENDER atlas|bunny N [frames]: that one contender alone, for a profiler (perf record); it prints
+// its p50 / p99. Contenders: ours-pixman, ours-sdl, raw-sdl, pixman-alone, avx2-exact, avx2-approx,
+// device-alone.
+// Usage: bench_render [frames] [--window] | bench_render --only CONTENDER atlas|bunny N [frames]
 #include <SDL.h>
 #include <immintrin.h>
 #include <pixman.h>
@@ -21,6 +24,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -345,6 +349,20 @@ int framesFor(int n, int frames) {
     return n >= 10000 ? std::max(10, frames / 3) : frames;
 }
 
+// The off-screen contenders in the table's order, with their names for --only.
+const char* const kContenderNames[] = {"ours-pixman", "ours-sdl",    "raw-sdl",     "pixman-alone",
+                                       "avx2-exact",  "avx2-approx", "device-alone"};
+
+std::vector<Frame> offscreenContenders(Kind kind, int n, SDL_Renderer* raw) {
+    return {ours(kind, n, RenderDevice::createHeadless(kW, kH, RendererKind::Pixman)),
+            ours(kind, n, RenderDevice::createHeadless(kW, kH, RendererKind::SdlSoftware)),
+            rawGeometry(kind, n, raw),
+            pixmanAlone(kind, n),
+            avx2Over(kind, n, overRow),
+            avx2Over(kind, n, approxOverRow),
+            deviceAlone(kind, n)};
+}
+
 void offscreen(int frames) {
     std::printf("off screen, 960x640; p50 / p99 ms (contenders take turns frame by frame)\n");
     std::printf("%-7s %-6s %-15s %-15s %-15s %-15s %-15s %-15s %-15s %s\n", "sprites", "N", "ours, pixman",
@@ -355,15 +373,7 @@ void offscreen(int frames) {
     SDL_Renderer* raw = SDL_CreateSoftwareRenderer(surface);
     for (Kind kind : {Kind::Atlas, Kind::Bunny}) {
         for (int n : {100, 2000, 10000}) {
-            std::vector<Frame> contenders = {
-                ours(kind, n, RenderDevice::createHeadless(kW, kH, RendererKind::Pixman)),
-                ours(kind, n, RenderDevice::createHeadless(kW, kH, RendererKind::SdlSoftware)),
-                rawGeometry(kind, n, raw),
-                pixmanAlone(kind, n),
-                avx2Over(kind, n, overRow),
-                avx2Over(kind, n, approxOverRow),
-                deviceAlone(kind, n)};
-            auto r = timeInterleaved(framesFor(n, frames), contenders);
+            auto r = timeInterleaved(framesFor(n, frames), offscreenContenders(kind, n, raw));
             const Stats &p = r[0], &s = r[1], &g = r[2], &alone = r[3], &exact = r[4], &approx = r[5],
                         &device = r[6];
             std::printf(
@@ -376,6 +386,32 @@ void offscreen(int frames) {
     }
     SDL_DestroyRenderer(raw);
     SDL_FreeSurface(surface);
+}
+
+// One contender alone (for a profiler); 2 on a name it does not know.
+int only(const char* name, const char* picture, int n, int frames) {
+    size_t index = std::size(kContenderNames);
+    for (size_t i = 0; i < std::size(kContenderNames); ++i) {
+        if (std::strcmp(name, kContenderNames[i]) == 0)
+            index = i;
+    }
+    bool atlas = std::strcmp(picture, "atlas") == 0;
+    if (index == std::size(kContenderNames) || (!atlas && std::strcmp(picture, "bunny") != 0) || n <= 0) {
+        std::fprintf(stderr, "bench_render --only: no contender %s on %s with %d sprites\n", name, picture,
+                     n);
+        return 2;
+    }
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Renderer* raw = SDL_CreateSoftwareRenderer(surface);
+    Kind kind = atlas ? Kind::Atlas : Kind::Bunny;
+    {
+        std::vector<Frame> contenders = offscreenContenders(kind, n, raw);
+        Stats s = timeFrames(frames, contenders[index]);
+        std::printf("%s, %s, N = %d: p50 %.3f / p99 %.3f ms\n", name, kindName(kind), n, s.p50, s.p99);
+    }
+    SDL_DestroyRenderer(raw);
+    SDL_FreeSurface(surface);
+    return 0;
 }
 
 int window(int frames) {
@@ -428,6 +464,8 @@ int window(int frames) {
 int main(int argc, char** argv) {
     int frames = 120;
     bool inWindow = false;
+    if (argc >= 5 && std::strcmp(argv[1], "--only") == 0)
+        return only(argv[2], argv[3], atoi(argv[4]), argc >= 6 ? std::max(10, atoi(argv[5])) : frames);
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--window") == 0)
             inWindow = true;

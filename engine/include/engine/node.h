@@ -52,7 +52,10 @@ public:
     Scene* getScene() const;
 
     // ---- properties ----
-    virtual void setPosition(const Vec2& position);
+    void setPosition(const Vec2& position) {
+        position_ = position;
+        transformDirty_ = true;
+    }
     void setPosition(float x, float y) { setPosition(Vec2(x, y)); }
     const Vec2& getPosition() const { return position_; }
     float getPositionX() const { return position_.x; }
@@ -173,36 +176,37 @@ protected:
     void vacateChild(Node* child);
     void closeVacatedChildren() const;
 
+    // What a frame's visit reads and a move writes comes first, together in the node's first two cache
+    // lines (a sprite's own drawing data follows the node's): thousands of sprites are walked every frame.
     Node* parent_ = nullptr;
     // A removed child leaves a null in its place (found through its slot_, so removing is not a search
     // and an erase); the holes are closed in one pass before the children are walked or handed out.
     mutable RefVector<Node> children_;
-    mutable size_t vacated_ = 0;
-    mutable size_t slot_ = 0; // this node's place in its parent's children_
-    mutable bool childrenDirty_ = false;
-
     Vec2 position_;
     Vec2 anchor_;
     Size size_;
     float scaleX_ = 1, scaleY_ = 1, rotation_ = 0;
-    bool ignoreAnchor_ = false;
-    bool visible_ = true;
-    bool running_ = false;
-    int tag_ = kInvalidTag;
-    int zOrder_ = 0;
-    uint64_t arrival_ = 0; // insertion order, to keep equal z stable
-    std::string name_;
-    RefPtr<Ref> userObject_;
-
-    uint8_t opacity_ = 255, displayedOpacity_ = 255;
-    Color3B color_{255, 255, 255}, displayedColor_{255, 255, 255};
-    bool cascadeOpacity_ = true, cascadeColor_ = true;
-
-    bool everScheduled_ = false; // skip the scheduler for nodes that never used it
-    bool everRanActions_ = false;
-
     mutable AffineTransform transform_;
     mutable bool transformDirty_ = true;
+    bool visible_ = true;
+    bool ignoreAnchor_ = false;
+    mutable bool childrenDirty_ = false;
+    uint8_t displayedOpacity_ = 255;
+    Color3B displayedColor_{255, 255, 255};
+
+    bool running_ = false;
+    uint8_t opacity_ = 255;
+    Color3B color_{255, 255, 255};
+    bool cascadeOpacity_ = true, cascadeColor_ = true;
+    bool everScheduled_ = false; // skip the scheduler for nodes that never used it
+    bool everRanActions_ = false;
+    int tag_ = kInvalidTag;
+    int zOrder_ = 0;
+    mutable uint32_t vacated_ = 0;
+    mutable uint32_t slot_ = 0; // this node's place in its parent's children_
+    uint64_t arrival_ = 0;      // insertion order, to keep equal z stable
+    std::string name_;
+    RefPtr<Ref> userObject_;
 
     // The action manager that runs this node's actions keeps its record of them here, so finding it is
     // no lookup (a second manager running actions on the node finds its own through its index).

@@ -39,6 +39,19 @@ public:
     // whose colour is fully opaque are queued as Opaque (a fill), whatever blend they were given.
     void addQuad(Texture2D* texture, BlendMode blend, const Quad& quad);
     void addQuads(Texture2D* texture, BlendMode blend, const Quad* quads, size_t count);
+    // A textured quad written in place by the caller (a sprite's draw, thousands a frame): its slot at the
+    // end of the queue, in the current run when texture and blend match. Null when the texture is null or
+    // the current clip is empty (nothing to draw). The slot is valid until the next quad is added.
+    Quad* addTexturedQuad(Texture2D* texture, BlendMode blend) {
+        if (!runs_.empty() && clipStack_.empty()) {
+            Run& last = runs_.back();
+            if (last.texture == texture && last.blend == blend && last.clip == -1 && texture) {
+                ++last.quadCount;
+                return &quads_.emplace_back();
+            }
+        }
+        return startTexturedQuad(texture, blend);
+    }
     // Rectangular clip in world points for the quads added until popClip (scroll views).
     void pushClip(const Rect& worldRect);
     void popClip();
@@ -50,6 +63,7 @@ public:
     const std::vector<Rect>& getClipRects() const { return clipRects_; }
 
 private:
+    Quad* startTexturedQuad(Texture2D* texture, BlendMode blend);
     void append(Texture2D* texture, BlendMode blend, const Quad* quads, size_t count);
 
     std::vector<Quad> quads_;

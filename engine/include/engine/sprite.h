@@ -57,13 +57,14 @@ protected:
         texture_ = nullptr;
     }
 
-    RefPtr<SpriteFrame> frame_;
+    // What draw() reads first, right after the node's own: the texture, the blend, the corners.
     Texture2D* texture_ = nullptr; // frame_'s (kept by it), read without a trip through the frame each draw
-    bool flipX_ = false, flipY_ = false;
     BlendMode blend_ = BlendMode::Alpha;
+    bool flipX_ = false, flipY_ = false;
     // Content-space corners (bl, br, tl, tr) and their texture coordinates, kept between frames.
     Vec2 corner_[4];
     float u_[4] = {}, v_[4] = {};
+    RefPtr<SpriteFrame> frame_;
 };
 
 } // namespace eng

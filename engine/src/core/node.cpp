@@ -79,7 +79,7 @@ void Node::insertChild(Node* child, int zOrder) {
     child->zOrder_ = zOrder;
     child->arrival_ = nextArrival++;
     child->parent_ = this;
-    child->slot_ = children_.size();
+    child->slot_ = static_cast<uint32_t>(children_.size());
     children_.pushBack(child);
     childrenDirty_ = true;
     child->updateDisplayedOpacity(cascadeOpacity_ ? displayedOpacity_ : 255);
@@ -119,7 +119,7 @@ void Node::vacateChild(Node* child) {
 void Node::closeVacatedChildren() const {
     if (vacated_ == 0)
         return;
-    children_.removeVacated([](Node* moved, size_t slot) { moved->slot_ = slot; });
+    children_.removeVacated([](Node* moved, size_t slot) { moved->slot_ = static_cast<uint32_t>(slot); });
     vacated_ = 0;
 }
 
@@ -165,7 +165,7 @@ void Node::sortChildrenIfNeeded() const {
         return a->zOrder_ != b->zOrder_ ? a->zOrder_ < b->zOrder_ : a->arrival_ < b->arrival_;
     });
     for (size_t i = 0; i < raw.size(); ++i)
-        raw[i]->slot_ = i;
+        raw[i]->slot_ = static_cast<uint32_t>(i);
     childrenDirty_ = false;
 }
 
@@ -202,10 +202,6 @@ Scene* Node::getScene() const {
 
 // ---- properties ----
 
-void Node::setPosition(const Vec2& position) {
-    position_ = position;
-    transformDirty_ = true;
-}
 void Node::setAnchorPoint(const Vec2& anchor) {
     anchor_ = anchor;
     transformDirty_ = true;
@@ -387,6 +383,21 @@ void Node::exitRunning(bool cleanup) {
 
 // ---- drawing ----
 
+namespace {
+// A frame walks thousands of sprites and waits on their memory more than on its arithmetic: the nodes a few
+// places ahead are fetched while this one is drawn (a node and a sprite's drawing data span five lines).
+constexpr size_t kFetchAhead = 4;
+inline void fetchAhead(const RefVector<Node>& children, size_t i) {
+    if (i + kFetchAhead >= children.size())
+        return;
+    if (const Node* next = children.raw()[i + kFetchAhead]) {
+        const char* at = reinterpret_cast<const char*>(next);
+        for (int line = 0; line < 5; ++line)
+            __builtin_prefetch(at + line * 64);
+    }
+}
+} // namespace
+
 void Node::visit(RenderQueue& queue, const AffineTransform& parentToWorld) {
     if (!visible_)
         return;
@@ -400,11 +411,13 @@ void Node::visit(RenderQueue& queue, const AffineTransform& parentToWorld) {
     size_t i = 0;
     // A visit does not change the tree; should one remove a child anyway, its hole is passed over.
     for (; i < raw.size() && (!raw[i] || raw[i]->zOrder_ < 0); ++i) {
+        fetchAhead(children_, i);
         if (raw[i])
             raw[i]->visit(queue, toWorld);
     }
     draw(queue, toWorld);
     for (; i < raw.size(); ++i) {
+        fetchAhead(children_, i);
         if (raw[i])
             raw[i]->visit(queue, toWorld);
     }

@@ -20,4 +20,5 @@ list(APPEND ENGINE_TEST_SOURCES
   tests/engine/gfx/render_queue_test.cpp
   tests/engine/gfx/device_parity_test.cpp
   tests/engine/gfx/pixel_modulate_test.cpp
+  tests/engine/gfx/pixel_over_test.cpp
 )

@@ -53,6 +53,21 @@ void RenderQueue::append(Texture2D* texture, BlendMode blend, const Quad* quads,
     runs_.push_back(Run{texture, blend, first, static_cast<uint32_t>(count), clip});
 }
 
+Quad* RenderQueue::startTexturedQuad(Texture2D* texture, BlendMode blend) {
+    if (!texture)
+        return nullptr;
+    int32_t clip = clipStack_.empty() ? -1 : clipStack_.back();
+    if (clip != -1 && (clipRects_[clip].size.width <= 0 || clipRects_[clip].size.height <= 0))
+        return nullptr; // fully clipped away
+    auto first = static_cast<uint32_t>(quads_.size());
+    Run* last = runs_.empty() ? nullptr : &runs_.back();
+    if (last && last->texture == texture && last->blend == blend && last->clip == clip)
+        ++last->quadCount;
+    else
+        runs_.push_back(Run{texture, blend, first, 1, clip});
+    return &quads_.emplace_back();
+}
+
 void RenderQueue::pushClip(const Rect& worldRect) {
     Rect r = worldRect;
     if (r.size.width < 0)

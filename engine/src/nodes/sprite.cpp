@@ -166,23 +166,33 @@ void Sprite::updateLocalQuad() {
         u_[i] = u[i], v_[i] = v[i];
 }
 
-Quad Sprite::quadFor(const AffineTransform& toWorld) const {
-    Color4B color{displayedColor_.r, displayedColor_.g, displayedColor_.b, displayedOpacity_};
-    Quad q;
+namespace {
+void writeQuad(Quad& q, const AffineTransform& toWorld, const Vec2* corner, const float* u, const float* v,
+               Color4B color) {
     Vertex* out[4] = {&q.bl, &q.br, &q.tl, &q.tr};
     for (int i = 0; i < 4; ++i) {
-        out[i]->position = toWorld.apply(corner_[i]);
+        out[i]->position = toWorld.apply(corner[i]);
         out[i]->color = color;
-        out[i]->u = u_[i];
-        out[i]->v = v_[i];
+        out[i]->u = u[i];
+        out[i]->v = v[i];
     }
+}
+} // namespace
+
+Quad Sprite::quadFor(const AffineTransform& toWorld) const {
+    Quad q;
+    writeQuad(q, toWorld, corner_, u_, v_,
+              Color4B{displayedColor_.r, displayedColor_.g, displayedColor_.b, displayedOpacity_});
     return q;
 }
 
 void Sprite::draw(RenderQueue& queue, const AffineTransform& toWorld) {
     if (!texture_ || displayedOpacity_ == 0)
         return;
-    queue.addQuad(texture_, blend_, quadFor(toWorld));
+    // Written straight into the queue: thousands of sprites a frame, no quad copied on the way.
+    if (Quad* q = queue.addTexturedQuad(texture_, blend_))
+        writeQuad(*q, toWorld, corner_, u_, v_,
+                  Color4B{displayedColor_.r, displayedColor_.g, displayedColor_.b, displayedOpacity_});
 }
 
 } // namespace eng

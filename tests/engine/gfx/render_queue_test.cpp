@@ -101,5 +101,73 @@ TEST(RenderQueue, ClipsSplitRunsAndNestByIntersection) {
     q.popClip(); // one pop too many is harmless
 }
 
+// A sprite's quad written in place lands where addQuad would put it: the same runs, clips and quads, for
+// the same sequence of textures, blends and clips (an empty clip and a null texture give no slot).
+TEST(RenderQueue, AQuadWrittenInPlaceGoesWhereAnAddedOneGoes) {
+    Texture2D* a = tex(1);
+    Texture2D* b = tex(2);
+    struct Step {
+        enum { Add, Push, Pop } kind;
+        Texture2D* texture;
+        BlendMode blend;
+        Rect clip;
+    };
+    const Step steps[] = {
+        {Step::Add, a, BlendMode::Alpha, {}},
+        {Step::Add, a, BlendMode::Alpha, {}},
+        {Step::Add, a, BlendMode::Additive, {}},
+        {Step::Add, b, BlendMode::Additive, {}},
+        {Step::Push, nullptr, BlendMode::Alpha, Rect(0, 0, 10, 10)},
+        {Step::Add, b, BlendMode::Additive, {}}, // same texture and blend, but clipped: a new run
+        {Step::Add, b, BlendMode::Additive, {}},
+        {Step::Push, nullptr, BlendMode::Alpha, Rect(20, 20, 5, 5)}, // nothing left of the clip
+        {Step::Add, a, BlendMode::Alpha, {}},
+        {Step::Pop, nullptr, BlendMode::Alpha, {}},
+        {Step::Pop, nullptr, BlendMode::Alpha, {}},
+        {Step::Add, nullptr, BlendMode::Alpha, {}}, // untextured: no slot (its colour decides its run)
+        {Step::Add, b, BlendMode::Additive, {}},
+        {Step::Add, a, BlendMode::Premultiplied, {}},
+    };
+    RenderQueue added, inPlace;
+    float x = 0;
+    for (const Step& step : steps) {
+        for (RenderQueue* q : {&added, &inPlace}) {
+            if (step.kind == Step::Push)
+                q->pushClip(step.clip);
+            else if (step.kind == Step::Pop)
+                q->popClip();
+        }
+        if (step.kind != Step::Add)
+            continue;
+        Quad quad;
+        quad.bl.position = Vec2(x, 1), quad.tr.u = x / 100, quad.br.color.g = 7;
+        x += 1;
+        if (step.texture)
+            added.addQuad(step.texture, step.blend, quad);
+        Quad* slot = inPlace.addTexturedQuad(step.texture, step.blend);
+        const bool dropped = !step.texture || added.getQuads().empty() ||
+                             added.getQuads().back().bl.position.x != quad.bl.position.x;
+        EXPECT_EQ(slot == nullptr, dropped) << "quad " << x;
+        if (slot)
+            *slot = quad;
+    }
+    ASSERT_EQ(inPlace.getRuns().size(), added.getRuns().size());
+    for (size_t i = 0; i < added.getRuns().size(); ++i) {
+        const auto &want = added.getRuns()[i], &got = inPlace.getRuns()[i];
+        EXPECT_EQ(got.texture, want.texture) << "run " << i;
+        EXPECT_EQ(got.blend, want.blend) << "run " << i;
+        EXPECT_EQ(got.firstQuad, want.firstQuad) << "run " << i;
+        EXPECT_EQ(got.quadCount, want.quadCount) << "run " << i;
+        EXPECT_EQ(got.clip, want.clip) << "run " << i;
+    }
+    EXPECT_EQ(added.getRuns().size(), 6u);
+    ASSERT_EQ(inPlace.getQuads().size(), added.getQuads().size());
+    for (size_t i = 0; i < added.getQuads().size(); ++i) {
+        EXPECT_EQ(inPlace.getQuads()[i].bl.position, added.getQuads()[i].bl.position) << "quad " << i;
+        EXPECT_EQ(inPlace.getQuads()[i].tr.u, added.getQuads()[i].tr.u) << "quad " << i;
+        EXPECT_EQ(inPlace.getQuads()[i].br.color, added.getQuads()[i].br.color) << "quad " << i;
+    }
+}
+
 } // namespace
 } // namespace eng

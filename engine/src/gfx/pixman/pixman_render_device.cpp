@@ -20,9 +20,11 @@
 #include "gfx/pixman/pixman_render_device.h"
 
 #include "gfx/pixman/pixel_modulate.h"
+#include "gfx/pixman/pixel_over.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 
 #include "engine/log.h"
@@ -191,10 +193,10 @@ using namespace pixman_geometry;
 
 using pixel_modulate::modulatePremultiplied;
 
-void drawStretchedStraight(pixman_image_t* target, std::vector<uint32_t>& stretched,
-                           const PixmanRenderDevice::Picture& picture, const Affine& toTexels, int sx, int sy,
-                           int sw, int sh, int dx, int dy, int dw, int dh, const Color4B& color,
-                           pixman_op_t op) {
+// The stretched, modulated and premultiplied texels, dw x dh in `stretched`, ready to be composited.
+void stretchStraight(std::vector<uint32_t>& stretched, const PixmanRenderDevice::Picture& picture,
+                     const Affine& toTexels, int sx, int sy, int sw, int sh, int dx, int dy, int dw, int dh,
+                     const Color4B& color) {
     // SDL stretches the straight-alpha picture (linear) into a scratch surface first and blends that with
     // the colour mods, so a soft edge darkens towards its transparent texels' colour. The same steps here:
     // pixman filters the straight texels (as if premultiplied, so nothing is undone), then each pixel is
@@ -216,9 +218,6 @@ void drawStretchedStraight(pixman_image_t* target, std::vector<uint32_t>& stretc
     pixman_image_unref(view);
     pixman_image_unref(stretch);
     modulatePremultiplied(reinterpret_cast<uint8_t*>(stretched.data()), stretched.size(), color);
-    pixman_image_t* out = pixman_image_create_bits(kFormat, dw, dh, stretched.data(), dw * 4);
-    pixman_image_composite32(op, out, nullptr, target, 0, 0, 0, 0, dx, dy, dw, dh);
-    pixman_image_unref(out);
 }
 
 } // namespace
@@ -313,6 +312,7 @@ bool PixmanRenderDevice::firstQuadCoversTarget(const RenderQueue& queue, const A
 }
 
 void PixmanRenderDevice::setClip(int clip, const RenderQueue& queue, const AffineTransform& m) {
+    clip_ = pixman_box32_t{0, 0, width_, height_};
     if (clip < 0) {
         pixman_image_set_clip_region32(target_, nullptr);
         return;
@@ -328,6 +328,7 @@ void PixmanRenderDevice::setClip(int clip, const RenderQueue& queue, const Affin
                               static_cast<unsigned>(std::max(0, y1 - y0)));
     pixman_image_set_clip_region32(target_, &region);
     pixman_region32_fini(&region);
+    clip_ = pixman_box32_t{std::max(x0, 0), std::max(y0, 0), std::min(x1, width_), std::min(y1, height_)};
 }
 
 void PixmanRenderDevice::submit(const RenderQueue& queue, const AffineTransform& m) {
@@ -338,6 +339,7 @@ void PixmanRenderDevice::submit(const RenderQueue& queue, const AffineTransform&
     const auto& quads = queue.getQuads();
     int lastClip = -1;
     pixman_image_set_clip_region32(target_, nullptr);
+    clip_ = pixman_box32_t{0, 0, width_, height_};
     for (const auto& run : queue.getRuns()) {
         Picture* picture = nullptr;
         if (run.texture) {
@@ -426,19 +428,48 @@ pixman_image_t* PixmanRenderDevice::tinted(Picture& picture, int x, int y, int w
     return copy;
 }
 
+bool PixmanRenderDevice::blitRows(const uint32_t* src, int stride, int x, int y, int w, int h, pixman_op_t op,
+                                  uint8_t opacity) {
+#if defined(TD_PIXEL_OVER_ROWS)
+    if (op != PIXMAN_OP_OVER && !(op == PIXMAN_OP_SRC && opacity == 255))
+        return false;
+    const int x0 = std::max(x, clip_.x1), y0 = std::max(y, clip_.y1);
+    const int x1 = std::min(x + w, clip_.x2), y1 = std::min(y + h, clip_.y2);
+    if (x1 <= x0 || y1 <= y0)
+        return true; // wholly outside the clip: nothing to draw
+    const uint32_t* in = src + static_cast<ptrdiff_t>(y0 - y) * stride + (x0 - x);
+    uint32_t* out = pixels_.data() + static_cast<ptrdiff_t>(y0) * width_ + x0;
+    const int count = x1 - x0;
+    for (int row = y0; row < y1; ++row, in += stride, out += width_) {
+        if (op == PIXMAN_OP_SRC)
+            std::memcpy(out, in, static_cast<size_t>(count) * 4);
+        else
+            pixel_over::overRow(out, in, count, opacity);
+    }
+    return true;
+#else
+    (void)src, (void)stride, (void)x, (void)y, (void)w, (void)h, (void)op, (void)opacity;
+    return false;
+#endif
+}
+
 void PixmanRenderDevice::drawPlain(const PlainCopy& plain, Picture& picture, pixman_op_t op,
                                    const Color4B& color) {
     const int w = plain.x1 - plain.x0, h = plain.y1 - plain.y0;
     bool tint = color.r != 255 || color.g != 255 || color.b != 255;
     if (tint) { // the tinted texels first, as SDL's colour mods
         pixman_image_t* source = tinted(picture, plain.sx, plain.sy, w, h, color);
-        pixman_image_composite32(op, source, nullptr, target_, 0, 0, 0, 0, plain.x0, plain.y0, w, h);
+        if (!blitRows(scratch_.data(), w, plain.x0, plain.y0, w, h, op, 255))
+            pixman_image_composite32(op, source, nullptr, target_, 0, 0, 0, 0, plain.x0, plain.y0, w, h);
         pixman_image_unref(source);
         return;
     }
     // An opaque picture at full opacity covers what is below: a plain copy of rows (maps, backgrounds).
     if (op == PIXMAN_OP_OVER && picture.opaque && color.a == 255)
         op = PIXMAN_OP_SRC;
+    if (blitRows(picture.bits.data() + static_cast<ptrdiff_t>(plain.sy) * picture.width + plain.sx,
+                 picture.width, plain.x0, plain.y0, w, h, op, color.a))
+        return;
     pixman_image_composite32(op, picture.image, color.a != 255 ? alphaMask(color.a) : nullptr, target_,
                              plain.sx, plain.sy, 0, 0, plain.x0, plain.y0, w, h);
 }
@@ -521,8 +552,13 @@ void PixmanRenderDevice::drawQuad(const Quad& quad, Picture& picture, pixman_op_
     }
     bool scaled = !is(std::fabs(toTexels.a), 1) || !is(std::fabs(toTexels.d), 1);
     if (picture.smooth && scaled && !(picture.opaque && !tint && color.a == 255)) {
-        drawStretchedStraight(target_, stretched_, picture, toTexels, sx0, sy0, sw, sh, dx0, dy0, dx1 - dx0,
-                              dy1 - dy0, color, op);
+        const int dw = dx1 - dx0, dh = dy1 - dy0;
+        stretchStraight(stretched_, picture, toTexels, sx0, sy0, sw, sh, dx0, dy0, dw, dh, color);
+        if (!blitRows(stretched_.data(), dw, dx0, dy0, dw, dh, op, 255)) {
+            pixman_image_t* out = pixman_image_create_bits(kFormat, dw, dh, stretched_.data(), dw * 4);
+            pixman_image_composite32(op, out, nullptr, target_, 0, 0, 0, 0, dx0, dy0, dw, dh);
+            pixman_image_unref(out);
+        }
         return;
     }
     // Flipped, scaled with nearest filtering, or an opaque picture scaled plainly (straight and premultiplied

@@ -62,11 +62,18 @@ private:
     void drawTurned(const pixman_geometry::Corners& corners, const Quad& quad, Picture& picture,
                     pixman_op_t op);
     pixman_image_t* alphaMask(uint8_t alpha);
+    // Blends (over, through an opacity) or copies (src, at full opacity) a w x h block of premultiplied words
+    // onto the target at (x, y) inside the current clip, with the device's own rows; false when the block
+    // is left to pixman (another operation, or a machine without the rows).
+    bool blitRows(const uint32_t* src, int stride, int x, int y, int w, int h, pixman_op_t op,
+                  uint8_t opacity);
     // A premultiplied tinted copy of a picture's w x h area at (x, y), in the scratch buffer.
     pixman_image_t* tinted(Picture& picture, int x, int y, int w, int h, const Color4B& color);
 
     int width_ = 0, height_ = 0;
     std::vector<uint32_t> pixels_;
+    // The current clip in target pixels (the whole target when the run has none), for the device's own rows.
+    pixman_box32_t clip_{};
     pixman_image_t* target_ = nullptr;
     // beginFrame's clear, made when the frame's first drawing needs it (not when an opaque picture
     // covering the whole target is drawn first).
