@@ -122,7 +122,8 @@ std::string checkUndo(const BattleUndo& u, const BattleWorld& w) {
         ended > static_cast<int>(UndoEnd::Undone) || u.undone < 0)
         return outOf("the undo's action", action);
     if (u.towerId < -1 || u.towerId >= w.state.start_mId || u.startIdBefore < 0 ||
-        u.startIdBefore > w.state.start_mId || u.index < 0 || u.index > static_cast<int>(snapshot::kMaxListItems))
+        u.startIdBefore > w.state.start_mId || u.index < 0 ||
+        u.index > static_cast<int>(snapshot::kMaxListItems))
         return outOf("the undo's tower", u.towerId);
     if (u.coins < 0 || u.coins > kMostMoney || u.tickDone < 0 || u.tickDone > w.state.tick || u.level < 0 ||
         u.level > kMostLevel)
