@@ -123,6 +123,14 @@ float shiftInsideY(const eng::Rect& box, const eng::Rect& screen) {
     return 0;
 }
 
+float shiftInsideX(const eng::Rect& box, const eng::Rect& screen) {
+    if (box.minX() < screen.minX())
+        return screen.minX() - box.minX();
+    if (box.maxX() > screen.maxX())
+        return std::max(screen.maxX() - box.maxX(), screen.minX() - box.minX());
+    return 0;
+}
+
 eng::Rect menuLayoutRect(eng::Vec2 m, float mh, float ty, const eng::Rect& screen) {
     return {screen.minX() + 181 - m.x, mh - m.y - ty + 73 + screen.minY(), screen.size.width - 262,
             screen.size.height - 146};

@@ -65,6 +65,9 @@ float stripY(float cellY, float stripHeight, const eng::Rect& screen);
 // How far to move a box vertically so that it lies inside the screen (0 when it does; its top stays
 // inside when it is taller than the screen).
 float shiftInsideY(const eng::Rect& box, const eng::Rect& screen);
+// The same sideways: a tower whose cell is partly past a side edge of the screen would have a button
+// there cut off. A box wider than the screen keeps its left edge inside.
+float shiftInsideX(const eng::Rect& box, const eng::Rect& screen);
 // The part of the map on screen (the visible rectangle), inset for the tower menu's buttons.
 eng::Rect menuLayoutRect(eng::Vec2 mainPos, float mainHeight, float mapY, const eng::Rect& screen);
 // Which of the five tower-menu layouts a cell centre gets, and the offsets of its sell and upgrade

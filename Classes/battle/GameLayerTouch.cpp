@@ -127,11 +127,11 @@ void GameLayer::openTowerMenu(int towerId, eng::Vec2 q) {
     look.offsets[battletag::kUpgradeButton] = rules::upgradeOffset(layout);
     look.canUpgrade = t->level != 3;
     towerMenu_.show(look);
-    // The layouts keep the buttons inside the screen sideways; a tower on the top or bottom row would
-    // still have one above or below the screen, so the menu moves up or down until its shown buttons fit.
+    // The layouts turn the buttons away from a near edge, yet a tower on the top or bottom row, or on a
+    // cell partly past a side edge, would still have one cut off: the menu moves until its shown buttons fit.
     eng::Rect box;
     if (towerMenu_.shownButtonsBox(box))
-        towerMenu_.shiftBy(rules::shiftInsideY(box, screen));
+        towerMenu_.shiftBy({rules::shiftInsideX(box, screen), rules::shiftInsideY(box, screen)});
     UpgradePreview::towerMenuOpened(t);
 }
 

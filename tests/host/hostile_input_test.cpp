@@ -199,11 +199,23 @@ TEST(HostileInput, SigtermSigintAndSighupStopAHeadlessRunCleanly) {
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 2, (dir / "stderr.txt").c_str(), O_WRONLY | O_CREAT, 0644);
         posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        // The run starts with the signal at its default and unblocked, as from a terminal: a test runner
+        // started in the background of a script ignores SIGINT, which the run would inherit and keep.
+        posix_spawnattr_t attributes;
+        posix_spawnattr_init(&attributes);
+        sigset_t defaulted, unblocked;
+        sigemptyset(&defaulted);
+        sigaddset(&defaulted, sig);
+        sigemptyset(&unblocked);
+        posix_spawnattr_setsigdefault(&attributes, &defaulted);
+        posix_spawnattr_setsigmask(&attributes, &unblocked);
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
         pid_t pid = 0;
-        ASSERT_EQ(
-            posix_spawn(&pid, TD_GAME_BINARY, &actions, nullptr, const_cast<char**>(argv.data()), environ),
-            0);
+        const int spawned = posix_spawn(&pid, TD_GAME_BINARY, &actions, &attributes,
+                                        const_cast<char**>(argv.data()), environ);
         posix_spawn_file_actions_destroy(&actions);
+        posix_spawnattr_destroy(&attributes);
+        ASSERT_EQ(spawned, 0);
 
         // Signalled once its loop is set to catch the signal (before that, the default would end it).
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);

@@ -75,15 +75,15 @@ bool TowerMenuView::shownButtonsBox(eng::Rect& box) const {
             box = own;
             any = true;
         } else {
-            const float lo = std::min(box.minY(), own.minY());
-            const float hi = std::max(box.maxY(), own.maxY());
-            box = eng::Rect(box.minX(), lo, box.size.width, hi - lo);
+            const float left = std::min(box.minX(), own.minX()), right = std::max(box.maxX(), own.maxX());
+            const float lo = std::min(box.minY(), own.minY()), hi = std::max(box.maxY(), own.maxY());
+            box = eng::Rect(left, lo, right - left, hi - lo);
         }
     }
     return any;
 }
 
-void TowerMenuView::shiftBy(float dy) {
+void TowerMenuView::shiftBy(eng::Vec2 d) {
     if (menu_)
-        menu_->setPositionY(menu_->getPositionY() + dy);
+        menu_->setPosition(menu_->getPosition() + d);
 }

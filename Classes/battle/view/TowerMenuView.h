@@ -1,7 +1,7 @@
 // The tower menu's look: its two buttons (sell and upgrade, the scene file's tags 0 and 1) grown in at the
 // offsets the battle's layout chose, each carrying its value, the upgrade hidden at the top level, and
 // the range circle around the tower. It shows what it is given; where the menu may stand the battle
-// decides (it asks for the shown buttons' box and shifts the menu).
+// decides (it asks for the shown buttons' box and shifts the menu, sideways and up or down).
 #pragma once
 
 #include "engine/geometry.h"
@@ -27,7 +27,7 @@ public:
     void hide();
     // Where the shown buttons end once grown (scale 1), in screen points; false when none is shown.
     bool shownButtonsBox(eng::Rect& box) const;
-    void shiftBy(float dy);
+    void shiftBy(eng::Vec2 d);
 
 private:
     eng::Node* menu_ = nullptr;

@@ -110,9 +110,11 @@ protected:
             std::lock_guard<std::mutex> lock(mutex_);
             res.set_content(package_, "application/zip");
         });
+        // Still sending when any test releases its updater, however slow the machine (the server's stop
+        // ends it).
         s.Get("/slow.zip", [this](const httplib::Request&, httplib::Response& res) {
             slowStarted_ = true;
-            server_.sleepUnlessStopping(2000);
+            server_.sleepUnlessStopping(60000);
             res.set_content("late", "application/zip");
         });
         server_.start();

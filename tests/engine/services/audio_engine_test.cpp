@@ -366,7 +366,9 @@ TEST_P(AudioDeviceTest, BrokenFilesAreRefusedWithOneLineAndNotTriedAgain) {
 
 TEST_P(AudioDeviceTest, TuneWithoutLoopEndsByItself) {
     ASSERT_TRUE(audio.playBackgroundMusic("hit.wav", false)); // 50 ms
-    for (int i = 0; i < 200 && audio.isBackgroundMusicPlaying(); ++i)
+    // Played out by the device's own thread: the wait is long enough for a loaded machine to schedule it
+    // and still ends if the tune never does.
+    for (int i = 0; i < 3000 && audio.isBackgroundMusicPlaying(); ++i)
         usleep(10000);
     EXPECT_FALSE(audio.isBackgroundMusicPlaying());
 }

@@ -47,13 +47,16 @@ protected:
             res.status = 404;
             res.set_content("no such page", "text/plain");
         });
+        // Answers long after any test's wait (the server's stop ends it): a test that needs it in flight
+        // never sees it finish on a slow machine.
         s.Get("/slow", [this](const httplib::Request&, httplib::Response& res) {
             slowStarted_ = true;
-            server_.sleepUnlessStopping(2000);
+            server_.sleepUnlessStopping(60000);
             res.set_content("late", "text/plain");
         });
+        // Answers once the test lets it.
         s.Get("/late", [this](const httplib::Request&, httplib::Response& res) {
-            server_.sleepUnlessStopping(300);
+            server_.sleepUnlessStopping(60000, &lateMayAnswer_);
             res.set_content("at last", "text/plain");
         });
         s.Get("/big", [](const httplib::Request&, httplib::Response& res) {
@@ -111,6 +114,7 @@ protected:
     test_net::LocalServer server_;
     std::unique_ptr<HttpClient> client_;
     std::atomic<bool> slowStarted_{false};
+    std::atomic<bool> lateMayAnswer_{false};
     int64_t baseline_ = 0;
 };
 
@@ -345,6 +349,7 @@ TEST_F(HttpClientTest, ARequestIsARunningNetworkJobUntilItsResponseIsReady) {
     ASSERT_TRUE(send(*client_, "/late"));
     EXPECT_EQ(jobs.running(), 1);
     EXPECT_FALSE(jobs.waitUntilIdle([] { return true; })) << "given up while the job runs";
+    lateMayAnswer_ = true;
     EXPECT_TRUE(jobs.waitUntilIdle());
     EXPECT_EQ(client_->getReadyCount(), 1u) << "ready for the next dispatch";
     EXPECT_EQ(calls, 0) << "delivered only by the main loop";

@@ -42,10 +42,10 @@ public:
     std::string url(const std::string& path) const {
         return "http://127.0.0.1:" + std::to_string(port_) + path;
     }
-    // Sleeps up to `ms`, returning early once the server is stopping.
-    void sleepUnlessStopping(int ms) const {
+    // Sleeps up to `ms`, returning early once the server is stopping or `released` (if given) holds.
+    void sleepUnlessStopping(int ms, const std::atomic<bool>* released = nullptr) const {
         const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-        while (!stopping && std::chrono::steady_clock::now() < end)
+        while (!stopping && !(released && *released) && std::chrono::steady_clock::now() < end)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
 

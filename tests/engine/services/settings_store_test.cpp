@@ -1,6 +1,7 @@
 // The settings store on real SQLite files: values kept across reopening, groups that land whole even when
 // the writing process is killed, and damaged files moved aside instead of stopping the game.
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <sqlite3.h>
 #include <sys/wait.h>
@@ -293,14 +294,28 @@ TEST_F(SettingsStoreTest, KilledGroupsLeaveAllOldOrAllNew) {
             }
         }
         close(fds[1]);
-        // Mostly short delays so kills land in the child's open as well as in its groups.
-        const int delayUs = round % 3 == 0 ? int(rng() % 500) : int(rng() % 12000);
+        // A third of the kills come a moment after the start, so they land in the child's open; the others
+        // a moment after its first group was reported, so they land among its groups however slowly a
+        // loaded machine lets the child start.
+        int reported = onDisk, gen = 0;
+        const bool amongGroups = round % 3 != 0;
+        if (amongGroups) {
+            pollfd first{fds[0], POLLIN, 0};
+            const bool heard = poll(&first, 1, 60000) == 1 && read(fds[0], &gen, sizeof gen) == sizeof gen;
+            if (!heard) {
+                kill(pid, SIGKILL);
+                waitpid(pid, nullptr, 0);
+            }
+            // The children do get groups through.
+            ASSERT_TRUE(heard) << "round " << round << ": the child reported no group";
+            reported = gen;
+        }
+        const int delayUs = amongGroups ? int(rng() % 12000) : int(rng() % 500);
         std::this_thread::sleep_for(std::chrono::microseconds(delayUs));
         kill(pid, SIGKILL);
         int status = 0;
         ASSERT_EQ(waitpid(pid, &status, 0), pid);
         ASSERT_TRUE(WIFSIGNALED(status)) << "child stopped on its own with " << WEXITSTATUS(status);
-        int reported = onDisk, gen = 0;
         while (read(fds[0], &gen, sizeof gen) == sizeof gen)
             reported = gen;
         close(fds[0]);
@@ -317,10 +332,9 @@ TEST_F(SettingsStoreTest, KilledGroupsLeaveAllOldOrAllNew) {
         roundsWithProgress += first > onDisk;
         onDisk = first;
     }
-    // The children did get groups through (how many depends on the machine's load, so only a floor).
-    EXPECT_GE(roundsWithProgress, 10);
     EXPECT_EQ(logLinesWith("settings:"), 0);
     RecordProperty("rounds_killed_after_commit_before_report", roundsPastLastReport);
+    RecordProperty("rounds_with_progress", roundsWithProgress);
 }
 
 // Writes a store with enough rows to span many pages, then damages it in the given way.

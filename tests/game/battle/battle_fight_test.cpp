@@ -365,6 +365,10 @@ TEST_F(BattleFight, TheSlowDownMarkerIsKeptWhenTheSlowEndsAndShownOnTheNextEnemy
 }
 
 TEST_F(BattleFight, AProjectilesSpriteIsKeptWhenItEndsAndShownAgainAsAFreshOne) {
+    // The keep outlives a battle and has a cap that the battles run before in this process may have
+    // reached: start from an empty one (pictures removed from the cache drop every kept sprite).
+    eng::TextureCache::instance().removeAllTextures();
+    SetUp();
     // Kinds 0 (spinning) and 2 (turned towards the target), each shot twice from the same tower.
     for (int kind : {0, 2}) {
         battletest::UnitRef tower = placeTower(battle, kind, towerAt);

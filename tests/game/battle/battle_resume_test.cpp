@@ -301,11 +301,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The file's JSON, or null while it is not whole: the probe below reads a dump the game may be writing.
 Json::Value readJson(const fs::path& file) {
     Json::Value root;
     std::ifstream in(file);
-    if (in)
-        in >> root;
+    std::string errors;
+    if (!in || !Json::parseFromStream(Json::CharReaderBuilder(), in, &root, &errors))
+        return Json::Value();
     return root;
 }
 

@@ -253,6 +253,11 @@ TEST(BattleRules, CellsUnderTheFinger) {
     EXPECT_FLOAT_EQ(rules::shiftInsideY(eng::Rect(0, -30, 10, 76), screen), 30);
     EXPECT_FLOAT_EQ(rules::shiftInsideY(eng::Rect(0, 100, 10, 76), screen), 0);
     EXPECT_FLOAT_EQ(rules::shiftInsideY(eng::Rect(0, -100, 10, 900), screen), -160) << "taller: top inside";
+    // Sideways, for a tower whose cell is partly past a side edge.
+    EXPECT_FLOAT_EQ(rules::shiftInsideX(eng::Rect(924, 0, 76, 10), screen), -40);
+    EXPECT_FLOAT_EQ(rules::shiftInsideX(eng::Rect(-20, 0, 76, 10), screen), 20);
+    EXPECT_FLOAT_EQ(rules::shiftInsideX(eng::Rect(100, 0, 76, 10), screen), 0);
+    EXPECT_FLOAT_EQ(rules::shiftInsideX(eng::Rect(100, 0, 1200, 10), screen), -100) << "wider: left inside";
 }
 
 TEST(BattleRules, TowerMenuLayouts) {

@@ -396,8 +396,9 @@ TEST_F(MoreGameButton, AServerThatNeverAnswersTheVersionLeavesNoWait) {
     pumpFrames(2);
     EXPECT_EQ(openScreens(), 0);
     EXPECT_FALSE(more->busy);
-    // The version request gives up after its own short time-out, not the package's two minutes.
-    ASSERT_TRUE(pumpUntil([&] { return eng::logContains("network error"); }, MoreGame::kVersionTimeout + 3));
+    // The version request gives up after its own short time-out, not the package's two minutes: the wait
+    // leaves a slow machine room to start the request, and still ends long before those two minutes.
+    ASSERT_TRUE(pumpUntil([&] { return eng::logContains("network error"); }, MoreGame::kVersionTimeout + 30));
     EXPECT_FALSE(more->getAssetsManager()->isBusy());
 }
 

@@ -352,6 +352,47 @@ TEST_P(LayoutOverShapes, TheBattlesHudAndPopupsStayOnScreen) {
     expectButtons("shop over the battle", {{"press", 4}, {"back", 1}});
 }
 
+// A tower whose cell is partly past a side edge of the screen (the map panned to either end) opens its
+// menu with both buttons whole on screen: the menu slides sideways off the edge.
+TEST_P(LayoutOverShapes, TheTowerMenuOfATowerCutByTheScreensEdgeIsWhole) {
+    battletest::Start start;
+    start.money = 100000;
+    GameLayer* battle = battletest::startBattle(start);
+    ASSERT_NE(battle, nullptr);
+    battletest::stopSpawning();
+    screentest::settle();
+    const eng::Rect screen = screenInDesign();
+    const eng::Vec2 middle(screen.midX(), screen.midY());
+    const float oneh = static_cast<float>(battle->state().oneh);
+    int checked = 0;
+    for (float pan : {2000.0f, -2000.0f}) { // to the map's left end, then to its right end
+        battletest::touch(middle, middle + eng::Vec2(pan, 0), 8);
+        gametest::frames(1);
+        for (int row = 1; row < 9; ++row)
+            for (int col : freeColumns(battle, row)) {
+                const eng::Vec2 centre =
+                    battletest::onScreen(battle, eng::Vec2((static_cast<float>(col) + 0.5f) * oneh,
+                                                           (static_cast<float>(row) + 0.5f) * oneh));
+                const float left = std::fmax(centre.x - oneh / 2, screen.minX()),
+                            right = std::fmin(centre.x + oneh / 2, screen.maxX());
+                const bool cut = centre.x - oneh / 2 < screen.minX() || centre.x + oneh / 2 > screen.maxX();
+                const eng::Vec2 at((left + right) / 2, centre.y);
+                if (!cut || right - left < 24 || at.y < screen.minY() + oneh || at.y > screen.maxY() - oneh ||
+                    underAButton(at) || battle->touchOnHud(at))
+                    continue;
+                SCOPED_TRACE("cell " + std::to_string(col) + "," + std::to_string(row));
+                ASSERT_TRUE(battle->buildAt(2, col, row));
+                battletest::tap(at);
+                gametest::runSeconds(0.4f);
+                expectButtons("tower menu by the edge", {{"press_chai", 1}, {"press_sheng", 1}});
+                ++checked;
+                battletest::tap(at);
+                gametest::runSeconds(0.4f);
+            }
+    }
+    EXPECT_GT(checked, 0) << "no free cell lay across a side edge at either end of the map";
+}
+
 // The last battle's report card on the stage list, with its buttons, and its opener once it is closed.
 TEST_P(LayoutOverShapes, TheStageReportCardIsWholeOnScreen) {
     StageReport& r = StageReport::last();

@@ -62,10 +62,12 @@ TEST_F(Menu, ShowsTheButtonsWhereTheLayoutPutThemWithTheirValues) {
         eng::Rect box;
         ASSERT_TRUE(view.shownButtonsBox(box));
         EXPECT_FLOAT_EQ(box.minX(), 440 - 70 - 30);
+        EXPECT_FLOAT_EQ(box.maxX(), canUpgrade ? 440 + 70 + 30 : 440 - 70 + 30)
+            << "both buttons, or the sale's";
         EXPECT_FLOAT_EQ(box.minY(), 520 - 30);
         EXPECT_FLOAT_EQ(box.maxY(), 520 + 30);
-        view.shiftBy(-40);
-        EXPECT_FLOAT_EQ(menu->getPositionY(), 480);
+        view.shiftBy({-12, -40});
+        EXPECT_EQ(menu->getPosition(), eng::Vec2(428, 480));
     }
     view.hide();
     EXPECT_FALSE(menu->isVisible());
@@ -86,7 +88,7 @@ TEST(MenuWithoutNodes, ShowsNothingAndHasNoBox) {
     TowerMenuView view;
     view.attach(nullptr, nullptr);
     view.show(TowerMenuLook{});
-    view.shiftBy(10);
+    view.shiftBy({0, 10});
     view.hide();
     eng::Rect box;
     EXPECT_FALSE(view.shownButtonsBox(box));
