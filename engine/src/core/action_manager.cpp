@@ -14,6 +14,10 @@
 
 namespace eng {
 
+namespace {
+constexpr size_t kActionsPerElement = 4;
+} // namespace
+
 struct ActionManager::Element {
     struct Entry {
         RefPtr<Action> action;
@@ -50,6 +54,9 @@ ActionManager::Element* ActionManager::elementFor(Node* target, bool paused) {
     std::unique_ptr<Element> owned;
     if (spareElements_.empty()) {
         owned = std::make_unique<Element>();
+        // Room for a few actions from the start: spares are reused by any target, and one that had a
+        // single action would otherwise grow its list when a target with two takes it.
+        owned->actions.reserve(kActionsPerElement);
     } else {
         owned = std::move(spareElements_.back());
         spareElements_.pop_back();

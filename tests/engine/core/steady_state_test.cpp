@@ -125,5 +125,43 @@ TEST(SteadyState, ABusyFrameOfActionsChildrenAndThePoolAllocatesNothing) {
     parent->onExit();
 }
 
+// The manager keeps the records of targets that ran out of actions for the next targets, whatever they
+// run: a record last used by a target with one action serves one that starts three without growing.
+TEST(SteadyState, ARecordKeptFromOneActionServesATargetWithSeveral) {
+#ifdef TD_OWN_ALLOCATOR
+    GTEST_SKIP() << "the sanitizer owns the allocator";
+#endif
+    Director::instance().reset();
+    AutoreleasePool::instance().drain();
+    ActionManager& manager = Director::instance().getActionManager();
+    RefPtr<Node> parent = Node::create();
+    parent->onEnter();
+    std::vector<RefPtr<Node>> once, busy;
+    std::vector<RefPtr<Action>> actions;
+    for (int i = 0; i < 100; ++i) {
+        once.emplace_back(Node::create());
+        parent->addChild(once.back().get());
+        once.back()->runAction(MoveBy::create(0.01f, {1, 0}));
+        busy.emplace_back(Node::create());
+        parent->addChild(busy.back().get());
+        actions.emplace_back(RepeatForever::create(RotateBy::create(1, 90)));
+        actions.emplace_back(RepeatForever::create(MoveBy::create(1, {1, 0})));
+        actions.emplace_back(RepeatForever::create(FadeTo::create(1, 10)));
+    }
+    manager.update(0.05f); // every move ends: the records wait for other targets
+    AutoreleasePool::instance().drain();
+    g_allocations = 0;
+    g_counting = true;
+    for (size_t i = 0; i < busy.size(); ++i)
+        for (size_t a = 0; a < 3; ++a)
+            busy[i]->runAction(actions[i * 3 + a].get());
+    manager.update(1.0f / 60);
+    g_counting = false;
+    EXPECT_EQ(manager.numberOfRunningActionsInTarget(busy.back().get()), 3u);
+    EXPECT_EQ(g_allocations.load(), 0) << "heap allocations starting three actions on each of 100 nodes";
+    manager.removeAllActions();
+    parent->onExit();
+}
+
 } // namespace
 } // namespace eng
