@@ -163,6 +163,7 @@ void restore(GameLayer& battle, const BattleSnapshotRecord& r) {
     battle.setSpeed(r.speed); // before the state: a paused battle refuses a new speed
     battle.state() = saved.state;
     battle.world().units = saved.units;
+    battle.world().undo = saved.undo;
     for (size_t i = 0; i < saved.units.size(); ++i)
         restoreUnit(battle, saved.units[i], r.turretTurns[i]);
     for (size_t i = 0; i < saved.shots.size(); ++i)

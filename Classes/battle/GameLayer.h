@@ -239,9 +239,11 @@ private:
     // Members the scene file did not give (or gave as another kind): one log line, then a hidden stand-in
     // so the battle never reaches for a missing node.
     void standInForMissingMembers();
-    void showBuilt(const BattleUnit& tower, int paid);
+    void showBuilt(const BattleUnit& tower);
     bool applyToWorld(const BattleCommand& command);
     void logRefusal(const BattleCommand& command) const;
+    void showUndone(const BattleEvent& e);
+    void logUndoRefusal() const;
     eng::Node* labelParent() const;
     // What the input asks of the screen (GameLayerTouch.cpp).
     void panMap(eng::Vec2 delta) override;

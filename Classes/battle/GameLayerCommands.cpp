@@ -2,6 +2,7 @@
 // all hand it a BattleCommand; the model applies it to the world between ticks (battlemodel::apply) or
 // refuses it, and the screen shows what it did (the tower's look, the pause panel, the speed button) or
 // logs why not. The undo is the screen's record of the last tower action (TowerUndo).
+#include "battle/BattleTags.h"
 #include "battle/GameLayer.h"
 #include "battle/TowerUndo.h"
 #include "battle/model/BattlePrices.h"
@@ -31,14 +32,36 @@ bool GameLayer::apply(const BattleCommand& command) {
 }
 
 bool GameLayer::undoLastAction() {
-    TowerUndo* undo = TowerUndo::current();
-    if (!undo) {
+    if (!TowerUndo::current()) {
         eng::log("GameLayer: nothing to undo (this battle keeps no undo)");
         return false;
     }
-    const bool undone = undo->undo();
-    takePurse(); // the undo paid back or took its coins from the purse
-    return undone;
+    if (!applyToWorld(BattleCommand::undo()))
+        return false;
+    for (const BattleEvent& e : commandEvents_.list)
+        if (e.kind == BattleEventKind::Undone)
+            showUndone(e);
+    return true;
+}
+
+// The undo the world did, shown: the tower's look as the world has it again, the coins pulsed.
+void GameLayer::showUndone(const BattleEvent& e) {
+    if (state_.cur_sel_monId == e.unit)
+        towerMenuDone();
+    const auto action = static_cast<UndoAction>(e.value);
+    if (action == UndoAction::Build)
+        dropView(e.unit);
+    else if (const BattleUnit* tower = unitById(e.unit))
+        action == UndoAction::Upgrade ? showLevel(*tower) : static_cast<void>(showUnit(*tower));
+    eng::log("GameLayer: %s of tower %d undone, %d coins", TowerUndo::actionName(action), e.unit,
+             world_.money);
+    doValue(true, battletag::kMoneyLabel);
+}
+
+void GameLayer::logUndoRefusal() const {
+    const BattleUndo& u = world_.undo;
+    eng::log("GameLayer: nothing to undo (%s)",
+             u.action == UndoAction::None ? TowerUndo::endName(u.ended) : "not now");
 }
 
 namespace {
@@ -110,6 +133,9 @@ void GameLayer::logRefusal(const BattleCommand& c) const {
             eng::log("GameLayer: speed %d is not one of 1, 2, 3", c.speed);
         else
             eng::log("GameLayer: the speed stays x%d while the battle is paused", speed_);
+        break;
+    case BattleCommandKind::Undo:
+        logUndoRefusal();
         break;
     default:
         eng::log("GameLayer: the battle refuses command %s", battleCommandName(c.kind));

@@ -43,9 +43,8 @@ bool GameLayer::applyToWorld(const BattleCommand& command) {
     return done;
 }
 
-// A tower built: paid, the strip closed, its look with the build's puff, the undo's record, the
-// tutorial's next hint.
-void GameLayer::showBuilt(const BattleUnit& tower, int paid) {
+// A tower built: paid, the strip closed, its look with the build's puff, the tutorial's next hint.
+void GameLayer::showBuilt(const BattleUnit& tower) {
     doValue(true, battletag::kMoneyLabel);
     GameSounds::play(GameSounds::kBuild);
     eng::Size win = eng::Director::instance().getWinSize();
@@ -59,7 +58,6 @@ void GameLayer::showBuilt(const BattleUnit& tower, int paid) {
     }
     Monster* view = showUnit(tower);
     runCCBI_Hit(view->body->getPosition() + eng::Vec2(0, -37), "game/siwangxiaoguo");
-    TowerUndo::built(tower, paid);
     if (state_.teach_state == 1) {
         state_.teach_state = 2;
         sp_teach->setPosition(sp_lan->getPosition());
@@ -70,10 +68,9 @@ void GameLayer::showBuilt(const BattleUnit& tower, int paid) {
 }
 
 bool GameLayer::buildAt(int kind, int col, int row) {
-    const int coinsBefore = GameValue::shareGameValue()->money;
     if (!applyToWorld(BattleCommand::build(kind, col, row)))
         return false;
-    showBuilt(world_.units.back(), coinsBefore - world_.money);
+    showBuilt(world_.units.back());
     return true;
 }
 
@@ -86,9 +83,6 @@ void GameLayer::pressSheng(eng::Ref*) {
 }
 
 bool GameLayer::upgradeTower(int unitId) {
-    const BattleUnit* t = unitById(unitId);
-    const BattleUnit before = t ? *t : BattleUnit{};
-    const int coinsBefore = GameValue::shareGameValue()->money;
     if (!applyToWorld(BattleCommand::upgrade(unitId)))
         return false; // (while paused the tower menu stays under the pause panel, the battle unchanged)
     const BattleUnit& upgraded = *unitById(unitId);
@@ -96,7 +90,6 @@ bool GameLayer::upgradeTower(int unitId) {
     showLevel(upgraded);
     doValue(true, battletag::kMoneyLabel);
     GameSounds::play(GameSounds::kUpgrade);
-    TowerUndo::upgraded(before, coinsBefore - world_.money);
     return true;
 }
 
@@ -106,16 +99,13 @@ void GameLayer::pressChai(eng::Ref*) {
 
 bool GameLayer::sellTower(int unitId) {
     const BattleUnit* t = unitById(unitId);
-    const BattleUnit before = t ? *t : BattleUnit{};
-    const auto index = static_cast<size_t>(t ? t - world_.units.data() : 0);
-    const int coinsBefore = GameValue::shareGameValue()->money;
+    const BattlePoint at = t ? t->pos : BattlePoint{};
     if (!applyToWorld(BattleCommand::sell(unitId)))
         return false;
     doValue(true, battletag::kMoneyLabel);
     GameSounds::play(GameSounds::kSell);
-    runCCBI_Hit(eng::Vec2(before.pos.x, before.pos.y) + eng::Vec2(0, -37), "game/siwangxiaoguo");
+    runCCBI_Hit(eng::Vec2(at.x, at.y) + eng::Vec2(0, -37), "game/siwangxiaoguo");
     dropView(unitId);
-    TowerUndo::sold(before, index, world_.money - coinsBefore);
     return true;
 }
 

@@ -3,7 +3,7 @@ set(BATTLE_MODEL_SOURCES Classes/battle/model/BattleSnapshotRecord.cpp
   Classes/battle/model/BattleTables.cpp Classes/battle/model/BattleRandom.cpp
   Classes/battle/model/BattleWaves.cpp Classes/battle/model/BattlePath.cpp Classes/battle/model/BattleUnits.cpp
   Classes/battle/model/BattlePrices.cpp Classes/battle/model/BattleStep.cpp Classes/battle/model/BattleGrid.cpp
-  Classes/battle/model/ShotFlight.cpp Classes/battle/model/ShotHits.cpp)
+  Classes/battle/model/ShotFlight.cpp Classes/battle/model/ShotHits.cpp Classes/battle/model/BattleUndo.cpp)
 list(APPEND GAME_SOURCES
   ${BATTLE_MODEL_SOURCES}
   Classes/battle/BattleRules.cpp

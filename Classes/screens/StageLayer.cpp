@@ -128,8 +128,43 @@ void StageLayer::onNodeLoaded(eng::Node* root, eng::NodeLoader* loader) {
         if (but[i]->isEnabled())
             showStars(but[i]);
     }
+    fitBadge();
     showReport();
     showResume();
+}
+
+void StageLayer::fitBadge() {
+    const eng::Rect v = eng::visibleRect();
+    for (eng::Node* child : getChildren()) {
+        auto* sprite = dynamic_cast<eng::Sprite*>(child);
+        const eng::Rect box = sprite ? worldBox(sprite) : eng::Rect();
+        if (sprite && box.size.width < v.size.width / 2 && box.size.height < v.size.height / 2) {
+            badge_ = sprite;
+            break;
+        }
+    }
+    if (!badge_)
+        return;
+    std::vector<eng::Rect> stages;
+    float highest = v.minY();
+    for (const eng::RefPtr<eng::MenuItemImage>& b : but)
+        if (b) {
+            stages.push_back(worldBox(b.get()));
+            highest = std::max(highest, stages.back().maxY());
+        }
+    // Where it stands when that is clear of the stages; else centred in the room above them, a little
+    // smaller where that room is low (a wide phone's band).
+    const eng::Rect box = worldBox(badge_.get());
+    const clearplace::Candidate asDesigned = [=](eng::Size) { return eng::Vec2(box.midX(), box.midY()); };
+    const clearplace::Candidate aboveStages = [=](eng::Size) {
+        return eng::Vec2(box.midX(), (highest + v.maxY()) / 2);
+    };
+    const clearplace::Place place =
+        clearplace::find(v, box.size, {asDesigned, aboveStages}, stages, {1.0f, 0.9f, 0.8f, 0.7f}, 2);
+    if (place.scale == 1 && place.centre == eng::Vec2(box.midX(), box.midY()))
+        return; // as the scene file put it: nothing moves
+    badge_->setScale(badge_->getScale() * place.scale);
+    badge_->setPosition(badge_->getPosition() + (place.centre - eng::Vec2(box.midX(), box.midY())));
 }
 
 void StageLayer::showResume() {

@@ -9,6 +9,7 @@
 #include "engine/node_loader.h"
 #include "engine/ref_ptr.h"
 #include "engine/scene_binding.h"
+#include "engine/sprite.h"
 #include "widgets/ClearPlace.h"
 
 class StageLayer : public eng::Layer,
@@ -34,11 +35,16 @@ public:
     void pressNo(eng::Ref* sender);
 
     eng::MenuItemImage* getButton(int i) const { return but[i]; }
+    // The map set's badge at the top of the list (null when the scene file has none).
+    const eng::Node* badge() const { return badge_.get(); }
     // The stage the report's next button starts: the one after the reported stage when it is open, or -1.
     static int reportNextStage();
 
 private:
     void showStars(eng::MenuItemImage* button);
+    // The badge keeps clear of the stage buttons: on a wide phone's low band it came down over the first
+    // row; there it moves into the room above them, smaller where that room is low.
+    void fitBadge();
     // The last battle's report: its card the first time the list opens after the battle, else its opener.
     void showReport();
     // The resume choice, when a battle the game was sent away from waits in the store: a plate naming
@@ -50,6 +56,7 @@ private:
     void pressResume(eng::Ref* sender);
 
     eng::RefPtr<eng::MenuItemImage> but[kStages];
+    eng::RefPtr<eng::Sprite> badge_;
 };
 
 class StageLayerLoader : public eng::ClassLoader<StageLayer> {

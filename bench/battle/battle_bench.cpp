@@ -278,12 +278,27 @@ void BM_ModelTick(benchmark::State& state) {
 }
 BENCHMARK(BM_ModelTick)->Unit(benchmark::kMicrosecond)->Arg(10)->Arg(100)->Arg(1000)->Iterations(1200);
 
+// One frame as the headless host runs it (one fixed step of the game, then the drawing and its showing),
+// its two halves timed apart in the thread's processor time; the whole frame's in milliseconds.
+double runFrame(std::vector<double>& stepMs, std::vector<double>& drawMs) {
+    eng::Director& director = eng::Director::instance();
+    const double c0 = threadMicroseconds();
+    director.stepFrame(1.0f / 60);
+    const double c1 = threadMicroseconds();
+    director.drawFrame();
+    eng::RenderView::instance()->getRenderDevice()->present();
+    const double c2 = threadMicroseconds();
+    stepMs.push_back((c1 - c0) / 1000.0);
+    drawMs.push_back((c2 - c1) / 1000.0);
+    return (c2 - c0) / 1000.0;
+}
+
 // Argument 0: ticks only, nothing drawn. 1: the whole game frame (scheduler, actions, drawing on the
 // pixman device) every frame, timed per frame.
 void BM_WholeBattle(benchmark::State& state) {
     const bool drawn = state.range(0) == 1;
     long ticks = 0;
-    std::vector<double> frames, framesCpu;
+    std::vector<double> frames, framesCpu, stepMs, drawMs;
     for (auto _ : state) {
         GameLayer* battle = startBattle(23, 4000);
         if (drawn) {
@@ -300,9 +315,7 @@ void BM_WholeBattle(benchmark::State& state) {
         while (!GameLayer::current()->state().isInGameEnd && battle->ticks() < 40000) {
             if (drawn) {
                 auto t0 = Clock::now();
-                const double c0 = threadMicroseconds();
-                Java_com_kemo_cppbridge_GameRenderer_nativeRender(nullptr, nullptr);
-                framesCpu.push_back((threadMicroseconds() - c0) / 1000.0);
+                framesCpu.push_back(runFrame(stepMs, drawMs));
                 frames.push_back(microseconds(Clock::now() - t0) / 1000.0);
                 if (GameLayer::current() != battle)
                     break;
@@ -321,6 +334,8 @@ void BM_WholeBattle(benchmark::State& state) {
         state.counters["frame_p99_ms"] = percentile(frames, 0.99);
         state.counters["frame_max_ms"] = percentile(frames, 1.0);
         state.counters["frame_cpu_p99_ms"] = percentile(framesCpu, 0.99);
+        state.counters["step_cpu_p99_ms"] = percentile(stepMs, 0.99);
+        state.counters["draw_cpu_p99_ms"] = percentile(drawMs, 0.99);
     }
 }
 BENCHMARK(BM_WholeBattle)->Unit(benchmark::kMillisecond)->Arg(0)->Arg(1)->Iterations(1);
@@ -358,20 +373,10 @@ void BM_BattleFrame(benchmark::State& state) {
         SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, 64, 64);
     SDL_UpdateTexture(texture, nullptr, pixels.data(), 64 * 4);
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-    // The frame as the headless host runs it (one fixed step, then the drawing), its two halves timed apart.
     std::vector<double> stepMs, drawMs;
-    eng::Director& director = eng::Director::instance();
     for (auto _ : state) {
         auto t0 = Clock::now();
-        const double c0 = threadMicroseconds();
-        director.stepFrame(1.0f / 60);
-        const double c1 = threadMicroseconds();
-        director.drawFrame();
-        eng::RenderView::instance()->getRenderDevice()->present();
-        const double c2 = threadMicroseconds();
-        stepMs.push_back((c1 - c0) / 1000.0);
-        drawMs.push_back((c2 - c1) / 1000.0);
-        oursCpu.push_back((c2 - c0) / 1000.0);
+        oursCpu.push_back(runFrame(stepMs, drawMs));
         auto t1 = Clock::now();
         SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
         SDL_RenderClear(renderer);

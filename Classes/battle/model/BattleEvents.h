@@ -27,6 +27,7 @@ enum class BattleEventKind {
     Built,    // the tower `unit` was built
     Upgraded, // ... went up a level (value: the level)
     Sold,     // ... was sold (value: the coins it brought)
+    Undone,   // the last tower action on `unit` was taken back (value: the UndoAction)
     Paused,
     Resumed,
     Left,    // the player asked to leave
@@ -45,7 +46,7 @@ enum class BattleRefusal {
     NoTower,       // an upgrade or a sale of a unit that is no tower of the battle
     TopLevel,      // an upgrade of a tower at level 3
     NoSuchSpeed,   // a speed other than 1, 2, 3
-    NothingToUndo, // the world keeps no undo of its own
+    NothingToUndo, // no tower action to take back, or no longer
 };
 
 struct BattleEvent {

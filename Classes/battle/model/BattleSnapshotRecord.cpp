@@ -113,6 +113,29 @@ std::string checkShot(const BattleShot& s) {
         return "a shot's place or flight is out of range";
     return {};
 }
+// The undo of the last tower action: a known action on an id given out, within its window, a sold
+// tower a tower of this game. (A sold tower's place may lie past the units left since: the undo puts it
+// back at the end then.)
+std::string checkUndo(const BattleUndo& u, const BattleWorld& w) {
+    const int action = static_cast<int>(u.action), ended = static_cast<int>(u.ended);
+    if (action < 0 || action > static_cast<int>(UndoAction::Sale) || ended < 0 ||
+        ended > static_cast<int>(UndoEnd::Undone) || u.undone < 0)
+        return outOf("the undo's action", action);
+    if (u.towerId < -1 || u.towerId >= w.state.start_mId || u.startIdBefore < 0 ||
+        u.startIdBefore > w.state.start_mId || u.index < 0 ||
+        u.index > static_cast<int>(snapshot::kMaxListItems))
+        return outOf("the undo's tower", u.towerId);
+    if (u.coins < 0 || u.coins > kMostMoney || u.tickDone < 0 || u.tickDone > w.state.tick || u.level < 0 ||
+        u.level > kMostLevel)
+        return outOf("the undo's coins or figures", u.coins);
+    if (u.action == UndoAction::Sale) {
+        std::set<int> ids, towers;
+        if (!u.sold.isTower || !checkUnit(u.sold, w.state.start_mId, ids, towers).empty())
+            return outOf("the undo's sold tower", u.sold.kind);
+    }
+    return {};
+}
+
 bool isEnemyKind(int kind) {
     return kind >= kTowerKinds && kind < kUnitKinds;
 }
@@ -182,6 +205,8 @@ std::string checkRanges(const BattleSnapshotRecord& r) {
             return why;
     if (r.turretTurns.size() != w.units.size() || r.shotTurns.size() != w.shots.size())
         return "the looks' turns are not one a unit and one a shot";
+    if (std::string why = checkUndo(w.undo, w); !why.empty())
+        return why;
     if (std::string why = checkReport(r.report, w.state.start_mId); !why.empty())
         return why;
     return checkWaveCall(r.waveCall, w.state.need_bo);

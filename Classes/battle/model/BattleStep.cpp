@@ -236,6 +236,7 @@ bool build(BattleWorld& world, const BattleCommand& c, const BattleSetup& setup,
     state.start_mId += 1;
     levelUp(tower, 1, setup.body(c.towerKind, 1));
     world.units.push_back(tower);
+    keepUndo(world, UndoAction::Build, tower, price, world.units.size() - 1);
     events.add(BattleEventKind::Built, tower.mId, -1, price);
     return true;
 }
@@ -262,8 +263,10 @@ bool upgrade(BattleWorld& world, const BattleCommand& c, const BattleSetup& setu
     if (world.money < cost)
         return refuse(events, c, BattleRefusal::TooDear);
     world.money -= cost;
+    const BattleUnit before = tower;
     levelUp(tower, tower.level + 1, setup.body(tower.kind, tower.level + 1));
-    events.add(BattleEventKind::Upgraded, tower.mId, -1, tower.level);
+    keepUndo(world, UndoAction::Upgrade, before, cost, i);
+    events.add(BattleEventKind::Upgraded, before.mId, -1, before.level + 1);
     return true;
 }
 
@@ -272,8 +275,10 @@ bool sell(BattleWorld& world, const BattleCommand& c, BattleEvents& events) {
     if (const std::optional<BattleRefusal> why = towerFor(world, c, i))
         return refuse(events, c, *why);
     const int before = world.money;
-    world.money = rules::credit(world.money, rules::sellValue(world.units[i].price, world.units[i].level));
+    const BattleUnit tower = world.units[i];
+    world.money = rules::credit(world.money, rules::sellValue(tower.price, tower.level));
     world.units.erase(world.units.begin() + static_cast<std::ptrdiff_t>(i));
+    keepUndo(world, UndoAction::Sale, tower, world.money - before, i);
     events.add(BattleEventKind::Sold, c.unitId, -1, world.money - before);
     return true;
 }
@@ -285,6 +290,38 @@ bool pauseOrResume(BattleWorld& world, const BattleCommand& c, BattleEvents& eve
     world.state.inSys = pause;
     events.add(pause ? BattleEventKind::Paused : BattleEventKind::Resumed);
     return true;
+}
+
+bool applyCommand(BattleWorld& world, const BattleCommand& command, const BattleSetup& setup,
+                  BattleEvents& events) {
+    switch (command.kind) {
+    case BattleCommandKind::Build:
+        return build(world, command, setup, events);
+    case BattleCommandKind::Upgrade:
+        return upgrade(world, command, setup, events);
+    case BattleCommandKind::Sell:
+        return sell(world, command, events);
+    case BattleCommandKind::Pause:
+    case BattleCommandKind::Resume:
+        return pauseOrResume(world, command, events);
+    case BattleCommandKind::Leave:
+        events.add(BattleEventKind::Left);
+        return true;
+    case BattleCommandKind::Speed:
+        // Fast-forward is how many steps a frame runs (the view's); it is not changed while paused.
+        if (command.speed < 1 || command.speed > 3)
+            return refuse(events, command, BattleRefusal::NoSuchSpeed);
+        return world.state.inSys ? refuse(events, command, BattleRefusal::Paused) : true;
+    case BattleCommandKind::Undo: {
+        const int tower = world.undo.towerId;
+        const UndoAction action = world.undo.action;
+        if (!undo(world, setup))
+            return refuse(events, command, BattleRefusal::NothingToUndo);
+        events.add(BattleEventKind::Undone, tower, -1, static_cast<int>(action));
+        return true;
+    }
+    }
+    return refuse(events, command, BattleRefusal::NothingToUndo);
 }
 
 } // namespace
@@ -319,12 +356,13 @@ bool enemyLeft(const BattleWorld& world) {
 
 void step(BattleWorld& world, const BattleSetup& setup, BattleEvents& events) {
     ++world.state.tick;
-    if (world.state.inSys || world.state.isInGameEnd)
-        return;
-    spawn(world, setup, events);
-    unitPass(world, setup, events);
-    shotPass(world, setup, events);
-    decide(world, events);
+    if (!world.state.inSys && !world.state.isInGameEnd) {
+        spawn(world, setup, events);
+        unitPass(world, setup, events);
+        shotPass(world, setup, events);
+        decide(world, events);
+    }
+    watchUndo(world); // the kept tower action's window runs on (paused too: it is kept through the pause)
 }
 
 void unitPass(BattleWorld& world, const BattleSetup& setup, BattleEvents& events) {
@@ -345,30 +383,9 @@ void advanceFrame(BattleWorld& world, float dt) {
 }
 
 bool apply(BattleWorld& world, const BattleCommand& command, const BattleSetup& setup, BattleEvents& events) {
-    switch (command.kind) {
-    case BattleCommandKind::Build:
-        return build(world, command, setup, events);
-    case BattleCommandKind::Upgrade:
-        return upgrade(world, command, setup, events);
-    case BattleCommandKind::Sell:
-        return sell(world, command, events);
-    case BattleCommandKind::Pause:
-    case BattleCommandKind::Resume:
-        return pauseOrResume(world, command, events);
-    case BattleCommandKind::Leave:
-        events.add(BattleEventKind::Left);
-        return true;
-    case BattleCommandKind::Speed:
-        // Fast-forward is how many steps a frame runs (the view's); it is not changed while paused.
-        if (command.speed < 1 || command.speed > 3)
-            return refuse(events, command, BattleRefusal::NoSuchSpeed);
-        return world.state.inSys ? refuse(events, command, BattleRefusal::Paused) : true;
-    case BattleCommandKind::Undo:
-        // The one level of undo is the screen's record of the last tower action (TowerUndo), which puts
-        // the tower back into the world itself; the world alone has nothing to take back.
-        return refuse(events, command, BattleRefusal::NothingToUndo);
-    }
-    return refuse(events, command, BattleRefusal::NothingToUndo);
+    const bool done = applyCommand(world, command, setup, events);
+    watchUndo(world);
+    return done;
 }
 
 } // namespace battlemodel

@@ -50,6 +50,15 @@ void advanceFrame(BattleWorld& world, float dt);
 // A player's command; false (with a Refused event) when the battle refuses it.
 bool apply(BattleWorld& world, const BattleCommand& command, const BattleSetup& setup, BattleEvents& events);
 
+// The undo of the last tower action (BattleUndo): whether it may be taken back now; the watch at the
+// end of every step and command (given up once the tower has fired or its time is over); the action
+// kept as it is done (the tower as it was before an upgrade or a sale, at `index` of the units); taken
+// back, false when it may not be.
+bool undoAvailable(const BattleWorld& world);
+void watchUndo(BattleWorld& world);
+void keepUndo(BattleWorld& world, UndoAction action, const BattleUnit& tower, int coins, size_t index);
+bool undo(BattleWorld& world, const BattleSetup& setup);
+
 // Where a unit is hit: a tower's 10-high strip at its foot, an enemy's box above its middle.
 shots::BattleRect hitBox(const BattleUnit& unit, const BattleSetup& setup);
 // An enemy still on the path.

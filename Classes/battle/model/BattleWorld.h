@@ -1,5 +1,6 @@
 // The whole battle as plain data: its clock, waves and modes, its units (towers and enemies in creation
-// order), the shots in flight, the coins and lives, and the stage whose path it plays. One record per
+// order), the shots in flight, the coins and lives, the stage whose path it plays, and the undo of the
+// last tower action. One record per
 // battle, owned by the battle that plays it; copying it copies the battle, and walking it with
 // forEachField (down into each record's own forEachField) reaches every field a saved battle needs.
 #pragma once
@@ -8,15 +9,17 @@
 
 #include "battle/model/BattleShot.h"
 #include "battle/model/BattleState.h"
+#include "battle/model/BattleUndo.h"
 #include "battle/model/BattleUnit.h"
 
 struct BattleWorld {
     BattleState state;
     std::vector<BattleUnit> units;
     std::vector<BattleShot> shots;
-    int money = 0; // the player's coins while the battle runs
-    int lives = 0; // escapes left before the defeat
-    int stage = 0; // the stage whose path and waves are played (0..23)
+    int money = 0;   // the player's coins while the battle runs
+    int lives = 0;   // escapes left before the defeat
+    int stage = 0;   // the stage whose path and waves are played (0..23)
+    BattleUndo undo; // the last tower action, kept to be taken back
 
     bool operator==(const BattleWorld&) const = default;
 
@@ -34,6 +37,7 @@ struct BattleWorld {
         visit("money", world.money);
         visit("lives", world.lives);
         visit("stage", world.stage);
+        visit("undo", world.undo);
     }
     template <typename Visitor> void forEachField(Visitor&& visit) const { forEachField(*this, visit); }
     template <typename Visitor> void forEachField(Visitor&& visit) { forEachField(*this, visit); }

@@ -3,6 +3,8 @@
 // past its 3 seconds, and for a sale once the next wave has started; one level only.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 #include <optional>
 #include <string>
@@ -135,8 +137,15 @@ TEST_F(Undo, RefusedOnceTheTowerHasFiredOrItsTimeIsOver) {
     EXPECT_FALSE(undo->undo());
     EXPECT_TRUE(snapshot() == fired) << "nothing changed";
 
-    // A build that never fires: the 3 seconds.
+    // A build that never fires (no enemy left to fire at): the 3 seconds.
     battletest::stopSpawning();
+    while (true) {
+        const std::vector<BattleUnit*> all = battletest::units();
+        auto it = std::find_if(all.begin(), all.end(), [](const BattleUnit* m) { return !m->isTower; });
+        if (it == all.end())
+            break;
+        battletest::removeUnit(battle, (*it)->mId);
+    }
     GameLayer::current()->state().cur_sel_monId = tower->mId;
     battle->pressChai(nullptr);
     ASSERT_TRUE(battle->buildAt(0, col, row));

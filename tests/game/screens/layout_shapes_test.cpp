@@ -29,6 +29,7 @@
 #include "game/game_test_support.h"
 #include "game/screens/screen_test_support.h"
 #include "promo/MoreGame.h"
+#include "screens/StageLayer.h"
 #include "state/SavedBattle.h"
 #include "state/StageReport.h"
 #include "widgets/ReportCard.h"
@@ -420,8 +421,9 @@ TEST_P(LayoutOverShapes, TheStageReportCardIsWholeOnScreen) {
 }
 
 // A battle waiting to be resumed: its plate on the stage list of every map set lies wholly on screen and
-// over no other button (the stages, back, the report's opener), with and without a report to open.
-TEST_P(LayoutOverShapes, TheResumePlateLiesOverNoOtherButton) {
+// over no other button (the stages, back, the report's opener), with and without a report to open; the
+// map set's badge lies over no button either.
+TEST_P(LayoutOverShapes, TheResumePlateAndTheBadgeLieOverNoOtherButton) {
     SavedBattleHeader header;
     header.build = SavedBattle::build();
     header.stage = 3;
@@ -441,6 +443,17 @@ TEST_P(LayoutOverShapes, TheResumePlateLiesOverNoOtherButton) {
                 "stage list " + std::to_string(mode) + (report ? " with the report's opener" : "");
             expectButtons(where, {{"press", 8}, {"back", 1}, {"press_resume", 1}, {"press_report", report}});
             expectClear(where, "press_resume");
+            const StageLayer* list = screentest::running<StageLayer>();
+            ASSERT_NE(list, nullptr);
+            ASSERT_NE(list->badge(), nullptr);
+            const eng::Rect badge = worldBox(list->badge());
+            expectInside("the badge", list->badge());
+            const Json::Value dump = StateDump::collect();
+            for (const Json::Value& b : dump["buttons"])
+                EXPECT_FALSE(overlap(badge, rectOf(b)))
+                    << where << ": the badge at " << describe(badge) << " lies over \""
+                    << b["handler"].asString() << "\" tag " << b["tag"].asInt() << " at "
+                    << describe(rectOf(b));
         }
     }
     r = StageReport{};

@@ -244,7 +244,6 @@ TEST(BattleModelStep, RefusedCommandsChangeNothing) {
         {BattleCommand::sell(99), BattleRefusal::NoTower},
         {BattleCommand::resume(), BattleRefusal::NotPaused},
         {BattleCommand::setSpeed(7), BattleRefusal::NoSuchSpeed},
-        {BattleCommand::undo(), BattleRefusal::NothingToUndo},
     };
     for (const auto& r : refused) {
         events.clear();
@@ -267,6 +266,7 @@ TEST(BattleModelStep, RefusedCommandsChangeNothing) {
         {BattleCommand::pause(), BattleRefusal::Paused},
         {BattleCommand::setSpeed(2), BattleRefusal::Paused},
         {BattleCommand::build(0, free.col + 1, free.row), BattleRefusal::PausedOrOver},
+        {BattleCommand::undo(), BattleRefusal::NothingToUndo}, // the build's undo waits for the resume
     };
     for (const auto& r : whilePaused) {
         events.clear();
@@ -277,6 +277,68 @@ TEST(BattleModelStep, RefusedCommandsChangeNothing) {
     const BattleWorld paused = w;
     battlemodel::advanceFrame(w, 1);
     EXPECT_TRUE(w == paused) << "no frame time passes while paused";
+}
+
+// The last tower action is taken back exactly: the world as it stood before it (the coins, the units in
+// their order, the next id), except the undo's own count; once the tower has fired, the time is over or
+// the undo was used, it is refused.
+TEST(BattleModelStep, TheLastTowerActionIsTakenBackExactly) {
+    const int stage = 0;
+    const BattleSetup setup = setupFor(stage);
+    const std::vector<MapCell> cells = cellsBesideThePath(stage, setup);
+    auto fresh = [&] {
+        BattleWorld w = battlemodel::newWorld(stage, 5000, 20, 1);
+        BattleEvents events;
+        EXPECT_TRUE(
+            battlemodel::apply(w, BattleCommand::build(0, cells[0].col, cells[0].row), setup, events));
+        for (int i = 0; i < 30; ++i) // enemies come, the first tower stands
+            battlemodel::step(w, setup, events);
+        w.undo = BattleUndo{}; // nothing kept: each case starts from its own action
+        return w;
+    };
+    const int first = fresh().units.front().mId;
+    const BattleCommand actions[] = {
+        BattleCommand::build(2, cells[1].col, cells[1].row),
+        BattleCommand::upgrade(first),
+        BattleCommand::sell(first),
+    };
+    for (const BattleCommand& action : actions) {
+        BattleWorld w = fresh();
+        const BattleWorld before = w;
+        BattleEvents events;
+        ASSERT_TRUE(battlemodel::apply(w, action, setup, events)) << battleCommandName(action.kind);
+        ASSERT_FALSE(w.units == before.units && w.money == before.money);
+        EXPECT_TRUE(battlemodel::undoAvailable(w));
+        events.clear();
+        ASSERT_TRUE(battlemodel::apply(w, BattleCommand::undo(), setup, events))
+            << battleCommandName(action.kind);
+        EXPECT_EQ(events.count(BattleEventKind::Undone), 1);
+        EXPECT_EQ(w.money, before.money) << battleCommandName(action.kind);
+        EXPECT_EQ(w.state.start_mId, before.state.start_mId);
+        // The tower as before; a sold one back in its place with its cycle begun again.
+        ASSERT_EQ(w.units.size(), before.units.size());
+        for (size_t i = 0; i < w.units.size(); ++i) {
+            EXPECT_EQ(w.units[i].mId, before.units[i].mId);
+            EXPECT_EQ(w.units[i].level, before.units[i].level);
+            EXPECT_EQ(w.units[i].attack, before.units[i].attack);
+            EXPECT_EQ(w.units[i].range, before.units[i].range);
+            EXPECT_EQ(w.units[i].price, before.units[i].price);
+        }
+        EXPECT_EQ(w.undo.undone, 1);
+        EXPECT_FALSE(battlemodel::apply(w, BattleCommand::undo(), setup, events)) << "one level only";
+    }
+    // Refused once its 60 ticks are over (no enemy near: the tower does not fire).
+    BattleWorld w = battlemodel::newWorld(stage, 5000, 20, 1);
+    w.state.create_mon_frame_cur = -1000000; // no enemies
+    BattleEvents events;
+    ASSERT_TRUE(battlemodel::apply(w, BattleCommand::build(0, cells[0].col, cells[0].row), setup, events));
+    for (int i = 0; i < BattleUndo::kWindowTicks - 1; ++i)
+        battlemodel::step(w, setup, events);
+    EXPECT_TRUE(battlemodel::undoAvailable(w)) << "within the 60 ticks";
+    battlemodel::step(w, setup, events);
+    EXPECT_FALSE(battlemodel::undoAvailable(w));
+    EXPECT_EQ(w.undo.ended, UndoEnd::TimeOver);
+    EXPECT_FALSE(battlemodel::apply(w, BattleCommand::undo(), setup, events));
 }
 
 } // namespace

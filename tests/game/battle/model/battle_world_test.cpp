@@ -65,7 +65,7 @@ public:
             field(value.width);
             field(value.height);
         } else {
-            static_assert(std::is_arithmetic_v<T>, "a leaf of the walk is a number");
+            static_assert(std::is_arithmetic_v<T> || std::is_enum_v<T>, "a leaf of the walk is a number");
             uint64_t bits = 0;
             std::memcpy(&bits, &value, sizeof value);
             word(bits);

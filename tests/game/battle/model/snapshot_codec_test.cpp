@@ -298,6 +298,18 @@ TEST(SnapshotCodec, RangeChecksRefuseWhatNoBattleReaches) {
         {"life past full", [](BattleSnapshotRecord& r) { r.world.units[1].hp = 95; }, "level or life"},
         {"a way off the path", [](BattleSnapshotRecord& r) { r.world.units[1].pathIndex = 20; },
          "a unit's way"},
+        {"an undo of no known action", [](BattleSnapshotRecord& r) { r.world.undo.action = UndoAction(7); },
+         "the undo's action 7"},
+        {"an undo of an id not given yet", [](BattleSnapshotRecord& r) { r.world.undo.towerId = 12; },
+         "the undo's tower 12"},
+        {"an undo done in the future", [](BattleSnapshotRecord& r) { r.world.undo.tickDone = 1L << 40; },
+         "the undo's coins or figures"},
+        {"a sold tower of an enemy kind",
+         [](BattleSnapshotRecord& r) {
+             r.world.undo.action = UndoAction::Sale;
+             r.world.undo.sold = r.world.units[1];
+         },
+         "the undo's sold tower"},
         {"a turn missing for a unit", [](BattleSnapshotRecord& r) { r.turretTurns.pop_back(); }, "the looks"},
         {"a turn too many for the shots", [](BattleSnapshotRecord& r) { r.shotTurns.push_back(0); },
          "the looks"},
