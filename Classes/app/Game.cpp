@@ -99,8 +99,10 @@ void Game::init() {
         eng::log("Game: no rendering view at start-up, the host made no surface");
         return;
     }
-    // The sound device opens while the settings, the saved game and the first screen load.
-    eng::AudioEngine::instance().openInBackground();
+    // The sound device opens on a thread of its own once the first frame is drawn: that frame shares the
+    // process with none of the sound libraries' loading. The music and effects asked for meanwhile start
+    // when it arrives.
+    eng::AudioEngine::instance().openAfterFirstFrame();
     pDirector->setView(view);
     applyDesignResolution(view);
 

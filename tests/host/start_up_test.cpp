@@ -1,12 +1,12 @@
 // What the program loads: a first frame loads only what it uses. The HTTP, package, sound, text and
-// JPEG stacks are opened when first used, not linked up front, so a one-frame run of the first screen (which
-// shows no text and plays no sound yet with the sound off) maps none of them, while a battle's first
-// frame, which draws its counters, opens the text stack on the way. And the game library exports its
-// entry points and nothing else: every native the phone's Java classes declare, the desktop host's calls.
+// JPEG stacks are opened when first used, not linked up front, and the sound device only once the first
+// frame is drawn, so a one-frame run of the first screen (which shows no text) maps none of them, while a
+// battle's first frames, which draw its counters, open the text stack on the way. And the game library
+// exports its entry points and nothing else: every native the phone's Java classes declare, the desktop
+// host's calls.
 #include <gtest/gtest.h>
 
 #include <cstdio>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -24,7 +24,7 @@ std::set<std::string> librariesLoaded(const std::string& args) {
     const fs::path dir = fs::temp_directory_path() / ("td-start-up-" + std::to_string(getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
-    const std::string command = "TD_AUDIO=off LD_DEBUG=files LD_DEBUG_OUTPUT=" + (dir / "ld").string() + " " +
+    const std::string command = "LD_DEBUG=files LD_DEBUG_OUTPUT=" + (dir / "ld").string() + " " +
                                 TD_GAME_BINARY + " --res-dir " + TD_RES_DIR + " --data-dir " + dir.string() +
                                 " --headless " + args + " >/dev/null 2>&1";
     EXPECT_EQ(std::system(command.c_str()), 0) << command;

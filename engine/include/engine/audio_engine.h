@@ -62,6 +62,11 @@ public:
     // two threads never set up SDL at once). Without it the device opens at the first call, as before.
     // `beforeOpening` runs first on the opening thread (tests hold the opener with it).
     void openInBackground(std::function<void()> beforeOpening = nullptr);
+    // As openInBackground(), but the opening thread starts once the first frame from now has been drawn
+    // (at the next frame's beginFrame(), or at isSilent()): that frame shares the process with none of
+    // the sound libraries' loading, and a run that ends after it never opens a device. Meanwhile what is
+    // asked is kept as state, as while the device opens. end() drops a device not on its way yet.
+    void openAfterFirstFrame(std::function<void()> beforeOpening = nullptr);
     // Whether the device opened in the background is still opening (never waits).
     bool deviceStillOpening() const;
     // Waits until the opening thread has finished (the device is taken up at the next call or frame).
@@ -103,7 +108,10 @@ private:
     // Takes up the device opened in the background once it is open (wait: until it is), and brings it
     // in line with the state kept meanwhile.
     void takeUpOpenedDevice(bool wait);
-    // True while the device is still opening in the background: the call keeps its effect as state.
+    // Starts the opener that openAfterFirstFrame() put off, if it did.
+    void startDeferredOpener();
+    // True while the device is still opening in the background (or waits for its first frame to be drawn):
+    // the call keeps its effect as state.
     bool deviceOnItsWay();
 
     std::unique_ptr<AudioDevice> device_; // null when silent or not started
@@ -115,6 +123,10 @@ private:
     // before the device is taken up (a short test, an early exit) leaves no thread unjoined.
     std::future<void> openerFinished_;
     std::unique_ptr<AudioDevice> opened_; // the opener's, read once openerFinished_ is ready
+    // openAfterFirstFrame(): the opener starts at a beginFrame() after deferredAtFrame_ + 1.
+    bool openDeferred_ = false;
+    uint64_t deferredAtFrame_ = 0;
+    std::function<void()> deferredBeforeOpening_;
     std::string openerWhyNot_;
     // Asked for while the device was on its way: music and effects to load, effects to play.
     std::vector<std::string> musicToLoad_, effectsToLoad_;

@@ -331,6 +331,47 @@ TEST_P(AudioEngineTest, TheExitDoesNotWaitForADeviceStillOpening) {
     EXPECT_EQ(audio.getTimesPlayed("boom.wav"), 0);
 }
 
+// The device put off until the first frame is drawn: nothing opens during that frame, what is asked is
+// kept, and the device opened at the next frame catches up with it. The opener is held until released,
+// so one started too early would still be opening when the first frame is checked.
+TEST_P(AudioEngineTest, ADeviceOpenedAfterTheFirstFrameCatchesUpWithWhatWasAsked) {
+    const bool opensInBackground = GetParam() != Mode::ForcedOff;
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    std::atomic<int> openers{0};
+    audio.openAfterFirstFrame([released, &openers] {
+        released.wait_for(std::chrono::seconds(10));
+        ++openers;
+    });
+    EXPECT_TRUE(audio.playBackgroundMusic("tune.wav", true));
+    EXPECT_GT(audio.playEffect("boom.wav"), 0);
+    audio.beginFrame(); // the first frame
+    EXPECT_FALSE(audio.deviceStillOpening()) << "nothing opens during the first frame";
+    audio.beginFrame(); // the next one: the opener starts
+    EXPECT_EQ(audio.deviceStillOpening(), opensInBackground);
+    release.set_value();
+    audio.waitForOpening();
+    EXPECT_EQ(openers, opensInBackground ? 1 : 0);
+    EXPECT_EQ(audio.isSilent(), GetParam() != Mode::DummyDevice);
+    EXPECT_EQ(audio.getCurrentMusic(), "tune.wav");
+    EXPECT_TRUE(audio.isBackgroundMusicPlaying());
+    EXPECT_EQ(audio.getTimesPlayed("boom.wav"), 1);
+}
+
+// Ended before its first frame was drawn (a one-frame run's exit): no device is opened at all.
+TEST_P(AudioEngineTest, ADeviceEndedBeforeItsFirstFrameIsNeverOpened) {
+    std::atomic<int> openers{0};
+    audio.openAfterFirstFrame([&openers] { ++openers; });
+    audio.playBackgroundMusic("tune.wav", true);
+    audio.beginFrame();
+    audio.endAtExit();
+    audio.beginFrame();
+    audio.beginFrame();
+    EXPECT_FALSE(audio.deviceStillOpening());
+    EXPECT_EQ(openers, 0);
+    EXPECT_EQ(audio.getCurrentMusic(), "");
+}
+
 INSTANTIATE_TEST_SUITE_P(Modes, AudioEngineTest,
                          ::testing::Values(Mode::DummyDevice, Mode::ForcedOff, Mode::NoDriver),
                          [](const auto& info) {

@@ -109,6 +109,28 @@ void AudioEngine::takeUpOpenedDevice(bool wait) {
         device_->pauseEffects();
 }
 
+void AudioEngine::openAfterFirstFrame(std::function<void()> beforeOpening) {
+    if (started_)
+        return;
+    if (forcedOff()) {
+        start();
+        return;
+    }
+    started_ = true;
+    openDeferred_ = true;
+    deferredAtFrame_ = frame_;
+    deferredBeforeOpening_ = std::move(beforeOpening);
+}
+
+void AudioEngine::startDeferredOpener() {
+    if (!openDeferred_)
+        return;
+    openDeferred_ = false;
+    started_ = false;
+    openInBackground(std::move(deferredBeforeOpening_));
+    deferredBeforeOpening_ = nullptr;
+}
+
 bool AudioEngine::deviceStillOpening() const {
     return openerFinished_.valid() &&
            openerFinished_.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
@@ -121,15 +143,19 @@ void AudioEngine::waitForOpening() const {
 
 bool AudioEngine::deviceOnItsWay() {
     takeUpOpenedDevice(false);
-    return openerFinished_.valid();
+    return openDeferred_ || openerFinished_.valid();
 }
 
 void AudioEngine::beginFrame() {
     ++frame_;
+    // The frame asked for with openAfterFirstFrame() was the one before: it has been drawn.
+    if (openDeferred_ && frame_ > deferredAtFrame_ + 1)
+        startDeferredOpener();
     takeUpOpenedDevice(false);
 }
 
 bool AudioEngine::isSilent() {
+    startDeferredOpener();
     takeUpOpenedDevice(true);
     return !start();
 }
@@ -306,6 +332,8 @@ void AudioEngine::endAtExit() {
 }
 
 void AudioEngine::end() {
+    openDeferred_ = false; // a device not on its way yet is not opened at all
+    deferredBeforeOpening_ = nullptr;
     // What was asked is dropped first, so a device taken up now has nothing to load or to play.
     musicToLoad_.clear(), effectsToLoad_.clear(), effectsToPlay_.clear();
     forgetSounds();
