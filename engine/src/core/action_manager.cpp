@@ -15,16 +15,74 @@
 namespace eng {
 
 namespace {
-constexpr size_t kActionsPerElement = 4;
+
+struct Entry {
+    RefPtr<Action> action;
+    bool removed = false; // during the pass only: taken out, dropped by the sweep
+};
+
+// A target's actions in the order they were added: the first few in the record itself (a target runs
+// one to three), so the pass finds them without another object to wait for; more move to the heap.
+class EntryList {
+public:
+    static constexpr size_t kInPlace = 4;
+
+    EntryList() = default;
+    EntryList(const EntryList&) = delete;
+    EntryList& operator=(const EntryList&) = delete;
+
+    size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    Entry* data() { return heap_ ? heap_.get() : inPlace_; }
+    const Entry* data() const { return heap_ ? heap_.get() : inPlace_; }
+    Entry& operator[](size_t i) { return data()[i]; }
+    const Entry& operator[](size_t i) const { return data()[i]; }
+    const Entry& front() const { return data()[0]; }
+    const Entry* begin() const { return data(); }
+    const Entry* end() const { return data() + size_; }
+
+    void push_back(Entry entry) {
+        if (size_ == capacity_)
+            grow();
+        data()[size_++] = std::move(entry);
+    }
+    // Takes entry `index` out, the ones after it moving up a place.
+    void erase(size_t index) {
+        Entry* d = data();
+        for (size_t i = index; i + 1 < size_; ++i)
+            d[i] = std::move(d[i + 1]);
+        d[--size_] = Entry{};
+    }
+    // Keeps the first `count` entries.
+    void truncate(size_t count) {
+        Entry* d = data();
+        while (size_ > count)
+            d[--size_] = Entry{};
+    }
+    void clear() { truncate(0); }
+
+private:
+    void grow() {
+        const size_t capacity = capacity_ * 2;
+        auto heap = std::make_unique<Entry[]>(capacity);
+        Entry* d = data();
+        for (size_t i = 0; i < size_; ++i)
+            heap[i] = std::move(d[i]);
+        heap_ = std::move(heap);
+        capacity_ = capacity;
+    }
+
+    Entry inPlace_[kInPlace];
+    std::unique_ptr<Entry[]> heap_; // once more than kInPlace ran at once (kept from then on)
+    size_t size_ = 0;
+    size_t capacity_ = kInPlace;
+};
+
 } // namespace
 
 struct ActionManager::Element {
-    struct Entry {
-        RefPtr<Action> action;
-        bool removed = false; // during the pass only: taken out, dropped by the sweep
-    };
     RefPtr<Node> target;
-    std::vector<Entry> actions;
+    EntryList actions;
     size_t live = 0; // entries not removed
     size_t slot = 0; // place in elements_
     bool paused = false;
@@ -53,10 +111,7 @@ ActionManager::Element* ActionManager::elementFor(Node* target, bool paused) {
         compact();
     std::unique_ptr<Element> owned;
     if (spareElements_.empty()) {
-        owned = std::make_unique<Element>();
-        // Room for a few actions from the start: spares are reused by any target, and one that had a
-        // single action would otherwise grow its list when a target with two takes it.
-        owned->actions.reserve(kActionsPerElement);
+        owned = std::make_unique<Element>(); // with room for a few actions in place
     } else {
         owned = std::move(spareElements_.back());
         spareElements_.pop_back();
@@ -105,7 +160,7 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
 void ActionManager::detach(Element* element, size_t index) {
     --element->live;
     if (updating_) {
-        Element::Entry& entry = element->actions[index];
+        Entry& entry = element->actions[index];
         entry.removed = true;
         if (!element->marked) {
             element->marked = true;
@@ -118,7 +173,7 @@ void ActionManager::detach(Element* element, size_t index) {
         return;
     }
     RefPtr<Action> action = std::move(element->actions[index].action);
-    element->actions.erase(element->actions.begin() + static_cast<std::ptrdiff_t>(index));
+    element->actions.erase(index);
     action->stop();
 }
 
@@ -185,7 +240,7 @@ void ActionManager::removeActionByTag(int tag, const Node* target) {
     if (!element)
         return;
     for (size_t i = 0; i < element->actions.size(); ++i) {
-        const Element::Entry& entry = element->actions[i];
+        const Entry& entry = element->actions[i];
         if (!entry.removed && entry.action->getTag() == tag) {
             detach(element, i);
             break;
@@ -280,7 +335,7 @@ void ActionManager::sweep() {
                 ++kept;
             }
         }
-        actions.resize(kept);
+        actions.truncate(kept);
         if (element->live == 0)
             retire(element, released);
     }
@@ -295,17 +350,16 @@ void ActionManager::sweep() {
         releasedScratch_ = std::move(released);
 }
 
-// The pass reads each element, its list of actions and its first action, three objects apart in memory:
-// they are asked for a few elements ahead, each step once the one before it has arrived, so the pass
-// does not wait on memory at every element.
+// The pass reads each element (with its first actions' entries in place) and its first action, two
+// objects apart in memory: they are asked for a few elements ahead, the action once its element has
+// arrived, so the pass does not wait on memory at every element.
 void ActionManager::prefetchAhead(size_t e, size_t count) const {
-    constexpr size_t kElement = 12, kList = 8, kAction = 4;
+    constexpr size_t kElement = 8, kAction = 4;
     if (e + kElement < count)
-        if (const Element* ahead = elements_[e + kElement].get())
+        if (const Element* ahead = elements_[e + kElement].get()) {
             __builtin_prefetch(ahead);
-    if (e + kList < count)
-        if (const Element* ahead = elements_[e + kList].get(); ahead && !ahead->actions.empty())
-            __builtin_prefetch(ahead->actions.data());
+            __builtin_prefetch(reinterpret_cast<const char*>(ahead) + 64); // its actions, in place
+        }
     if (e + kAction < count)
         if (const Element* ahead = elements_[e + kAction].get(); ahead && !ahead->actions.empty())
             __builtin_prefetch(ahead->actions.front().action.get());
