@@ -1,0 +1,181 @@
+// The pixman device's own sampling of a picture through an affine map of target pixels (stretched, flipped
+// and turned quads), reading exactly the texels pixman's affine fetchers read and weighing them as its
+// bilinear filter weighs them, so a row blended with the device's own "over" gives pixman's bytes (the
+// engine's tests compare them with pixman's composite over random maps, both filters and both edges),
+// without pixman's per-call set-up, which costs as much as the sampling on the small sprites of a battle.
+//
+// The map is pixman's 16.16 fixed-point matrix (pixel centre (x + 0.5, y + 0.5) to texel space, the
+// product rounded as pixman rounds it), stepped by its first column along a row.
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace eng::pixel_sample {
+
+struct Texels {
+    const uint32_t* bits = nullptr;
+    int stride = 0; // in words
+    int width = 0, height = 0;
+};
+
+// pixman_transform's first two rows: texel x = a x + c y + tx, texel y = b x + d y + ty (16.16).
+struct FixedMap {
+    int32_t a, c, tx, b, d, ty;
+};
+
+enum class Filter { Nearest, Bilinear };
+// Transparent beyond the texels (pixman's REPEAT_NONE) or the edge texels repeated (REPEAT_PAD).
+enum class Edge { Transparent, Clamp };
+
+// The 16.16 texel position of pixel (x, y)'s centre, as pixman_transform_point_3d gives it; false when
+// it does not fit pixman's 32-bit fixed point (pixman then draws nothing the device could repeat).
+inline bool centre(const FixedMap& m, int x, int y, int32_t& fx, int32_t& fy) {
+    const int64_t half = 0x8000;
+    const int64_t vx = static_cast<int64_t>(m.a) * x + static_cast<int64_t>(m.c) * y + m.tx +
+                       ((static_cast<int64_t>(m.a) * half + static_cast<int64_t>(m.c) * half + half) >> 16);
+    const int64_t vy = static_cast<int64_t>(m.b) * x + static_cast<int64_t>(m.d) * y + m.ty +
+                       ((static_cast<int64_t>(m.b) * half + static_cast<int64_t>(m.d) * half + half) >> 16);
+    if (vx < INT32_MIN || vx > INT32_MAX || vy < INT32_MIN || vy > INT32_MAX)
+        return false;
+    fx = static_cast<int32_t>(vx), fy = static_cast<int32_t>(vy);
+    return true;
+}
+
+// Whether a whole row of `count` pixels from (x, y) stays within pixman's fixed point.
+inline bool rowFits(const FixedMap& m, int x, int y, int count) {
+    int32_t fx, fy;
+    return centre(m, x, y, fx, fy) && centre(m, x + count - 1, y, fx, fy);
+}
+
+namespace detail {
+
+inline int64_t floorDiv(int64_t n, int64_t d) { // d > 0
+    return n >= 0 ? n / d : -((-n + d - 1) / d);
+}
+
+// The steps i in [first, last) of a row where lo <= start + i * step <= hi (cut to [0, count)).
+inline void within(int64_t start, int64_t step, int64_t lo, int64_t hi, int count, int& first, int& last) {
+    int64_t from = 0, to = count;
+    if (step == 0) {
+        if (start < lo || start > hi)
+            to = 0;
+    } else if (step > 0) {
+        from = std::max<int64_t>(from, -floorDiv(start - lo, step)); // ceil((lo - start) / step)
+        to = std::min<int64_t>(to, floorDiv(hi - start, step) + 1);
+    } else {
+        from = std::max<int64_t>(from, -floorDiv(hi - start, -step)); // ceil((start - hi) / -step)
+        to = std::min<int64_t>(to, floorDiv(start - lo, -step) + 1);
+    }
+    first = static_cast<int>(std::max<int64_t>(from, std::max(first, 0)));
+    last = static_cast<int>(std::min<int64_t>(to, last));
+    if (last <= first)
+        first = last = 0; // nothing on this row
+}
+
+// Four texels weighed as pixman's bilinear filter weighs them: 7-bit weights from the fractions, each
+// channel's weighted sum (at most 255 * 2^14) truncated.
+inline uint32_t bilinearEach(uint32_t tl, uint32_t tr, uint32_t bl, uint32_t br, uint32_t wx, uint32_t wy) {
+    const uint32_t wtl = (128 - wx) * (128 - wy), wtr = wx * (128 - wy), wbl = (128 - wx) * wy, wbr = wx * wy;
+    uint32_t out = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+        auto at = [shift](uint32_t p) { return (p >> shift) & 0xff; };
+        out |= ((at(tl) * wtl + at(tr) * wtr + at(bl) * wbl + at(br) * wbr) >> 14) << shift;
+    }
+    return out;
+}
+
+#if defined(__SSE2__)
+// The same in 16-bit lanes: the two rows first (each at most 255 * 128), then the two columns.
+inline uint32_t bilinear(uint32_t tl, uint32_t tr, uint32_t bl, uint32_t br, uint32_t wx, uint32_t wy) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i top = _mm_unpacklo_epi8(_mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(tl)),
+                                                             _mm_cvtsi32_si128(static_cast<int>(tr))),
+                                          zero);
+    const __m128i bottom = _mm_unpacklo_epi8(_mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(bl)),
+                                                                _mm_cvtsi32_si128(static_cast<int>(br))),
+                                             zero);
+    const __m128i rows =
+        _mm_add_epi16(_mm_mullo_epi16(top, _mm_set1_epi16(static_cast<short>(128 - wy))),
+                      _mm_mullo_epi16(bottom, _mm_set1_epi16(static_cast<short>(wy))));
+    // (left, right) pairs per channel, then left * (128 - wx) + right * wx in 32 bits.
+    const __m128i pairs = _mm_unpacklo_epi16(rows, _mm_srli_si128(rows, 8));
+    const __m128i sums = _mm_madd_epi16(pairs, _mm_set1_epi32(static_cast<int>(wx << 16 | (128 - wx))));
+    const __m128i channels = _mm_srli_epi32(sums, 14);
+    return static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(_mm_packs_epi32(channels, zero), zero)));
+}
+#else
+inline uint32_t bilinear(uint32_t tl, uint32_t tr, uint32_t bl, uint32_t br, uint32_t wx, uint32_t wy) {
+    return bilinearEach(tl, tr, bl, br, wx, wy);
+}
+#endif
+
+inline uint32_t texelOr0(const Texels& t, int x, int y) {
+    return x >= 0 && y >= 0 && x < t.width && y < t.height ? t.bits[static_cast<ptrdiff_t>(y) * t.stride + x]
+                                                           : 0u;
+}
+
+inline uint32_t texelClamped(const Texels& t, int x, int y) {
+    x = std::clamp(x, 0, t.width - 1), y = std::clamp(y, 0, t.height - 1);
+    return t.bits[static_cast<ptrdiff_t>(y) * t.stride + x];
+}
+
+} // namespace detail
+
+// Samples `count` pixels of the row from target pixel (x, y) into out[0, count) and gives the part
+// [first, last) that may hold anything but transparent: outside it the samples are 0 (beyond a
+// transparent edge) and out is left as it was. The caller has checked rowFits.
+inline void sampleRow(const Texels& t, const FixedMap& m, Filter filter, Edge edge, int x, int y, int count,
+                      uint32_t* out, int& first, int& last) {
+    using namespace detail;
+    int32_t fx = 0, fy = 0;
+    centre(m, x, y, fx, fy);
+    first = 0, last = count;
+    const int64_t w = t.width, h = t.height, one = 0x10000, half = 0x8000;
+    if (filter == Filter::Nearest) {
+        // pixman takes the texel a hair below the sample position: (p - 1) >> 16.
+        if (edge == Edge::Transparent) {
+            within(fx, m.a, 1, w * one, count, first, last);
+            within(fy, m.b, 1, h * one, count, first, last);
+            int32_t px = static_cast<int32_t>(fx + static_cast<int64_t>(m.a) * first);
+            int32_t py = static_cast<int32_t>(fy + static_cast<int64_t>(m.b) * first);
+            for (int i = first; i < last; ++i, px += m.a, py += m.b)
+                out[i] = t.bits[static_cast<ptrdiff_t>((py - 1) >> 16) * t.stride + ((px - 1) >> 16)];
+            return;
+        }
+        for (int i = 0; i < count; ++i, fx += m.a, fy += m.b)
+            out[i] = texelClamped(t, (fx - 1) >> 16, (fy - 1) >> 16);
+        return;
+    }
+    // Bilinear: the texel left of and above the sample less half a texel, and the next ones.
+    if (edge == Edge::Transparent) {
+        within(fx, m.a, -half, w * one + half - 1, count, first, last);
+        within(fy, m.b, -half, h * one + half - 1, count, first, last);
+    }
+    int32_t px = static_cast<int32_t>(fx + static_cast<int64_t>(m.a) * first);
+    int32_t py = static_cast<int32_t>(fy + static_cast<int64_t>(m.b) * first);
+    for (int i = first; i < last; ++i, px += m.a, py += m.b) {
+        const int32_t sx = px - static_cast<int32_t>(half), sy = py - static_cast<int32_t>(half);
+        const uint32_t wx = (static_cast<uint32_t>(sx) >> 9) & 127, wy = (static_cast<uint32_t>(sy) >> 9) & 127;
+        const int x0 = sx >> 16, y0 = sy >> 16;
+        uint32_t tl, tr, bl, br;
+        if (x0 >= 0 && y0 >= 0 && x0 + 1 < t.width && y0 + 1 < t.height) {
+            const uint32_t* row = t.bits + static_cast<ptrdiff_t>(y0) * t.stride + x0;
+            tl = row[0], tr = row[1], bl = row[t.stride], br = row[t.stride + 1];
+        } else if (edge == Edge::Transparent) {
+            tl = texelOr0(t, x0, y0), tr = texelOr0(t, x0 + 1, y0);
+            bl = texelOr0(t, x0, y0 + 1), br = texelOr0(t, x0 + 1, y0 + 1);
+        } else {
+            tl = texelClamped(t, x0, y0), tr = texelClamped(t, x0 + 1, y0);
+            bl = texelClamped(t, x0, y0 + 1), br = texelClamped(t, x0 + 1, y0 + 1);
+        }
+        out[i] = bilinear(tl, tr, bl, br, wx, wy);
+    }
+}
+
+} // namespace eng::pixel_sample
