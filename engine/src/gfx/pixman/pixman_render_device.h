@@ -10,11 +10,13 @@
 #include <vector>
 
 #include "engine/render_device.h"
+#include "gfx/pixman/pixel_sample.h"
 
 namespace eng {
 
 struct Quad;
 namespace pixman_geometry {
+struct Affine;
 struct Corners;
 struct PlainCopy;
 } // namespace pixman_geometry
@@ -67,6 +69,14 @@ private:
     // is left to pixman (another operation, or a machine without the rows).
     bool blitRows(const uint32_t* src, int stride, int x, int y, int w, int h, pixman_op_t op,
                   uint8_t opacity);
+    // Draws the target box [x0, x1) x [y0, y1) inside the current clip from `texels` seen through `toView`
+    // (target pixels to texels) with the device's own rows: sampled as pixman samples, modulated and
+    // premultiplied by `straight` when the texels are a stretch's straight ones, then blended (over, through
+    // an opacity) or copied (src, at full opacity). False when left to pixman (another operation, a map
+    // beyond pixman's fixed point, or a machine without the rows).
+    bool sampleRows(const pixel_sample::Texels& texels, const pixman_geometry::Affine& toView,
+                    pixel_sample::Filter filter, pixel_sample::Edge edge, int x0, int y0, int x1, int y1,
+                    pixman_op_t op, uint8_t opacity, const Color4B* straight);
     // A premultiplied tinted copy of a picture's w x h area at (x, y), in the scratch buffer.
     pixman_image_t* tinted(Picture& picture, int x, int y, int w, int h, const Color4B& color);
 
@@ -87,6 +97,7 @@ private:
     pixman_image_t* unit_ = nullptr;
     std::vector<uint32_t> scratch_;
     std::vector<uint32_t> stretched_;
+    std::vector<uint32_t> row_; // one sampled row of the device's own rows
 };
 
 } // namespace eng
