@@ -75,10 +75,11 @@ bool fixedOf(const SampleCase& s, pixman_transform& t, FixedMap& out) {
 }
 
 // pixman's composite of the picture through the map onto a target of the box's far corner size.
-std::vector<uint32_t> pixmanComposite(const SampleCase& s, std::vector<uint32_t>& texels, const pixman_transform& t,
+std::vector<uint32_t> pixmanComposite(const SampleCase& s, const Texels& texels, const pixman_transform& t,
                                       pixman_op_t op, uint32_t opacity, std::vector<uint32_t> target,
                                       int width) {
-    pixman_image_t* src = pixman_image_create_bits(PIXMAN_a8r8g8b8, s.tw, s.th, texels.data(), s.tw * 4);
+    pixman_image_t* src = pixman_image_create_bits(PIXMAN_a8r8g8b8, s.tw, s.th,
+                                                   const_cast<uint32_t*>(texels.bits), texels.stride * 4);
     pixman_image_set_transform(src, &t);
     pixman_image_set_filter(src, s.filter == Filter::Bilinear ? PIXMAN_FILTER_BILINEAR : PIXMAN_FILTER_NEAREST,
                             nullptr, 0);
@@ -105,10 +106,16 @@ TEST(PixelSample, RowsReadWhatPixmanReadsThroughAnyMap) {
         FixedMap map;
         if (!fixedOf(s, t, map))
             continue;
-        std::vector<uint32_t> texels(static_cast<size_t>(s.tw) * s.th);
-        for (uint32_t& texel : texels)
-            texel = premultiplied(rng);
-        const Texels view{texels.data(), s.tw, s.tw, s.th};
+        // The picture is a view into a larger one (as an atlas frame is) whose other texels must never
+        // be read: they are opaque, where the view's edges are mostly clear.
+        const int stride = s.tw + 3;
+        std::vector<uint32_t> atlas(static_cast<size_t>(stride) * (s.th + 2), 0xff00ff00u);
+        uint32_t* frame = atlas.data() + stride + 1;
+        for (int y = 0; y < s.th; ++y) {
+            for (int x = 0; x < s.tw; ++x)
+                frame[y * stride + x] = premultiplied(rng);
+        }
+        const Texels view{frame, stride, s.tw, s.th};
         const int width = s.x + s.w, height = s.y + s.h;
         const uint32_t opacity = round % 3 == 0 ? 255 : anyWord(rng) & 0xff;
         std::vector<uint32_t> background(static_cast<size_t>(width) * height);
@@ -117,9 +124,9 @@ TEST(PixelSample, RowsReadWhatPixmanReadsThroughAnyMap) {
 
         // The samples alone: pixman's SRC composite onto a cleared target.
         const std::vector<uint32_t> wantSamples =
-            pixmanComposite(s, texels, t, PIXMAN_OP_SRC, 255, std::vector<uint32_t>(background.size()), width);
+            pixmanComposite(s, view, t, PIXMAN_OP_SRC, 255, std::vector<uint32_t>(background.size()), width);
         const std::vector<uint32_t> wantOver =
-            pixmanComposite(s, texels, t, PIXMAN_OP_OVER, opacity, background, width);
+            pixmanComposite(s, view, t, PIXMAN_OP_OVER, opacity, background, width);
         std::vector<uint32_t> gotOver = background;
         std::vector<uint32_t> row(static_cast<size_t>(s.w));
         for (int y = s.y; y < s.y + s.h; ++y) {

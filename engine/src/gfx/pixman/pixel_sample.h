@@ -125,6 +125,52 @@ inline uint32_t texelClamped(const Texels& t, int x, int y) {
     return t.bits[static_cast<ptrdiff_t>(y) * t.stride + x];
 }
 
+// The samples i in [from, to) of a row whose four texels are all inside the picture.
+inline void interiorBilinear(const Texels& t, const FixedMap& m, int32_t fx, int32_t fy, int from, int to,
+                             uint32_t* out) {
+    int32_t px = static_cast<int32_t>(fx + static_cast<int64_t>(m.a) * from - 0x8000);
+    int32_t py = static_cast<int32_t>(fy + static_cast<int64_t>(m.b) * from - 0x8000);
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    // The channels of one sample in 32-bit lanes: the two rows weighed first (each at most 255 * 128),
+    // then the (left, right) pairs of each channel.
+    auto lanes = [&](const uint32_t* top, __m128i wt, __m128i wb, uint32_t wx) {
+        const __m128i a = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(top)), zero);
+        const __m128i b =
+            _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(top + t.stride)), zero);
+        const __m128i rows = _mm_add_epi16(_mm_mullo_epi16(a, wt), _mm_mullo_epi16(b, wb));
+        const __m128i pairs = _mm_unpacklo_epi16(rows, _mm_srli_si128(rows, 8));
+        return _mm_srli_epi32(_mm_madd_epi16(pairs, _mm_set1_epi32(static_cast<int>(wx << 16 | (128 - wx)))),
+                              14);
+    };
+    auto texelsAt = [&](int32_t x, int32_t y) { return t.bits + static_cast<ptrdiff_t>(y >> 16) * t.stride + (x >> 16); };
+    auto weight = [](int32_t v) { return (static_cast<uint32_t>(v) >> 9) & 127; };
+    int i = from;
+    if (m.b == 0) { // a stretch or a flip: one pair of rows and their weights for the whole row
+        const uint32_t wy = weight(py);
+        const __m128i wt = _mm_set1_epi16(static_cast<short>(128 - wy)), wb = _mm_set1_epi16(static_cast<short>(wy));
+        for (; i + 2 <= to; i += 2, px += 2 * m.a) {
+            const __m128i l0 = lanes(texelsAt(px, py), wt, wb, weight(px));
+            const __m128i l1 = lanes(texelsAt(px + m.a, py), wt, wb, weight(px + m.a));
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i),
+                             _mm_packus_epi16(_mm_packs_epi32(l0, l1), zero));
+        }
+    }
+    for (; i < to; ++i, px += m.a, py += m.b) {
+        const uint32_t wy = weight(py);
+        const __m128i l = lanes(texelsAt(px, py), _mm_set1_epi16(static_cast<short>(128 - wy)),
+                                _mm_set1_epi16(static_cast<short>(wy)), weight(px));
+        out[i] = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(_mm_packs_epi32(l, zero), zero)));
+    }
+#else
+    for (int i = from; i < to; ++i, px += m.a, py += m.b) {
+        const uint32_t* at = t.bits + static_cast<ptrdiff_t>(py >> 16) * t.stride + (px >> 16);
+        out[i] = bilinearEach(at[0], at[1], at[t.stride], at[t.stride + 1], (static_cast<uint32_t>(px) >> 9) & 127,
+                              (static_cast<uint32_t>(py) >> 9) & 127);
+    }
+#endif
+}
+
 } // namespace detail
 
 // Samples `count` pixels of the row from target pixel (x, y) into out[0, count) and gives the part
@@ -157,25 +203,32 @@ inline void sampleRow(const Texels& t, const FixedMap& m, Filter filter, Edge ed
         within(fx, m.a, -half, w * one + half - 1, count, first, last);
         within(fy, m.b, -half, h * one + half - 1, count, first, last);
     }
-    int32_t px = static_cast<int32_t>(fx + static_cast<int64_t>(m.a) * first);
-    int32_t py = static_cast<int32_t>(fy + static_cast<int64_t>(m.b) * first);
-    for (int i = first; i < last; ++i, px += m.a, py += m.b) {
-        const int32_t sx = px - static_cast<int32_t>(half), sy = py - static_cast<int32_t>(half);
-        const uint32_t wx = (static_cast<uint32_t>(sx) >> 9) & 127, wy = (static_cast<uint32_t>(sy) >> 9) & 127;
+    auto edgeSample = [&](int i) {
+        const int32_t sx = static_cast<int32_t>(fx + static_cast<int64_t>(m.a) * i - half);
+        const int32_t sy = static_cast<int32_t>(fy + static_cast<int64_t>(m.b) * i - half);
         const int x0 = sx >> 16, y0 = sy >> 16;
         uint32_t tl, tr, bl, br;
-        if (x0 >= 0 && y0 >= 0 && x0 + 1 < t.width && y0 + 1 < t.height) {
-            const uint32_t* row = t.bits + static_cast<ptrdiff_t>(y0) * t.stride + x0;
-            tl = row[0], tr = row[1], bl = row[t.stride], br = row[t.stride + 1];
-        } else if (edge == Edge::Transparent) {
+        if (edge == Edge::Transparent) {
             tl = texelOr0(t, x0, y0), tr = texelOr0(t, x0 + 1, y0);
             bl = texelOr0(t, x0, y0 + 1), br = texelOr0(t, x0 + 1, y0 + 1);
         } else {
             tl = texelClamped(t, x0, y0), tr = texelClamped(t, x0 + 1, y0);
             bl = texelClamped(t, x0, y0 + 1), br = texelClamped(t, x0 + 1, y0 + 1);
         }
-        out[i] = bilinear(tl, tr, bl, br, wx, wy);
-    }
+        out[i] = bilinear(tl, tr, bl, br, (static_cast<uint32_t>(sx) >> 9) & 127,
+                          (static_cast<uint32_t>(sy) >> 9) & 127);
+    };
+    // Where all four texels are inside, none is checked.
+    int inFirst = first, inLast = last;
+    within(fx, m.a, half, (w - 1) * one + half - 1, count, inFirst, inLast);
+    within(fy, m.b, half, (h - 1) * one + half - 1, count, inFirst, inLast);
+    if (inFirst >= inLast)
+        inFirst = inLast = last;
+    for (int i = first; i < inFirst; ++i)
+        edgeSample(i);
+    interiorBilinear(t, m, fx, fy, inFirst, inLast, out);
+    for (int i = inLast; i < last; ++i)
+        edgeSample(i);
 }
 
 } // namespace eng::pixel_sample
