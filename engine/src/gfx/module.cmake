@@ -22,4 +22,5 @@ list(APPEND ENGINE_TEST_SOURCES
   tests/engine/gfx/pixel_modulate_test.cpp
   tests/engine/gfx/pixel_over_test.cpp
   tests/engine/gfx/pixel_sample_test.cpp
+  tests/engine/gfx/pixman_backdrop_test.cpp
 )

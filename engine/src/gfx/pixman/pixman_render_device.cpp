@@ -263,6 +263,9 @@ bool PixmanRenderDevice::resize(int width, int height) {
     pixels_ = std::move(pixels);
     width_ = width;
     height_ = height;
+    backdrop_ = Backdrop{};
+    tilesX_ = (width + kTile - 1) / kTile, tilesY_ = (height + kTile - 1) / kTile;
+    drawn_.assign(static_cast<size_t>(tilesX_) * tilesY_, 0);
     return true;
 }
 
@@ -290,26 +293,91 @@ void PixmanRenderDevice::clearIfPending() {
     if (!clearPending_)
         return;
     clearPending_ = false;
+    backdrop_ = Backdrop{}; // every pixel drawn anew
     pixman_image_set_clip_region32(target_, nullptr);
     pixman_box32_t box{0, 0, width_, height_};
     pixman_image_fill_boxes(PIXMAN_OP_SRC, target_, &clearColor_, 1, &box);
 }
 
-bool PixmanRenderDevice::firstQuadCoversTarget(const RenderQueue& queue, const AffineTransform& m) {
-    const auto& runs = queue.getRuns();
-    if (runs.empty() || !runs[0].texture || runs[0].clip >= 0 || runs[0].quadCount == 0)
-        return false;
-    auto* picture = static_cast<Picture*>(runs[0].texture->handleFor(this));
-    const Quad& quad = queue.getQuads()[runs[0].firstQuad];
-    const Color4B& color = quad.bl.color;
-    // Drawn as a plain copy (SRC) at full colour: every pixel of its box is the picture's.
-    pixman_op_t op = opFor(runs[0].blend);
-    if (!picture || color.r != 255 || color.g != 255 || color.b != 255 || color.a != 255 ||
-        !(op == PIXMAN_OP_SRC || (op == PIXMAN_OP_OVER && picture->opaque)))
-        return false;
+int PixmanRenderDevice::coveringQuad(const RenderQueue& queue, const AffineTransform& m) {
+    // The first quad that reaches the target (those before it lie wholly beyond its edges: the parts of a
+    // map larger than the screen) must overwrite every pixel of it.
+    const auto& quads = queue.getQuads();
+    const float margin = 2; // beyond any pixel a quad there could touch, however it is snapped
+    const float w = static_cast<float>(width_) + margin, h = static_cast<float>(height_) + margin;
+    int looked = 0;
+    for (const auto& run : queue.getRuns()) {
+        for (uint32_t q = run.firstQuad; q < run.firstQuad + run.quadCount; ++q) {
+            const Corners c = toPixels(quads[q], m);
+            if (c.maxX() <= -margin || c.maxY() <= -margin || c.minX() >= w || c.minY() >= h) {
+                if (++looked > 64)
+                    return -1;
+                continue;
+            }
+            if (!run.texture || run.clip >= 0)
+                return -1;
+            auto* picture = static_cast<Picture*>(run.texture->handleFor(this));
+            const Color4B& color = quads[q].bl.color;
+            // Drawn as a plain copy (SRC) at full colour: every pixel of its box is the picture's.
+            pixman_op_t op = opFor(run.blend);
+            if (!picture || color.r != 255 || color.g != 255 || color.b != 255 || color.a != 255 ||
+                !(op == PIXMAN_OP_SRC || (op == PIXMAN_OP_OVER && picture->opaque)))
+                return -1;
+            PlainCopy plain;
+            const bool covers = plainCopyOf(c, quads[q], picture->width, picture->height, width_, height_, plain) &&
+                                plain.x0 == 0 && plain.y0 == 0 && plain.x1 == width_ && plain.y1 == height_;
+            return covers ? static_cast<int>(q) : -1;
+        }
+    }
+    return -1;
+}
+
+void PixmanRenderDevice::markDrawn(const Corners& c) {
+    // Every pixel a quad could touch, however it is snapped or sampled, in whole tiles.
+    const float x0 = std::max(0.0f, heldPixel(c.minX()) - 1), y0 = std::max(0.0f, heldPixel(c.minY()) - 1);
+    const float x1 = std::min(static_cast<float>(width_), heldPixel(c.maxX()) + 2);
+    const float y1 = std::min(static_cast<float>(height_), heldPixel(c.maxY()) + 2);
+    if (x1 <= x0 || y1 <= y0)
+        return;
+    const int tx0 = static_cast<int>(x0) / kTile, ty0 = static_cast<int>(y0) / kTile;
+    const int tx1 = (static_cast<int>(std::ceil(x1)) + kTile - 1) / kTile;
+    const int ty1 = (static_cast<int>(std::ceil(y1)) + kTile - 1) / kTile;
+    for (int ty = ty0; ty < std::min(ty1, tilesY_); ++ty)
+        std::fill(drawn_.begin() + ty * tilesX_ + tx0, drawn_.begin() + ty * tilesX_ + std::min(tx1, tilesX_), 1);
+}
+
+void PixmanRenderDevice::drawBackdrop(const Quad& quad, Picture& picture, const AffineTransform& m) {
     PlainCopy plain;
-    return plainCopyOf(toPixels(quad, m), quad, picture->width, picture->height, width_, height_, plain) &&
-           plain.x0 == 0 && plain.y0 == 0 && plain.x1 == width_ && plain.y1 == height_;
+    plainCopyOf(toPixels(quad, m), quad, picture.width, picture.height, width_, height_, plain);
+    const Backdrop now{&picture, picture.serial, plain.sx, plain.sy};
+    if (!(now == backdrop_)) {
+        backdrop_ = now;
+        std::fill(drawn_.begin(), drawn_.end(), 0);
+        drawPlain(plain, picture, PIXMAN_OP_SRC, quad.bl.color);
+        return;
+    }
+    // The same backdrop as the last frame's: the target still holds it except where that frame drew over
+    // it, so only those tiles are laid again (a run of tiles a row at a time).
+    for (int ty = 0; ty < tilesY_; ++ty) {
+        uint8_t* tiles = drawn_.data() + ty * tilesX_;
+        for (int tx = 0; tx < tilesX_;) {
+            if (!tiles[tx]) {
+                ++tx;
+                continue;
+            }
+            int end = tx;
+            while (end < tilesX_ && tiles[end])
+                tiles[end++] = 0;
+            const int x0 = tx * kTile, x1 = std::min(width_, end * kTile);
+            const int y0 = ty * kTile, y1 = std::min(height_, y0 + kTile);
+            for (int y = y0; y < y1; ++y) {
+                std::memcpy(pixels_.data() + static_cast<ptrdiff_t>(y) * width_ + x0,
+                            picture.bits.data() + static_cast<ptrdiff_t>(plain.sy + y) * picture.width + plain.sx + x0,
+                            static_cast<size_t>(x1 - x0) * 4);
+            }
+            tx = end;
+        }
+    }
 }
 
 void PixmanRenderDevice::setClip(int clip, const RenderQueue& queue, const AffineTransform& m) {
@@ -334,7 +402,9 @@ void PixmanRenderDevice::setClip(int clip, const RenderQueue& queue, const Affin
 
 void PixmanRenderDevice::submit(const RenderQueue& queue, const AffineTransform& m) {
     drawCalls_ = 0;
-    if (clearPending_ && firstQuadCoversTarget(queue, m))
+    // A frame that starts by covering the target needs no clear; it is the backdrop (below).
+    const int cover = clearPending_ ? coveringQuad(queue, m) : -1;
+    if (cover >= 0)
         clearPending_ = false;
     clearIfPending();
     const auto& quads = queue.getQuads();
@@ -354,7 +424,9 @@ void PixmanRenderDevice::submit(const RenderQueue& queue, const AffineTransform&
         }
         pixman_op_t op = opFor(run.blend);
         for (uint32_t q = run.firstQuad; q < run.firstQuad + run.quadCount; ++q) {
-            if (picture)
+            if (static_cast<int>(q) == cover)
+                drawBackdrop(quads[q], *picture, m);
+            else if (picture)
                 drawQuad(quads[q], *picture, op, m);
             else
                 fillQuad(quads[q], op, m);
@@ -370,6 +442,7 @@ void PixmanRenderDevice::fillQuad(const Quad& quad, pixman_op_t op, const Affine
     const Color4B& color = quad.bl.color;
     if (color.a == 0 && op != PIXMAN_OP_SRC)
         return;
+    markDrawn(c);
     pixman_color_t pc = premultipliedColor(color);
     if (c.upright()) {
         int x0, x1, y0, y1;
@@ -523,6 +596,7 @@ void PixmanRenderDevice::drawQuad(const Quad& quad, Picture& picture, pixman_op_
     if (color.a == 0 && op != PIXMAN_OP_SRC)
         return;
     Corners c = toPixels(quad, m);
+    markDrawn(c);
     PlainCopy plain;
     if (plainCopyOf(c, quad, picture.width, picture.height, width_, height_, plain)) {
         if (!plain.empty())
@@ -754,6 +828,7 @@ DeviceTexture* PixmanRenderDevice::createTexture(int width, int height, const ui
     picture->height = height;
     picture->bits.resize(static_cast<size_t>(width) * height);
     picture->straight = rgba; // the texture's own pixels: no second straight copy
+    picture->serial = ++uploads_;
     // Premultiplied and in the device's byte order, once: composites never convert. Modulating by white
     // is exactly that (c * 255 / 255 = c).
     size_t pixels = picture->bits.size();

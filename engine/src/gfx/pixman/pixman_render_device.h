@@ -48,6 +48,7 @@ public:
         pixman_image_t* image = nullptr;
         bool smooth = true;
         bool opaque = false; // every texel has alpha 255: filtering straight or premultiplied is the same
+        uint64_t serial = 0; // which upload this is (a picture made later at the same address is another)
     };
 
 private:
@@ -57,10 +58,15 @@ private:
     void drawQuad(const Quad& quad, Picture& picture, pixman_op_t op, const AffineTransform& m);
     void drawPlain(const pixman_geometry::PlainCopy& plain, Picture& picture, pixman_op_t op,
                    const Color4B& color);
-    // Whether the queue's first quad overwrites every pixel of the target (an opaque map or backdrop), so
-    // the frame's clear would be drawn over unseen.
-    bool firstQuadCoversTarget(const RenderQueue& queue, const AffineTransform& m);
+    // The index of the queue's first quad that reaches the target when it overwrites every pixel of it (an
+    // opaque map or backdrop), so the frame's clear would be drawn over unseen; -1 when there is none.
+    int coveringQuad(const RenderQueue& queue, const AffineTransform& m);
     void clearIfPending();
+    // The frame's covering quad: drawn whole, or where the target still holds the last frame's same
+    // backdrop, only over the tiles drawn on since.
+    void drawBackdrop(const Quad& quad, Picture& picture, const AffineTransform& m);
+    // Notes the tiles a quad may draw on.
+    void markDrawn(const pixman_geometry::Corners& corners);
     void drawTurned(const pixman_geometry::Corners& corners, const Quad& quad, Picture& picture,
                     pixman_op_t op);
     pixman_image_t* alphaMask(uint8_t alpha);
@@ -98,6 +104,20 @@ private:
     std::vector<uint32_t> scratch_;
     std::vector<uint32_t> stretched_;
     std::vector<uint32_t> row_; // one sampled row of the device's own rows
+    // The opaque picture that covered the whole target first last frame (a map, a backdrop) and the texel
+    // at the target's corner; the target holds it but for the tiles drawn on since. Most of a battle's
+    // frame is its map, unchanged under the sprites: it is not copied whole again.
+    struct Backdrop {
+        const Picture* picture = nullptr;
+        uint64_t serial = 0;
+        int sx = 0, sy = 0;
+        bool operator==(const Backdrop&) const = default;
+    };
+    static constexpr int kTile = 32;
+    Backdrop backdrop_;
+    int tilesX_ = 0, tilesY_ = 0;
+    std::vector<uint8_t> drawn_; // per tile, row by row: drawn on since the backdrop was laid
+    uint64_t uploads_ = 0;
 };
 
 } // namespace eng
