@@ -100,7 +100,8 @@ TEST(PixelSample, RowsReadWhatPixmanReadsThroughAnyMap) {
     std::mt19937 rng(30);
     std::uniform_int_distribution<uint32_t> anyWord;
     int checked = 0;
-    for (int round = 0; round < 3000; ++round) {
+    RowSampler sampler; // kept from quad to quad, as the device keeps it
+    for (int round = 0; round < 6000; ++round) {
         SampleCase s = randomSetup(rng);
         pixman_transform t;
         FixedMap map;
@@ -129,18 +130,25 @@ TEST(PixelSample, RowsReadWhatPixmanReadsThroughAnyMap) {
             pixmanComposite(s, view, t, PIXMAN_OP_OVER, opacity, background, width);
         std::vector<uint32_t> gotOver = background;
         std::vector<uint32_t> row(static_cast<size_t>(s.w));
+        // Each row alone, and the quad's rows through the row sampler (which works out a stretch's
+        // columns once), alternately.
+        const bool bySampler = round % 2 == 1;
+        sampler.reset(view, map, s.filter, s.edge, s.x, s.w);
         for (int y = s.y; y < s.y + s.h; ++y) {
             ASSERT_TRUE(rowFits(map, s.x, y, s.w));
             std::fill(row.begin(), row.end(), 0u);
             int first = 0, last = 0;
-            sampleRow(view, map, s.filter, s.edge, s.x, y, s.w, row.data(), first, last);
+            if (bySampler)
+                sampler.row(y, row.data(), first, last);
+            else
+                sampleRow(view, map, s.filter, s.edge, s.x, y, s.w, row.data(), first, last);
             ASSERT_LE(0, first);
             ASSERT_LE(first, last);
             ASSERT_LE(last, s.w);
             for (int i = 0; i < s.w; ++i) {
                 const size_t at = static_cast<size_t>(y) * width + s.x + i;
                 ASSERT_EQ(row[static_cast<size_t>(i)], wantSamples[at])
-                    << "round " << round << (s.filter == Filter::Bilinear ? " bilinear" : " nearest")
+                    << "round " << round << (bySampler ? " (row sampler)" : "") << (s.filter == Filter::Bilinear ? " bilinear" : " nearest")
                     << (s.edge == Edge::Clamp ? " clamped" : " transparent") << ", picture " << s.tw << "x"
                     << s.th << ", pixel " << s.x + i << "," << y << " (span " << first << ".." << last << ")";
             }
@@ -155,7 +163,7 @@ TEST(PixelSample, RowsReadWhatPixmanReadsThroughAnyMap) {
 #endif
         ++checked;
     }
-    EXPECT_GT(checked, 2900); // maps pixman's fixed point cannot hold are rare
+    EXPECT_GT(checked, 5800); // maps pixman's fixed point cannot hold are rare
 }
 
 // The filter's weighing against hand-worked texels, so a mistake shared by the rows and this test's use

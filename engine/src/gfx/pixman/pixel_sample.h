@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -230,5 +231,126 @@ inline void sampleRow(const Texels& t, const FixedMap& m, Filter filter, Edge ed
     for (int i = inLast; i < last; ++i)
         edgeSample(i);
 }
+
+// The rows of one quad, sampled as sampleRow samples them. A bilinear stretch or flip (the map neither
+// turns nor shears) weighs the same texel columns on every row: their places and weights are worked out
+// once, and each row blends its two texel rows once per texel rather than once per pixel, so a pixel is
+// one weighing of two neighbours. Everything else goes through sampleRow. Kept between quads (no
+// allocation once its buffers have grown).
+class RowSampler {
+public:
+    void reset(const Texels& t, const FixedMap& m, Filter filter, Edge edge, int x, int count) {
+        t_ = t, m_ = m, filter_ = filter, edge_ = edge, x_ = x, count_ = count;
+#if defined(__SSE2__)
+        stretch_ = filter == Filter::Bilinear && m.b == 0 && m.c == 0;
+#else
+        stretch_ = false;
+#endif
+        if (!stretch_)
+            return;
+        int32_t fx = 0, fy = 0;
+        centre(m, x, 0, fx, fy);
+        first_ = 0, last_ = count;
+        if (edge == Edge::Transparent)
+            detail::within(fx, m.a, -0x8000, static_cast<int64_t>(t.width) * 0x10000 + 0x7fff, count, first_, last_);
+        column_.resize(static_cast<size_t>(count));
+        weight_.resize(static_cast<size_t>(count));
+        for (int i = first_; i < last_; ++i) {
+            const int32_t sx = static_cast<int32_t>(fx + static_cast<int64_t>(m.a) * i - 0x8000);
+            const uint32_t wx = (static_cast<uint32_t>(sx) >> 9) & 127;
+            // The blended row starts one texel left of the picture and ends one right of it (clamped
+            // copies of the edge texels, or transparent), so a clamped column is one of those.
+            column_[static_cast<size_t>(i)] = std::clamp(sx >> 16, -1, t.width - 1) + 1;
+            weight_[static_cast<size_t>(i)] = static_cast<int32_t>(wx << 16 | (128 - wx));
+        }
+        blended_.resize(static_cast<size_t>(t.width + 2) * 4 + 8);
+    }
+
+    void row(int y, uint32_t* out, int& first, int& last) {
+        if (!stretch_) {
+            sampleRow(t_, m_, filter_, edge_, x_, y, count_, out, first, last);
+            return;
+        }
+#if defined(__SSE2__)
+        int32_t fx = 0, fy = 0;
+        centre(m_, x_, y, fx, fy);
+        const int32_t sy = fy - 0x8000;
+        const uint32_t wy = (static_cast<uint32_t>(sy) >> 9) & 127;
+        const int y0 = sy >> 16;
+        first = first_, last = last_;
+        const uint32_t *top = nullptr, *bottom = nullptr;
+        if (edge_ == Edge::Clamp) {
+            top = t_.bits + static_cast<ptrdiff_t>(std::clamp(y0, 0, t_.height - 1)) * t_.stride;
+            bottom = t_.bits + static_cast<ptrdiff_t>(std::clamp(y0 + 1, 0, t_.height - 1)) * t_.stride;
+        } else {
+            if (y0 + 1 < 0 || y0 >= t_.height) {
+                first = last = 0; // the row is beyond the picture's top or bottom
+                return;
+            }
+            top = y0 >= 0 ? t_.bits + static_cast<ptrdiff_t>(y0) * t_.stride : nullptr;
+            bottom = y0 + 1 < t_.height ? t_.bits + static_cast<ptrdiff_t>(y0 + 1) * t_.stride : nullptr;
+        }
+        blendRows(top, bottom, wy);
+        const __m128i zero = _mm_setzero_si128();
+        auto sample = [&](int i) {
+            const __m128i pair = _mm_loadu_si128(
+                reinterpret_cast<const __m128i*>(blended_.data() + 4 * column_[static_cast<size_t>(i)]));
+            const __m128i pairs = _mm_unpacklo_epi16(pair, _mm_srli_si128(pair, 8));
+            return _mm_srli_epi32(_mm_madd_epi16(pairs, _mm_set1_epi32(weight_[static_cast<size_t>(i)])), 14);
+        };
+        int i = first;
+        for (; i + 2 <= last; i += 2) {
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i),
+                             _mm_packus_epi16(_mm_packs_epi32(sample(i), sample(i + 1)), zero));
+        }
+        if (i < last)
+            out[i] = static_cast<uint32_t>(
+                _mm_cvtsi128_si32(_mm_packus_epi16(_mm_packs_epi32(sample(i), zero), zero)));
+#else
+        (void)y, (void)out, (void)first, (void)last;
+#endif
+    }
+
+private:
+#if defined(__SSE2__)
+    // Each texel of the row pair weighed, (128 - wy) * top + wy * bottom per channel in 16 bits, with the
+    // texel beyond each end: a missing row (beyond a transparent edge) is transparent.
+    void blendRows(const uint32_t* top, const uint32_t* bottom, uint32_t wy) {
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i wt = _mm_set1_epi16(static_cast<short>(128 - wy)), wb = _mm_set1_epi16(static_cast<short>(wy));
+        uint16_t* out = blended_.data() + 4;
+        auto load = [](const uint32_t* row, int x) {
+            return row ? _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + x)) : _mm_setzero_si128();
+        };
+        int x = 0;
+        for (; x + 2 <= t_.width; x += 2) {
+            const __m128i v = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(load(top, x), zero), wt),
+                                            _mm_mullo_epi16(_mm_unpacklo_epi8(load(bottom, x), zero), wb));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * x), v);
+        }
+        for (; x < t_.width; ++x) {
+            for (int k = 0; k < 4; ++k) {
+                const uint32_t a = top ? (top[x] >> (8 * k)) & 0xff : 0, b = bottom ? (bottom[x] >> (8 * k)) & 0xff : 0;
+                out[4 * x + k] = static_cast<uint16_t>(a * (128 - wy) + b * wy);
+            }
+        }
+        uint16_t* before = blended_.data();
+        uint16_t* after = out + 4 * t_.width;
+        for (int k = 0; k < 4; ++k) {
+            before[k] = edge_ == Edge::Clamp ? out[k] : 0;
+            after[k] = edge_ == Edge::Clamp ? out[4 * (t_.width - 1) + k] : 0;
+        }
+    }
+#endif
+
+    Texels t_;
+    FixedMap m_{};
+    Filter filter_ = Filter::Nearest;
+    Edge edge_ = Edge::Clamp;
+    int x_ = 0, count_ = 0, first_ = 0, last_ = 0;
+    bool stretch_ = false;
+    std::vector<int32_t> column_, weight_;
+    std::vector<uint16_t> blended_;
+};
 
 } // namespace eng::pixel_sample

@@ -332,18 +332,24 @@ int PixmanRenderDevice::coveringQuad(const RenderQueue& queue, const AffineTrans
     return -1;
 }
 
+void PixmanRenderDevice::markBox(int x0, int y0, int x1, int y1) {
+    // Boxes are cut to the target by their callers.
+    const int tx1 = (x1 + kTile - 1) / kTile, ty1 = (y1 + kTile - 1) / kTile;
+    for (int ty = y0 / kTile; ty < ty1; ++ty) {
+        uint8_t* tiles = drawn_.data() + ty * tilesX_;
+        for (int tx = x0 / kTile; tx < tx1; ++tx)
+            tiles[tx] = 1;
+    }
+}
+
 void PixmanRenderDevice::markDrawn(const Corners& c) {
-    // Every pixel a quad could touch, however it is snapped or sampled, in whole tiles.
+    // Every pixel a quad could touch, however it is snapped or sampled.
     const float x0 = std::max(0.0f, heldPixel(c.minX()) - 1), y0 = std::max(0.0f, heldPixel(c.minY()) - 1);
     const float x1 = std::min(static_cast<float>(width_), heldPixel(c.maxX()) + 2);
     const float y1 = std::min(static_cast<float>(height_), heldPixel(c.maxY()) + 2);
-    if (x1 <= x0 || y1 <= y0)
-        return;
-    const int tx0 = static_cast<int>(x0) / kTile, ty0 = static_cast<int>(y0) / kTile;
-    const int tx1 = (static_cast<int>(std::ceil(x1)) + kTile - 1) / kTile;
-    const int ty1 = (static_cast<int>(std::ceil(y1)) + kTile - 1) / kTile;
-    for (int ty = ty0; ty < std::min(ty1, tilesY_); ++ty)
-        std::fill(drawn_.begin() + ty * tilesX_ + tx0, drawn_.begin() + ty * tilesX_ + std::min(tx1, tilesX_), 1);
+    if (x1 > x0 && y1 > y0)
+        markBox(static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(std::ceil(x1)),
+                static_cast<int>(std::ceil(y1)));
 }
 
 void PixmanRenderDevice::drawBackdrop(const Quad& quad, Picture& picture, const AffineTransform& m) {
@@ -442,7 +448,8 @@ void PixmanRenderDevice::fillQuad(const Quad& quad, pixman_op_t op, const Affine
     const Color4B& color = quad.bl.color;
     if (color.a == 0 && op != PIXMAN_OP_SRC)
         return;
-    markDrawn(c);
+    if (backdrop_.picture)
+        markDrawn(c);
     pixman_color_t pc = premultipliedColor(color);
     if (c.upright()) {
         int x0, x1, y0, y1;
@@ -546,9 +553,10 @@ bool PixmanRenderDevice::sampleRows(const pixel_sample::Texels& texels, const Af
     if (!pixel_sample::rowFits(map, x0, y0, count) || !pixel_sample::rowFits(map, x0, y1 - 1, count))
         return false; // beyond pixman's fixed point: its own composite decides
     row_.resize(static_cast<size_t>(count));
+    sampler_.reset(texels, map, filter, edge, x0, count);
     for (int y = y0; y < y1; ++y) {
         int first = 0, last = 0;
-        pixel_sample::sampleRow(texels, map, filter, edge, x0, y, count, row_.data(), first, last);
+        sampler_.row(y, row_.data(), first, last);
         uint32_t* out = pixels_.data() + static_cast<ptrdiff_t>(y) * width_ + x0;
         if (straight) // a stretch of straight texels: modulated and premultiplied as SDL blends it
             modulatePremultiplied(reinterpret_cast<uint8_t*>(row_.data() + first),
@@ -596,13 +604,17 @@ void PixmanRenderDevice::drawQuad(const Quad& quad, Picture& picture, pixman_op_
     if (color.a == 0 && op != PIXMAN_OP_SRC)
         return;
     Corners c = toPixels(quad, m);
-    markDrawn(c);
     PlainCopy plain;
     if (plainCopyOf(c, quad, picture.width, picture.height, width_, height_, plain)) {
-        if (!plain.empty())
+        if (!plain.empty()) {
+            if (backdrop_.picture) // the tiles to lay again next frame (none without a backdrop)
+                markBox(plain.x0, plain.y0, plain.x1, plain.y1);
             drawPlain(plain, picture, op, color);
+        }
         return;
     }
+    if (backdrop_.picture)
+        markDrawn(c);
     auto texel = [&picture](const Vertex& v) {
         return P2{v.u * static_cast<float>(picture.width), v.v * static_cast<float>(picture.height)};
     };

@@ -65,8 +65,9 @@ private:
     // The frame's covering quad: drawn whole, or where the target still holds the last frame's same
     // backdrop, only over the tiles drawn on since.
     void drawBackdrop(const Quad& quad, Picture& picture, const AffineTransform& m);
-    // Notes the tiles a quad may draw on.
+    // Notes the tiles a quad may draw on, or a box of target pixels.
     void markDrawn(const pixman_geometry::Corners& corners);
+    void markBox(int x0, int y0, int x1, int y1);
     void drawTurned(const pixman_geometry::Corners& corners, const Quad& quad, Picture& picture,
                     pixman_op_t op);
     pixman_image_t* alphaMask(uint8_t alpha);
@@ -104,6 +105,7 @@ private:
     std::vector<uint32_t> scratch_;
     std::vector<uint32_t> stretched_;
     std::vector<uint32_t> row_; // one sampled row of the device's own rows
+    pixel_sample::RowSampler sampler_;
     // The opaque picture that covered the whole target first last frame (a map, a backdrop) and the texel
     // at the target's corner; the target holds it but for the tiles drawn on since. Most of a battle's
     // frame is its map, unchanged under the sprites: it is not copied whole again.
@@ -113,7 +115,7 @@ private:
         int sx = 0, sy = 0;
         bool operator==(const Backdrop&) const = default;
     };
-    static constexpr int kTile = 32;
+    static constexpr int kTile = 16;
     Backdrop backdrop_;
     int tilesX_ = 0, tilesY_ = 0;
     std::vector<uint8_t> drawn_; // per tile, row by row: drawn on since the backdrop was laid
