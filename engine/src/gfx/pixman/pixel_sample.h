@@ -232,28 +232,38 @@ inline void sampleRow(const Texels& t, const FixedMap& m, Filter filter, Edge ed
         edgeSample(i);
 }
 
-// The rows of one quad, sampled as sampleRow samples them. A bilinear stretch or flip (the map neither
-// turns nor shears) weighs the same texel columns on every row: their places and weights are worked out
-// once, and each row blends its two texel rows once per texel rather than once per pixel, so a pixel is
-// one weighing of two neighbours. Everything else goes through sampleRow. Kept between quads (no
+// The rows of one quad, sampled as sampleRow samples them. A stretch or flip (the map neither turns nor
+// shears) reads the same texel columns on every row: their places (and bilinear weights) are worked out
+// once; a bilinear row blends its two texel rows once per texel rather than once per pixel, so a pixel is
+// one weighing of two neighbours, and a nearest one is a copy of the texels at those places. Turned and
+// sheared maps go through sampleRow. Kept between quads (no
 // allocation once its buffers have grown).
 class RowSampler {
 public:
     void reset(const Texels& t, const FixedMap& m, Filter filter, Edge edge, int x, int count) {
         t_ = t, m_ = m, filter_ = filter, edge_ = edge, x_ = x, count_ = count;
 #if defined(__SSE2__)
-        stretch_ = filter == Filter::Bilinear && m.b == 0 && m.c == 0;
+        stretch_ = m.b == 0 && m.c == 0;
 #else
-        stretch_ = false;
+        stretch_ = m.b == 0 && m.c == 0 && filter == Filter::Nearest;
 #endif
         if (!stretch_)
             return;
         int32_t fx = 0, fy = 0;
         centre(m, x, 0, fx, fy);
         first_ = 0, last_ = count;
+        column_.resize(static_cast<size_t>(count));
+        if (filter == Filter::Nearest) {
+            if (edge == Edge::Transparent)
+                detail::within(fx, m.a, 1, static_cast<int64_t>(t.width) * 0x10000, count, first_, last_);
+            for (int i = first_; i < last_; ++i) {
+                const int32_t sx = static_cast<int32_t>(fx + static_cast<int64_t>(m.a) * i);
+                column_[static_cast<size_t>(i)] = std::clamp((sx - 1) >> 16, 0, t.width - 1);
+            }
+            return;
+        }
         if (edge == Edge::Transparent)
             detail::within(fx, m.a, -0x8000, static_cast<int64_t>(t.width) * 0x10000 + 0x7fff, count, first_, last_);
-        column_.resize(static_cast<size_t>(count));
         weight_.resize(static_cast<size_t>(count));
         for (int i = first_; i < last_; ++i) {
             const int32_t sx = static_cast<int32_t>(fx + static_cast<int64_t>(m.a) * i - 0x8000);
@@ -271,9 +281,23 @@ public:
             sampleRow(t_, m_, filter_, edge_, x_, y, count_, out, first, last);
             return;
         }
-#if defined(__SSE2__)
         int32_t fx = 0, fy = 0;
         centre(m_, x_, y, fx, fy);
+        if (filter_ == Filter::Nearest) { // one texel row, the columns worked out already
+            int ty = (fy - 1) >> 16;
+            first = first_, last = last_;
+            if (edge_ == Edge::Clamp) {
+                ty = std::clamp(ty, 0, t_.height - 1);
+            } else if (ty < 0 || ty >= t_.height) {
+                first = last = 0;
+                return;
+            }
+            const uint32_t* texels = t_.bits + static_cast<ptrdiff_t>(ty) * t_.stride;
+            for (int i = first; i < last; ++i)
+                out[i] = texels[column_[static_cast<size_t>(i)]];
+            return;
+        }
+#if defined(__SSE2__)
         const int32_t sy = fy - 0x8000;
         const uint32_t wy = (static_cast<uint32_t>(sy) >> 9) & 127;
         const int y0 = sy >> 16;
@@ -306,8 +330,6 @@ public:
         if (i < last)
             out[i] = static_cast<uint32_t>(
                 _mm_cvtsi128_si32(_mm_packus_epi16(_mm_packs_epi32(sample(i), zero), zero)));
-#else
-        (void)y, (void)out, (void)first, (void)last;
 #endif
     }
 
