@@ -57,6 +57,13 @@ SampleCase randomSetup(std::mt19937& rng) {
     const double cx = s.x + s.w / 2.0, cy = s.y + s.h / 2.0;
     s.m[4] = s.tw * (0.5 + unit(rng) - 0.5) - (s.m[0] * cx + s.m[2] * cy);
     s.m[5] = s.th * (0.5 + unit(rng) - 0.5) - (s.m[1] * cx + s.m[3] * cy);
+    // A third of the maps are whole quarters (scales of 1/2, 2, 3/4; offsets on quarter texels), as the
+    // device's stretches of whole pixels to whole texels are: samples fall exactly on texel edges, where
+    // pixman's nearest takes the texel below and its bilinear weights are 0.
+    if (unit(rng) < 0.33) {
+        for (double& v : s.m)
+            v = std::round(v * 4) / 4;
+    }
     s.filter = unit(rng) < 0.5 ? Filter::Nearest : Filter::Bilinear;
     s.edge = unit(rng) < 0.5 ? Edge::Transparent : Edge::Clamp;
     return s;
