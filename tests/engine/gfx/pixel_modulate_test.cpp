@@ -1,5 +1,5 @@
-// The pixman device's modulate-and-premultiply pass: the four- and eight-pixel SIMD forms give the bytes of the
-// one-pixel definition for every alpha and channel value, and the definition gives the known bytes.
+// The pixman device's modulate-and-premultiply pass: the four- and eight-pixel SIMD forms give the bytes of
+// the one-pixel definition for every alpha and channel value, and the definition gives the known bytes.
 #include "gfx/pixman/pixel_modulate.h"
 
 #include <gtest/gtest.h>

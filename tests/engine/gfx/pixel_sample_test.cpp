@@ -20,9 +20,9 @@ namespace {
 using namespace pixel_sample;
 
 struct SampleCase {
-    int tw, th;       // the picture
-    double m[6];      // a, b, c, d, tx, ty: target pixel to texel
-    int x, y, w, h;   // the target box
+    int tw, th;     // the picture
+    double m[6];    // a, b, c, d, tx, ty: target pixel to texel
+    int x, y, w, h; // the target box
     Filter filter;
     Edge edge;
 };
@@ -88,8 +88,8 @@ std::vector<uint32_t> pixmanComposite(const SampleCase& s, const Texels& texels,
     pixman_image_t* src = pixman_image_create_bits(PIXMAN_a8r8g8b8, s.tw, s.th,
                                                    const_cast<uint32_t*>(texels.bits), texels.stride * 4);
     pixman_image_set_transform(src, &t);
-    pixman_image_set_filter(src, s.filter == Filter::Bilinear ? PIXMAN_FILTER_BILINEAR : PIXMAN_FILTER_NEAREST,
-                            nullptr, 0);
+    pixman_image_set_filter(
+        src, s.filter == Filter::Bilinear ? PIXMAN_FILTER_BILINEAR : PIXMAN_FILTER_NEAREST, nullptr, 0);
     pixman_image_set_repeat(src, s.edge == Edge::Clamp ? PIXMAN_REPEAT_PAD : PIXMAN_REPEAT_NONE);
     const int height = static_cast<int>(target.size()) / width;
     pixman_image_t* dst = pixman_image_create_bits(PIXMAN_a8r8g8b8, width, height, target.data(), width * 4);
@@ -155,18 +155,20 @@ TEST(PixelSample, RowsReadWhatPixmanReadsThroughAnyMap) {
             for (int i = 0; i < s.w; ++i) {
                 const size_t at = static_cast<size_t>(y) * width + s.x + i;
                 ASSERT_EQ(row[static_cast<size_t>(i)], wantSamples[at])
-                    << "round " << round << (bySampler ? " (row sampler)" : "") << (s.filter == Filter::Bilinear ? " bilinear" : " nearest")
+                    << "round " << round << (bySampler ? " (row sampler)" : "")
+                    << (s.filter == Filter::Bilinear ? " bilinear" : " nearest")
                     << (s.edge == Edge::Clamp ? " clamped" : " transparent") << ", picture " << s.tw << "x"
                     << s.th << ", pixel " << s.x + i << "," << y << " (span " << first << ".." << last << ")";
             }
 #if defined(TD_PIXEL_OVER_ROWS)
-            pixel_over::overRow(gotOver.data() + static_cast<size_t>(y) * width + s.x + first, row.data() + first,
-                                last - first, opacity);
+            pixel_over::overRow(gotOver.data() + static_cast<size_t>(y) * width + s.x + first,
+                                row.data() + first, last - first, opacity);
 #endif
         }
 #if defined(TD_PIXEL_OVER_ROWS)
         for (size_t i = 0; i < gotOver.size(); ++i)
-            ASSERT_EQ(gotOver[i], wantOver[i]) << "round " << round << ", opacity " << opacity << ", word " << i;
+            ASSERT_EQ(gotOver[i], wantOver[i])
+                << "round " << round << ", opacity " << opacity << ", word " << i;
 #endif
         ++checked;
     }
@@ -180,10 +182,10 @@ TEST(PixelSample, BilinearWeights) {
         uint32_t tl, tr, bl, br, wx, wy, out;
     };
     const Case cases[] = {
-        {0xff000000u, 0x00000000u, 0x00000000u, 0x00000000u, 0, 0, 0xff000000u},   // on a texel
-        {0xff000000u, 0x00000000u, 0x00000000u, 0x00000000u, 64, 0, 0x7f000000u},  // halfway: 127.5 down
-        {0xffffffffu, 0xffffffffu, 0xffffffffu, 0xffffffffu, 37, 101, 0xffffffffu}, // flat stays flat
-        {0x80402010u, 0x00000000u, 0x00000000u, 0x00000000u, 64, 64, 0x20100804u},  // a quarter of each
+        {0xff000000u, 0x00000000u, 0x00000000u, 0x00000000u, 0, 0, 0xff000000u},     // on a texel
+        {0xff000000u, 0x00000000u, 0x00000000u, 0x00000000u, 64, 0, 0x7f000000u},    // halfway: 127.5 down
+        {0xffffffffu, 0xffffffffu, 0xffffffffu, 0xffffffffu, 37, 101, 0xffffffffu},  // flat stays flat
+        {0x80402010u, 0x00000000u, 0x00000000u, 0x00000000u, 64, 64, 0x20100804u},   // a quarter of each
         {0x00000000u, 0x00000000u, 0x00000000u, 0x0000ff00u, 127, 127, 0x0000fb00u}, // 255 * 127^2 / 2^14
     };
     for (const Case& c : cases) {

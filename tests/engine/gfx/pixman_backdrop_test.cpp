@@ -31,14 +31,16 @@ struct Pictures {
 
 // `shade` changes the map's colours (a picture made anew under the same name).
 Pictures makePictures(int shade) {
-    std::string map = test::writePng("backdrop_map" + std::to_string(shade) + ".png", 230, 170, [shade](int x, int y) {
-        return Color4B{static_cast<uint8_t>(x + shade), static_cast<uint8_t>(y), static_cast<uint8_t>((x * y) & 255),
-                       255};
-    });
+    std::string map =
+        test::writePng("backdrop_map" + std::to_string(shade) + ".png", 230, 170, [shade](int x, int y) {
+            return Color4B{static_cast<uint8_t>(x + shade), static_cast<uint8_t>(y),
+                           static_cast<uint8_t>((x * y) & 255), 255};
+        });
     std::string soft = test::writePng("backdrop_soft.png", 24, 20, [](int x, int y) {
         int dx = x - 12, dy = y - 10;
         int a = std::max(0, 255 - (dx * dx + dy * dy) * 3);
-        return Color4B{static_cast<uint8_t>(x * 10), 200, static_cast<uint8_t>(y * 12), static_cast<uint8_t>(a)};
+        return Color4B{static_cast<uint8_t>(x * 10), 200, static_cast<uint8_t>(y * 12),
+                       static_cast<uint8_t>(a)};
     });
     std::string other = test::writePng("backdrop_other.png", 8, 8, [](int x, int) {
         return Color4B{255, static_cast<uint8_t>(x * 30), 0, 255};
@@ -60,7 +62,7 @@ void buildFrame(const Pictures& p, int f, Node* root, RenderQueue& queue) {
     const float t = static_cast<float>(f);
     // Far off the target first: the covering quad is not the queue's first.
     add(root, p.other, -500, -500);
-    if (f != 6) { // frame 6 has no map: the clear shows under the sprites
+    if (f != 6) {                              // frame 6 has no map: the clear shows under the sprites
         const float mapX = f == 4 ? -19 : -20; // moved by a pixel in frame 4 only
         add(root, p.map, mapX, -30);
     }

@@ -87,14 +87,16 @@ __attribute__((target("avx2"))) inline __m256i modulateFour(__m256i p, __m256i c
     __m256i a = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(m, 0xFF), 0xFF);
     __m256i c = div255x16(_mm256_add_epi16(_mm256_mullo_epi16(m, a), half));
     c = _mm256_or_si256(_mm256_andnot_si256(alphaLanes, c), _mm256_and_si256(alphaLanes, m));
-    return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(c, _MM_SHUFFLE(3, 0, 1, 2)), _MM_SHUFFLE(3, 0, 1, 2));
+    return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(c, _MM_SHUFFLE(3, 0, 1, 2)),
+                                  _MM_SHUFFLE(3, 0, 1, 2));
 }
 
 // Eight pixels a step, the rest four or one at a time.
 __attribute__((target("avx2"))) inline void modulatePremultipliedAvx2(uint8_t* px, size_t pixels,
                                                                       const Color4B& color) {
-    const __m256i colour = _mm256_setr_epi16(color.r, color.g, color.b, color.a, color.r, color.g, color.b, color.a,
-                                             color.r, color.g, color.b, color.a, color.r, color.g, color.b, color.a);
+    const __m256i colour =
+        _mm256_setr_epi16(color.r, color.g, color.b, color.a, color.r, color.g, color.b, color.a, color.r,
+                          color.g, color.b, color.a, color.r, color.g, color.b, color.a);
     const __m256i alphaLanes = _mm256_setr_epi16(0, 0, 0, -1, 0, 0, 0, -1, 0, 0, 0, -1, 0, 0, 0, -1);
     const __m256i half = _mm256_set1_epi16(127), zero = _mm256_setzero_si256();
     size_t done = 0;

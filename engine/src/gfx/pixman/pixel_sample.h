@@ -95,15 +95,14 @@ inline uint32_t bilinearEach(uint32_t tl, uint32_t tr, uint32_t bl, uint32_t br,
 // The same in 16-bit lanes: the two rows first (each at most 255 * 128), then the two columns.
 inline uint32_t bilinear(uint32_t tl, uint32_t tr, uint32_t bl, uint32_t br, uint32_t wx, uint32_t wy) {
     const __m128i zero = _mm_setzero_si128();
-    const __m128i top = _mm_unpacklo_epi8(_mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(tl)),
-                                                             _mm_cvtsi32_si128(static_cast<int>(tr))),
-                                          zero);
-    const __m128i bottom = _mm_unpacklo_epi8(_mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(bl)),
-                                                                _mm_cvtsi32_si128(static_cast<int>(br))),
-                                             zero);
-    const __m128i rows =
-        _mm_add_epi16(_mm_mullo_epi16(top, _mm_set1_epi16(static_cast<short>(128 - wy))),
-                      _mm_mullo_epi16(bottom, _mm_set1_epi16(static_cast<short>(wy))));
+    const __m128i top = _mm_unpacklo_epi8(
+        _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(tl)), _mm_cvtsi32_si128(static_cast<int>(tr))),
+        zero);
+    const __m128i bottom = _mm_unpacklo_epi8(
+        _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(bl)), _mm_cvtsi32_si128(static_cast<int>(br))),
+        zero);
+    const __m128i rows = _mm_add_epi16(_mm_mullo_epi16(top, _mm_set1_epi16(static_cast<short>(128 - wy))),
+                                       _mm_mullo_epi16(bottom, _mm_set1_epi16(static_cast<short>(wy))));
     // (left, right) pairs per channel, then left * (128 - wx) + right * wx in 32 bits.
     const __m128i pairs = _mm_unpacklo_epi16(rows, _mm_srli_si128(rows, 8));
     const __m128i sums = _mm_madd_epi16(pairs, _mm_set1_epi32(static_cast<int>(wx << 16 | (128 - wx))));
@@ -144,12 +143,15 @@ inline void interiorBilinear(const Texels& t, const FixedMap& m, int32_t fx, int
         return _mm_srli_epi32(_mm_madd_epi16(pairs, _mm_set1_epi32(static_cast<int>(wx << 16 | (128 - wx)))),
                               14);
     };
-    auto texelsAt = [&](int32_t x, int32_t y) { return t.bits + static_cast<ptrdiff_t>(y >> 16) * t.stride + (x >> 16); };
+    auto texelsAt = [&](int32_t x, int32_t y) {
+        return t.bits + static_cast<ptrdiff_t>(y >> 16) * t.stride + (x >> 16);
+    };
     auto weight = [](int32_t v) { return (static_cast<uint32_t>(v) >> 9) & 127; };
     int i = from;
     if (m.b == 0) { // a stretch or a flip: one pair of rows and their weights for the whole row
         const uint32_t wy = weight(py);
-        const __m128i wt = _mm_set1_epi16(static_cast<short>(128 - wy)), wb = _mm_set1_epi16(static_cast<short>(wy));
+        const __m128i wt = _mm_set1_epi16(static_cast<short>(128 - wy)),
+                      wb = _mm_set1_epi16(static_cast<short>(wy));
         for (; i + 2 <= to; i += 2, px += 2 * m.a) {
             const __m128i l0 = lanes(texelsAt(px, py), wt, wb, weight(px));
             const __m128i l1 = lanes(texelsAt(px + m.a, py), wt, wb, weight(px + m.a));
@@ -166,8 +168,8 @@ inline void interiorBilinear(const Texels& t, const FixedMap& m, int32_t fx, int
 #else
     for (int i = from; i < to; ++i, px += m.a, py += m.b) {
         const uint32_t* at = t.bits + static_cast<ptrdiff_t>(py >> 16) * t.stride + (px >> 16);
-        out[i] = bilinearEach(at[0], at[1], at[t.stride], at[t.stride + 1], (static_cast<uint32_t>(px) >> 9) & 127,
-                              (static_cast<uint32_t>(py) >> 9) & 127);
+        out[i] = bilinearEach(at[0], at[1], at[t.stride], at[t.stride + 1],
+                              (static_cast<uint32_t>(px) >> 9) & 127, (static_cast<uint32_t>(py) >> 9) & 127);
     }
 #endif
 }
@@ -263,7 +265,8 @@ public:
             return;
         }
         if (edge == Edge::Transparent)
-            detail::within(fx, m.a, -0x8000, static_cast<int64_t>(t.width) * 0x10000 + 0x7fff, count, first_, last_);
+            detail::within(fx, m.a, -0x8000, static_cast<int64_t>(t.width) * 0x10000 + 0x7fff, count, first_,
+                           last_);
         weight_.resize(static_cast<size_t>(count));
         for (int i = first_; i < last_; ++i) {
             const int32_t sx = static_cast<int32_t>(fx + static_cast<int64_t>(m.a) * i - 0x8000);
@@ -339,7 +342,8 @@ private:
     // texel beyond each end: a missing row (beyond a transparent edge) is transparent.
     void blendRows(const uint32_t* top, const uint32_t* bottom, uint32_t wy) {
         const __m128i zero = _mm_setzero_si128();
-        const __m128i wt = _mm_set1_epi16(static_cast<short>(128 - wy)), wb = _mm_set1_epi16(static_cast<short>(wy));
+        const __m128i wt = _mm_set1_epi16(static_cast<short>(128 - wy)),
+                      wb = _mm_set1_epi16(static_cast<short>(wy));
         uint16_t* out = blended_.data() + 4;
         auto load = [](const uint32_t* row, int x) {
             return row ? _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + x)) : _mm_setzero_si128();
@@ -352,7 +356,8 @@ private:
         }
         for (; x < t_.width; ++x) {
             for (int k = 0; k < 4; ++k) {
-                const uint32_t a = top ? (top[x] >> (8 * k)) & 0xff : 0, b = bottom ? (bottom[x] >> (8 * k)) & 0xff : 0;
+                const uint32_t a = top ? (top[x] >> (8 * k)) & 0xff : 0,
+                               b = bottom ? (bottom[x] >> (8 * k)) & 0xff : 0;
                 out[4 * x + k] = static_cast<uint16_t>(a * (128 - wy) + b * wy);
             }
         }

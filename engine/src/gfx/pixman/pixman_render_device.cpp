@@ -324,8 +324,9 @@ int PixmanRenderDevice::coveringQuad(const RenderQueue& queue, const AffineTrans
                 !(op == PIXMAN_OP_SRC || (op == PIXMAN_OP_OVER && picture->opaque)))
                 return -1;
             PlainCopy plain;
-            const bool covers = plainCopyOf(c, quads[q], picture->width, picture->height, width_, height_, plain) &&
-                                plain.x0 == 0 && plain.y0 == 0 && plain.x1 == width_ && plain.y1 == height_;
+            const bool covers =
+                plainCopyOf(c, quads[q], picture->width, picture->height, width_, height_, plain) &&
+                plain.x0 == 0 && plain.y0 == 0 && plain.x1 == width_ && plain.y1 == height_;
             return covers ? static_cast<int>(q) : -1;
         }
     }
@@ -378,7 +379,8 @@ void PixmanRenderDevice::drawBackdrop(const Quad& quad, Picture& picture, const 
             const int y0 = ty * kTile, y1 = std::min(height_, y0 + kTile);
             for (int y = y0; y < y1; ++y) {
                 std::memcpy(pixels_.data() + static_cast<ptrdiff_t>(y) * width_ + x0,
-                            picture.bits.data() + static_cast<ptrdiff_t>(plain.sy + y) * picture.width + plain.sx + x0,
+                            picture.bits.data() + static_cast<ptrdiff_t>(plain.sy + y) * picture.width +
+                                plain.sx + x0,
                             static_cast<size_t>(x1 - x0) * 4);
             }
             tx = end;
@@ -535,8 +537,9 @@ bool PixmanRenderDevice::blitRows(const uint32_t* src, int stride, int x, int y,
 }
 
 bool PixmanRenderDevice::sampleRows(const pixel_sample::Texels& texels, const Affine& toView,
-                                    pixel_sample::Filter filter, pixel_sample::Edge edge, int x0, int y0, int x1,
-                                    int y1, pixman_op_t op, uint8_t opacity, const Color4B* straight) {
+                                    pixel_sample::Filter filter, pixel_sample::Edge edge, int x0, int y0,
+                                    int x1, int y1, pixman_op_t op, uint8_t opacity,
+                                    const Color4B* straight) {
 #if defined(TD_PIXEL_OVER_ROWS)
     if (op != PIXMAN_OP_OVER && !(op == PIXMAN_OP_SRC && opacity == 255))
         return false;
@@ -685,11 +688,11 @@ void PixmanRenderDevice::drawQuad(const Quad& quad, Picture& picture, pixman_op_
     toView.ty -= sy0;
     if (picture.smooth && scaled && !(picture.opaque && !tint && color.a == 255)) {
         const int dw = dx1 - dx0, dh = dy1 - dy0;
-        const pixel_sample::Texels straight{
-            reinterpret_cast<const uint32_t*>(picture.straight) + static_cast<ptrdiff_t>(sy0) * picture.width + sx0,
-            picture.width, sw, sh};
-        if (sampleRows(straight, toView, pixel_sample::Filter::Bilinear, pixel_sample::Edge::Clamp, dx0, dy0, dx1,
-                       dy1, op, 255, &color))
+        const pixel_sample::Texels straight{reinterpret_cast<const uint32_t*>(picture.straight) +
+                                                static_cast<ptrdiff_t>(sy0) * picture.width + sx0,
+                                            picture.width, sw, sh};
+        if (sampleRows(straight, toView, pixel_sample::Filter::Bilinear, pixel_sample::Edge::Clamp, dx0, dy0,
+                       dx1, dy1, op, 255, &color))
             return;
         stretchStraight(stretched_, picture, toTexels, sx0, sy0, sw, sh, dx0, dy0, dw, dh, color);
         if (!blitRows(stretched_.data(), dw, dx0, dy0, dw, dh, op, 255)) {
@@ -796,8 +799,7 @@ void PixmanRenderDevice::drawTurned(const pixman_geometry::Corners& c, const Qua
     setTransform(source, toView);
     pixman_image_set_filter(source, bilinear ? PIXMAN_FILTER_BILINEAR : PIXMAN_FILTER_NEAREST, nullptr, 0);
     pixman_image_set_repeat(source, PIXMAN_REPEAT_NONE);
-    pixman_image_composite32(over, source, mask, target_, x0, y0, 0, 0,
-                             x0, y0, x1 - x0, y1 - y0);
+    pixman_image_composite32(over, source, mask, target_, x0, y0, 0, 0, x0, y0, x1 - x0, y1 - y0);
     pixman_image_unref(source);
 }
 
