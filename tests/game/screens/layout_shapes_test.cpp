@@ -420,6 +420,30 @@ TEST_P(LayoutOverShapes, TheStageReportCardIsWholeOnScreen) {
     r = StageReport{};
 }
 
+// The stage list's buttons (the eight stages, back, the report's opener) lie apart on every shape: on a
+// wide phone's low band the two rows of stages came within each other's boxes.
+TEST_P(LayoutOverShapes, TheStageButtonsLieApart) {
+    StageReport& r = StageReport::last();
+    r = StageReport{};
+    r.valid = true;
+    r.shown = true; // only its opener
+    for (int mode = 0; mode < 3; ++mode) {
+        values().curMode = mode;
+        screentest::show(SceneId::StageSelect, SceneSwitch::Replace);
+        SCOPED_TRACE("stage list " + std::to_string(mode));
+        expectButtons("stage list", {{"press", 8}, {"back", 1}, {"press_report", 1}});
+        const Json::Value buttons = StateDump::collect()["buttons"];
+        for (Json::ArrayIndex i = 0; i < buttons.size(); ++i)
+            for (Json::ArrayIndex j = i + 1; j < buttons.size(); ++j)
+                EXPECT_FALSE(overlap(rectOf(buttons[i]), rectOf(buttons[j])))
+                    << "\"" << buttons[i]["handler"].asString() << "\" tag " << buttons[i]["tag"].asInt()
+                    << " at " << describe(rectOf(buttons[i])) << " lies over \""
+                    << buttons[j]["handler"].asString() << "\" tag " << buttons[j]["tag"].asInt() << " at "
+                    << describe(rectOf(buttons[j]));
+    }
+    r = StageReport{};
+}
+
 // A battle waiting to be resumed: its plate on the stage list of every map set lies wholly on screen and
 // over no other button (the stages, back, the report's opener), with and without a report to open; the
 // map set's badge lies over no button either.
