@@ -341,6 +341,14 @@ TEST_P(LayoutOverShapes, TheBattlesHudAndPopupsStayOnScreen) {
     expectButtons("pause panel", {{"press_sys_item", 4}});
     ASSERT_NE(WavePlanPanel::current(), nullptr);
     expectInside("the wave plan beside the pause panel", WavePlanPanel::current()->plate());
+    // ... and lies over none of the panel's buttons.
+    {
+        const eng::Rect plan = worldBox(WavePlanPanel::current()->plate());
+        for (const Json::Value& b : StateDump::collect()["buttons"])
+            EXPECT_FALSE(overlap(plan, rectOf(b)))
+                << "the wave plan at " << describe(plan) << " lies over \"" << b["handler"].asString()
+                << "\" tag " << b["tag"].asInt() << " at " << describe(rectOf(b));
+    }
     // It rests at the centre of what is visible: the middle of a 640- or 768-high screen, or of the band.
     const eng::Vec2 panel = battle->sys_bg->getParent()->convertToWorldSpace(battle->sys_bg->getPosition());
     EXPECT_NEAR(panel.y, screen.midY(), 0.5f);
