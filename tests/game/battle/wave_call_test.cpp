@@ -151,6 +151,37 @@ TEST(WaveCall, ATapOnThePreviewStartsTheWaveAtTheNextTickAndPaysForTheTimeSaved)
     EXPECT_EQ(GameLayer::current()->state().cur_bo_m, rules::waveSize(2));
 }
 
+// A tap on the preview at the first, a middle and the last tick of the pause between waves 1 and 2: each
+// pays half a coin a tick left, rounded down, and wave 2 comes in at the next tick as ever.
+TEST(WaveCall, ATapAtAnyTickOfThePausePaysForTheTicksLeft) {
+    struct Case {
+        int ticksLeft, bonus;
+    };
+    for (const Case c : {Case{99, 49}, Case{37, 18}, Case{0, 0}}) {
+        SCOPED_TRACE(c.ticksLeft);
+        GameLayer* battle = battletest::startBattle(0);
+        ASSERT_NE(battle, nullptr);
+        eng::MenuItem* item = previewItem(battle);
+        ASSERT_NE(item, nullptr);
+        ASSERT_TRUE(untilWaitingFor(battle, 2));
+        battletest::tick(battle, 99 - c.ticksLeft);
+        ASSERT_EQ(wavecall::ticksLeftNow(), c.ticksLeft);
+        gametest::frames(1); // the preview shows what the battle waits for (a frame, no tick)
+        ASSERT_EQ(wavecall::ticksLeftNow(), c.ticksLeft);
+        ASSERT_TRUE(item->isVisible());
+        ASSERT_TRUE(item->isEnabled());
+        EXPECT_EQ(NextWavePreview::current()->dumpState()["bonusNow"].asInt(), c.bonus);
+        const int before = money();
+        tapOn(item);
+        EXPECT_EQ(money(), before + c.bonus);
+        EXPECT_EQ(NextWavePreview::current()->dumpState()["lastBonus"].asInt(), c.bonus);
+        EXPECT_EQ(NextWavePreview::current()->dumpState()["calls"].asInt(), 1);
+        battletest::tick(battle);
+        EXPECT_EQ(GameLayer::current()->state().cur_bo, 2);
+        EXPECT_EQ(GameLayer::current()->state().cur_bo_m, 1) << "the first enemy comes at the next tick";
+    }
+}
+
 TEST(WaveCall, NoCallWhilePausedAndTheWholePauseIsWorthFortyNine) {
     GameLayer* battle = battletest::startBattle(0);
     ASSERT_NE(battle, nullptr);
