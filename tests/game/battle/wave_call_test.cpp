@@ -15,6 +15,7 @@
 #include "battle/WavePlanPanel.h"
 #include "battle_test_support.h"
 #include "engine/host_platform.h"
+#include "engine/label.h"
 #include "engine/log.h"
 #include "engine/menu.h"
 #include "game/game_test_support.h"
@@ -180,6 +181,36 @@ TEST(WaveCall, ATapAtAnyTickOfThePausePaysForTheTicksLeft) {
         EXPECT_EQ(GameLayer::current()->state().cur_bo, 2);
         EXPECT_EQ(GameLayer::current()->state().cur_bo_m, 1) << "the first enemy comes at the next tick";
     }
+}
+
+// Through the whole pause the bonus's figure stands clear of the timer's track, which the plate draws
+// from x 134 (at "+41" the figure reached into it), and clear of the coin before it.
+TEST(WaveCall, TheBonusFigureKeepsClearOfTheTimer) {
+    GameLayer* battle = battletest::startBattle(0);
+    ASSERT_NE(battle, nullptr);
+    eng::MenuItem* item = previewItem(battle);
+    ASSERT_NE(item, nullptr);
+    ASSERT_TRUE(untilWaitingFor(battle, 2));
+    constexpr float kTrackX = 134;
+    std::set<std::string> seen;
+    for (int f = 0; f < 400 && wavecall::waitingForWave(); ++f, gametest::frames(1)) {
+        const eng::Label* figure = nullptr;
+        const eng::Node* coin = nullptr;
+        for (eng::Node* child : item->getChildren())
+            if (child->isVisible() && std::abs(child->getPositionY() - 17) < 1) {
+                if (auto* label = dynamic_cast<eng::Label*>(child))
+                    figure = label;
+                else if (child->getPositionX() < kTrackX)
+                    coin = child;
+            }
+        ASSERT_NE(figure, nullptr);
+        ASSERT_NE(coin, nullptr);
+        seen.insert(figure->getString());
+        const eng::Rect box = figure->boundingBox();
+        EXPECT_LT(box.maxX(), kTrackX) << figure->getString();
+        EXPECT_GT(box.minX(), coin->boundingBox().maxX()) << figure->getString();
+    }
+    EXPECT_TRUE(seen.count("+49") && seen.count("+41") && seen.count("+0")) << "every figure of the pause";
 }
 
 TEST(WaveCall, NoCallWhilePausedAndTheWholePauseIsWorthFortyNine) {
