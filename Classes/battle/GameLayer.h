@@ -22,7 +22,7 @@
 #include "engine/sprite.h"
 #include "engine/tile_map.h"
 
-#include "battle/Bullet.h"
+#include "battle/view/Bullet.h"
 #include "battle/input/BattleInput.h"
 #include "battle/input/BattleInputTarget.h"
 #include "battle/model/BattleCommand.h"

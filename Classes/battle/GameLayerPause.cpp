@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "battle/BattleSnapshot.h"
-#include "battle/BattleTags.h"
+#include "battle/view/BattleTags.h"
 #include "battle/GameLayer.h"
 #include "core/Game.h"
 #include "core/SceneIds.h"

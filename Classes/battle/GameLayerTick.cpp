@@ -2,9 +2,9 @@
 #include <algorithm>
 
 #include "battle/BattleRules.h"
-#include "battle/BattleScenes.h"
+#include "battle/view/BattleScenes.h"
 #include "battle/BattleSnapshot.h"
-#include "battle/BattleTags.h"
+#include "battle/view/BattleTags.h"
 #include "battle/GameLayer.h"
 #include "battle/model/ShotFlight.h"
 #include "core/Game.h"

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <string>
 
-#include "battle/BattleTags.h"
+#include "battle/view/BattleTags.h"
 #include "battle/GameLayer.h"
 #include "battle/SavedCounters.h"
 #include "battle/WaveCall.h"

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <string>
 
-#include "battle/BattleTags.h"
+#include "battle/view/BattleTags.h"
 #include "battle/GameLayer.h"
 #include "battle/model/BattleTables.h"
 #include "core/Game.h"

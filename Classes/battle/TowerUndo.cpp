@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "battle/BattleTags.h"
+#include "battle/view/BattleTags.h"
 #include "battle/GameLayer.h"
 #include "battle/model/BattleStep.h"
 #include "core/StateDump.h"

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "battle/BattleTags.h"
+#include "battle/view/BattleTags.h"
 #include "battle/GameLayer.h"
 #include "battle/model/BattleUnit.h"
 #include "core/Game.h"

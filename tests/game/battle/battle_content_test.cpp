@@ -7,7 +7,7 @@
 #include <string>
 
 #include "battle/BattleRules.h"
-#include "battle/BattleScenes.h"
+#include "battle/view/BattleScenes.h"
 #include "battle/model/BattleTables.h"
 #include "engine/animation_manager.h"
 #include "engine/autorelease_pool.h"

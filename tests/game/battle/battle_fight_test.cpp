@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "battle/BattleScenes.h"
+#include "battle/view/BattleScenes.h"
 #include "battle/GameLayer.h"
-#include "battle/HitEffects.h"
-#include "battle/Monster.h"
-#include "battle/ProjectileSprites.h"
+#include "battle/view/HitEffects.h"
+#include "battle/view/Monster.h"
+#include "battle/view/ProjectileSprites.h"
 #include "battle/model/BattleStep.h"
 #include "battle/model/ShotFlight.h"
 #include "battle/model/ShotHits.h"

@@ -23,7 +23,7 @@
 
 #include "battle/BattleSnapshot.h"
 #include "battle/GameLayer.h"
-#include "battle/Monster.h"
+#include "battle/view/Monster.h"
 #include "battle/model/SnapshotCodec.h"
 #include "battle_test_support.h"
 #include "engine/log.h"

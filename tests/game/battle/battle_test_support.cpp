@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "battle/GameLayer.h"
-#include "battle/Monster.h"
+#include "battle/view/Monster.h"
 #include "battle/model/BattleRandom.h"
 #include "battle/model/BattleStep.h"
 #include "battle/model/BattleUnitPass.h"

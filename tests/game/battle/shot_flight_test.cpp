@@ -7,8 +7,8 @@
 #include <cmath>
 
 #include "battle/BattleRules.h"
-#include "battle/BattleScenes.h"
-#include "battle/HitEffects.h"
+#include "battle/view/BattleScenes.h"
+#include "battle/view/HitEffects.h"
 #include "battle/model/BattleTables.h"
 #include "battle/model/ShotFlight.h"
 #include "battle/model/ShotHits.h"

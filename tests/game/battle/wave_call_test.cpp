@@ -9,7 +9,7 @@
 
 #include "battle/BattleRules.h"
 #include "battle/GameLayer.h"
-#include "battle/Monster.h"
+#include "battle/view/Monster.h"
 #include "battle/NextWavePreview.h"
 #include "battle/WaveCall.h"
 #include "battle/WavePlanPanel.h"
