@@ -3,8 +3,8 @@
 #include <cstdio>
 
 #include "battle/BattleRules.h"
-#include "battle/view/BattleTags.h"
 #include "battle/GameLayer.h"
+#include "battle/view/BattleTags.h"
 #include "battle/view/Monster.h"
 #include "core/Game.h"
 #include "core/SceneIds.h"

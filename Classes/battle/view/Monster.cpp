@@ -4,9 +4,9 @@
 #include <map>
 #include <utility>
 
+#include "battle/model/BattleTables.h"
 #include "battle/model/ContentFiles.h"
 #include "battle/view/BattleScenes.h"
-#include "battle/model/BattleTables.h"
 
 namespace {
 int g_live = 0;

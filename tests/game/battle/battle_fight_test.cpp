@@ -9,14 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "battle/view/BattleScenes.h"
 #include "battle/GameLayer.h"
-#include "battle/view/HitEffects.h"
-#include "battle/view/Monster.h"
-#include "battle/view/ProjectileSprites.h"
 #include "battle/model/BattleStep.h"
 #include "battle/model/ShotFlight.h"
 #include "battle/model/ShotHits.h"
+#include "battle/view/BattleScenes.h"
+#include "battle/view/HitEffects.h"
+#include "battle/view/Monster.h"
+#include "battle/view/ProjectileSprites.h"
 #include "battle_test_support.h"
 #include "engine/action_instant.h"
 #include "engine/action_interval.h"

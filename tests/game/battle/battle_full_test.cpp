@@ -5,8 +5,8 @@
 #include <json/value.h>
 
 #include "battle/BattleRules.h"
-#include "battle/view/Bullet.h"
 #include "battle/GameLayer.h"
+#include "battle/view/Bullet.h"
 #include "battle/view/Monster.h"
 #include "battle_test_support.h"
 #include "engine/autorelease_pool.h"

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "battle/BattleRules.h"
-#include "battle/view/BattleTags.h"
 #include "battle/GameLayer.h"
+#include "battle/view/BattleTags.h"
 #include "battle/view/Monster.h"
 #include "battle_test_support.h"
 #include "core/Game.h"
