@@ -23,8 +23,8 @@
 
 #include "battle/BattleSnapshot.h"
 #include "battle/GameLayer.h"
-#include "battle/Monster.h"
 #include "battle/model/SnapshotCodec.h"
+#include "battle/view/Monster.h"
 #include "battle_test_support.h"
 #include "engine/log.h"
 #include "engine/settings_store.h"
