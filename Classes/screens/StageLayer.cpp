@@ -149,7 +149,8 @@ void StageLayer::fitStages() {
             if (!but[j])
                 continue;
             const eng::Rect other = worldBox(but[j].get());
-            const float dx = std::fabs(other.midX() - mine.midX()), dy = std::fabs(other.midY() - mine.midY());
+            const float dx = std::fabs(other.midX() - mine.midX()),
+                        dy = std::fabs(other.midY() - mine.midY());
             // Neighbours in a row or a column: the one distance that must hold a button's size.
             if (dy < mine.size.height / 2 && dx < mine.size.width + kApart && mine.size.width > 0)
                 scale = std::min(scale, (dx - kApart) / mine.size.width);
