@@ -101,7 +101,10 @@ bool SavedBattle::unpack(std::string_view bytes, SavedBattleRecord& out, std::st
         return false;
     }
     if (h.build != g_build) {
-        why = "it was written by another build (" + hex(h.build) + ", this one is " + hex(g_build) + ")";
+        // An older game's snapshot (its records laid out otherwise) lands here: it cannot be read as this
+        // build's battle.
+        why = "it was written by another build, whose saved battle this one cannot read (its mark " +
+              hex(h.build) + ", this build's " + hex(g_build) + ")";
         return false;
     }
     if (size > kMaxPayload) {
