@@ -22,13 +22,13 @@
 #include "engine/sprite.h"
 #include "engine/tile_map.h"
 
-#include "battle/Bullet.h"
 #include "battle/input/BattleInput.h"
 #include "battle/input/BattleInputTarget.h"
 #include "battle/model/BattleCommand.h"
 #include "battle/model/BattleStep.h"
 #include "battle/model/BattleWorld.h"
 #include "battle/view/BattleHud.h"
+#include "battle/view/Bullet.h"
 #include "battle/view/TowerMenuView.h"
 
 class GameValue;

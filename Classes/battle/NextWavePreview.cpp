@@ -4,11 +4,11 @@
 #include <algorithm>
 #include <string>
 
-#include "battle/BattleTags.h"
 #include "battle/GameLayer.h"
 #include "battle/SavedCounters.h"
 #include "battle/WaveCall.h"
 #include "battle/model/BattleTables.h"
+#include "battle/view/BattleTags.h"
 #include "core/Game.h"
 #include "core/StateDump.h"
 #include "engine/action_instant.h"

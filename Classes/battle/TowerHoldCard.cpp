@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <string>
 
-#include "battle/BattleTags.h"
 #include "battle/GameLayer.h"
 #include "battle/model/BattleTables.h"
+#include "battle/view/BattleTags.h"
 #include "core/Game.h"
 #include "core/StateDump.h"
 #include "engine/director.h"

@@ -8,8 +8,8 @@
 #include <map>
 
 #include "battle/BattleRules.h"
-#include "battle/BattleScenes.h"
 #include "battle/model/BattleTables.h"
+#include "battle/view/BattleScenes.h"
 #include "engine/animation_manager.h"
 #include "engine/host_platform.h"
 #include "engine/log.h"

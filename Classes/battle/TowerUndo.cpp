@@ -4,9 +4,9 @@
 
 #include <algorithm>
 
-#include "battle/BattleTags.h"
 #include "battle/GameLayer.h"
 #include "battle/model/BattleStep.h"
+#include "battle/view/BattleTags.h"
 #include "core/StateDump.h"
 #include "engine/log.h"
 #include "engine/sprite.h"

@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "battle/BattleTags.h"
 #include "battle/GameLayer.h"
 #include "battle/model/BattleUnit.h"
+#include "battle/view/BattleTags.h"
 #include "core/Game.h"
 #include "core/StateDump.h"
 #include "engine/action_interval.h"

@@ -30,7 +30,9 @@ list(APPEND _layer_rules
   # The battle's input (touches and buttons into commands) sees the model and the engine's touches, never
   # the battle screen it drives: that one implements the input's interface.
   "unit game:battle-input Classes/battle/input engine game:core game:battle-model"
-  # The battle's view (the HUD's counters) draws what it is given: the engine's nodes, no rule.
+  # The battle's view (the looks of units, shots and effects, the scene files they come from, the HUD's
+  # counters) draws what it is given: the engine's nodes and the model's state, no rule; never the battle
+  # screen above it.
   "unit game:battle-view Classes/battle/view engine game:battle-model"
   "unit game:promo Classes/promo engine game:core game:state game:widgets game:host"
   "unit game:app Classes/app engine game:core game:state game:widgets game:host game:screens game:battle game:promo"

@@ -25,8 +25,8 @@
 
 #include "battle/BattleSnapshot.h"
 #include "battle/GameLayer.h"
-#include "battle/Monster.h"
 #include "battle/model/SnapshotCodec.h"
+#include "battle/view/Monster.h"
 #include "battle_test_support.h"
 #include "core/SceneIds.h"
 #include "core/SceneTable.h"

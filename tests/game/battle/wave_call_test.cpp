@@ -9,10 +9,10 @@
 
 #include "battle/BattleRules.h"
 #include "battle/GameLayer.h"
-#include "battle/Monster.h"
 #include "battle/NextWavePreview.h"
 #include "battle/WaveCall.h"
 #include "battle/WavePlanPanel.h"
+#include "battle/view/Monster.h"
 #include "battle_test_support.h"
 #include "engine/host_platform.h"
 #include "engine/log.h"
