@@ -4,13 +4,13 @@
 #include "core/JsonFields.h"
 
 #include <json/writer.h>
-#include <unistd.h>
 
 #include <array>
 #include <cstddef>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <random>
 #include <string>
 
 #include "app/ScreenDump.h"
@@ -125,7 +125,7 @@ bool StateDump::writeFile(const std::string& path) {
     // Written beside it and renamed over it: a reader polling the file finds the last dump or this one,
     // whole, never one half written.
     fs::path part = target;
-    part += "." + std::to_string(static_cast<long>(getpid())) + ".part";
+    part += "." + std::to_string(std::random_device()()) + ".part"; // two games never share one
     if (!logged(writeWhole(part, text), shown)) {
         fs::remove(part, ec);
         return false;
