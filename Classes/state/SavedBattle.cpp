@@ -152,8 +152,9 @@ bool SavedBattle::write(const SavedBattleHeader& header, std::string_view payloa
     if (!ok)
         eng::log("saved battle: writing the snapshot to %s failed", store.getPath().c_str());
     else if (grouped)
-        eng::logDebug("saved battle: stage %d at wave %d/%d, %zu bytes, checksum %08x, goes with the progress",
-                      header.stage, header.wave, header.waves, bytes.size(), sum);
+        eng::logDebug(
+            "saved battle: stage %d at wave %d/%d, %zu bytes, checksum %08x, goes with the progress",
+            header.stage, header.wave, header.waves, bytes.size(), sum);
     else
         eng::logDebug("saved battle: kept stage %d at wave %d/%d, %zu bytes, checksum %08x", header.stage,
                       header.wave, header.waves, bytes.size(), sum);

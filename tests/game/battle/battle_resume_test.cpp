@@ -2,9 +2,9 @@
 // and with every save of the progress, deleted with the save of a battle's result; a battle resumed from
 // it stands as the one written and plays on as it would have; every bad stored value is refused with one
 // log line and deleted, and nothing else in the store is lost.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <json/json.h>
-#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -650,13 +650,15 @@ TEST_F(BattleResumeAcrossAKill, RandomKillsLeaveOneWholeSnapshotOrNone) {
     const fs::path dir = gametest::makeTempDir();
     std::ofstream(dir / "play.txt") << kVictoryScript << "19999 dump " << (dir / "end.json").string() << "\n";
     auto argsFor = [&](const fs::path& data) {
-        return std::vector<std::string>{TD_GAME_BINARY,  "--headless",    "--res-dir",          TD_RES_DIR,
-                                        "--lang",        "en",            "--data-dir",         data.string(),
-                                        "--script",      (dir / "play.txt").string(), "--stage", "1", "--seed", "3"};
+        return std::vector<std::string>{
+            TD_GAME_BINARY, "--headless", "--res-dir",   TD_RES_DIR, "--lang",
+            "en",           "--data-dir", data.string(), "--script", (dir / "play.txt").string(),
+            "--stage",      "1",          "--seed",      "3"};
     };
     RunReport reference;
     const auto started = std::chrono::steady_clock::now();
-    ASSERT_TRUE(runAndKill(argsFor(dir / "ref"), [](const RunReport&, double) { return -1.0; }, 2, reference));
+    ASSERT_TRUE(runAndKill(
+        argsFor(dir / "ref"), [](const RunReport&, double) { return -1.0; }, 2, reference));
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     const Json::Value end = readJson(dir / "end.json");
     ASSERT_EQ(end["screen"].asString(), "StageLayer");

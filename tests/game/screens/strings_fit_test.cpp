@@ -267,7 +267,8 @@ TEST_P(StringsFit, TheResumePlatesWordsLieOnThePlate) {
         const eng::Rect box = boxOf(plate);
         int words = 0;
         std::function<void(const eng::Node*)> check = [&](const eng::Node* node) {
-            if (const auto* label = dynamic_cast<const eng::Label*>(node); label && !label->getString().empty()) {
+            if (const auto* label = dynamic_cast<const eng::Label*>(node);
+                label && !label->getString().empty()) {
                 ++words;
                 const eng::Rect r = boxOf(label);
                 EXPECT_TRUE(r.minX() >= box.minX() - 0.5f && r.maxX() <= box.maxX() + 0.5f &&
