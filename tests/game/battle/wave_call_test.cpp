@@ -9,10 +9,10 @@
 
 #include "battle/BattleRules.h"
 #include "battle/GameLayer.h"
-#include "battle/NextWavePreview.h"
 #include "battle/WaveCall.h"
-#include "battle/WavePlanPanel.h"
 #include "battle/view/Monster.h"
+#include "battle/view/NextWavePreview.h"
+#include "battle/view/WavePlanPanel.h"
 #include "battle_test_support.h"
 #include "engine/host_platform.h"
 #include "engine/log.h"

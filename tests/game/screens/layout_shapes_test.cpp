@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "battle/GameLayer.h"
-#include "battle/TowerHoldCard.h"
-#include "battle/UpgradePreview.h"
-#include "battle/WavePlanPanel.h"
+#include "battle/view/TowerHoldCard.h"
+#include "battle/view/UpgradePreview.h"
+#include "battle/view/WavePlanPanel.h"
 #include "core/Game.h"
 #include "core/SceneIds.h"
 #include "core/StateDump.h"

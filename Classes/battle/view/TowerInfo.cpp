@@ -1,14 +1,15 @@
 // TowerInfo: the numbers a level gets follow the unit's own set-up (each level adds 5 attack and 30 reach
 // to the table's), so a card never tells another figure than the tower built.
-#include "battle/TowerInfo.h"
+#include "battle/view/TowerInfo.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <map>
 
-#include "battle/BattleRules.h"
+#include "battle/model/BattlePrices.h"
 #include "battle/model/BattleTables.h"
+#include "battle/model/ContentFiles.h"
 #include "battle/view/BattleScenes.h"
 #include "engine/animation_manager.h"
 #include "engine/host_platform.h"
