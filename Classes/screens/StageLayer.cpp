@@ -199,6 +199,9 @@ void StageLayer::showResume() {
         " " + std::to_string(std::min(saved->wave, saved->waves)) + "/" + std::to_string(saved->waves);
     if (eng::Label* line = eng::Label::create(where, "DejaVu Sans:bold", 20)) {
         line->setPosition(textX, size.height * 0.28f);
+        // A long map set's name in some languages ("Fondale marino 8 · Ondate 1/20"): smaller, not cut.
+        if (const float width = line->getContentSize().width; width > room)
+            line->setScale(room / width);
         plate->addChild(line, 1, 2);
     }
     eng::Menu* menu = eng::Menu::createWithItems({plate});
