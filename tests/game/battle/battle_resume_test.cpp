@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -495,8 +496,23 @@ struct RunReport {
 // before it died is read. False when it could not be started.
 template <typename When>
 bool runAndKill(const std::vector<std::string>& args, When when, int wonLimit, RunReport& report) {
+    // Everything the child needs is made before the fork: between fork and exec it only calls what a
+    // child of a process with threads may.
+    std::vector<char*> argv;
+    for (const std::string& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    std::vector<std::string> env = {"TD_LOG_DEBUG=1"};
+    for (char** e = environ; *e; ++e)
+        if (std::strncmp(*e, "TD_LOG_DEBUG=", 13) != 0)
+            env.emplace_back(*e);
+    std::vector<char*> envp;
+    for (std::string& e : env)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+    const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
     int fds[2];
-    if (pipe(fds) != 0)
+    if (null < 0 || pipe(fds) != 0)
         return false;
     const auto started = std::chrono::steady_clock::now();
     const pid_t pid = fork();
@@ -504,18 +520,13 @@ bool runAndKill(const std::vector<std::string>& args, When when, int wonLimit, R
         return false;
     if (pid == 0) {
         dup2(fds[1], 2);
-        const int null = open("/dev/null", O_WRONLY);
         dup2(null, 1);
         close(fds[0]);
         close(fds[1]);
-        setenv("TD_LOG_DEBUG", "1", 1);
-        std::vector<char*> argv;
-        for (const std::string& a : args)
-            argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        execv(argv[0], argv.data());
+        execve(argv[0], argv.data(), envp.data());
         _exit(127);
     }
+    close(null);
     close(fds[1]);
     std::string pending;
     bool killed = false, open = true;
