@@ -28,6 +28,9 @@ constexpr int kItemTag = 3;
 // On the 240 x 84 plate: the title row, the numbers row, the bonus and timer row.
 constexpr float kTitleY = 68, kNumbersY = 43, kTimerY = 17;
 constexpr float kBarX = 138, kBarWidth = 90;
+// The bonus stands between the coin and the timer's track (drawn on the plate from x 134), kBonusRoom wide
+// at most: "+49" at 18 points reached 3 points into the track.
+constexpr float kCoinX = 78, kBonusX = 91, kTrackX = 134, kBonusRoom = kTrackX - 3 - kBonusX;
 constexpr float kPictureHeight = 50;
 const eng::Color3B kCream{255, 244, 214}, kGold{255, 214, 90};
 
@@ -98,14 +101,14 @@ bool NextWavePreview::setUp(BattlePlateHost* battle) {
     coin_ = eng::Sprite::createWithSpriteFrameName("hud_coin.png");
     if (coin_) {
         coin_->setScale(0.4f);
-        coin_->setPosition(82, kTimerY);
+        coin_->setPosition(kCoinX, kTimerY);
         item_->addChild(coin_.get(), 2);
     }
     bonus_ = eng::Label::create("+0", "DejaVu Sans:bold", 18);
     if (bonus_) {
         bonus_->setAnchorPoint(eng::Vec2(0, 0.5f));
         bonus_->setColor(kGold);
-        bonus_->setPosition(96, kTimerY);
+        bonus_->setPosition(kBonusX, kTimerY);
         item_->addChild(bonus_.get(), 2);
     }
     bar_ = eng::Sprite::createWithSpriteFrameName("hud_next_bar.png");
@@ -145,6 +148,8 @@ void NextWavePreview::refresh(float) {
     const int bonus = wavecall::earlyBonus(ticks);
     if (bonus_ && bonus != shownBonus_) {
         bonus_->setString("+" + std::to_string(bonus));
+        const float width = bonus_->getContentSize().width;
+        bonus_->setScale(width > kBonusRoom ? kBonusRoom / width : 1.0f);
         shownBonus_ = bonus;
     }
     if (bar_) {
