@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -275,7 +276,7 @@ TEST_F(BattleResume, BadSnapshotsAreRefusedWithOneLineAndNothingElseIsLost) {
         {"a tower among the enemies alive", withHeader(header, snapshot::encode(aliveTower)),
          "the report's enemy kind 3 is out of range"},
         {"more calls than waves", withHeader(header, snapshot::encode(tooManyCalls)),
-         "the next-wave calls 10 is out of range"},
+         "the count of next-wave calls 10 is out of range"},
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(store().setIntegerForKey("Money", 777));
@@ -439,6 +440,72 @@ TEST_F(BattleResumeAcrossAKill, TheResumedBattleEndsAsTheUninterruptedOne) {
         << resumedWon["stageReport"].toStyledString();
 }
 
+// The game started through the desktop host on a store holding a bad snapshot: one log line refuses it,
+// the game goes on to the main menu as ever and ends well, and of the store only the snapshot is gone.
+TEST_F(BattleResumeAcrossAKill, AStartOnABadSnapshotRefusesItAndGoesOnToTheMenu) {
+    BattleSnapshotRecord foreignUnit;
+    foreignUnit.world.stage = 4;
+    foreignUnit.world.state.need_bo = 9;
+    foreignUnit.world.lives = 20;
+    foreignUnit.world.state.start_mId = 1;
+    foreignUnit.world.units.resize(1);
+    foreignUnit.world.units[0].kind = 30;
+    foreignUnit.turretTurns.resize(1);
+    SavedBattleHeader header;
+    header.build = SavedBattle::build();
+    header.stage = 4;
+    header.waves = 9;
+    const std::string payload = snapshot::encode(foreignUnit);
+    SavedBattleHeader otherBuild = header;
+    otherBuild.build ^= 0x10;
+    const struct {
+        const char* what;
+        std::string bytes;
+        const char* line;
+    } cases[] = {
+        {"hostile bytes", std::string(5000, '\xff'), "not a battle snapshot"},
+        {"a cut battle", SavedBattle::pack(header, payload).substr(0, 60), "cut short or overlong"},
+        {"an older build's", SavedBattle::pack(otherBuild, payload), "another build"},
+        {"a unit of no kind", SavedBattle::pack(header, payload), "a unit's kind 30 is out of range"},
+    };
+    const fs::path dir = gametest::makeTempDir();
+    std::ofstream(dir / "menu.txt") << "30 tap 480 320\n100 dump " << (dir / "menu.json").string()
+                                    << "\n101 quit\n";
+    for (const auto& c : cases) {
+        const fs::path data = dir / "data";
+        fs::remove_all(data);
+        fs::create_directories(data);
+        {
+            eng::SettingsStore store;
+            ASSERT_TRUE(store.open((data / "settings.db").string()));
+            ASSERT_TRUE(store.setIntegerForKey("Money", 777));
+            ASSERT_TRUE(store.setIntegerForKey("cur_limit_guan_0", 3));
+            ASSERT_TRUE(store.setBytesForKey(SavedBattle::kKey, c.bytes));
+        }
+        fs::remove(dir / "menu.json");
+        const fs::path log = dir / "log.txt";
+        ASSERT_EQ(
+            std::system((gameCommand(data, dir / "menu.txt") + " >/dev/null 2>" + log.string()).c_str()), 0)
+            << c.what;
+        EXPECT_EQ(readJson(dir / "menu.json")["screen"].asString(), "MainMenuLayer") << c.what;
+        std::ifstream in(log);
+        int refusals = 0, named = 0;
+        for (std::string line; std::getline(in, line);) {
+            refusals += line.find("saved battle:") != std::string::npos;
+            named +=
+                line.find(c.line) != std::string::npos && line.find("it is deleted") != std::string::npos;
+        }
+        EXPECT_EQ(refusals, 1) << c.what;
+        EXPECT_EQ(named, 1) << c.what;
+        eng::SettingsStore store;
+        ASSERT_TRUE(store.open((data / "settings.db").string()));
+        EXPECT_FALSE(store.hasKey(SavedBattle::kKey)) << c.what;
+        EXPECT_EQ(store.getIntegerForKey("Money"), 777) << c.what;
+        EXPECT_EQ(store.getIntegerForKey("cur_limit_guan_0"), 3) << c.what;
+        EXPECT_TRUE(store.checkIntegrity()) << c.what;
+    }
+}
+
 // A stage played to its victory through the desktop host: towers built over the waves, a pause and
 // its resume; the progress is saved with the result. With TD_LOG_DEBUG=1 the game says each snapshot it
 // starts to write, each it has kept (with its checksum) and each save of the progress it has made.
@@ -495,8 +562,23 @@ struct RunReport {
 // before it died is read. False when it could not be started.
 template <typename When>
 bool runAndKill(const std::vector<std::string>& args, When when, int wonLimit, RunReport& report) {
+    // Everything the child needs is made before the fork: between fork and exec it only calls what a
+    // child of a process with threads may.
+    std::vector<char*> argv;
+    for (const std::string& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    std::vector<std::string> env = {"TD_LOG_DEBUG=1"};
+    for (char** e = environ; *e; ++e)
+        if (std::strncmp(*e, "TD_LOG_DEBUG=", 13) != 0)
+            env.emplace_back(*e);
+    std::vector<char*> envp;
+    for (std::string& e : env)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+    const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
     int fds[2];
-    if (pipe(fds) != 0)
+    if (null < 0 || pipe(fds) != 0)
         return false;
     const auto started = std::chrono::steady_clock::now();
     const pid_t pid = fork();
@@ -504,18 +586,13 @@ bool runAndKill(const std::vector<std::string>& args, When when, int wonLimit, R
         return false;
     if (pid == 0) {
         dup2(fds[1], 2);
-        const int null = open("/dev/null", O_WRONLY);
         dup2(null, 1);
         close(fds[0]);
         close(fds[1]);
-        setenv("TD_LOG_DEBUG", "1", 1);
-        std::vector<char*> argv;
-        for (const std::string& a : args)
-            argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        execv(argv[0], argv.data());
+        execve(argv[0], argv.data(), envp.data());
         _exit(127);
     }
+    close(null);
     close(fds[1]);
     std::string pending;
     bool killed = false, open = true;
