@@ -1,12 +1,12 @@
 // The kept hit effects: a tree whose sequence has played leaves its parent (its actions stopped) and
 // waits in its file's list; shown again, its sequence restarts, which sets every animated value back to
 // its first key, so it looks as a freshly read one would.
-#include "battle/HitEffects.h"
+#include "battle/view/HitEffects.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "battle/BattleScenes.h"
+#include "battle/view/BattleScenes.h"
 #include "engine/action_interval.h"
 #include "engine/animation_manager.h"
 #include "engine/log.h"
