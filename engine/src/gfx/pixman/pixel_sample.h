@@ -296,6 +296,12 @@ public:
                 return;
             }
             const uint32_t* texels = t_.bits + static_cast<ptrdiff_t>(ty) * t_.stride;
+            int lo = 0, hi = t_.width - 1;
+            while (lo <= hi && (texels[lo] >> 24) == 0)
+                ++lo;
+            while (hi >= lo && (texels[hi] >> 24) == 0)
+                --hi;
+            trim(lo, hi, 0, first, last);
             for (int i = first; i < last; ++i)
                 out[i] = texels[column_[static_cast<size_t>(i)]];
             return;
@@ -318,6 +324,13 @@ public:
             bottom = y0 + 1 < t_.height ? t_.bits + static_cast<ptrdiff_t>(y0 + 1) * t_.stride : nullptr;
         }
         blendRows(top, bottom, wy);
+        // The blended texels' alpha is their fourth lane.
+        int lo = 0, hi = t_.width + 1;
+        while (lo <= hi && blended_[static_cast<size_t>(4 * lo + 3)] == 0)
+            ++lo;
+        while (hi >= lo && blended_[static_cast<size_t>(4 * hi + 3)] == 0)
+            --hi;
+        trim(lo, hi, 1, first, last);
         const __m128i zero = _mm_setzero_si128();
         auto sample = [&](int i) {
             const __m128i pair = _mm_loadu_si128(
@@ -337,6 +350,23 @@ public:
     }
 
 private:
+    // A sample whose texels (the column and the `reach` after it) all lie outside [lo, hi], the row's
+    // texels with any alpha, is transparent (a premultiplied texel of alpha 0 is 0, and a straight one is
+    // premultiplied to 0): the row's ends made of such samples (a sprite's clear margins, a label's
+    // spaces) are left out of [first, last).
+    void trim(int lo, int hi, int reach, int& first, int& last) const {
+        auto clear = [&](int i) {
+            const int c = column_[static_cast<size_t>(i)];
+            return c + reach < lo || c > hi;
+        };
+        while (first < last && clear(first))
+            ++first;
+        while (last > first && clear(last - 1))
+            --last;
+        if (first == last)
+            first = last = 0;
+    }
+
 #if defined(__SSE2__)
     // Each texel of the row pair weighed, (128 - wy) * top + wy * bottom per channel in 16 bits, with the
     // texel beyond each end: a missing row (beyond a transparent edge) is transparent.
