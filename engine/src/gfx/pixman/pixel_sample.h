@@ -13,7 +13,9 @@
 #include <cstdint>
 #include <vector>
 
-#if defined(__SSE2__)
+#if defined(__x86_64__)
+#include <immintrin.h>
+#elif defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
@@ -331,6 +333,11 @@ public:
         while (hi >= lo && blended_[static_cast<size_t>(4 * hi + 3)] == 0)
             --hi;
         trim(lo, hi, 1, first, last);
+        int i = first;
+#if defined(__x86_64__)
+        if (hasAvx2())
+            i = weighAvx2(first, last, out);
+#endif
         const __m128i zero = _mm_setzero_si128();
         auto sample = [&](int i) {
             const __m128i pair = _mm_loadu_si128(
@@ -338,7 +345,6 @@ public:
             const __m128i pairs = _mm_unpacklo_epi16(pair, _mm_srli_si128(pair, 8));
             return _mm_srli_epi32(_mm_madd_epi16(pairs, _mm_set1_epi32(weight_[static_cast<size_t>(i)])), 14);
         };
-        int i = first;
         for (; i + 2 <= last; i += 2) {
             _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i),
                              _mm_packus_epi16(_mm_packs_epi32(sample(i), sample(i + 1)), zero));
@@ -366,6 +372,44 @@ private:
         if (first == last)
             first = last = 0;
     }
+
+#if defined(__x86_64__)
+    static bool hasAvx2() {
+        static const bool has = __builtin_cpu_supports("avx2");
+        return has;
+    }
+
+    // Two samples' (left, right) texel pairs, one in each half, weighed: the channels in 32-bit lanes.
+    __attribute__((target("avx2"))) static __m256i weigh(__m256i pair, __m256i weights) {
+        const __m256i pairs = _mm256_unpacklo_epi16(pair, _mm256_srli_si256(pair, 8));
+        return _mm256_srli_epi32(_mm256_madd_epi16(pairs, weights), 14);
+    }
+
+    // The samples of [first, last) four at a time, one in each half of two registers; gives where it
+    // stopped (the rest, fewer than four, go two or one at a time).
+    __attribute__((target("avx2"))) int weighAvx2(int first, int last, uint32_t* out) const {
+        const uint16_t* blended = blended_.data();
+        const int32_t* column = column_.data();
+        const __m256i low = _mm256_setr_epi32(0, 0, 0, 0, 1, 1, 1, 1), high = _mm256_setr_epi32(2, 2, 2, 2, 3, 3, 3, 3);
+        // After packing, half one holds samples 0 and 2, half two samples 1 and 3.
+        const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 0, 0, 0, 0);
+        auto pairAt = [&](int i) {
+            return _mm_loadu_si128(reinterpret_cast<const __m128i*>(blended + 4 * column[i]));
+        };
+        int i = first;
+        for (; i + 4 <= last; i += 4) {
+            const __m256i p01 = _mm256_inserti128_si256(_mm256_castsi128_si256(pairAt(i)), pairAt(i + 1), 1);
+            const __m256i p23 = _mm256_inserti128_si256(_mm256_castsi128_si256(pairAt(i + 2)), pairAt(i + 3), 1);
+            const __m256i w = _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(weight_.data() + i)));
+            const __m256i r01 = weigh(p01, _mm256_permutevar8x32_epi32(w, low));
+            const __m256i r23 = weigh(p23, _mm256_permutevar8x32_epi32(w, high));
+            const __m256i bytes = _mm256_packus_epi16(_mm256_packs_epi32(r01, r23), _mm256_setzero_si256());
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i),
+                             _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(bytes, order)));
+        }
+        return i;
+    }
+#endif
 
 #if defined(__SSE2__)
     // Each texel of the row pair weighed, (128 - wy) * top + wy * bottom per channel in 16 bits, with the
