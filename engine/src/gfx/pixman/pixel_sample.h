@@ -390,7 +390,8 @@ private:
     __attribute__((target("avx2"))) int weighAvx2(int first, int last, uint32_t* out) const {
         const uint16_t* blended = blended_.data();
         const int32_t* column = column_.data();
-        const __m256i low = _mm256_setr_epi32(0, 0, 0, 0, 1, 1, 1, 1), high = _mm256_setr_epi32(2, 2, 2, 2, 3, 3, 3, 3);
+        const __m256i low = _mm256_setr_epi32(0, 0, 0, 0, 1, 1, 1, 1),
+                      high = _mm256_setr_epi32(2, 2, 2, 2, 3, 3, 3, 3);
         // After packing, half one holds samples 0 and 2, half two samples 1 and 3.
         const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 0, 0, 0, 0);
         auto pairAt = [&](int i) {
@@ -399,8 +400,10 @@ private:
         int i = first;
         for (; i + 4 <= last; i += 4) {
             const __m256i p01 = _mm256_inserti128_si256(_mm256_castsi128_si256(pairAt(i)), pairAt(i + 1), 1);
-            const __m256i p23 = _mm256_inserti128_si256(_mm256_castsi128_si256(pairAt(i + 2)), pairAt(i + 3), 1);
-            const __m256i w = _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(weight_.data() + i)));
+            const __m256i p23 =
+                _mm256_inserti128_si256(_mm256_castsi128_si256(pairAt(i + 2)), pairAt(i + 3), 1);
+            const __m256i w =
+                _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(weight_.data() + i)));
             const __m256i r01 = weigh(p01, _mm256_permutevar8x32_epi32(w, low));
             const __m256i r23 = weigh(p23, _mm256_permutevar8x32_epi32(w, high));
             const __m256i bytes = _mm256_packus_epi16(_mm256_packs_epi32(r01, r23), _mm256_setzero_si256());
