@@ -10,6 +10,7 @@
 #include "battle/BattleRules.h"
 #include "battle/BattleSnapshot.h"
 #include "battle/BattleTags.h"
+#include "battle/HitEffects.h"
 #include "battle/Bullet.h"
 #include "battle/Monster.h"
 #include "battle/NextWavePreview.h"
@@ -40,6 +41,8 @@ constexpr const char* kAtlasPicture = "game/gameres0.pvr";
 constexpr const char* kAtlasFrames = "game/gameres0.plist";
 constexpr float kTickSeconds = 0.05f;
 constexpr size_t kShotsReserved = 256; // more than a crowded battle has in flight at once
+constexpr size_t kViewsReserved = 2048;   // unit ids given out in a long battle (the list grows past)
+constexpr size_t kEffectsReserved = 4096; // effects playing at once: a crowded battle's burst of hits
 
 // The stage the battle plays: curStage inside the path table and a map set whose pictures exist.
 void settleStage(GameValue* value) {
@@ -230,6 +233,11 @@ void GameLayer::placeTileMap(int mapNumber) {
         tmx_map = eng::autoreleased(new eng::TileMap()); // logged by the map reader: an empty map
     main->addChild(tmx_map, 0);
     tmx_map->setPosition(0, -kMapHang);
+    // The one-shot effects over the map, drawn where their trees of their own were: after it, in the
+    // order shown.
+    hitEffects_ = HitEffectLayer::create([](const char* file) { return HitEffects::instance().take(file); },
+                                         kEffectsReserved);
+    main->addChild(hitEffects_.get(), 0);
     // The blocked cells come from the map's "layer_0": without it (or with a smaller one) only the path
     // stays free of towers, which the player should hear about once.
     const eng::TileMapLayer* blocked = tmx_map->layerNamed("layer_0");
@@ -276,6 +284,8 @@ void GameLayer::placeMapMarkers() {
 // The units' and shots' looks, and the two batches over the atlas that draw them.
 void GameLayer::placeUnitLayers() {
     views_.clear();
+    views_.reserve(kViewsReserved);
+    strayViews_.clear();
     looks_.clear();
     lookPlans_.clear();
     retired_.clear();

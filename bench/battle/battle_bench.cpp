@@ -186,7 +186,7 @@ void BM_BattleTick(benchmark::State& state) {
         tick(battle);
         cpu.push_back(threadMicroseconds() - c0);
         times.push_back(microseconds(Clock::now() - t0));
-        effects.push_back(static_cast<double>(battle->main->getChildrenCount()));
+        effects.push_back(static_cast<double>(battle->hitEffects()->liveCount()));
     }
     const double ticks = static_cast<double>(std::max<size_t>(1, times.size()));
     state.counters["allocs_per_tick"] = static_cast<double>(g_allocations.load() - allocations) / ticks;
@@ -199,7 +199,7 @@ void BM_BattleTick(benchmark::State& state) {
     state.counters["cpu_p99_us"] = percentile(cpu, 0.99);
     state.counters["cpu_mean_us"] = mean(cpu);
     state.counters["bullets"] = static_cast<double>(battle->world().shots.size());
-    // The hit effects on the map (its children): one per enemy hit, so they show how many hits a tick
+    // The hit effects playing on the map: one per enemy hit, so they show how many hits a tick
     // deals. The field is the same at every size, so an area effect reaches more enemies the more units
     // there are: hits per unit grow with the units.
     state.counters["effects_mean"] = mean(effects);
