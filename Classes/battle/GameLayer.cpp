@@ -88,6 +88,12 @@ bool GameLayer::init() {
 GameLayer::~GameLayer() {
     if (frameClock_ && main)
         main->stopAction(frameClock_.get());
+    // The shots still in flight give their sprites and trees back for the next battle: out of the batch
+    // (which the tree still holds here) first, as a look leaves it when its shot ends.
+    for (Bullet& look : looks_)
+        look.leaveBatch();
+    looks_.clear();
+    retired_.clear();
     if (g_current == this) {
         g_lastState = state_;
         g_current = nullptr;

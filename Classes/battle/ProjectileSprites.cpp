@@ -5,6 +5,16 @@
 
 #include "engine/texture_cache.h"
 
+namespace {
+// The battle's atlas is read again at each setup, so the next battle's frames are new objects with the
+// same pictures and places: a sprite kept from the last battle shows the same look.
+bool sameLook(const eng::SpriteFrame* a, const eng::SpriteFrame* b) {
+    return a == b || (a && b && a->getTexture() == b->getTexture() && a->getRectInPixels() == b->getRectInPixels() &&
+                      a->isRotated() == b->isRotated() && a->getOffsetInPixels() == b->getOffsetInPixels() &&
+                      a->getOriginalSizeInPixels() == b->getOriginalSizeInPixels());
+}
+} // namespace
+
 ProjectileSprites& ProjectileSprites::instance() {
     // Never destroyed: kept sprites must not be released after the caches they use at exit.
     static ProjectileSprites* sprites = new ProjectileSprites();
@@ -17,11 +27,13 @@ ProjectileSprites::Look ProjectileSprites::take(eng::SpriteFrame* frame) {
         kept_.clear();
     }
     for (size_t i = kept_.size(); i-- > 0;) {
-        if (kept_[i].sprite->getSpriteFrame() != frame)
+        if (!sameLook(kept_[i].sprite->getSpriteFrame(), frame))
             continue;
         Look look = std::move(kept_[i]);
         kept_[i] = std::move(kept_.back());
         kept_.pop_back();
+        if (look.sprite->getSpriteFrame() != frame)
+            look.sprite->setSpriteFrame(frame); // the frame now in the cache, sized as a fresh sprite
         look.sprite->setRotation(0);
         return look;
     }

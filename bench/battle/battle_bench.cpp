@@ -1,8 +1,8 @@
 // The battle's tick as a scaling series: units (half towers, half enemies that stand in reach with life
 // to spare, so towers fire all the time and bullets fly) at 10 to 5,000 units, per tick (p50, p99, mean,
-// mean per unit, and per unit and live hit effect) and in heap allocations per tick once the battle has
-// settled. The field is the same at every size, so the denser it is the more enemies an area effect
-// reaches: hits grow faster than units. The towers start together, so their cycles stay in step: every
+// mean per unit, and per unit and live hit effect) and in heap allocations per tick (of the tick's own
+// thread) once the battle has settled. The field is the same at every size, so the denser it is the more
+// enemies an area effect reaches: hits grow faster than units. The towers start together, so their cycles stay in step: every
 // 30 ticks the sunlight towers' effects all end in one tick, and that tick's hits (about 12,000 at 1,000
 // units, each with its hit effect) are the slow ticks (p99). One whole 20-wave battle (stage 23, a fixed
 // tower plan) simulated without drawing (ticks per second) and drawn every frame on the pixman device
@@ -20,7 +20,6 @@
 #include <time.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <new>
@@ -48,14 +47,16 @@ extern "C" void Java_com_kemo_cppbridge_GameRenderer_nativeInit(void*, void*, in
 extern "C" void Java_com_kemo_cppbridge_GameRenderer_nativeRender(void*, void*);
 
 namespace {
-std::atomic<long> g_allocations{0};
-}
+// Per thread: the tick runs on the benchmark's thread, and the process's other threads (the sound device
+// opening in the background at the first frame, with its log lines) are no part of it.
+thread_local long t_allocations = 0;
+} // namespace
 
-// Every heap allocation of the process is counted (the game library's included). The replacements pair
+// Every heap allocation of the thread is counted (the game library's included). The replacements pair
 // malloc with free, which the compiler cannot see through.
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void* operator new(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    ++t_allocations;
     if (void* p = std::malloc(size ? size : 1))
         return p;
     throw std::bad_alloc();
@@ -100,13 +101,13 @@ long g_tickAllocations = 0;   // of the battle's own tick (its shots, effects an
 long g_engineAllocations = 0; // of the engine's pass after it: the actions stepped, the pool drained
 
 void tick(GameLayer* battle) {
-    long before = g_allocations.load(std::memory_order_relaxed);
+    long before = t_allocations;
     battle->updateFrame(0.05f);
-    long between = g_allocations.load(std::memory_order_relaxed);
+    long between = t_allocations;
     g_tickAllocations += between - before;
     eng::Director::instance().getActionManager().update(0.05f);
     eng::AutoreleasePool::instance().drain();
-    g_engineAllocations += g_allocations.load(std::memory_order_relaxed) - between;
+    g_engineAllocations += t_allocations - between;
 }
 
 double percentile(std::vector<double> v, double p) {
@@ -177,7 +178,7 @@ void BM_BattleTick(benchmark::State& state) {
     times.reserve(static_cast<size_t>(state.max_iterations));
     cpu.reserve(static_cast<size_t>(state.max_iterations));
     effects.reserve(static_cast<size_t>(state.max_iterations));
-    long allocations = g_allocations.load();
+    long allocations = t_allocations;
     g_tickAllocations = 0;
     g_engineAllocations = 0;
     for (auto _ : state) {
@@ -189,7 +190,7 @@ void BM_BattleTick(benchmark::State& state) {
         effects.push_back(static_cast<double>(battle->hitEffects()->liveCount()));
     }
     const double ticks = static_cast<double>(std::max<size_t>(1, times.size()));
-    state.counters["allocs_per_tick"] = static_cast<double>(g_allocations.load() - allocations) / ticks;
+    state.counters["allocs_per_tick"] = static_cast<double>(t_allocations - allocations) / ticks;
     state.counters["game_allocs"] = static_cast<double>(g_tickAllocations) / ticks;
     state.counters["engine_allocs"] = static_cast<double>(g_engineAllocations) / ticks;
     state.counters["p50_us"] = percentile(times, 0.5);
@@ -263,14 +264,14 @@ void BM_ModelTick(benchmark::State& state) {
         tickModel();
     std::vector<double> times;
     times.reserve(static_cast<size_t>(state.max_iterations));
-    const long allocations = g_allocations.load();
+    const long allocations = t_allocations;
     for (auto _ : state) {
         auto t0 = Clock::now();
         tickModel();
         times.push_back(microseconds(Clock::now() - t0));
     }
     const double ticks = static_cast<double>(std::max<size_t>(1, times.size()));
-    state.counters["allocs_per_tick"] = static_cast<double>(g_allocations.load() - allocations) / ticks;
+    state.counters["allocs_per_tick"] = static_cast<double>(t_allocations - allocations) / ticks;
     state.counters["p50_us"] = percentile(times, 0.5);
     state.counters["p99_us"] = percentile(times, 0.99);
     state.counters["mean_us"] = mean(times);

@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -406,6 +407,29 @@ TEST_F(BattleFight, AProjectilesSpriteIsKeptWhenItEndsAndShownAgainAsAFreshOne) 
         battletest::removeUnit(battle, tower.mId);
         step(1);
     }
+}
+
+// A battle that ends with shots in flight gives their sprites back: the next battle shows its first
+// shots with them, none made.
+TEST_F(BattleFight, TheSpritesOfShotsInFlightAsABattleEndsAreKeptForTheNext) {
+    eng::TextureCache::instance().removeAllTextures(); // an empty keep, below its cap
+    SetUp();
+    ProjectileSprites& sprites = ProjectileSprites::instance();
+    battletest::UnitRef e = addEnemy(battle, 9, towerAt + eng::Vec2(300, 40), 1000);
+    std::vector<eng::Node*> flying;
+    for (int i = 0; i < 3; ++i)
+        flying.push_back(battle->shotSprite(fire(placeTower(battle, 0, towerAt + eng::Vec2(0, 90.0f * i)), e)));
+    eng::AutoreleasePool::instance().drain();
+    ASSERT_EQ(shots().size(), 3u);
+    const size_t before = sprites.keptCount();
+
+    SetUp(); // the next battle: the last one is torn down
+    EXPECT_EQ(sprites.keptCount(), before + 3) << "the sprites of the shots in flight";
+    battletest::UnitRef tower = placeTower(battle, 0, towerAt);
+    battletest::UnitRef target = addEnemy(battle, 9, towerAt + eng::Vec2(300, 40), 1000);
+    eng::Node* shown = battle->shotSprite(fire(tower, target));
+    EXPECT_NE(std::find(flying.begin(), flying.end(), shown), flying.end()) << "a kept one, none made";
+    EXPECT_EQ(sprites.keptCount(), before + 2);
 }
 
 // A projectile that hits in the tick it was fired shows a sprite made this frame, which the frame's pool
