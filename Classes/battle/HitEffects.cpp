@@ -11,6 +11,7 @@
 #include "engine/texture_cache.h"
 
 namespace {
+constexpr size_t kTreesRoom = 1024; // trees kept per file before its list grows (a crowd's slow markers)
 // Takes the root's look as its sequence ends, before a sequence that follows could set it back.
 class EndOfSequence : public eng::Ref {
 public:
@@ -64,6 +65,9 @@ HitEffects::File& HitEffects::fileNamed(const char* name) {
         if (std::strcmp(f.name.c_str(), name) == 0)
             return f;
     files_.push_back(File{name, {}, {}});
+    // A list that grew may have copied the files (with lists only as long as they were): room again.
+    for (File& f : files_)
+        f.trees.reserve(kTreesRoom);
     return files_.back();
 }
 
