@@ -33,6 +33,12 @@ int Bullet::liveCount() {
     return g_live;
 }
 
+void Bullet::stockProjectiles(size_t count) {
+    eng::SpriteFrame* frame = eng::SpriteFrameCache::instance().spriteFrameByName(rules::bulletFrame(0, 1));
+    if (frame) // else the frame cache logged it; the keep fills as shots are fired
+        ProjectileSprites::instance().stock(frame, count, makeSpin);
+}
+
 Bullet::Bullet() {
     ++g_live;
 }
@@ -107,7 +113,8 @@ eng::Node* Bullet::takeLook(int kind, int shooterLevel) {
         eng::SpriteFrame* frame =
             eng::SpriteFrameCache::instance().spriteFrameByName(rules::bulletFrame(kind, shooterLevel));
         if (frame) {
-            ProjectileSprites::Look kept = ProjectileSprites::instance().take(frame, spins(kind) ? makeSpin : nullptr);
+            // Kept sprites serve any projectile: each is stocked with a spin, for the kinds that spin.
+            ProjectileSprites::Look kept = ProjectileSprites::instance().take(frame, makeSpin);
             look = kept.sprite.get();
             spin_ = std::move(kept.spin);
             sprite = look; // held from here: the kept one is in no autorelease pool

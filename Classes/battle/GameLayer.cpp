@@ -42,6 +42,13 @@ constexpr const char* kAtlasFrames = "game/gameres0.plist";
 constexpr float kTickSeconds = 0.05f;
 constexpr size_t kShotsReserved = 256; // more than a crowded battle has in flight at once
 constexpr size_t kViewsReserved = 2048;   // unit ids given out in a long battle (the list grows past)
+// Room for what a stage's towers can have in flight: a tower on every cell where one may stand, two shots
+// each, at most this many (the keep doubles past it when a battle goes further).
+constexpr size_t kMostProjectilesReserved = 512;
+size_t projectilesReachable(const BattleSetup& setup) {
+    const auto cells = static_cast<size_t>(std::count(setup.blocked.begin(), setup.blocked.end(), false));
+    return std::min(2 * cells, kMostProjectilesReserved);
+}
 constexpr size_t kEffectsReserved = 4096; // effects playing at once: a crowded battle's burst of hits
 
 // The stage the battle plays: curStage inside the path table and a map set whose pictures exist.
@@ -158,6 +165,7 @@ void GameLayer::setupStage() {
     setUpPausePanel();
     init_icon_need_money();
     setup_ = modelSetup();
+    Bullet::stockProjectiles(projectilesReachable(setup_));
     startClock();
     NextWavePreview::attach(this);
     TowerHoldCard::attach(this);

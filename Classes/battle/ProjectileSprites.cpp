@@ -24,12 +24,16 @@ ProjectileSprites& ProjectileSprites::instance() {
     return *sprites;
 }
 
-ProjectileSprites::Look ProjectileSprites::take(eng::SpriteFrame* frame, SpinMaker makeSpin) {
+void ProjectileSprites::dropStale() {
     if (unsigned removals = eng::TextureCache::instance().removals(); removals != textureRemovalsSeen_) {
         textureRemovalsSeen_ = removals;
         kept_.clear();
         made_ = 0;
     }
+}
+
+ProjectileSprites::Look ProjectileSprites::take(eng::SpriteFrame* frame, SpinMaker makeSpin) {
+    dropStale();
     if (!kept_.empty()) {
         // One of the same look among the last few given back, else the last one shown with this frame:
         // a sprite only ever has its frame, place, turn and actions changed, so either is a fresh one.
@@ -47,8 +51,8 @@ ProjectileSprites::Look ProjectileSprites::take(eng::SpriteFrame* frame, SpinMak
         look.sprite->setRotation(0);
         return look;
     }
-    // None kept: stocked ahead, half as many again as made so far and four more.
-    const size_t ahead = std::min(made_ / 2 + 4, kMaxKept);
+    // None kept: stocked ahead, as many again as made so far and four more.
+    const size_t ahead = std::min(made_ + 4, kMaxKept);
     for (size_t i = 0; i < ahead; ++i) {
         Look spare{eng::RefPtr<eng::Sprite>(eng::Sprite::createWithSpriteFrame(frame)), nullptr};
         if (!spare.sprite)
@@ -61,6 +65,19 @@ ProjectileSprites::Look ProjectileSprites::take(eng::SpriteFrame* frame, SpinMak
     Look look;
     look.sprite = eng::Sprite::createWithSpriteFrame(frame);
     return look;
+}
+
+void ProjectileSprites::stock(eng::SpriteFrame* frame, size_t count, SpinMaker makeSpin) {
+    dropStale();
+    while (frame && kept_.size() < std::min(count, kMaxKept)) {
+        Look spare{eng::RefPtr<eng::Sprite>(eng::Sprite::createWithSpriteFrame(frame)), nullptr};
+        if (!spare.sprite)
+            return;
+        if (makeSpin)
+            spare.spin = makeSpin();
+        kept_.push_back(std::move(spare));
+        ++made_;
+    }
 }
 
 void ProjectileSprites::giveBack(Look look) {

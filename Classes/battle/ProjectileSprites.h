@@ -23,10 +23,13 @@ public:
 
     // A sprite of `frame` as a fresh one would be (a kept one, of that look when one was given back
     // lately, else shown with this frame, turned back to 0 degrees; or a new one), with the spin it last
-    // ran, if any. When none is kept the keep is stocked ahead, with half as many again as it has made
-    // so far and four more (each with a spin from `makeSpin`, when given): a crowd larger than any
-    // before still finds one kept, and the keep grows in a few steps.
+    // ran, if any. When none is kept the keep is stocked ahead, with as many again as it has made so far
+    // and four more (each with a spin from `makeSpin`, when given): the keep doubles, so a crowd up to
+    // twice any before still finds one kept, and it runs dry a few times in a whole battle.
     Look take(eng::SpriteFrame* frame, SpinMaker makeSpin = nullptr);
+    // Makes sprites of `frame` (each with a spin from `makeSpin`) until `count` are kept, so a battle
+    // starts with room for what its towers can have in flight.
+    void stock(eng::SpriteFrame* frame, size_t count, SpinMaker makeSpin);
     // Keeps the look for a later take; a sprite still in a batch, running actions or held elsewhere is
     // not kept, and a spin held elsewhere (the action pass that ran it) is dropped.
     void giveBack(Look look);
@@ -40,7 +43,10 @@ private:
     // end more than 1,024 at a time; a kept sprite is a few hundred bytes.
     static constexpr size_t kMaxKept = 8192;
 
+    // Kept sprites show pictures removed from the cache since they were kept: dropped.
+    void dropStale();
+
     std::vector<Look> kept_;
     size_t made_ = 0; // sprites made since the keep was last emptied
-    unsigned textureRemovalsSeen_ = 0; // kept sprites show pictures removed from the cache since: dropped
+    unsigned textureRemovalsSeen_ = 0;
 };

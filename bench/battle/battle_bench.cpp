@@ -179,6 +179,7 @@ void BM_BattleTick(benchmark::State& state) {
     cpu.reserve(static_cast<size_t>(state.max_iterations));
     effects.reserve(static_cast<size_t>(state.max_iterations));
     long allocations = t_allocations;
+    const size_t shownBefore = battle->hitEffects()->shownCount();
     g_tickAllocations = 0;
     g_engineAllocations = 0;
     for (auto _ : state) {
@@ -208,6 +209,11 @@ void BM_BattleTick(benchmark::State& state) {
     // The tick's work is its units and its hits: the mean per unit and live hit effect is the figure that
     // stays flat when the tick grows linearly in both.
     state.counters["ns_per_unit_and_effect"] = mean(times) * 1000.0 / (units + mean(effects));
+    // Each hit (and kill) starts one effect: the hits a tick deals, and the mean per unit and hit, the
+    // figure that stays flat when the tick is linear in the units and in the hits they deal.
+    const double hits = static_cast<double>(battle->hitEffects()->shownCount() - shownBefore) / ticks;
+    state.counters["hits_per_tick"] = hits;
+    state.counters["ns_per_unit_and_hit"] = mean(times) * 1000.0 / (units + hits);
 }
 // Fixed tick counts: a minute of battle for the smaller fields, fewer ticks for the big ones.
 BENCHMARK(BM_BattleTick)

@@ -119,6 +119,7 @@ bool HitEffectLayer::show(const char* file, eng::Vec2 at) {
     if (look < 0)
         return false;
     live_.push_back(Live{look, at, 0});
+    ++shown_;
     return true;
 }
 

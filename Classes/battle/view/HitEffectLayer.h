@@ -32,8 +32,9 @@ public:
     // Effects are shown from the battle's tick and its commands, never from an action of the frame's
     // pass, so each first steps in the pass that follows.
     bool show(const char* file, eng::Vec2 at);
-    // Effects playing now.
+    // Effects playing now, and shown since the layer was made.
     size_t liveCount() const { return live_.size(); }
+    size_t shownCount() const { return shown_; }
     // Moves every live effect on by `dt` seconds; the ones whose sequence has played are gone.
     void advance(float dt);
 
@@ -73,4 +74,5 @@ private:
     std::vector<Live> live_; // in the order shown, which is the order drawn
     eng::RefPtr<eng::Action> clock_;
     unsigned textureRemovalsSeen_ = 0;
+    size_t shown_ = 0;
 };

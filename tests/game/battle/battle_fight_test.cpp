@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "battle/BattleRules.h"
 #include "battle/BattleScenes.h"
 #include "battle/GameLayer.h"
 #include "battle/HitEffects.h"
@@ -30,6 +31,7 @@
 #include "engine/menu.h"
 #include "engine/render_queue.h"
 #include "engine/slider.h"
+#include "engine/sprite_frame_cache.h"
 #include "engine/texture_cache.h"
 #include "state/GameValue.h"
 
@@ -436,16 +438,20 @@ TEST_F(BattleFight, TheSpritesOfShotsInFlightAsABattleEndsAreKeptForTheNext) {
 // still holds as the shot goes: it is kept for the next shot once the pool has let go (the next tick),
 // not dropped, so a busy battle makes no sprite per shot.
 TEST_F(BattleFight, TheSpriteOfAShotGoneAtOnceIsKeptFromTheNextTick) {
-    eng::TextureCache::instance().removeAllTextures(); // no kept sprite: the shot's is a new one
-    SetUp();
     battletest::UnitRef tower = placeTower(battle, 0, towerAt);
     battletest::UnitRef e = addEnemy(battle, 9, towerAt, 1000);
     // Moved so that its hit box is around the tower: touched where it starts.
     const shots::BattleRect box = battlemodel::hitBox(*e, battle->setup());
     e->pos = {e->pos.x + towerAt.x - box.midX(), e->pos.y + towerAt.y - (box.minY() + box.maxY()) / 2};
     ProjectileSprites& sprites = ProjectileSprites::instance();
+    // The keep emptied (the battle's setup stocked it), so the shot's sprite is a new one.
+    std::vector<ProjectileSprites::Look> taken;
+    eng::SpriteFrame* frame = eng::SpriteFrameCache::instance().spriteFrameByName(rules::bulletFrame(0, 1));
+    ASSERT_NE(frame, nullptr);
+    while (sprites.keptCount() > 0)
+        taken.push_back(sprites.take(frame));
     const int damage = shots()[fire(tower, e)].damage;
-    const size_t kept = sprites.keptCount(); // the sprites of the old pictures were dropped by this shot
+    const size_t kept = sprites.keptCount(); // none, or the spares a keep that ran dry made
     battletest::shotPass(battle);
     ASSERT_EQ(e->hp, 1000 + damage) << "hit where it started";
     ASSERT_EQ(bulletCount(), 0);
@@ -653,6 +659,46 @@ TEST_F(BattleFight, TheEffectLayerDrawsEachEffectAsATreeOfItsOwnDid) {
         EXPECT_GE(mostLive, 4) << dt << ": effects shown at different frames were drawn together";
         EXPECT_GT(framesCompared, 5) << dt;
         map->removeFromParentAndCleanup(true);
+    }
+}
+
+// A kept projectile sprite serves the next shot of any frame: shown with another frame (turned before,
+// as a shot's is) it draws as a fresh sprite of that frame, for frames of different sizes both ways.
+TEST_F(BattleFight, AKeptProjectileSpriteShowsAnotherFrameAsAFreshOne) {
+    ProjectileSprites& sprites = ProjectileSprites::instance();
+    std::vector<ProjectileSprites::Look> held; // the keep emptied, so each take below gets the one stocked
+    eng::SpriteFrameCache& cache = eng::SpriteFrameCache::instance();
+    const std::vector<eng::SpriteFrame*> frames = {cache.spriteFrameByName(rules::bulletFrame(0, 1)),
+                                                   cache.spriteFrameByName(rules::bulletFrame(3, 3)),
+                                                   cache.spriteFrameByName(rules::bulletFrame(5, 2))};
+    for (eng::SpriteFrame* f : frames)
+        ASSERT_NE(f, nullptr);
+    ASSERT_NE(frames[0]->getRectInPixels().size, frames[1]->getRectInPixels().size) << "frames of other sizes";
+    for (eng::SpriteFrame* from : frames) {
+        for (eng::SpriteFrame* to : frames) {
+            while (sprites.keptCount() > 0)
+                held.push_back(sprites.take(from));
+            sprites.stock(from, 1, nullptr);
+            eng::AutoreleasePool::instance().drain(); // the new sprite held by the keep alone
+            ASSERT_EQ(sprites.keptCount(), 1u);
+            {
+                ProjectileSprites::Look turned = sprites.take(from);
+                turned.sprite->setRotation(75);
+                sprites.giveBack(std::move(turned));
+            }
+            ASSERT_EQ(sprites.keptCount(), 1u);
+            ProjectileSprites::Look look = sprites.take(to);
+            EXPECT_EQ(sprites.keptCount(), 0u) << "the kept one, none made";
+            eng::RefPtr<eng::Sprite> fresh(eng::Sprite::createWithSpriteFrame(to));
+            for (eng::Sprite* s : {look.sprite.get(), fresh.get()})
+                s->setPosition(120, 80);
+            auto drawn = [](eng::Sprite* s) {
+                return drawnBy([&](eng::RenderQueue& q) { s->visit(q, eng::AffineTransform::identity()); });
+            };
+            EXPECT_EQ(look.sprite->getContentSize(), fresh->getContentSize());
+            EXPECT_EQ(drawn(look.sprite.get()), drawn(fresh.get()));
+            EXPECT_EQ(look.sprite->getBlendMode(), fresh->getBlendMode());
+        }
     }
 }
 
