@@ -1,5 +1,5 @@
 # The game by kind; each folder lists its own sources (GAME_SOURCES) and tests/game/<folder>/ its tests
-# (GAME_TEST_SOURCES). Includes carry the folder: #include "battle/Monster.h".
+# (GAME_TEST_SOURCES). Includes carry the folder: #include "battle/view/Monster.h".
 set(GAME_FOLDERS core app state screens battle promo widgets host)
 foreach(folder ${GAME_FOLDERS})
   include(Classes/${folder}/module.cmake OPTIONAL)

@@ -7,8 +7,11 @@
 
 #include <array>
 #include <cstddef>
+#include <filesystem>
 #include <fstream>
 #include <map>
+#include <random>
+#include <string>
 
 #include "app/ScreenDump.h"
 #include "battle/BattleStateDump.h"
@@ -83,18 +86,55 @@ Json::Value StateDump::collect() {
     return root;
 }
 
+namespace {
+enum class Written { Whole, NotOpened, Failed };
+
+// Writes `text` to `file` in place: whether it could be opened, and whether every write and the close
+// went through.
+Written writeWhole(const std::filesystem::path& file, const std::string& text) {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    if (!out)
+        return Written::NotOpened;
+    out << text;
+    out.close();
+    return out ? Written::Whole : Written::Failed;
+}
+
+bool logged(Written result, const std::string& shown) {
+    if (result == Written::NotOpened)
+        eng::log("StateDump: cannot write \"%s\"", shown.c_str());
+    else if (result == Written::Failed)
+        eng::log("StateDump: writing \"%s\" failed", shown.c_str());
+    return result == Written::Whole;
+}
+} // namespace
+
 bool StateDump::writeFile(const std::string& path) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out) {
-        eng::log("StateDump: cannot write \"%s\"", eng::printable(path, 4096).c_str());
-        return false;
-    }
+    namespace fs = std::filesystem;
     Json::StreamWriterBuilder builder;
     builder["indentation"] = "  ";
-    out << Json::writeString(builder, collect()) << "\n";
-    out.close();
-    if (!out) {
-        eng::log("StateDump: writing \"%s\" failed", eng::printable(path, 4096).c_str());
+    const std::string text = Json::writeString(builder, collect()) + "\n";
+    const std::string shown = eng::printable(path, 4096);
+    std::error_code ec;
+    fs::path target(path);
+    if (fs::is_symlink(fs::symlink_status(target, ec)))
+        target = fs::weakly_canonical(target, ec); // the file it names is replaced, the link kept
+    const fs::file_status status = fs::status(target, ec);
+    if (fs::exists(status) && !fs::is_regular_file(status))
+        return logged(writeWhole(target, text), shown); // a device or a pipe cannot be replaced
+    // Written beside it and renamed over it: a reader polling the file finds the last dump or this one,
+    // whole, never one half written.
+    fs::path part = target;
+    part += "." + std::to_string(std::random_device()()) + ".part"; // two games never share one
+    if (!logged(writeWhole(part, text), shown)) {
+        fs::remove(part, ec);
+        return false;
+    }
+    fs::rename(part, target, ec);
+    if (ec) {
+        const std::string why = ec.message();
+        fs::remove(part, ec);
+        eng::log("StateDump: cannot put \"%s\" in place: %s", shown.c_str(), why.c_str());
         return false;
     }
     return true;

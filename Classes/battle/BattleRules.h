@@ -9,6 +9,7 @@
 #include "battle/model/BattleTables.h"
 #include "battle/model/BattleUnits.h"
 #include "battle/model/BattleWaves.h"
+#include "battle/model/ContentFiles.h"
 #include "battle/model/ShotHits.h"
 #include "engine/geometry.h"
 
@@ -33,10 +34,7 @@ std::string tileMapFile(int mapNumber);
 // upgradePrice, sellValue, bulletDamage, kBounty, kBonusDamage) are the model's
 // (battle/model/BattlePrices.h).
 
-// The body scene file of a unit kind at a level: "game/paota10" for an arrow tower at level 2.
-std::string bodyFile(int kind, int level);
-// The sprite frame of a projectile kind (0..5) fired by a tower of `level`.
-std::string bulletFrame(int type, int level);
+// The content's file names (bodyFile, bulletFrame) are the model's (battle/model/ContentFiles.h).
 
 // Centre of a cell in map coordinates.
 eng::Vec2 cellCentre(MapCell cell);

@@ -3,13 +3,13 @@
 
 #include <algorithm>
 
-#include "battle/BattleScenes.h"
-#include "battle/BattleTags.h"
 #include "battle/GameLayer.h"
-#include "battle/HitEffects.h"
-#include "battle/Monster.h"
 #include "battle/SavedCounters.h"
 #include "battle/model/SnapshotCodec.h"
+#include "battle/view/BattleScenes.h"
+#include "battle/view/BattleTags.h"
+#include "battle/view/HitEffects.h"
+#include "battle/view/Monster.h"
 #include "core/Game.h"
 #include "engine/animation_manager.h"
 #include "engine/director.h"

@@ -22,13 +22,14 @@
 #include "engine/sprite.h"
 #include "engine/tile_map.h"
 
-#include "battle/Bullet.h"
 #include "battle/input/BattleInput.h"
 #include "battle/input/BattleInputTarget.h"
 #include "battle/model/BattleCommand.h"
 #include "battle/model/BattleStep.h"
 #include "battle/model/BattleWorld.h"
 #include "battle/view/BattleHud.h"
+#include "battle/view/BattlePlateHost.h"
+#include "battle/view/Bullet.h"
 #include "battle/view/HitEffectLayer.h"
 #include "battle/view/TowerMenuView.h"
 
@@ -49,7 +50,8 @@ class GameLayer : public eng::Layer,
                   public eng::MemberBinder,
                   public eng::HandlerResolver,
                   public eng::NodeLoadedListener,
-                  public BattleInputTarget {
+                  public BattleInputTarget,
+                  public BattlePlateHost {
 public:
     static GameLayer* create();
     bool init() override;
@@ -179,6 +181,19 @@ public:
     // Whether the tile map forbids building on the tile (col, row from the top); outside the grid too.
     bool isBlockedTile(int col, int rowFromTop) const override;
 
+    // ---- what the player-information plates see of the screen (battle/view/BattlePlateHost.h) ----
+    int callWaveEarly() override; // GameLayerCommands.cpp
+    void refreshCounter(bool pulse, int tag) override { doValue(pulse, tag); }
+    eng::Node* screenNode() override { return this; }
+    eng::TouchDelegate* screenTouches() override { return this; }
+    eng::Node* tileMap() const override { return tmx_map; }
+    eng::Node* pausePanel() const override { return sys_bg.get(); }
+    eng::Node* towerMenu() const override { return layer_sheng.get(); }
+    eng::Node* buildStrip() const override { return sp_lan.get(); }
+    eng::Menu* buildIcons() const override { return menu_lan.get(); }
+    eng::Node* coinIcon() const override { return sp_money.get(); }
+    eng::MenuItemImage* speedButton() const override { return btn_speed.get(); }
+
     // ---- fast-forward (GameLayerSpeed.cpp) ----
     static constexpr int kMaxSpeed = 3;
     // Frames of the game run `speed` fixed steps each while this battle is on screen and not paused.
@@ -199,13 +214,13 @@ public:
     long ticks() const { return state_.tick; }
     // This battle's clock, waves, outcome and modes.
     BattleState& state() { return state_; }
-    const BattleState& state() const { return state_; }
+    const BattleState& state() const override { return state_; }
     // What this battle's files and map give the model's rules (its bodies, effects, picture, the part
     // of the map where shots live now, the blocked cells and the shop's items).
     BattleSetup modelSetup() const;
     // This battle's whole record (its state among it).
     BattleWorld& world() { return world_; }
-    const BattleWorld& world() const { return world_; }
+    const BattleWorld& world() const override { return world_; }
     eng::Node* unitBatch() const;
     eng::Node* bulletBatch() const;
 

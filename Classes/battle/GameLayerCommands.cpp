@@ -2,10 +2,11 @@
 // all hand it a BattleCommand; the model applies it to the world between ticks (battlemodel::apply) or
 // refuses it, and the screen shows what it did (the tower's look, the pause panel, the speed button) or
 // logs why not. The undo is the screen's record of the last tower action (TowerUndo).
-#include "battle/BattleTags.h"
 #include "battle/GameLayer.h"
-#include "battle/TowerUndo.h"
+#include "battle/WaveCall.h"
 #include "battle/model/BattlePrices.h"
+#include "battle/view/BattleTags.h"
+#include "battle/view/TowerUndo.h"
 #include "engine/log.h"
 
 bool GameLayer::apply(const BattleCommand& command) {
@@ -141,4 +142,8 @@ void GameLayer::logRefusal(const BattleCommand& c) const {
         eng::log("GameLayer: the battle refuses command %s", battleCommandName(c.kind));
         break;
     }
+}
+
+int GameLayer::callWaveEarly() {
+    return wavecall::callEarly();
 }

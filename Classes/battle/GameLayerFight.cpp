@@ -4,13 +4,13 @@
 #include <algorithm>
 
 #include "battle/BattleReport.h"
-#include "battle/BattleTags.h"
-#include "battle/Bullet.h"
 #include "battle/GameLayer.h"
-#include "battle/HitEffects.h"
-#include "battle/Monster.h"
 #include "battle/model/BattleTables.h"
 #include "battle/model/BattleUnitPass.h"
+#include "battle/view/BattleTags.h"
+#include "battle/view/Bullet.h"
+#include "battle/view/HitEffects.h"
+#include "battle/view/Monster.h"
 #include "core/GameSounds.h"
 #include "engine/audio_engine.h"
 #include "engine/slider.h"

@@ -3,9 +3,9 @@
 #include <cstdio>
 
 #include "battle/BattleRules.h"
-#include "battle/BattleTags.h"
 #include "battle/GameLayer.h"
-#include "battle/Monster.h"
+#include "battle/view/BattleTags.h"
+#include "battle/view/Monster.h"
 #include "core/Game.h"
 #include "core/SceneIds.h"
 #include "engine/action_ease.h"

@@ -1,7 +1,7 @@
 // GameLayer: the counters of the head-up display, drawn by the view (battle/view/BattleHud) from the
 // battle's numbers: the coins, the waves, and the lives on the icon at the exit and beside the coins.
-#include "battle/BattleTags.h"
 #include "battle/GameLayer.h"
+#include "battle/view/BattleTags.h"
 #include "engine/log.h"
 #include "state/GameValue.h"
 

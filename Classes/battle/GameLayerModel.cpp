@@ -3,9 +3,9 @@
 
 #include "battle/BattleRules.h"
 #include "battle/GameLayer.h"
-#include "battle/HitEffects.h"
-#include "battle/Monster.h"
 #include "battle/model/ShotFlight.h"
+#include "battle/view/HitEffects.h"
+#include "battle/view/Monster.h"
 #include "engine/director.h"
 #include "state/GameValue.h"
 

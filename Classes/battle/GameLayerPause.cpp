@@ -3,8 +3,8 @@
 #include <cstdint>
 
 #include "battle/BattleSnapshot.h"
-#include "battle/BattleTags.h"
 #include "battle/GameLayer.h"
+#include "battle/view/BattleTags.h"
 #include "core/Game.h"
 #include "core/SceneIds.h"
 #include "engine/action_ease.h"

@@ -2,11 +2,11 @@
 #include <algorithm>
 
 #include "battle/BattleRules.h"
-#include "battle/BattleScenes.h"
 #include "battle/BattleSnapshot.h"
-#include "battle/BattleTags.h"
 #include "battle/GameLayer.h"
 #include "battle/model/ShotFlight.h"
+#include "battle/view/BattleScenes.h"
+#include "battle/view/BattleTags.h"
 #include "core/Game.h"
 #include "core/GameSounds.h"
 #include "core/SceneIds.h"

@@ -2,10 +2,10 @@
 // input asks of the screen: the map panned within its limits, the cell under a finger, the build strip
 // and the tower menu (layouts, range circle, value labels).
 #include "battle/BattleRules.h"
-#include "battle/BattleTags.h"
 #include "battle/GameLayer.h"
-#include "battle/UpgradePreview.h"
 #include "battle/input/MapPan.h"
+#include "battle/view/BattleTags.h"
+#include "battle/view/UpgradePreview.h"
 #include "core/Game.h"
 #include "core/SceneIds.h"
 #include "engine/action_ease.h"

@@ -1,11 +1,11 @@
 // GameLayer: the tower actions: building on the chosen cell (the build icons, and scripted play),
 // upgrading and selling the tower whose menu is open, and the upgrade shop.
 #include "battle/BattleRules.h"
-#include "battle/BattleTags.h"
 #include "battle/GameLayer.h"
-#include "battle/Monster.h"
-#include "battle/TowerUndo.h"
 #include "battle/model/BattlePath.h"
+#include "battle/view/BattleTags.h"
+#include "battle/view/Monster.h"
+#include "battle/view/TowerUndo.h"
 #include "core/Game.h"
 #include "core/GameSounds.h"
 #include "core/SceneIds.h"

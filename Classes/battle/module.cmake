@@ -3,15 +3,16 @@ set(BATTLE_MODEL_SOURCES Classes/battle/model/BattleSnapshotRecord.cpp
   Classes/battle/model/BattleTables.cpp Classes/battle/model/BattleRandom.cpp
   Classes/battle/model/BattleWaves.cpp Classes/battle/model/BattlePath.cpp Classes/battle/model/BattleUnits.cpp
   Classes/battle/model/BattlePrices.cpp Classes/battle/model/BattleStep.cpp Classes/battle/model/BattleGrid.cpp
-  Classes/battle/model/ShotFlight.cpp Classes/battle/model/ShotHits.cpp Classes/battle/model/BattleUndo.cpp)
+  Classes/battle/model/ShotFlight.cpp Classes/battle/model/ShotHits.cpp Classes/battle/model/BattleUndo.cpp
+  Classes/battle/model/ContentFiles.cpp Classes/battle/model/WaveCallRules.cpp)
 list(APPEND GAME_SOURCES
   ${BATTLE_MODEL_SOURCES}
   Classes/battle/BattleRules.cpp
-  Classes/battle/BattleScenes.cpp
-  Classes/battle/HitEffects.cpp
-  Classes/battle/Monster.cpp
-  Classes/battle/ProjectileSprites.cpp
-  Classes/battle/Bullet.cpp
+  Classes/battle/view/BattleScenes.cpp
+  Classes/battle/view/HitEffects.cpp
+  Classes/battle/view/Monster.cpp
+  Classes/battle/view/ProjectileSprites.cpp
+  Classes/battle/view/Bullet.cpp
   Classes/battle/GameLayer.cpp
   Classes/battle/GameLayerHud.cpp
   Classes/battle/GameLayerHudCounters.cpp
@@ -31,12 +32,12 @@ list(APPEND GAME_SOURCES
   Classes/battle/view/HitEffectLayer.cpp
   Classes/battle/view/TowerMenuView.cpp
   Classes/battle/WaveCall.cpp
-  Classes/battle/NextWavePreview.cpp
-  Classes/battle/TowerInfo.cpp
-  Classes/battle/TowerHoldCard.cpp
-  Classes/battle/UpgradePreview.cpp
-  Classes/battle/TowerUndo.cpp
-  Classes/battle/WavePlanPanel.cpp
+  Classes/battle/view/NextWavePreview.cpp
+  Classes/battle/view/TowerInfo.cpp
+  Classes/battle/view/TowerHoldCard.cpp
+  Classes/battle/view/UpgradePreview.cpp
+  Classes/battle/view/TowerUndo.cpp
+  Classes/battle/view/WavePlanPanel.cpp
   Classes/battle/BattleReport.cpp
   Classes/battle/BattleSnapshot.cpp
 )

@@ -3,6 +3,7 @@
 #include "screens/StageLayer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <optional>
 #include <string>
@@ -128,9 +129,41 @@ void StageLayer::onNodeLoaded(eng::Node* root, eng::NodeLoader* loader) {
         if (but[i]->isEnabled())
             showStars(but[i]);
     }
+    fitStages();
     fitBadge();
     showReport();
     showResume();
+}
+
+void StageLayer::fitStages() {
+    // The rows and columns stand at fixed parts of the visible rectangle, the buttons keep their size: on a
+    // low band (19.5:9 and wider) the rows come closer than a button is high. Every button then shrinks
+    // about its middle, alike, to leave kApart between neighbours.
+    constexpr float kApart = 6;
+    float scale = 1;
+    for (int i = 0; i < kStages; ++i) {
+        if (!but[i])
+            continue;
+        const eng::Rect mine = worldBox(but[i].get());
+        for (int j = i + 1; j < kStages; ++j) {
+            if (!but[j])
+                continue;
+            const eng::Rect other = worldBox(but[j].get());
+            const float dx = std::fabs(other.midX() - mine.midX()),
+                        dy = std::fabs(other.midY() - mine.midY());
+            // Neighbours in a row or a column: the one distance that must hold a button's size.
+            if (dy < mine.size.height / 2 && dx < mine.size.width + kApart && mine.size.width > 0)
+                scale = std::min(scale, (dx - kApart) / mine.size.width);
+            else if (dx < mine.size.width / 2 && dy < mine.size.height + kApart && mine.size.height > 0)
+                scale = std::min(scale, (dy - kApart) / mine.size.height);
+        }
+    }
+    if (scale >= 1)
+        return;
+    scale = std::max(scale, 0.5f); // buttons on top of each other are the scene file's fault, not the band's
+    for (const eng::RefPtr<eng::MenuItemImage>& b : but)
+        if (b)
+            b->setScale(b->getScale() * scale);
 }
 
 void StageLayer::fitBadge() {
@@ -199,6 +232,9 @@ void StageLayer::showResume() {
         " " + std::to_string(std::min(saved->wave, saved->waves)) + "/" + std::to_string(saved->waves);
     if (eng::Label* line = eng::Label::create(where, "DejaVu Sans:bold", 20)) {
         line->setPosition(textX, size.height * 0.28f);
+        // A long map set's name in some languages ("Fondale marino 8 · Ondate 1/20"): smaller, not cut.
+        if (const float width = line->getContentSize().width; width > room)
+            line->setScale(room / width);
         plate->addChild(line, 1, 2);
     }
     eng::Menu* menu = eng::Menu::createWithItems({plate});

@@ -42,6 +42,9 @@ public:
 
 private:
     void showStars(eng::MenuItemImage* button);
+    // The stage buttons keep apart: where the band is too low for both rows at their size (19.5:9 and
+    // wider), all of them shrink alike.
+    void fitStages();
     // The badge keeps clear of the stage buttons: on a wide phone's low band it came down over the first
     // row; there it moves into the room above them, smaller where that room is low.
     void fitBadge();

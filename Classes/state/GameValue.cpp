@@ -89,4 +89,6 @@ void GameValue::saveGame() {
     if (!saved)
         eng::log("GameValue: saving the progress to %s failed",
                  eng::printable(store.getPath(), 4096).c_str());
+    else
+        eng::logDebug("GameValue: progress saved (stage limit %d, %d coins)", limitStage, money);
 }

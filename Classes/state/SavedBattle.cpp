@@ -101,7 +101,10 @@ bool SavedBattle::unpack(std::string_view bytes, SavedBattleRecord& out, std::st
         return false;
     }
     if (h.build != g_build) {
-        why = "it was written by another build (" + hex(h.build) + ", this one is " + hex(g_build) + ")";
+        // An older game's snapshot (its records laid out otherwise) lands here: it cannot be read as this
+        // build's battle.
+        why = "it was written by another build, whose saved battle this one cannot read (its mark " +
+              hex(h.build) + ", this build's " + hex(g_build) + ")";
         return false;
     }
     if (size > kMaxPayload) {
@@ -138,14 +141,23 @@ bool SavedBattle::write(const SavedBattleHeader& header, std::string_view payloa
     }
     eng::SettingsStore& store = eng::SettingsStore::instance();
     const std::string bytes = pack(header, payload);
+    const unsigned sum = checksum(payload);
+    // Inside the progress's save the snapshot lands with that save's commit, which says so itself.
+    const bool grouped = store.inTransaction();
+    eng::logDebug("saved battle: writing stage %d at wave %d/%d, checksum %08x", header.stage, header.wave,
+                  header.waves, sum);
     // Not waiting for the disk: a killed game keeps it, and the checkpoint of the background step (or the
     // next synced save) makes it durable; a power cut loses at most this snapshot, whole.
     const bool ok = store.runQuickTransaction([&] { store.setBytesForKey(kKey, bytes); });
     if (!ok)
         eng::log("saved battle: writing the snapshot to %s failed", store.getPath().c_str());
+    else if (grouped)
+        eng::logDebug(
+            "saved battle: stage %d at wave %d/%d, %zu bytes, checksum %08x, goes with the progress",
+            header.stage, header.wave, header.waves, bytes.size(), sum);
     else
         eng::logDebug("saved battle: kept stage %d at wave %d/%d, %zu bytes, checksum %08x", header.stage,
-                      header.wave, header.waves, bytes.size(), static_cast<unsigned>(checksum(payload)));
+                      header.wave, header.waves, bytes.size(), sum);
     return ok;
 }
 

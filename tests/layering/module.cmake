@@ -30,8 +30,11 @@ list(APPEND _layer_rules
   # The battle's input (touches and buttons into commands) sees the model and the engine's touches, never
   # the battle screen it drives: that one implements the input's interface.
   "unit game:battle-input Classes/battle/input engine game:core game:battle-model"
-  # The battle's view (the HUD's counters) draws what it is given: the engine's nodes, no rule.
-  "unit game:battle-view Classes/battle/view engine game:battle-model"
+  # The battle's view (the looks of units, shots and effects, the scene files they come from, the HUD's
+  # counters and the player-information plates) draws what it is given: the engine's nodes, the model's
+  # state, the shell's strings and dump, no rule; never the battle screen above it, which the plates see
+  # through an interface it implements (battle/view/BattlePlateHost.h).
+  "unit game:battle-view Classes/battle/view engine game:core game:state game:widgets game:battle-model"
   "unit game:promo Classes/promo engine game:core game:state game:widgets game:host"
   "unit game:app Classes/app engine game:core game:state game:widgets game:host game:screens game:battle game:promo"
   # Outside headers: the standard library everywhere; beyond it only what each folder names (the engine
@@ -44,7 +47,7 @@ list(APPEND _layer_rules
   "outside game:battle json/"
   "outside game:battle-model"
   "outside game:battle-input"
-  "outside game:battle-view"
+  "outside game:battle-view json/"
   "outside game:promo json/ curl/curl.h dirent.h sys/stat.h"
   "outside game:app json/"
   # Host calls go through the engine's HostCall; only the native entries (jni/) see the JNI.
@@ -74,8 +77,9 @@ add_test(NAME layering.includes
   COMMAND include_check ${CMAKE_BINARY_DIR}/layering_rules.txt ${CMAKE_SOURCE_DIR})
 
 # The check itself, on a small tree whose wrong arrows are known: a lower unit including a higher one, a
-# forbidden header, outside headers not declared, a screen including another screen, an undeclared public
-# header, a declared cycle and one a grant closes.
+# forbidden header, outside headers not declared, a sub-folder's unit including the folder above it (the
+# battle's view and the battle screen), a screen including another screen, an undeclared public header, a
+# declared cycle and one a grant closes.
 add_test(NAME layering.catchesWrongArrows
   COMMAND include_check ${CMAKE_SOURCE_DIR}/tests/fixtures/layering/rules.txt
     ${CMAKE_SOURCE_DIR}/tests/fixtures/layering)
@@ -85,8 +89,9 @@ src/low/a.cpp:4: includes src/up/public.h \\(up\\): low does not declare up
 src/low/a.cpp:6: includes <jni.h>, which low may not use
 src/low/a.cpp:11: includes \"SDL_image.h\" from outside the tree, which low does not declare
 src/low/a.cpp:12: includes <SDL.h> from outside the tree, which low does not declare
+src/nest/view/look.cpp:4: includes src/nest/screen.h \\(nest\\): nestview does not declare nest
 screens/One.cpp:3: includes screens/Two.h \\(screens\\): screens files include no other file of screens
 cycle among declared uses: loopa -> loopb -> loopa
 cycle among declared uses: gra -> grb -> gra
-14 files checked, 8 wrong arrows
+17 files checked, 9 wrong arrows
 $")

@@ -359,9 +359,10 @@ void addHudFrames(std::vector<AtlasInput>& frames) {
     add(frames, "sys_plan.png", 250, 380, [](cairo_t* cr) {
         darkCard(cr, 250, 380, {.inset = 2, .radius = 20, .fill = 0.82, .edge = 0.75, .edgeWidth = 2.5});
     });
-    // The hold card behind a tower's numbers.
+    // The hold card behind a tower's numbers: nearly opaque (at 0.8 the chosen cell's cursor and the path
+    // showed through behind the price and the figures).
     add(frames, "hud_card.png", 320, 200, [](cairo_t* cr) {
-        darkCard(cr, 320, 200, {.inset = 2, .radius = 20, .fill = 0.8, .edge = 0.75, .edgeWidth = 2.5});
+        darkCard(cr, 320, 200, {.inset = 2, .radius = 20, .fill = 0.95, .edge = 0.75, .edgeWidth = 2.5});
         titleRule(cr, 320, 44, 16);
     });
     add(frames, "hud_next_bar.png", 90, 10, [](cairo_t* cr) {

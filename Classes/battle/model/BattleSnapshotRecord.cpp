@@ -177,7 +177,7 @@ std::string checkReport(const SavedReport& r, int nextId) {
 
 std::string checkWaveCall(const SavedWaveCall& c, int waves) {
     if (c.calls < 0 || c.calls > waves || c.lastBonus < 0 || c.lastBonus > kMostCallBonus)
-        return outOf("the next-wave calls", c.calls);
+        return outOf("the count of next-wave calls", c.calls);
     return {};
 }
 } // namespace

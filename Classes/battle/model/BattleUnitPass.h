@@ -27,7 +27,6 @@ struct UnitVector {
     void remove(size_t i) { units.erase(units.begin() + static_cast<std::ptrdiff_t>(i)); }
 };
 
-constexpr int kChainTower = 3; // the lightning tower: a volley of one shot per level
 constexpr int kArrowTower = 2; // the arrow tower: its turret turns too
 
 // What the pass needs of the battle: the stage's path, the picture's width (the base lies past it) and
@@ -108,7 +107,7 @@ template <typename Units, typename Out> void turnTurret(Units& units, BattleUnit
 // The volley at the end of the attack cycle; then the tower stands again.
 template <typename Units, typename Out>
 void fireVolley(Units& units, BattleUnit& tower, Out& out, BattleGrid* grid = nullptr) {
-    const int shots = tower.kind == kChainTower ? tower.level : 1;
+    const int shots = volleyAt(tower.kind, tower.level);
     out.volley(tower);
     for (int k = 0; k < shots; ++k) {
         if (k > 0)

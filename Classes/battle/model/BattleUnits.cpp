@@ -25,10 +25,22 @@ BattleUnit newUnit(int id, int kind, bool isTower, BattlePoint at) {
     return u;
 }
 
+int attackAt(int kind, int level) {
+    return attackValue[kind] + kAttackPerLevel * level;
+}
+
+int reachAt(int kind, int level) {
+    return att_range[kind] + kReachPerLevel * level;
+}
+
+int volleyAt(int kind, int level) {
+    return kind == kChainTower ? level : 1;
+}
+
 void levelUp(BattleUnit& unit, int level, const BodyFacts& body) {
     unit.level = level;
-    unit.attack += 5;
-    unit.range += 30;
+    unit.attack += kAttackPerLevel;
+    unit.range += kReachPerLevel;
     unit.size = body.size;
     unit.standLength = body.standLength;
     unit.attackLength = body.attackLength;

@@ -13,12 +13,21 @@ struct BodyFacts {
 
 namespace battlemodel {
 
-constexpr int kHurtFrames = 40; // ticks the life bar stays shown after a hit
+constexpr int kHurtFrames = 40;    // ticks the life bar stays shown after a hit
+constexpr int kAttackPerLevel = 5; // what each level adds to a unit's attack (level 1 too)
+constexpr int kReachPerLevel = 30; // ... and to its reach
+constexpr int kChainTower = 3;     // the lightning tower: a volley of one shot per level
+
+// A tower of `kind` (0..6) at `level` as the rules make it (built at level 1, then raised a level at a
+// time): its attack before the shop's extra damage, its reach, and the shots of one volley.
+int attackAt(int kind, int level);
+int reachAt(int kind, int level);
+int volleyAt(int kind, int level);
 
 // A new unit of a valid `kind` (0..18) with the table's numbers, at `at`, standing, without a level yet.
 BattleUnit newUnit(int id, int kind, bool isTower, BattlePoint at);
-// The unit at `level` on the body of that level: +5 attack and +30 reach over what it had, the body's
-// size and cycles, and its stand (or run) cycle from the start.
+// The unit at `level` on the body of that level: kAttackPerLevel attack and kReachPerLevel reach over
+// what it had, the body's size and cycles, and its stand (or run) cycle from the start.
 void levelUp(BattleUnit& unit, int level, const BodyFacts& body);
 // 0: the stand (or run) cycle, forgetting the first target; 1: the attack cycle. From the start.
 void startCycle(BattleUnit& unit, int state);

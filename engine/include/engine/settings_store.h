@@ -57,6 +57,8 @@ public:
     // never in part. For values that are worth having but cheap to lose (a battle's snapshot); the next
     // synced commit or checkpoint makes it durable. Inside a group it joins that group.
     bool runQuickTransaction(const std::function<void()>& sets);
+    // Whether a group is open: a set made now lands with the group's commit, not before it returns.
+    bool inTransaction();
 
     // SQLite's full consistency check of the open file.
     bool checkIntegrity();

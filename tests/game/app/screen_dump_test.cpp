@@ -1,9 +1,16 @@
 // The state dump's buttons and screen state: what a script needs to find and tap any button.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
 #include "core/SceneIds.h"
 #include "core/StateDump.h"
 #include "engine/log.h"
+#include "game/game_test_support.h"
 #include "game/screens/screen_test_support.h"
 
 namespace {
@@ -53,6 +60,44 @@ TEST_F(ScreenDumpTest, AFileThatCannotBeWrittenIsNamedEscapedInOneLine) {
     EXPECT_FALSE(StateDump::writeFile("/nonexistent-folder/dump\n\x1b[2J.json"));
     ASSERT_EQ(eng::logLines().size(), 1u);
     EXPECT_EQ(eng::logLines()[0], "StateDump: cannot write \"/nonexistent-folder/dump\\n\\x1b[2J.json\"");
+}
+
+std::string contentsOf(std::istream& in) {
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// A dump replaces the file whole: a reader that opened the last one still reads it to its end, untouched
+// by the next write (one written in place would hand it the new bytes, or a mix), and nothing is left
+// beside it. Through a link, the file it names is replaced and the link stays.
+TEST_F(ScreenDumpTest, ADumpReplacesTheFileWholeUnderAReaderOfTheLastOne) {
+    namespace fs = std::filesystem;
+    const fs::path dir = gametest::makeTempDir();
+    const fs::path file = dir / "dump.json";
+    values().money = 111;
+    ASSERT_TRUE(StateDump::writeFile(file.string()));
+    std::ifstream reader(file, std::ios::binary);
+    ASSERT_TRUE(reader);
+    std::ifstream copy(file, std::ios::binary);
+    const std::string first = contentsOf(copy);
+    ASSERT_NE(first.find("\"money\" : 111"), std::string::npos);
+
+    values().money = 222222;
+    ASSERT_TRUE(StateDump::writeFile(file.string()));
+    EXPECT_EQ(contentsOf(reader), first);
+    std::ifstream now(file, std::ios::binary);
+    EXPECT_NE(contentsOf(now).find("\"money\" : 222222"), std::string::npos);
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir))
+        names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"dump.json"});
+
+    const fs::path link = dir / "latest.json";
+    fs::create_symlink(file, link);
+    values().money = 333;
+    ASSERT_TRUE(StateDump::writeFile(link.string()));
+    EXPECT_TRUE(fs::is_symlink(link));
+    std::ifstream viaLink(file, std::ios::binary);
+    EXPECT_NE(contentsOf(viaLink).find("\"money\" : 333"), std::string::npos);
 }
 
 } // namespace

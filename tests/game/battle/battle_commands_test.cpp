@@ -7,7 +7,7 @@
 
 #include "battle/BattleRules.h"
 #include "battle/GameLayer.h"
-#include "battle/Monster.h"
+#include "battle/view/Monster.h"
 #include "battle_test_support.h"
 #include "engine/log.h"
 #include "state/GameValue.h"

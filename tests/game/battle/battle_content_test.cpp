@@ -7,8 +7,8 @@
 #include <string>
 
 #include "battle/BattleRules.h"
-#include "battle/BattleScenes.h"
 #include "battle/model/BattleTables.h"
+#include "battle/view/BattleScenes.h"
 #include "engine/animation_manager.h"
 #include "engine/autorelease_pool.h"
 #include "engine/sprite.h"

@@ -10,16 +10,16 @@
 #include <string>
 #include <vector>
 
-#include "battle/BattleRules.h"
-#include "battle/BattleScenes.h"
+#include "battle/model/ContentFiles.h"
 #include "battle/GameLayer.h"
-#include "battle/HitEffects.h"
-#include "battle/Monster.h"
-#include "battle/ProjectileSprites.h"
 #include "battle/model/BattleStep.h"
 #include "battle/model/ShotFlight.h"
 #include "battle/model/ShotHits.h"
+#include "battle/view/BattleScenes.h"
 #include "battle/view/HitEffectLayer.h"
+#include "battle/view/HitEffects.h"
+#include "battle/view/Monster.h"
+#include "battle/view/ProjectileSprites.h"
 #include "battle_test_support.h"
 #include "engine/action_instant.h"
 #include "engine/action_interval.h"

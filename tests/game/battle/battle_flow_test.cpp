@@ -8,8 +8,8 @@
 
 #include "battle/BattleRules.h"
 #include "battle/GameLayer.h"
-#include "battle/Monster.h"
 #include "battle/model/BattleTables.h"
+#include "battle/view/Monster.h"
 #include "battle_test_support.h"
 #include "core/Game.h"
 #include "core/SceneIds.h"

@@ -5,9 +5,9 @@
 #include <json/value.h>
 
 #include "battle/BattleRules.h"
-#include "battle/Bullet.h"
 #include "battle/GameLayer.h"
-#include "battle/Monster.h"
+#include "battle/view/Bullet.h"
+#include "battle/view/Monster.h"
 #include "battle_test_support.h"
 #include "engine/autorelease_pool.h"
 #include "game/game_test_support.h"

@@ -9,7 +9,7 @@
 
 #include "battle/BattleRules.h"
 #include "battle/GameLayer.h"
-#include "battle/Monster.h"
+#include "battle/view/Monster.h"
 #include "battle_test_support.h"
 #include "engine/label_atlas.h"
 #include "engine/sprite.h"

@@ -2,19 +2,22 @@
 // and with every save of the progress, deleted with the save of a battle's result; a battle resumed from
 // it stands as the one written and plays on as it would have; every bad stored value is refused with one
 // log line and deleted, and nothing else in the store is lost.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <json/json.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <random>
-#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -23,9 +26,12 @@
 
 #include "battle/BattleSnapshot.h"
 #include "battle/GameLayer.h"
-#include "battle/Monster.h"
 #include "battle/model/SnapshotCodec.h"
+#include "battle/view/Monster.h"
 #include "battle_test_support.h"
+#include "core/SceneIds.h"
+#include "core/SceneTable.h"
+#include "engine/director.h"
 #include "engine/log.h"
 #include "engine/settings_store.h"
 #include "game/game_test_support.h"
@@ -270,7 +276,7 @@ TEST_F(BattleResume, BadSnapshotsAreRefusedWithOneLineAndNothingElseIsLost) {
         {"a tower among the enemies alive", withHeader(header, snapshot::encode(aliveTower)),
          "the report's enemy kind 3 is out of range"},
         {"more calls than waves", withHeader(header, snapshot::encode(tooManyCalls)),
-         "the next-wave calls 10 is out of range"},
+         "the count of next-wave calls 10 is out of range"},
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(store().setIntegerForKey("Money", 777));
@@ -300,6 +306,10 @@ TEST_F(BattleResume, BadSnapshotsAreRefusedWithOneLineAndNothingElseIsLost) {
 namespace {
 
 namespace fs = std::filesystem;
+
+// Runs of the game through the desktop host, killed and started again; this process's store is the
+// fixture's own.
+using BattleResumeAcrossAKill = BattleResume;
 
 // The file's JSON, or null while it is not whole: the probe below reads a dump the game may be writing.
 Json::Value readJson(const fs::path& file) {
@@ -357,7 +367,7 @@ std::string shifted(const std::vector<std::pair<long, std::string>>& steps, long
 // background and killed; started again with the same data folder, resumed from the stage list: the battle
 // stands as it was written, and the same remaining inputs end in the same dump as a run never interrupted,
 // the next-wave call's counters and, once the battle is won, the stage report's counts included.
-TEST(BattleResumeAcrossAKill, TheResumedBattleEndsAsTheUninterruptedOne) {
+TEST_F(BattleResumeAcrossAKill, TheResumedBattleEndsAsTheUninterruptedOne) {
     const fs::path dir = gametest::makeTempDir();
     const long background = 1190, end = 2700, won = 7000;
     const std::vector<std::pair<long, std::string>> before = {
@@ -430,25 +440,79 @@ TEST(BattleResumeAcrossAKill, TheResumedBattleEndsAsTheUninterruptedOne) {
         << resumedWon["stageReport"].toStyledString();
 }
 
+// The game started through the desktop host on a store holding a bad snapshot: one log line refuses it,
+// the game goes on to the main menu as ever and ends well, and of the store only the snapshot is gone.
+TEST_F(BattleResumeAcrossAKill, AStartOnABadSnapshotRefusesItAndGoesOnToTheMenu) {
+    BattleSnapshotRecord foreignUnit;
+    foreignUnit.world.stage = 4;
+    foreignUnit.world.state.need_bo = 9;
+    foreignUnit.world.lives = 20;
+    foreignUnit.world.state.start_mId = 1;
+    foreignUnit.world.units.resize(1);
+    foreignUnit.world.units[0].kind = 30;
+    foreignUnit.turretTurns.resize(1);
+    SavedBattleHeader header;
+    header.build = SavedBattle::build();
+    header.stage = 4;
+    header.waves = 9;
+    const std::string payload = snapshot::encode(foreignUnit);
+    SavedBattleHeader otherBuild = header;
+    otherBuild.build ^= 0x10;
+    const struct {
+        const char* what;
+        std::string bytes;
+        const char* line;
+    } cases[] = {
+        {"hostile bytes", std::string(5000, '\xff'), "not a battle snapshot"},
+        {"a cut battle", SavedBattle::pack(header, payload).substr(0, 60), "cut short or overlong"},
+        {"an older build's", SavedBattle::pack(otherBuild, payload), "another build"},
+        {"a unit of no kind", SavedBattle::pack(header, payload), "a unit's kind 30 is out of range"},
+    };
+    const fs::path dir = gametest::makeTempDir();
+    std::ofstream(dir / "menu.txt") << "30 tap 480 320\n100 dump " << (dir / "menu.json").string()
+                                    << "\n101 quit\n";
+    for (const auto& c : cases) {
+        const fs::path data = dir / "data";
+        fs::remove_all(data);
+        fs::create_directories(data);
+        {
+            eng::SettingsStore store;
+            ASSERT_TRUE(store.open((data / "settings.db").string()));
+            ASSERT_TRUE(store.setIntegerForKey("Money", 777));
+            ASSERT_TRUE(store.setIntegerForKey("cur_limit_guan_0", 3));
+            ASSERT_TRUE(store.setBytesForKey(SavedBattle::kKey, c.bytes));
+        }
+        fs::remove(dir / "menu.json");
+        const fs::path log = dir / "log.txt";
+        ASSERT_EQ(
+            std::system((gameCommand(data, dir / "menu.txt") + " >/dev/null 2>" + log.string()).c_str()), 0)
+            << c.what;
+        EXPECT_EQ(readJson(dir / "menu.json")["screen"].asString(), "MainMenuLayer") << c.what;
+        std::ifstream in(log);
+        int refusals = 0, named = 0;
+        for (std::string line; std::getline(in, line);) {
+            refusals += line.find("saved battle:") != std::string::npos;
+            named +=
+                line.find(c.line) != std::string::npos && line.find("it is deleted") != std::string::npos;
+        }
+        EXPECT_EQ(refusals, 1) << c.what;
+        EXPECT_EQ(named, 1) << c.what;
+        eng::SettingsStore store;
+        ASSERT_TRUE(store.open((data / "settings.db").string()));
+        EXPECT_FALSE(store.hasKey(SavedBattle::kKey)) << c.what;
+        EXPECT_EQ(store.getIntegerForKey("Money"), 777) << c.what;
+        EXPECT_EQ(store.getIntegerForKey("cur_limit_guan_0"), 3) << c.what;
+        EXPECT_TRUE(store.checkIntegrity()) << c.what;
+    }
+}
+
 // A stage played to its victory through the desktop host: towers built over the waves, a pause and
-// its resume; the progress is saved with the result. Every snapshot written goes to the debug log with
-// its checksum.
+// its resume; the progress is saved with the result. With TD_LOG_DEBUG=1 the game says each snapshot it
+// starts to write, each it has kept (with its checksum) and each save of the progress it has made.
 constexpr const char* kVictoryScript =
     "20 build 0 2 4\n30 build 0 3 5\n500 back\n600 tap 400 390\n900 build 0 5 5\n"
     "1800 build 0 6 3\n2700 build 0 2 5\n3600 build 1 5 3\n4500 build 1 6 5\n"
     "5400 build 0 1 4\n20000 quit\n";
-
-std::set<std::string> checksumsLogged(const fs::path& log) {
-    std::set<std::string> out;
-    std::ifstream in(log);
-    for (std::string line; std::getline(in, line);) {
-        const size_t at = line.find("saved battle: kept stage");
-        const size_t sum = line.find("checksum ");
-        if (at != std::string::npos && sum != std::string::npos)
-            out.insert(line.substr(sum + 9, 8));
-    }
-    return out;
-}
 
 std::string hex8(uint32_t v) {
     char text[16];
@@ -456,11 +520,124 @@ std::string hex8(uint32_t v) {
     return text;
 }
 
-// The store a killed run left, as the next start finds it: whole (SQLite's check, nothing moved aside),
-// and either no snapshot or one that the uninterrupted run also wrote, byte for byte, that reads back
-// whole; the progress is that before the victory or that after it, and after it no snapshot is left.
-std::string checkKilledStore(const fs::path& data, const std::set<std::string>& written, int wonLimit,
-                             int wonMoney) {
+// The checksum in a stored snapshot's header, as the log writes it; empty for no snapshot.
+std::string checksumOf(const std::string& stored) {
+    if (stored.size() < SavedBattle::kHeaderSize)
+        return {};
+    uint32_t sum = 0;
+    for (size_t i = 0; i < 4; ++i)
+        sum |= static_cast<uint32_t>(static_cast<unsigned char>(stored[SavedBattle::kHeaderSize - 4 + i]))
+               << (8 * i);
+    return hex8(sum);
+}
+
+// What a run of the game said before it ended, in order: the snapshots it began to write and those it
+// reported kept (by checksum), and whether it reported the victory's progress saved.
+struct RunReport {
+    std::vector<std::string> writing, kept;
+    bool victorySaved = false;
+    std::string text;
+
+    // One line of the game's log.
+    void take(const std::string& line, int wonLimit) {
+        const size_t sum = line.find("checksum ");
+        const std::string checksum = sum == std::string::npos ? "" : line.substr(sum + 9, 8);
+        if (line.find("saved battle: writing stage") != std::string::npos)
+            writing.push_back(checksum);
+        else if (line.find("saved battle: kept stage") != std::string::npos)
+            kept.push_back(checksum);
+        else if (line.find("goes with the progress") != std::string::npos)
+            grouped = checksum;
+        else if (line.find("GameValue: progress saved (stage limit " + std::to_string(wonLimit) + ",") !=
+                 std::string::npos)
+            victorySaved = true;
+        if (line.find("GameValue: progress saved") != std::string::npos && !grouped.empty())
+            kept.push_back(std::exchange(grouped, std::string())); // reported with the progress's commit
+    }
+    std::string grouped;
+};
+
+// Runs the game with its log on a pipe and ends it with SIGKILL at a moment `when` picks from the lines
+// read so far (seconds from the start, negative while it waits for a line); every line the game wrote
+// before it died is read. False when it could not be started.
+template <typename When>
+bool runAndKill(const std::vector<std::string>& args, When when, int wonLimit, RunReport& report) {
+    // Everything the child needs is made before the fork: between fork and exec it only calls what a
+    // child of a process with threads may.
+    std::vector<char*> argv;
+    for (const std::string& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    std::vector<std::string> env = {"TD_LOG_DEBUG=1"};
+    for (char** e = environ; *e; ++e)
+        if (std::strncmp(*e, "TD_LOG_DEBUG=", 13) != 0)
+            env.emplace_back(*e);
+    std::vector<char*> envp;
+    for (std::string& e : env)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+    const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    int fds[2];
+    if (null < 0 || pipe(fds) != 0)
+        return false;
+    const auto started = std::chrono::steady_clock::now();
+    const pid_t pid = fork();
+    if (pid < 0)
+        return false;
+    if (pid == 0) {
+        dup2(fds[1], 2);
+        dup2(null, 1);
+        close(fds[0]);
+        close(fds[1]);
+        execve(argv[0], argv.data(), envp.data());
+        _exit(127);
+    }
+    close(null);
+    close(fds[1]);
+    std::string pending;
+    bool killed = false, open = true;
+    auto readSome = [&](int waitMs) {
+        pollfd p{fds[0], POLLIN, 0};
+        if (poll(&p, 1, waitMs) <= 0)
+            return;
+        char buffer[4096];
+        const ssize_t n = read(fds[0], buffer, sizeof buffer);
+        if (n <= 0) {
+            open = false;
+            return;
+        }
+        pending.append(buffer, static_cast<size_t>(n));
+        for (size_t eol; (eol = pending.find('\n')) != std::string::npos; pending.erase(0, eol + 1)) {
+            report.text += pending.substr(0, eol + 1);
+            report.take(pending.substr(0, eol), wonLimit);
+        }
+    };
+    // At most two minutes: a run that outlives it is killed there (and its report read as it stands).
+    for (int guard = 0; open && !killed && guard < 2'000'000; ++guard) {
+        const double now = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        const double at = when(report, now);
+        if ((at >= 0 && now >= at) || now > 120) {
+            kill(pid, SIGKILL);
+            killed = true;
+            break;
+        }
+        readSome(at < 0 ? 5 : std::clamp(static_cast<int>((at - now) * 1000), 0, 5));
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    while (open)
+        readSome(1000); // what the game wrote before it died
+    close(fds[0]);
+    return true;
+}
+
+// The store a killed run left, as the next start finds it, against what the run had said: whole
+// (SQLite's check, nothing moved aside); the progress that before the victory or that after it, and the
+// victory there once it was reported saved; no snapshot after the victory's save, else the last one
+// reported kept or the one being written then (never an older one, never none once one was kept), one
+// that the uninterrupted run also wrote, byte for byte, that reads back whole. `snapshot` is its bytes.
+std::string checkKilledStore(const fs::path& data, const std::vector<std::string>& written,
+                             const RunReport& run, int wonLimit, int wonMoney, std::string& snapshot) {
     eng::SettingsStore store;
     if (!store.open((data / "settings.db").string()))
         return "the store does not open";
@@ -477,21 +654,28 @@ std::string checkKilledStore(const fs::path& data, const std::set<std::string>& 
     if (won != (money == wonMoney))
         return "the progress (" + std::to_string(limit) + ") and the coins (" + std::to_string(money) +
                ") are of two saves";
-    if (!store.hasKey(SavedBattle::kKey))
+    if (run.victorySaved && !won)
+        return "the victory was reported saved and is not in the store";
+    if (!store.hasKey(SavedBattle::kKey)) {
+        if (!won && !run.kept.empty())
+            return "the snapshot " + run.kept.back() + " was reported kept and the store holds none";
         return {};
+    }
     if (won)
         return "the snapshot outlived the save of the battle's result";
-    const std::string bytes = store.getStringForKey(SavedBattle::kKey);
+    snapshot = store.getStringForKey(SavedBattle::kKey);
     SavedBattleRecord record;
     std::string why;
-    if (!SavedBattle::unpack(bytes, record, why))
+    if (!SavedBattle::unpack(snapshot, record, why))
         return "the snapshot is refused: " + why;
-    uint32_t sum = 0;
-    for (size_t i = 0; i < 4; ++i)
-        sum |= static_cast<uint32_t>(static_cast<unsigned char>(bytes[SavedBattle::kHeaderSize - 4 + i]))
-               << (8 * i);
-    if (!written.count(hex8(sum)))
-        return "the snapshot " + hex8(sum) + " is none the battle wrote";
+    // Its place among the snapshots the battle writes: the last one reported kept, or the next one.
+    const size_t reported = run.kept.size();
+    bool expected = false;
+    for (size_t i = reported == 0 ? 0 : reported - 1; i <= reported && i < written.size(); ++i)
+        expected = expected || written[i] == checksumOf(snapshot);
+    if (!expected)
+        return "the snapshot " + checksumOf(snapshot) + " is not the one reported kept last (" +
+               (run.kept.empty() ? std::string("none") : run.kept.back()) + ") nor the next one";
     BattleSnapshotRecord battle;
     if (!snapshot::decode(record.payload, battle, why))
         return "the snapshot does not decode: " + why;
@@ -505,60 +689,112 @@ int killsToRun() {
     return asked && std::atoi(asked) > 0 ? std::atoi(asked) : 12;
 }
 
-// SIGKILL at random moments of the battle (during its snapshot writes too): after each, the next start
-// finds one whole snapshot the battle wrote, or none, and never a broken store or progress of two saves.
-// TD_RESUME_KILLS sets how many (scripts/kill-resume runs 300).
-TEST(BattleResumeAcrossAKill, RandomKillsLeaveOneWholeSnapshotOrNone) {
-    SavedBattle::setBuild(battlemodel::snapshotBuild());
+// The next start's resume of the snapshot a killed run left, in this process: the store opened as the
+// game opens it, the stage list's choice, and the battle it sets up taken again at once, before any
+// frame: the same bytes as the snapshot's battle.
+std::string resumesAsWritten(const fs::path& data, const std::string& stored) {
+    eng::SettingsStore& store = eng::SettingsStore::instance();
+    store.close();
+    if (!store.open((data / "settings.db").string()))
+        return "the store does not open";
+    eng::clearLogLines();
+    if (!battlesnapshot::load())
+        return "the start refuses it: " + (eng::logLines().empty() ? "" : eng::logLines().back());
+    gametest::resetToStandIn();
+    SavedBattle::requestResume();
+    GameValue::shareGameValue()->curStage = 7; // the stage list's values: another stage
+    eng::Scene* scene = SceneTable::build(SceneId::Battle);
+    GameLayer* battle = GameLayer::current();
+    if (!scene || !battle)
+        return "no battle was set up";
+    eng::Director::instance().replaceScene(scene);
+    const std::string again = snapshot::encode(battlesnapshot::capture(*battle));
+    gametest::resetToStandIn(); // the battle goes before its store does
+    store.close();
+    SavedBattleRecord record;
+    std::string why;
+    if (!SavedBattle::unpack(stored, record, why))
+        return why;
+    return again == record.payload ? "" : "the resumed battle differs from its snapshot";
+}
+
+// SIGKILL at random moments of the battle: over the whole run, while a snapshot is being written (just
+// after the game says it starts one) and between two of them (after one was kept): after each, the next
+// start resumes exactly the last snapshot reported kept or the one being written, or finds none when none
+// was kept yet or the victory was saved; never a broken store, progress of two saves, or progress or a
+// snapshot lost once reported saved. TD_RESUME_KILLS sets how many (scripts/kill-resume runs 300).
+TEST_F(BattleResumeAcrossAKill, RandomKillsLeaveOneWholeSnapshotOrNone) {
     const fs::path dir = gametest::makeTempDir();
     std::ofstream(dir / "play.txt") << kVictoryScript << "19999 dump " << (dir / "end.json").string() << "\n";
-    const std::string env = "TD_LOG_DEBUG=1 ";
+    auto argsFor = [&](const fs::path& data) {
+        return std::vector<std::string>{
+            TD_GAME_BINARY, "--headless", "--res-dir",   TD_RES_DIR, "--lang",
+            "en",           "--data-dir", data.string(), "--script", (dir / "play.txt").string(),
+            "--stage",      "1",          "--seed",      "3"};
+    };
+    RunReport reference;
     const auto started = std::chrono::steady_clock::now();
-    ASSERT_EQ(std::system((env + gameCommand(dir / "ref", dir / "play.txt") +
-                           " --stage 1 --seed 3 >/dev/null 2>" + (dir / "ref.log").string())
-                              .c_str()),
-              0);
+    ASSERT_TRUE(runAndKill(
+        argsFor(dir / "ref"), [](const RunReport&, double) { return -1.0; }, 2, reference));
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     const Json::Value end = readJson(dir / "end.json");
     ASSERT_EQ(end["screen"].asString(), "StageLayer");
     ASSERT_TRUE(end["stageReport"]["won"].asBool());
     const int wonLimit = end["limitStage"].asInt(), wonMoney = end["money"].asInt();
-    const std::set<std::string> written = checksumsLogged(dir / "ref.log");
+    ASSERT_EQ(wonLimit, 2);
+    ASSERT_TRUE(reference.victorySaved) << reference.text;
+    const std::vector<std::string>& written = reference.kept;
     ASSERT_GE(written.size(), 5u) << "the battle wrote too few snapshots to be killed among";
+    ASSERT_EQ(reference.writing, written) << "each snapshot begun was kept, in order";
 
     std::random_device device;
     const unsigned seed = device();
     std::mt19937 random(seed);
-    std::uniform_real_distribution<double> moment(0, seconds * 1.1);
     const int kills = killsToRun();
-    int withSnapshot = 0, afterVictory = 0;
+    enum Moment { Anywhere, InAWrite, BetweenWrites };
+    int snapshots = 0, victories = 0, nothingYet = 0, inAWrite = 0, beforeItsCommit = 0, afterItsCommit = 0;
     for (int i = 0; i < kills; ++i) {
         const fs::path data = dir / ("kill-" + std::to_string(i));
-        const pid_t pid = fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            const std::string command =
-                "exec " + gameCommand(data, dir / "play.txt") + " --stage 1 --seed 3 >/dev/null 2>&1";
-            execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        std::this_thread::sleep_for(std::chrono::duration<double>(moment(random)));
-        kill(pid, SIGKILL);
-        int status = 0;
-        waitpid(pid, &status, 0);
+        const auto moment = static_cast<Moment>(i % 3);
+        // Which line sets the moment off, and how long after it the kill comes.
+        const size_t line = std::uniform_int_distribution<size_t>(1, written.size())(random);
+        const double anywhere = std::uniform_real_distribution<double>(0, seconds * 1.1)(random);
+        const double delay = moment == InAWrite ? std::uniform_real_distribution<double>(0, 0.0003)(random)
+                                                : std::uniform_real_distribution<double>(0, 0.02)(random);
+        double setOff = -1;
+        auto when = [&](const RunReport& run, double now) {
+            if (moment == Anywhere)
+                return anywhere;
+            const size_t seen = moment == InAWrite ? run.writing.size() : run.kept.size();
+            if (setOff < 0 && seen >= line)
+                setOff = now + delay;
+            return setOff;
+        };
+        RunReport run;
+        ASSERT_TRUE(runAndKill(argsFor(data), when, wonLimit, run));
         if (!fs::exists(data / "settings.db"))
             continue; // killed before the store was made: nothing to find
-        const std::string fault = checkKilledStore(data, written, wonLimit, wonMoney);
-        ASSERT_EQ(fault, "") << "kill " << i << " (random seed " << seed << ")";
-        eng::SettingsStore store;
-        ASSERT_TRUE(store.open((data / "settings.db").string()));
-        withSnapshot += store.hasKey(SavedBattle::kKey);
-        afterVictory += store.getIntegerForKey("cur_limit_guan_0", 0) == wonLimit;
-        store.close();
+        std::string stored;
+        const std::string fault = checkKilledStore(data, written, run, wonLimit, wonMoney, stored);
+        ASSERT_EQ(fault, "") << "kill " << i << " (random seed " << seed << "); the run said:\n" << run.text;
+        if (moment == InAWrite && run.writing.size() >= line && run.writing.size() > run.kept.size()) {
+            ++inAWrite; // killed after it began a snapshot and before it said it was kept
+            (checksumOf(stored) == run.writing.back() ? afterItsCommit : beforeItsCommit) += 1;
+        }
+        if (!stored.empty()) {
+            ++snapshots;
+            ASSERT_EQ(resumesAsWritten(data, stored), "") << "kill " << i << " (random seed " << seed << ")";
+        } else {
+            eng::SettingsStore store;
+            ASSERT_TRUE(store.open((data / "settings.db").string()));
+            (store.getIntegerForKey("cur_limit_guan_0", 0) == wonLimit ? victories : nothingYet) += 1;
+        }
         std::error_code ec;
         fs::remove_all(data, ec);
     }
-    std::printf("%d kills: %d left a snapshot, %d the victory saved\n", kills, withSnapshot, afterVictory);
+    std::printf("%d kills (random seed %u): %d left a snapshot, resumed exactly; %d the victory saved; %d "
+                "nothing yet; %d inside a snapshot's write (%d before its commit, %d after it)\n",
+                kills, seed, snapshots, victories, nothingYet, inAWrite, beforeItsCommit, afterItsCommit);
 }
 
 } // namespace

@@ -8,7 +8,7 @@
 
 #include "battle/BattleRules.h"
 #include "battle/GameLayer.h"
-#include "battle/Monster.h"
+#include "battle/view/Monster.h"
 #include "battle_test_support.h"
 #include "core/GameSounds.h"
 #include "core/SceneIds.h"

@@ -7,7 +7,7 @@
 
 #include "battle/BattleRules.h"
 #include "battle/GameLayer.h"
-#include "battle/Monster.h"
+#include "battle/view/Monster.h"
 #include "battle_test_support.h"
 #include "core/Game.h"
 #include "engine/director.h"

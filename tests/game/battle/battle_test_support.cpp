@@ -4,11 +4,11 @@
 #include <gtest/gtest.h>
 
 #include "battle/GameLayer.h"
-#include "battle/Monster.h"
 #include "battle/model/BattleRandom.h"
 #include "battle/model/BattleStep.h"
 #include "battle/model/BattleUnitPass.h"
 #include "battle/model/BattleUnits.h"
+#include "battle/view/Monster.h"
 #include "core/SceneIds.h"
 #include "core/SceneTable.h"
 #include "engine/action_manager.h"

@@ -6,9 +6,9 @@
 #include <string>
 
 #include "battle/BattleRules.h"
-#include "battle/BattleTags.h"
 #include "battle/GameLayer.h"
-#include "battle/Monster.h"
+#include "battle/view/BattleTags.h"
+#include "battle/view/Monster.h"
 #include "battle_test_support.h"
 #include "core/Game.h"
 #include "engine/action_manager.h"

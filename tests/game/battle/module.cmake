@@ -40,4 +40,5 @@ set(BATTLE_MODEL_TEST_SOURCES tests/game/battle/model/snapshot_codec_test.cpp
   tests/game/battle/model/battle_grid_test.cpp
   tests/game/battle/model/hit_index_test.cpp
   tests/game/battle/model/battle_shot_test.cpp
-  tests/game/battle/model/battle_step_test.cpp)
+  tests/game/battle/model/battle_step_test.cpp
+  tests/game/battle/model/wave_call_rules_test.cpp)

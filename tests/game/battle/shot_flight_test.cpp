@@ -7,11 +7,11 @@
 #include <cmath>
 
 #include "battle/BattleRules.h"
-#include "battle/BattleScenes.h"
-#include "battle/HitEffects.h"
 #include "battle/model/BattleTables.h"
 #include "battle/model/ShotFlight.h"
 #include "battle/model/ShotHits.h"
+#include "battle/view/BattleScenes.h"
+#include "battle/view/HitEffects.h"
 #include "battle_test_support.h"
 #include "engine/action_instant.h"
 #include "engine/action_interval.h"

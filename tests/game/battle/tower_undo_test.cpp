@@ -13,8 +13,8 @@
 
 #include "battle/BattleRules.h"
 #include "battle/GameLayer.h"
-#include "battle/Monster.h"
-#include "battle/TowerUndo.h"
+#include "battle/view/Monster.h"
+#include "battle/view/TowerUndo.h"
 #include "battle_test_support.h"
 #include "core/StateDump.h"
 #include "engine/host_platform.h"

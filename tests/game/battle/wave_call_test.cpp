@@ -9,12 +9,13 @@
 
 #include "battle/BattleRules.h"
 #include "battle/GameLayer.h"
-#include "battle/Monster.h"
-#include "battle/NextWavePreview.h"
 #include "battle/WaveCall.h"
-#include "battle/WavePlanPanel.h"
+#include "battle/view/Monster.h"
+#include "battle/view/NextWavePreview.h"
+#include "battle/view/WavePlanPanel.h"
 #include "battle_test_support.h"
 #include "engine/host_platform.h"
+#include "engine/label.h"
 #include "engine/log.h"
 #include "engine/menu.h"
 #include "game/game_test_support.h"
@@ -149,6 +150,67 @@ TEST(WaveCall, ATapOnThePreviewStartsTheWaveAtTheNextTickAndPaysForTheTimeSaved)
                   battle, [] { return GameLayer::current()->state().bo_end; }, 1000),
               0);
     EXPECT_EQ(GameLayer::current()->state().cur_bo_m, rules::waveSize(2));
+}
+
+// A tap on the preview at the first, a middle and the last tick of the pause between waves 1 and 2: each
+// pays half a coin a tick left, rounded down, and wave 2 comes in at the next tick as ever.
+TEST(WaveCall, ATapAtAnyTickOfThePausePaysForTheTicksLeft) {
+    struct Case {
+        int ticksLeft, bonus;
+    };
+    for (const Case c : {Case{99, 49}, Case{37, 18}, Case{0, 0}}) {
+        SCOPED_TRACE(c.ticksLeft);
+        GameLayer* battle = battletest::startBattle(0);
+        ASSERT_NE(battle, nullptr);
+        eng::MenuItem* item = previewItem(battle);
+        ASSERT_NE(item, nullptr);
+        ASSERT_TRUE(untilWaitingFor(battle, 2));
+        battletest::tick(battle, 99 - c.ticksLeft);
+        ASSERT_EQ(wavecall::ticksLeftNow(), c.ticksLeft);
+        gametest::frames(1); // the preview shows what the battle waits for (a frame, no tick)
+        ASSERT_EQ(wavecall::ticksLeftNow(), c.ticksLeft);
+        ASSERT_TRUE(item->isVisible());
+        ASSERT_TRUE(item->isEnabled());
+        EXPECT_EQ(NextWavePreview::current()->dumpState()["bonusNow"].asInt(), c.bonus);
+        const int before = money();
+        tapOn(item);
+        EXPECT_EQ(money(), before + c.bonus);
+        EXPECT_EQ(NextWavePreview::current()->dumpState()["lastBonus"].asInt(), c.bonus);
+        EXPECT_EQ(NextWavePreview::current()->dumpState()["calls"].asInt(), 1);
+        battletest::tick(battle);
+        EXPECT_EQ(GameLayer::current()->state().cur_bo, 2);
+        EXPECT_EQ(GameLayer::current()->state().cur_bo_m, 1) << "the first enemy comes at the next tick";
+    }
+}
+
+// Through the whole pause the bonus's figure stands clear of the timer's track, which the plate draws
+// from x 134 (at "+41" the figure reached into it), and clear of the coin before it.
+TEST(WaveCall, TheBonusFigureKeepsClearOfTheTimer) {
+    GameLayer* battle = battletest::startBattle(0);
+    ASSERT_NE(battle, nullptr);
+    eng::MenuItem* item = previewItem(battle);
+    ASSERT_NE(item, nullptr);
+    ASSERT_TRUE(untilWaitingFor(battle, 2));
+    constexpr float kTrackX = 134;
+    std::set<std::string> seen;
+    for (int f = 0; f < 400 && wavecall::waitingForWave(); ++f, gametest::frames(1)) {
+        const eng::Label* figure = nullptr;
+        const eng::Node* coin = nullptr;
+        for (eng::Node* child : item->getChildren())
+            if (child->isVisible() && std::abs(child->getPositionY() - 17) < 1) {
+                if (auto* label = dynamic_cast<eng::Label*>(child))
+                    figure = label;
+                else if (child->getPositionX() < kTrackX)
+                    coin = child;
+            }
+        ASSERT_NE(figure, nullptr);
+        ASSERT_NE(coin, nullptr);
+        seen.insert(figure->getString());
+        const eng::Rect box = figure->boundingBox();
+        EXPECT_LT(box.maxX(), kTrackX) << figure->getString();
+        EXPECT_GT(box.minX(), coin->boundingBox().maxX()) << figure->getString();
+    }
+    EXPECT_TRUE(seen.count("+49") && seen.count("+41") && seen.count("+0")) << "every figure of the pause";
 }
 
 TEST(WaveCall, NoCallWhilePausedAndTheWholePauseIsWorthFortyNine) {

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "battle/GameLayer.h"
-#include "battle/TowerHoldCard.h"
-#include "battle/UpgradePreview.h"
-#include "battle/WavePlanPanel.h"
+#include "battle/view/TowerHoldCard.h"
+#include "battle/view/UpgradePreview.h"
+#include "battle/view/WavePlanPanel.h"
 #include "core/Game.h"
 #include "core/SceneIds.h"
 #include "core/StateDump.h"
@@ -341,6 +341,14 @@ TEST_P(LayoutOverShapes, TheBattlesHudAndPopupsStayOnScreen) {
     expectButtons("pause panel", {{"press_sys_item", 4}});
     ASSERT_NE(WavePlanPanel::current(), nullptr);
     expectInside("the wave plan beside the pause panel", WavePlanPanel::current()->plate());
+    // ... and lies over none of the panel's buttons.
+    {
+        const eng::Rect plan = worldBox(WavePlanPanel::current()->plate());
+        for (const Json::Value& b : StateDump::collect()["buttons"])
+            EXPECT_FALSE(overlap(plan, rectOf(b)))
+                << "the wave plan at " << describe(plan) << " lies over \"" << b["handler"].asString()
+                << "\" tag " << b["tag"].asInt() << " at " << describe(rectOf(b));
+    }
     // It rests at the centre of what is visible: the middle of a 640- or 768-high screen, or of the band.
     const eng::Vec2 panel = battle->sys_bg->getParent()->convertToWorldSpace(battle->sys_bg->getPosition());
     EXPECT_NEAR(panel.y, screen.midY(), 0.5f);
@@ -417,6 +425,30 @@ TEST_P(LayoutOverShapes, TheStageReportCardIsWholeOnScreen) {
     ASSERT_TRUE(screentest::press("press_report_close"));
     gametest::frames(2);
     expectButtons("report closed", {{"press_report", 1}, {"press_report_close", 0}, {"press", 8}});
+    r = StageReport{};
+}
+
+// The stage list's buttons (the eight stages, back, the report's opener) lie apart on every shape: on a
+// wide phone's low band the two rows of stages came within each other's boxes.
+TEST_P(LayoutOverShapes, TheStageButtonsLieApart) {
+    StageReport& r = StageReport::last();
+    r = StageReport{};
+    r.valid = true;
+    r.shown = true; // only its opener
+    for (int mode = 0; mode < 3; ++mode) {
+        values().curMode = mode;
+        screentest::show(SceneId::StageSelect, SceneSwitch::Replace);
+        SCOPED_TRACE("stage list " + std::to_string(mode));
+        expectButtons("stage list", {{"press", 8}, {"back", 1}, {"press_report", 1}});
+        const Json::Value buttons = StateDump::collect()["buttons"];
+        for (Json::ArrayIndex i = 0; i < buttons.size(); ++i)
+            for (Json::ArrayIndex j = i + 1; j < buttons.size(); ++j)
+                EXPECT_FALSE(overlap(rectOf(buttons[i]), rectOf(buttons[j])))
+                    << "\"" << buttons[i]["handler"].asString() << "\" tag " << buttons[i]["tag"].asInt()
+                    << " at " << describe(rectOf(buttons[i])) << " lies over \""
+                    << buttons[j]["handler"].asString() << "\" tag " << buttons[j]["tag"].asInt() << " at "
+                    << describe(rectOf(buttons[j]));
+    }
     r = StageReport{};
 }
 

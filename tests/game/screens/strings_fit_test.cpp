@@ -15,14 +15,17 @@
 #include "battle/GameLayer.h"
 #include "core/Game.h"
 #include "core/SceneIds.h"
+#include "engine/director.h"
 #include "engine/host_platform.h"
 #include "engine/label.h"
 #include "engine/language.h"
 #include "engine/menu_item.h"
 #include "engine/plist.h"
+#include "engine/scene.h"
 #include "game/battle/battle_test_support.h"
 #include "game/game_test_support.h"
 #include "game/screens/screen_test_support.h"
+#include "state/SavedBattle.h"
 #include "widgets/XJScrollLabel.h"
 
 namespace {
@@ -44,6 +47,11 @@ bool hasArabic(const std::string& s) {
         if (static_cast<unsigned char>(c) >= 0xD8 && static_cast<unsigned char>(c) <= 0xDB)
             return true;
     return false;
+}
+// A node's box on the screen.
+eng::Rect boxOf(const eng::Node* node) {
+    const eng::Size size = node->getContentSize();
+    return node->nodeToWorldTransform().applyToRect(eng::Rect(0, 0, size.width, size.height));
 }
 bool isDigit(char c) {
     return c >= '0' && c <= '9';
@@ -231,6 +239,50 @@ TEST_P(StringsFit, EveryTextFitsItsBoxAndBreaksByTheRules) {
             shown = shown || label.find(text) != std::string::npos;
         EXPECT_TRUE(shown) << "\"" << key << "\" (" << text << ") was on no screen";
     }
+}
+
+// The resume plate's words in each language lie on the plate, for the longest map set names and numbers
+// (the last stage of each set at wave 20/20): the title fitted to its box, the line under it scaled down
+// where it is longer than the room beside the play disc.
+TEST_P(StringsFit, TheResumePlatesWordsLieOnThePlate) {
+    for (int mapSet = 0; mapSet < 3; ++mapSet) {
+        SavedBattleHeader header;
+        header.build = SavedBattle::build();
+        header.stage = mapSet * 8 + 7;
+        header.mapSet = mapSet;
+        header.wave = header.waves = 20;
+        ASSERT_TRUE(SavedBattle::write(header, "a battle"));
+        values().curMode = mapSet;
+        show(SceneId::StageSelect, SceneSwitch::Replace);
+        const eng::MenuItem* plate = nullptr;
+        std::function<void(const eng::Node*)> find = [&](const eng::Node* node) {
+            if (const auto* item = dynamic_cast<const eng::MenuItem*>(node);
+                item && item->getHandlerName() == "press_resume")
+                plate = item;
+            for (const eng::Node* child : node->getChildren())
+                find(child);
+        };
+        find(eng::Director::instance().getRunningScene());
+        ASSERT_NE(plate, nullptr) << "map set " << mapSet;
+        const eng::Rect box = boxOf(plate);
+        int words = 0;
+        std::function<void(const eng::Node*)> check = [&](const eng::Node* node) {
+            if (const auto* label = dynamic_cast<const eng::Label*>(node);
+                label && !label->getString().empty()) {
+                ++words;
+                const eng::Rect r = boxOf(label);
+                EXPECT_TRUE(r.minX() >= box.minX() - 0.5f && r.maxX() <= box.maxX() + 0.5f &&
+                            r.minY() >= box.minY() - 0.5f && r.maxY() <= box.maxY() + 0.5f)
+                    << "\"" << label->getString() << "\" spans x " << r.minX() << ".." << r.maxX()
+                    << " on a plate of x " << box.minX() << ".." << box.maxX();
+            }
+            for (const eng::Node* child : node->getChildren())
+                check(child);
+        };
+        check(plate);
+        EXPECT_GE(words, 2) << "the title and the line under it";
+    }
+    EXPECT_TRUE(SavedBattle::drop());
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, StringsFit, ::testing::ValuesIn(kLanguages),

@@ -201,6 +201,11 @@ bool SettingsStore::runQuickTransaction(const std::function<void()>& sets) {
     return ok;
 }
 
+bool SettingsStore::inTransaction() {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    return groupDepth_ > 0;
+}
+
 bool SettingsStore::checkIntegrity() {
     std::lock_guard<std::recursive_mutex> lock(mutex_);
     return ensureOpen() && db_->integrityOk();

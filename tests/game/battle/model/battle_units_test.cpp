@@ -114,6 +114,17 @@ TEST(BattleUnitRules, LevelsAndHits) {
     EXPECT_FALSE(e.isAlive);
 }
 
+// What the plates show of a tower at a level (its attack and reach) is what a tower built and raised to
+// that level has, for every kind and level (the volley's size is the pass's, tested below).
+TEST(BattleUnitRules, TheFiguresOfALevelAreThoseOfATowerRaisedToIt) {
+    for (int kind = 0; kind < kTowerKinds; ++kind)
+        for (int level = 1; level <= 3; ++level) {
+            const BattleUnit t = tower(0, kind, level, {100, 100});
+            EXPECT_EQ(battlemodel::attackAt(kind, level), t.attack) << kind << " at " << level;
+            EXPECT_EQ(battlemodel::reachAt(kind, level), t.range) << kind << " at " << level;
+        }
+}
+
 // Every tower takes the first enemy alive in reach in unit order; the lightning tower's volley has one
 // shot a level, each at another enemy; the turret of the arrow and lightning towers turns to the first.
 TEST(BattleUnitPass, VolleysByKindAndLevel) {

@@ -1,12 +1,13 @@
 // WavePlanPanel: the lines are written once at the stage setup (the plan never changes); only their
 // colours follow the battle.
-#include "battle/WavePlanPanel.h"
+#include "battle/view/WavePlanPanel.h"
 
 #include <algorithm>
 #include <string>
 
-#include "battle/GameLayer.h"
-#include "battle/WaveCall.h"
+#include "battle/model/BattleState.h"
+#include "battle/model/WaveCallRules.h"
+#include "battle/view/BattlePlateHost.h"
 #include "core/Game.h"
 #include "core/StateDump.h"
 #include "engine/label.h"
@@ -42,12 +43,12 @@ eng::Label* cell(const std::string& words, float size, float anchorX, float x) {
 }
 } // namespace
 
-void WavePlanPanel::attach(GameLayer* battle) {
-    if (!battle || !battle->sys_bg)
+void WavePlanPanel::attach(BattlePlateHost* battle) {
+    if (!battle || !battle->pausePanel())
         return;
     WavePlanPanel* plan = eng::createNode<WavePlanPanel>();
     if (plan->setUp(battle))
-        battle->sys_bg->addChild(plan, 1);
+        battle->pausePanel()->addChild(plan, 1);
 }
 
 WavePlanPanel* WavePlanPanel::current() {
@@ -61,14 +62,14 @@ WavePlanPanel::~WavePlanPanel() {
     }
 }
 
-bool WavePlanPanel::setUp(GameLayer* battle) {
+bool WavePlanPanel::setUp(BattlePlateHost* battle) {
     eng::Sprite* plate = eng::Sprite::createWithSpriteFrameName("sys_plan.png");
     if (!plate)
         return false;
     battle_ = battle;
     stage_ = GameValue::shareGameValue()->curStage;
     waves_ = battle->state().need_bo;
-    const eng::Size panel = battle->sys_bg->getContentSize();
+    const eng::Size panel = battle->pausePanel()->getContentSize();
     plate->setAnchorPoint(eng::Vec2(0, 0.5f));
     plate->setPosition(panel.width + kGap, panel.height / 2);
     addChild(plate);

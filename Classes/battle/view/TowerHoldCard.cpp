@@ -1,18 +1,20 @@
 // TowerHoldCard: watches the build strip's icons at every step; the card hangs in the screen's visible
 // rectangle beside the build strip, the circle on the map around the chosen cell.
-#include "battle/TowerHoldCard.h"
+#include "battle/view/TowerHoldCard.h"
 
 #include <algorithm>
 #include <string>
 
-#include "battle/BattleTags.h"
-#include "battle/GameLayer.h"
+#include "battle/model/BattleState.h"
 #include "battle/model/BattleTables.h"
+#include "battle/view/BattlePlateHost.h"
+#include "battle/view/BattleTags.h"
 #include "core/Game.h"
 #include "core/StateDump.h"
 #include "engine/director.h"
 #include "engine/host_platform.h"
 #include "engine/label.h"
+#include "engine/menu.h"
 #include "engine/menu_item.h"
 #include "engine/sprite.h"
 #include "engine/touch_dispatcher.h"
@@ -42,12 +44,12 @@ eng::Label* text(const std::string& words, float size, const eng::Color3B& colou
 }
 } // namespace
 
-void TowerHoldCard::attach(GameLayer* battle) {
-    if (!battle || !battle->menu_lan)
+void TowerHoldCard::attach(BattlePlateHost* battle) {
+    if (!battle || !battle->buildIcons())
         return;
     TowerHoldCard* card = eng::createNode<TowerHoldCard>();
     card->battle_ = battle;
-    battle->addChild(card, kCardZ);
+    battle->screenNode()->addChild(card, kCardZ);
     g_current = card;
     StateDump::setSection("holdCard", [] {
         TowerHoldCard* now = TowerHoldCard::current();
@@ -81,12 +83,12 @@ void TowerHoldCard::onExit() {
 
 bool TowerHoldCard::stripOpen() const {
     const BattleState& s = battle_->state();
-    return s.isInLan && !s.inSys && !s.isInGameEnd && battle_->menu_lan;
+    return s.isInLan && !s.inSys && !s.isInGameEnd && battle_->buildIcons();
 }
 
 int TowerHoldCard::iconAt(eng::Vec2 screenPoint, bool disabledOnly) const {
     for (int i = 0; i < kTowerKinds; ++i) {
-        auto* item = dynamic_cast<eng::MenuItem*>(battle_->menu_lan->getChildByTag(i));
+        auto* item = dynamic_cast<eng::MenuItem*>(battle_->buildIcons()->getChildByTag(i));
         if (!item || !item->isVisible() || (disabledOnly && item->isEnabled()))
             continue;
         const eng::Vec2 local = item->convertToNodeSpace(screenPoint);
@@ -102,7 +104,7 @@ int TowerHoldCard::lookedKind() const {
         return -1;
     // An icon pressed: the menu's selection, or a disabled one held by this card's touch.
     for (int i = 0; i < kTowerKinds; ++i) {
-        auto* item = dynamic_cast<eng::MenuItem*>(battle_->menu_lan->getChildByTag(i));
+        auto* item = dynamic_cast<eng::MenuItem*>(battle_->buildIcons()->getChildByTag(i));
         if (item && item->isVisible() && item->isSelected())
             return i;
     }
@@ -141,7 +143,7 @@ bool TowerHoldCard::onTouchBegan(eng::Touch* touch) {
     if (!touch || !stripOpen() || iconAt(touch->getLocation(), true) < 0)
         return false;
     heldDisabled_ = iconAt(touch->getLocation(), true);
-    battle_->onTouchBegan(touch); // the battle follows the touch as if it had it
+    battle_->screenTouches()->onTouchBegan(touch); // the battle follows the touch as if it had it
     return true;
 }
 
@@ -149,7 +151,7 @@ void TowerHoldCard::onTouchMoved(eng::Touch* touch) {
     if (heldDisabled_ >= 0 && iconAt(touch->getLocation(), true) != heldDisabled_)
         heldDisabled_ = -1; // slid off: the card goes
     if (!lookedThisTouch_)
-        battle_->onTouchMoved(touch); // a drag pans the map as before
+        battle_->screenTouches()->onTouchMoved(touch); // a drag pans the map as before
 }
 
 void TowerHoldCard::onTouchEnded(eng::Touch* touch) {
@@ -158,13 +160,13 @@ void TowerHoldCard::onTouchEnded(eng::Touch* touch) {
         lookedThisTouch_ = false; // a look leaves the strip open
         return;
     }
-    battle_->onTouchEnded(touch); // a short tap closes the strip as before
+    battle_->screenTouches()->onTouchEnded(touch); // a short tap closes the strip as before
 }
 
 void TowerHoldCard::onTouchCancelled(eng::Touch* touch) {
     heldDisabled_ = -1;
     lookedThisTouch_ = false;
-    battle_->onTouchCancelled(touch);
+    battle_->screenTouches()->onTouchCancelled(touch);
 }
 
 void TowerHoldCard::show(int kind) {
@@ -175,12 +177,12 @@ void TowerHoldCard::show(int kind) {
     shownAffordable_ = GameValue::shareGameValue()->money >= facts_.price;
 
     // The circle the tower would have, around the chosen cell.
-    eng::Node* cursor = battle_->tmx_map ? battle_->tmx_map->getChildByTag(battletag::kCursor) : nullptr;
+    eng::Node* cursor = battle_->tileMap() ? battle_->tileMap()->getChildByTag(battletag::kCursor) : nullptr;
     if (cursor) {
         if (!circle_) {
             circle_ = eng::Sprite::createWithSpriteFrameName("gongjifanwei.png");
             if (circle_)
-                battle_->tmx_map->addChild(circle_.get(), 0);
+                battle_->tileMap()->addChild(circle_.get(), 0);
         }
         if (circle_) {
             circle_->setPosition(cursor->getPosition());
@@ -196,7 +198,7 @@ void TowerHoldCard::show(int kind) {
     // Under the held icon's strip when it fits there, else over it; beside the icon, inside the screen.
     const eng::Rect screen = eng::visibleRect();
     eng::Vec2 icon = screen.origin + eng::Vec2(screen.size.width / 2, screen.size.height / 2);
-    if (eng::Node* item = battle_->menu_lan->getChildByTag(kind))
+    if (eng::Node* item = battle_->buildIcons()->getChildByTag(kind))
         icon = item->getParent()->convertToWorldSpace(item->getPosition());
     float top = icon.y - kStripHalf;
     if (top - kCardH < screen.minY() + kMargin)

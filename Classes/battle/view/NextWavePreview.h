@@ -13,7 +13,7 @@
 #include "engine/node.h"
 #include "engine/ref_ptr.h"
 
-class GameLayer;
+class BattlePlateHost;
 class BannerText;
 namespace eng {
 class Label;
@@ -23,7 +23,7 @@ class Sprite;
 class NextWavePreview : public eng::Node {
 public:
     // Adds the preview to the battle's HUD (nothing when the HUD has no button menu).
-    static void attach(GameLayer* battle);
+    static void attach(BattlePlateHost* battle);
     static NextWavePreview* current();
 
     NextWavePreview() = default; // public for createNode; use attach()
@@ -36,12 +36,12 @@ public:
     void restoreCalls(const SavedWaveCall& saved);
 
 private:
-    bool setUp(GameLayer* battle);
+    bool setUp(BattlePlateHost* battle);
     void refresh(float dt);
     void showWave(int wave);
     void showPaid(int bonus);
 
-    GameLayer* battle_ = nullptr; // the parent: outlives the preview
+    BattlePlateHost* battle_ = nullptr; // the parent: outlives the preview
     eng::RefPtr<eng::MenuItemImage> item_;
     eng::RefPtr<eng::Node> count_, life_;
     eng::RefPtr<eng::Label> bonus_;

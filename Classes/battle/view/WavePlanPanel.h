@@ -11,11 +11,11 @@
 #include "engine/node.h"
 #include "engine/ref_ptr.h"
 
-class GameLayer;
+class BattlePlateHost;
 
 class WavePlanPanel : public eng::Node {
 public:
-    static void attach(GameLayer* battle);
+    static void attach(BattlePlateHost* battle);
     static WavePlanPanel* current();
 
     WavePlanPanel() = default; // public for createNode; use attach()
@@ -26,10 +26,10 @@ public:
     const eng::Node* plate() const { return plate_.get(); }
 
 private:
-    bool setUp(GameLayer* battle);
+    bool setUp(BattlePlateHost* battle);
     void refresh(float dt);
 
-    const GameLayer* battle_ = nullptr; // the battle whose pause panel holds the plan: outlives it
+    const BattlePlateHost* battle_ = nullptr; // the battle whose pause panel holds the plan: outlives it
     int stage_ = 0, waves_ = 0, shownWave_ = -1;
     std::vector<eng::RefPtr<eng::Node>> lines_; // a row of three labels a wave
     std::vector<std::string> texts_;            // each row's words, for the dump

@@ -1,12 +1,15 @@
 // TowerUndo: the undo's button, shown while the world's undo may be taken back and no popup lies over it,
 // and the dump's "undo" section.
-#include "battle/TowerUndo.h"
+#include "battle/view/TowerUndo.h"
 
 #include <algorithm>
 
-#include "battle/BattleTags.h"
-#include "battle/GameLayer.h"
+#include "battle/model/BattleCommand.h"
+#include "battle/model/BattleState.h"
 #include "battle/model/BattleStep.h"
+#include "battle/model/BattleWorld.h"
+#include "battle/view/BattlePlateHost.h"
+#include "battle/view/BattleTags.h"
 #include "core/StateDump.h"
 #include "engine/log.h"
 #include "engine/sprite.h"
@@ -81,12 +84,12 @@ bool menuNear(const eng::Node* menu, const eng::Rect& box, bool grown) {
 
 } // namespace
 
-void TowerUndo::attach(GameLayer* battle) {
-    if (!battle || !battle->sp_money || !battle->sp_money->getParent())
+void TowerUndo::attach(BattlePlateHost* battle) {
+    if (!battle || !battle->coinIcon() || !battle->coinIcon()->getParent())
         return;
     TowerUndo* undo = eng::createNode<TowerUndo>();
     if (undo->setUp(battle))
-        battle->addChild(undo);
+        battle->screenNode()->addChild(undo);
 }
 
 TowerUndo* TowerUndo::current() {
@@ -102,7 +105,7 @@ TowerUndo::~TowerUndo() {
     }
 }
 
-bool TowerUndo::setUp(GameLayer* battle) {
+bool TowerUndo::setUp(BattlePlateHost* battle) {
     battle_ = battle;
     button_ = eng::MenuItemImage::createWithFrames("hud_undo.png", "hud_undo_s.png", "", this,
                                                    eng::handler(&TowerUndo::pressUndo));
@@ -113,9 +116,9 @@ bool TowerUndo::setUp(GameLayer* battle) {
     menu_ = eng::Menu::create();
     menu_->setPosition(eng::Vec2());
     menu_->addChild(button_.get());
-    eng::Node* hud = battle->sp_money->getParent();
-    button_->setPosition(battle->convertToNodeSpace(hud->convertToWorldSpace(kUnderCoins)));
-    battle->addChild(menu_.get());
+    eng::Node* hud = battle->coinIcon()->getParent();
+    button_->setPosition(battle->screenNode()->convertToNodeSpace(hud->convertToWorldSpace(kUnderCoins)));
+    battle->screenNode()->addChild(menu_.get());
     g_current = this;
     StateDump::setSection("undo", [] {
         TowerUndo* now = TowerUndo::current();
@@ -135,13 +138,14 @@ void TowerUndo::watch(float) {
 
 bool TowerUndo::stepsAside() const {
     const eng::Rect box = worldBox(button_.get());
-    const bool towerMenu = battle_->layer_sheng && battle_->layer_sheng->isVisible();
+    const bool towerMenu = battle_->towerMenu() && battle_->towerMenu()->isVisible();
     // The strip comes down from above the screen across the top bar and goes back up the same way.
     if (battle_->state().isInLan && !towerMenu)
         return true;
-    if (battle_->sp_lan && battle_->sp_lan->isVisible() && menuNear(battle_->menu_lan.get(), box, false))
+    if (battle_->buildStrip() && battle_->buildStrip()->isVisible() &&
+        menuNear(battle_->buildIcons(), box, false))
         return true;
-    return towerMenu && menuNear(battle_->layer_sheng.get(), box, true);
+    return towerMenu && menuNear(battle_->towerMenu(), box, true);
 }
 
 bool TowerUndo::undo() {
@@ -157,7 +161,7 @@ Json::Value TowerUndo::dumpState() const {
     const BattleUndo& u = battle_->world().undo;
     v["available"] = available();
     v["action"] = actionName(u.action);
-    v["ticksLeft"] = available() ? static_cast<int>(kWindowTicks - (battle_->ticks() - u.tickDone)) : 0;
+    v["ticksLeft"] = available() ? static_cast<int>(kWindowTicks - (battle_->state().tick - u.tickDone)) : 0;
     v["coins"] = u.action == UndoAction::None ? 0 : u.coins;
     v["towerId"] = u.towerId;
     v["undone"] = u.undone;

@@ -1,7 +1,7 @@
 // The battle's scene-file reading. Bodies are read at every spawn, so where each name was found is kept:
 // the search through the resource folders is done once per name. The effects' pools keep a loaded file
 // and build from it, touching no disk as they grow.
-#include "battle/BattleScenes.h"
+#include "battle/view/BattleScenes.h"
 
 #include <unordered_map>
 

@@ -6,11 +6,11 @@
 
 #include <json/value.h>
 
-#include "battle/TowerInfo.h"
+#include "battle/view/TowerInfo.h"
 #include "engine/node.h"
 #include "engine/ref_ptr.h"
 
-class GameLayer;
+class BattlePlateHost;
 struct BattleUnit;
 namespace eng {
 class Sprite;
@@ -18,7 +18,7 @@ class Sprite;
 
 class UpgradePreview : public eng::Node {
 public:
-    static void attach(GameLayer* battle);
+    static void attach(BattlePlateHost* battle);
     static UpgradePreview* current();
     // The tower menu opened over `tower` / closed (either may be called with no preview attached).
     static void towerMenuOpened(const BattleUnit* tower);
@@ -37,7 +37,7 @@ private:
     // Where the gain stands in the upgrade button's space: wholly on screen.
     eng::Vec2 gainPlace(const eng::Node* button) const;
 
-    GameLayer* battle_ = nullptr; // the parent: outlives the preview
+    BattlePlateHost* battle_ = nullptr; // the parent: outlives the preview
     bool shown_ = false;
     TowerFacts now_, next_;
     eng::RefPtr<eng::Sprite> ring_;

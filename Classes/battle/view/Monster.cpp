@@ -1,12 +1,12 @@
 // Units: the rule record set up by the model, and its body (loaded per level) following it.
-#include "battle/Monster.h"
+#include "battle/view/Monster.h"
 
 #include <map>
 #include <utility>
 
-#include "battle/BattleRules.h"
-#include "battle/BattleScenes.h"
 #include "battle/model/BattleTables.h"
+#include "battle/model/ContentFiles.h"
+#include "battle/view/BattleScenes.h"
 
 namespace {
 int g_live = 0;

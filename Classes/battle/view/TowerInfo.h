@@ -1,6 +1,7 @@
-// What a tower kind does at a level, read from the unit tables, the shop's items and the tower's body
-// (whose stand and attack cycles, seen at the battle's ticks, set how often it fires): the numbers the hold
-// card and the tower menu show. Nothing here changes the battle.
+// What a tower kind does at a level, read from the model's rules (a level's attack, reach and volley, the
+// prices), the shop's items and the tower's body (whose stand and attack cycles, seen at the battle's
+// ticks, set how often it fires): the numbers the hold card and the tower menu show. Nothing here changes
+// the battle or restates a rule.
 #pragma once
 
 #include <string>

@@ -10,12 +10,12 @@
 
 #include <json/value.h>
 
-#include "battle/TowerInfo.h"
+#include "battle/view/TowerInfo.h"
 #include "engine/node.h"
 #include "engine/ref_ptr.h"
 #include "engine/touch.h"
 
-class GameLayer;
+class BattlePlateHost;
 namespace eng {
 class Sprite;
 }
@@ -25,7 +25,7 @@ public:
     static constexpr float kHoldSeconds = 0.3f;
 
     // Adds the watcher to the battle (it shows nothing until an icon is held).
-    static void attach(GameLayer* battle);
+    static void attach(BattlePlateHost* battle);
     static TowerHoldCard* current();
 
     TowerHoldCard() = default; // public for createNode; use attach()
@@ -52,7 +52,7 @@ private:
     void show(int kind);
     void hide();
 
-    GameLayer* battle_ = nullptr; // the parent: outlives the card
+    BattlePlateHost* battle_ = nullptr; // the parent: outlives the card
     int pressedKind_ = -1;
     uint64_t pressedAtFrame_ = 0;
     int heldDisabled_ = -1;        // the disabled icon under a touch that began on it

@@ -17,13 +17,13 @@
 
 #include "battle/model/BattleUndo.h"
 
-class GameLayer;
+class BattlePlateHost;
 
 class TowerUndo : public eng::Node {
 public:
     static constexpr int kWindowTicks = BattleUndo::kWindowTicks;
 
-    static void attach(GameLayer* battle);
+    static void attach(BattlePlateHost* battle);
     static TowerUndo* current();
     // An undo action's name ("build", ...) and why a kept action went ("the tower has fired", ...), as
     // the log lines and the dump's "undo" section say them.
@@ -41,12 +41,12 @@ public:
     Json::Value dumpState() const;
 
 private:
-    bool setUp(GameLayer* battle);
+    bool setUp(BattlePlateHost* battle);
     void watch(float dt);
     // Whether a popup of the battle lies over the button, or is about to.
     bool stepsAside() const;
 
-    GameLayer* battle_ = nullptr; // the parent: outlives the undo
+    BattlePlateHost* battle_ = nullptr; // the parent: outlives the undo
     eng::RefPtr<eng::Menu> menu_;
     eng::RefPtr<eng::MenuItemImage> button_;
 };

@@ -1,14 +1,14 @@
 // NextWavePreview: a button of the HUD's menu, refreshed at every frame from the battle's state.
-#include "battle/NextWavePreview.h"
+#include "battle/view/NextWavePreview.h"
 
 #include <algorithm>
 #include <string>
 
-#include "battle/BattleTags.h"
-#include "battle/GameLayer.h"
-#include "battle/SavedCounters.h"
-#include "battle/WaveCall.h"
+#include "battle/model/BattleState.h"
 #include "battle/model/BattleTables.h"
+#include "battle/model/WaveCallRules.h"
+#include "battle/view/BattlePlateHost.h"
+#include "battle/view/BattleTags.h"
 #include "core/Game.h"
 #include "core/StateDump.h"
 #include "engine/action_instant.h"
@@ -28,6 +28,9 @@ constexpr int kItemTag = 3;
 // On the 240 x 84 plate: the title row, the numbers row, the bonus and timer row.
 constexpr float kTitleY = 68, kNumbersY = 43, kTimerY = 17;
 constexpr float kBarX = 138, kBarWidth = 90;
+// The bonus stands between the coin and the timer's track (drawn on the plate from x 134), kBonusRoom wide
+// at most: "+49" at 18 points reached 3 points into the track.
+constexpr float kCoinX = 78, kBonusX = 91, kTrackX = 134, kBonusRoom = kTrackX - 3 - kBonusX;
 constexpr float kPictureHeight = 50;
 const eng::Color3B kCream{255, 244, 214}, kGold{255, 214, 90};
 
@@ -51,13 +54,13 @@ void replace(eng::RefPtr<eng::Node>& slot, eng::Node* parent, eng::Node* fresh, 
 }
 } // namespace
 
-void NextWavePreview::attach(GameLayer* battle) {
-    if (!battle || !battle->btn_speed || !dynamic_cast<eng::Menu*>(battle->btn_speed->getParent()))
+void NextWavePreview::attach(BattlePlateHost* battle) {
+    if (!battle || !battle->speedButton() || !dynamic_cast<eng::Menu*>(battle->speedButton()->getParent()))
         return;
     NextWavePreview* preview = eng::createNode<NextWavePreview>();
     if (!preview->setUp(battle))
         return;
-    battle->addChild(preview);
+    battle->screenNode()->addChild(preview);
 }
 
 NextWavePreview* NextWavePreview::current() {
@@ -74,7 +77,7 @@ NextWavePreview::~NextWavePreview() {
     }
 }
 
-bool NextWavePreview::setUp(GameLayer* battle) {
+bool NextWavePreview::setUp(BattlePlateHost* battle) {
     battle_ = battle;
     item_ = eng::MenuItemImage::createWithFrames("hud_next.png", "hud_next_s.png", "", this,
                                                  eng::handler(&NextWavePreview::pressCall));
@@ -83,7 +86,7 @@ bool NextWavePreview::setUp(GameLayer* battle) {
     item_->setHandlerName("press_next_wave");
     item_->setPosition(kPlace);
     item_->setVisible(false);
-    battle->btn_speed->getParent()->addChild(item_.get(), 0, kItemTag);
+    battle->speedButton()->getParent()->addChild(item_.get(), 0, kItemTag);
 
     if (BannerText* title =
             BannerText::create(Game::getStringFromRes("next_wave"), 17, kCream, eng::Size(220, 22))) {
@@ -98,14 +101,14 @@ bool NextWavePreview::setUp(GameLayer* battle) {
     coin_ = eng::Sprite::createWithSpriteFrameName("hud_coin.png");
     if (coin_) {
         coin_->setScale(0.4f);
-        coin_->setPosition(82, kTimerY);
+        coin_->setPosition(kCoinX, kTimerY);
         item_->addChild(coin_.get(), 2);
     }
     bonus_ = eng::Label::create("+0", "DejaVu Sans:bold", 18);
     if (bonus_) {
         bonus_->setAnchorPoint(eng::Vec2(0, 0.5f));
         bonus_->setColor(kGold);
-        bonus_->setPosition(96, kTimerY);
+        bonus_->setPosition(kBonusX, kTimerY);
         item_->addChild(bonus_.get(), 2);
     }
     bar_ = eng::Sprite::createWithSpriteFrameName("hud_next_bar.png");
@@ -126,8 +129,8 @@ bool NextWavePreview::setUp(GameLayer* battle) {
 }
 
 void NextWavePreview::refresh(float) {
-    const bool waiting = wavecall::waitingForWave();
-    const bool shown = waiting || wavecall::openingWaveComing();
+    const bool waiting = wavecall::waitingForWave(battle_->state());
+    const bool shown = waiting || wavecall::openingWaveComing(battle_->state());
     item_->setVisible(shown);
     // A build strip or tower menu open over the plate is drawn over it and must get its touches too (the
     // plate's menu, registered first, would take a press on an icon above it and call the wave).
@@ -141,10 +144,12 @@ void NextWavePreview::refresh(float) {
             callRow->setVisible(waiting);
     if (battle_->state().cur_bo != shownWave_)
         showWave(battle_->state().cur_bo);
-    const int ticks = wavecall::ticksLeftNow();
+    const int ticks = wavecall::ticksLeft(battle_->state());
     const int bonus = wavecall::earlyBonus(ticks);
     if (bonus_ && bonus != shownBonus_) {
         bonus_->setString("+" + std::to_string(bonus));
+        const float width = bonus_->getContentSize().width;
+        bonus_->setScale(width > kBonusRoom ? kBonusRoom / width : 1.0f);
         shownBonus_ = bonus;
     }
     if (bar_) {
@@ -176,13 +181,13 @@ void NextWavePreview::showWave(int wave) {
 }
 
 void NextWavePreview::pressCall(eng::Ref*) {
-    const int bonus = wavecall::callEarly();
+    const int bonus = battle_->callWaveEarly();
     if (bonus < 0)
         return;
     ++calls_;
     lastBonus_ = bonus;
     showPaid(bonus);
-    battle_->doValue(true, battletag::kMoneyLabel);
+    battle_->refreshCounter(true, battletag::kMoneyLabel);
     refresh(0);
 }
 
@@ -210,25 +215,15 @@ Json::Value NextWavePreview::dumpState() const {
     const wavecall::WaveOutlook o =
         wavecall::outlook(GameValue::shareGameValue()->curStage, battle_->state().cur_bo);
     v["shown"] = item_ && item_->isVisible();
-    v["started"] = wavecall::openingWaveComing(); // shown while it comes in: nothing to call
+    v["started"] = wavecall::openingWaveComing(battle_->state()); // shown while it comes in: nothing to call
     v["wave"] = o.wave;
     v["count"] = o.count;
     v["lifeMin"] = o.lifeMin;
     v["lifeMax"] = o.lifeMax;
     v["pictureKind"] = o.pictureKind;
-    v["ticksLeft"] = wavecall::ticksLeftNow();
-    v["bonusNow"] = wavecall::earlyBonus(wavecall::ticksLeftNow());
+    v["ticksLeft"] = wavecall::ticksLeft(battle_->state());
+    v["bonusNow"] = wavecall::earlyBonus(wavecall::ticksLeft(battle_->state()));
     v["calls"] = calls_;
     v["lastBonus"] = lastBonus_;
     return v;
-}
-
-SavedWaveCall savedcounters::waveCall() {
-    const NextWavePreview* preview = NextWavePreview::current();
-    return preview ? preview->saveCalls() : SavedWaveCall{};
-}
-
-void savedcounters::restoreWaveCall(const SavedWaveCall& saved) {
-    if (NextWavePreview* preview = NextWavePreview::current())
-        preview->restoreCalls(saved);
 }

@@ -1,7 +1,7 @@
 // The kept projectile sprites. A projectile's sprite only ever has its frame, a position, a rotation and
 // its actions changed; once it has left the batch (its actions stopped), turning it back to 0 degrees
 // leaves it as a fresh sprite of that frame, since the caller sets the position.
-#include "battle/ProjectileSprites.h"
+#include "battle/view/ProjectileSprites.h"
 
 #include <algorithm>
 

@@ -1,15 +1,17 @@
-// TowerInfo: the numbers a level gets follow the unit's own set-up (each level adds 5 attack and 30 reach
-// to the table's), so a card never tells another figure than the tower built.
-#include "battle/TowerInfo.h"
+// TowerInfo: the numbers a level gets are the model's (battlemodel::attackAt, reachAt, volleyAt, which its
+// levelUp follows), so a card never tells another figure than the tower built.
+#include "battle/view/TowerInfo.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <map>
 
-#include "battle/BattleRules.h"
-#include "battle/BattleScenes.h"
+#include "battle/model/BattlePrices.h"
 #include "battle/model/BattleTables.h"
+#include "battle/model/BattleUnits.h"
+#include "battle/model/ContentFiles.h"
+#include "battle/view/BattleScenes.h"
 #include "engine/animation_manager.h"
 #include "engine/host_platform.h"
 #include "engine/log.h"
@@ -80,12 +82,12 @@ TowerFacts facts(int kind, int level, bool item1, bool item2) {
     TowerFacts f;
     f.kind = kind;
     f.level = level;
-    f.damage = -rules::bulletDamage(attackValue[kind] + 5 * level, item1);
-    f.range = att_range[kind] + 30 * level;
+    f.damage = -rules::bulletDamage(battlemodel::attackAt(kind, level), item1);
+    f.range = battlemodel::reachAt(kind, level);
     f.secondsPerShot = cycleSeconds(kind, level);
     const int built = rules::buildPrice(kind, item2);
     f.price = level == 1 ? built : rules::upgradePrice(needMoney[kind], level - 1, item2);
-    f.targets = kind == 3 ? level : 1;
+    f.targets = battlemodel::volleyAt(kind, level);
     f.nameKey = "tower_name" + std::to_string(kind);
     f.specialKey = specialOf(kind);
     return f;

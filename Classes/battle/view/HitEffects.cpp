@@ -1,11 +1,11 @@
 // The kept effect trees: a tree given back waits in its file's list; taken again, its sequence restarts,
 // which sets every animated value back to its first key, so it looks as a freshly read one would.
-#include "battle/HitEffects.h"
+#include "battle/view/HitEffects.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "battle/BattleScenes.h"
+#include "battle/view/BattleScenes.h"
 #include "engine/animation_manager.h"
 #include "engine/log.h"
 #include "engine/texture_cache.h"

@@ -1,12 +1,13 @@
 // UpgradePreview: the ring lies on the map under the tower menu's own range circle; the gain hangs over the
 // upgrade button as its child, so it grows and hides with it.
-#include "battle/UpgradePreview.h"
+#include "battle/view/UpgradePreview.h"
 
 #include <string>
 
-#include "battle/BattleTags.h"
-#include "battle/GameLayer.h"
+#include "battle/model/BattleState.h"
 #include "battle/model/BattleUnit.h"
+#include "battle/view/BattlePlateHost.h"
+#include "battle/view/BattleTags.h"
 #include "core/Game.h"
 #include "core/StateDump.h"
 #include "engine/action_interval.h"
@@ -22,12 +23,12 @@ const eng::Color3B kGainGreen{170, 255, 150};
 const eng::Size kGainBox(180, 76);
 } // namespace
 
-void UpgradePreview::attach(GameLayer* battle) {
-    if (!battle || !battle->layer_sheng || !battle->tmx_map)
+void UpgradePreview::attach(BattlePlateHost* battle) {
+    if (!battle || !battle->towerMenu() || !battle->tileMap())
         return;
     UpgradePreview* preview = eng::createNode<UpgradePreview>();
     preview->battle_ = battle;
-    battle->addChild(preview);
+    battle->screenNode()->addChild(preview);
     g_current = preview;
     StateDump::setSection("upgradePreview", [] {
         UpgradePreview* now = UpgradePreview::current();
@@ -68,7 +69,7 @@ void UpgradePreview::show(const BattleUnit* tower) {
         ring_ = eng::Sprite::createWithSpriteFrameName("gongjifanwei.png");
         if (ring_) {
             ring_->setOpacity(kRingOpacity);
-            battle_->tmx_map->addChild(ring_.get(), 0);
+            battle_->tileMap()->addChild(ring_.get(), 0);
         }
     }
     if (ring_) {
@@ -79,7 +80,7 @@ void UpgradePreview::show(const BattleUnit* tower) {
         ring_->runAction(eng::ScaleTo::create(0.2f, static_cast<float>(next_.range) / 100));
     }
 
-    eng::Node* button = battle_->layer_sheng->getChildByTag(battletag::kUpgradeButton);
+    eng::Node* button = battle_->towerMenu()->getChildByTag(battletag::kUpgradeButton);
     if (!button)
         return;
     std::string words = "+" + std::to_string(next_.damage - now_.damage) + " " +
@@ -100,7 +101,7 @@ eng::Vec2 UpgradePreview::gainPlace(const eng::Node* button) const {
     // itself inside, but the words are wider), and under it where the top of the screen is too near.
     const eng::Size size = button->getContentSize();
     const eng::Vec2 anchor = button->getAnchorPoint();
-    const eng::Vec2 at = battle_->layer_sheng->convertToWorldSpace(button->getPosition());
+    const eng::Vec2 at = battle_->towerMenu()->convertToWorldSpace(button->getPosition());
     const float midX = at.x + size.width * (0.5f - anchor.x), top = at.y + size.height * (1 - anchor.y);
     const eng::Rect v = eng::visibleRect();
     const float half = kGainBox.width / 2;

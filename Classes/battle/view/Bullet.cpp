@@ -1,11 +1,11 @@
 // Projectiles and area effects: their look, and their record set up for the rules that fly and end them.
-#include "battle/Bullet.h"
+#include "battle/view/Bullet.h"
 
-#include "battle/BattleRules.h"
-#include "battle/HitEffects.h"
-#include "battle/ProjectileSprites.h"
 #include "battle/model/BattleTables.h"
+#include "battle/model/ContentFiles.h"
 #include "battle/model/ShotFlight.h"
+#include "battle/view/HitEffects.h"
+#include "battle/view/ProjectileSprites.h"
 #include "engine/action_interval.h"
 #include "engine/animation_manager.h"
 #include "engine/log.h"
