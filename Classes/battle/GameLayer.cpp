@@ -11,8 +11,8 @@
 #include "battle/BattleSnapshot.h"
 #include "battle/model/BattleRandom.h"
 #include "battle/view/BattleTags.h"
-#include "battle/view/HitEffects.h"
 #include "battle/view/Bullet.h"
+#include "battle/view/HitEffects.h"
 #include "battle/view/Monster.h"
 #include "battle/view/NextWavePreview.h"
 #include "battle/view/TowerHoldCard.h"
@@ -40,8 +40,8 @@ BattleState g_lastState;
 constexpr const char* kAtlasPicture = "game/gameres0.pvr";
 constexpr const char* kAtlasFrames = "game/gameres0.plist";
 constexpr float kTickSeconds = 0.05f;
-constexpr size_t kShotsReserved = 256; // more than a crowded battle has in flight at once
-constexpr size_t kViewsReserved = 2048;   // unit ids given out in a long battle (the list grows past)
+constexpr size_t kShotsReserved = 256;  // more than a crowded battle has in flight at once
+constexpr size_t kViewsReserved = 2048; // unit ids given out in a long battle (the list grows past)
 // Room for what a stage's towers can have in flight: a tower on every cell where one may stand, two shots
 // each, at most this many (the keep doubles past it when a battle goes further).
 constexpr size_t kMostProjectilesReserved = 512;

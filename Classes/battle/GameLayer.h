@@ -291,13 +291,13 @@ private:
     void closePopups() override;
     void hideTowerMenu();
 
-    eng::RefPtr<eng::Sprite> boundMain_; // the scene file's placeholder, until setup replaces it
+    eng::RefPtr<eng::Sprite> boundMain_;      // the scene file's placeholder, until setup replaces it
     std::vector<eng::RefPtr<Monster>> views_; // the units' looks at their unit's id (ids count from 0)
     std::unordered_map<int, eng::RefPtr<Monster>> strayViews_; // looks of ids past the list's reach
-    eng::RefPtr<HitEffectLayer> hitEffects_;  // on the map over the tile map, under nothing else
-    eng::RefPtr<eng::Action> frameClock_; // runs advanceFrame on the map, so it stops with the battlefield
-    std::vector<Bullet> looks_;           // the shots' looks, index for index with world_.shots
-    std::vector<Bullet> retired_;         // looks of shots gone in the last tick, kept from the next
+    eng::RefPtr<HitEffectLayer> hitEffects_; // on the map over the tile map, under nothing else
+    eng::RefPtr<eng::Action> frameClock_;    // runs advanceFrame on the map, so it stops with the battlefield
+    std::vector<Bullet> looks_;              // the shots' looks, index for index with world_.shots
+    std::vector<Bullet> retired_;            // looks of shots gone in the last tick, kept from the next
     // A shot's look to make once the step's events are told: the tower's level, the bearing it turns by.
     struct LookToMake {
         bool make = false;

@@ -2,11 +2,11 @@
 // to spare, so towers fire all the time and bullets fly) at 10 to 5,000 units, per tick (p50, p99, mean,
 // mean per unit, and per unit and live hit effect) and in heap allocations per tick (of the tick's own
 // thread) once the battle has settled. The field is the same at every size, so the denser it is the more
-// enemies an area effect reaches: hits grow faster than units. The towers start together, so their cycles stay in step: every
-// 30 ticks the sunlight towers' effects all end in one tick, and that tick's hits (about 12,000 at 1,000
-// units, each with its hit effect) are the slow ticks (p99). One whole 20-wave battle (stage 23, a fixed
-// tower plan) simulated without drawing (ticks per second) and drawn every frame on the pixman device
-// (frame p50 / p99 / max), each with the process's peak resident size (run them one per process:
+// enemies an area effect reaches: hits grow faster than units. The towers start together, so their cycles
+// stay in step: every 30 ticks the sunlight towers' effects all end in one tick, and that tick's hits (about
+// 12,000 at 1,000 units, each with its hit effect) are the slow ticks (p99). One whole 20-wave battle (stage
+// 23, a fixed tower plan) simulated without drawing (ticks per second) and drawn every frame on the pixman
+// device (frame p50 / p99 / max), each with the process's peak resident size (run them one per process:
 // --benchmark_filter=WholeBattle/0, then /1); and the frame time of a busy battle scene drawn at 960x640
 // by the pixman device and by SDL's software device (p50, p99; its step and its drawing apart in
 // processor time, step_cpu_* and draw_cpu_*) beside raw SDL drawing as many sprites.

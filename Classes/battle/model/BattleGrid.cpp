@@ -7,10 +7,10 @@
 namespace battlemodel {
 
 namespace {
-constexpr float kCell = 64;     // points: about a tower's smallest reach
-constexpr int kMostCells = 128; // a side; a wider field takes larger cells
+constexpr float kCell = 64;                // points: about a tower's smallest reach
+constexpr int kMostCells = 128;            // a side; a wider field takes larger cells
 constexpr size_t kRoomCells = 40 * 24 + 1; // a 2,560 x 1,536-point field's cells and the end mark
-constexpr int kWideBox = 16;    // cells a hit box may be listed in; a larger one is tried by every shot
+constexpr int kWideBox = 16; // cells a hit box may be listed in; a larger one is tried by every shot
 
 // The columns (or rows) a span from `a` to `b` (either way round) covers; false when it is not a number.
 template <typename Cell> bool span(float a, float b, Cell cell, int& first, int& last) {

@@ -12,9 +12,10 @@ namespace {
 // same pictures and places: a sprite kept from the last battle shows the same look.
 constexpr size_t kLookAhead = 64; // kept sprites searched for one of the same look
 bool sameLook(const eng::SpriteFrame* a, const eng::SpriteFrame* b) {
-    return a == b || (a && b && a->getTexture() == b->getTexture() && a->getRectInPixels() == b->getRectInPixels() &&
-                      a->isRotated() == b->isRotated() && a->getOffsetInPixels() == b->getOffsetInPixels() &&
-                      a->getOriginalSizeInPixels() == b->getOriginalSizeInPixels());
+    return a == b ||
+           (a && b && a->getTexture() == b->getTexture() && a->getRectInPixels() == b->getRectInPixels() &&
+            a->isRotated() == b->isRotated() && a->getOffsetInPixels() == b->getOffsetInPixels() &&
+            a->getOriginalSizeInPixels() == b->getOriginalSizeInPixels());
 }
 } // namespace
 

@@ -135,9 +135,10 @@ TEST_F(AnimationManagerTest, ValuesAtSampleTimesFollowEachSegmentsEase) {
 // without its callback.
 TEST_F(AnimationManagerTest, APoseShowsWhatTheRunningSequenceShowsAtThatTime) {
     auto values = [&] {
-        return std::vector<float>{mover_->getPositionX(), mover_->getPositionY(), float(mover_->getOpacity()),
-                                  mover_->getScaleX(),    mover_->getScaleY(),    mover_->getRotation(),
-                                  float(mover_->isVisible()), half_->getPositionX()};
+        return std::vector<float>{mover_->getPositionX(),      mover_->getPositionY(),
+                                  float(mover_->getOpacity()), mover_->getScaleX(),
+                                  mover_->getScaleY(),         mover_->getRotation(),
+                                  float(mover_->isVisible()),  half_->getPositionX()};
     };
     const int move = manager_->findSequence("move");
     const int run = manager_->findSequence("run");

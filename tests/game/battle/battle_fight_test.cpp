@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "battle/model/ContentFiles.h"
 #include "battle/GameLayer.h"
 #include "battle/model/BattleStep.h"
+#include "battle/model/ContentFiles.h"
 #include "battle/model/ShotFlight.h"
 #include "battle/model/ShotHits.h"
 #include "battle/view/BattleScenes.h"
@@ -420,7 +420,8 @@ TEST_F(BattleFight, TheSpritesOfShotsInFlightAsABattleEndsAreKeptForTheNext) {
     battletest::UnitRef e = addEnemy(battle, 9, towerAt + eng::Vec2(300, 40), 1000);
     std::vector<eng::Node*> flying;
     for (int i = 0; i < 3; ++i)
-        flying.push_back(battle->shotSprite(fire(placeTower(battle, 0, towerAt + eng::Vec2(0, 90.0f * i)), e)));
+        flying.push_back(
+            battle->shotSprite(fire(placeTower(battle, 0, towerAt + eng::Vec2(0, 90.0f * i)), e)));
     eng::AutoreleasePool::instance().drain();
     ASSERT_EQ(shots().size(), 3u);
     const size_t before = sprites.keptCount();
@@ -612,9 +613,10 @@ TEST_F(BattleFight, TheEffectLayerDrawsEachEffectAsATreeOfItsOwnDid) {
         const char* file;
         eng::Vec2 at;
     };
-    const std::vector<Shown> plan = {{0, "game/jizhongxiaoguo", {100, 100}}, {0, "game/siwangxiaoguo", {140, 90}},
-                                     {0, "game/jizhongxiaoguo", {180, 120}}, {2, "game/jizhongxiaoguo", {60, 300}},
-                                     {5, "game/siwangxiaoguo", {400, 200}},  {9, "game/jizhongxiaoguo", {10, 20}}};
+    const std::vector<Shown> plan = {
+        {0, "game/jizhongxiaoguo", {100, 100}}, {0, "game/siwangxiaoguo", {140, 90}},
+        {0, "game/jizhongxiaoguo", {180, 120}}, {2, "game/jizhongxiaoguo", {60, 300}},
+        {5, "game/siwangxiaoguo", {400, 200}},  {9, "game/jizhongxiaoguo", {10, 20}}};
     for (const float dt : {1 / 60.0f, 0.05f}) {
         // Both under one parent, which stands for the map (its opacity and colour cascade to both).
         eng::RefPtr<eng::Node> map(eng::Node::create());
@@ -673,7 +675,8 @@ TEST_F(BattleFight, AKeptProjectileSpriteShowsAnotherFrameAsAFreshOne) {
                                                    cache.spriteFrameByName(rules::bulletFrame(5, 2))};
     for (eng::SpriteFrame* f : frames)
         ASSERT_NE(f, nullptr);
-    ASSERT_NE(frames[0]->getRectInPixels().size, frames[1]->getRectInPixels().size) << "frames of other sizes";
+    ASSERT_NE(frames[0]->getRectInPixels().size, frames[1]->getRectInPixels().size)
+        << "frames of other sizes";
     for (eng::SpriteFrame* from : frames) {
         for (eng::SpriteFrame* to : frames) {
             while (sprites.keptCount() > 0)
@@ -785,7 +788,8 @@ TEST_F(BattleFight, AnEffectLeavesOnTheFrameADelayAndACallWould) {
             int frame = 0;
             for (; frame < 1000 && !called; ++frame) {
                 actions.update(dt);
-                ASSERT_EQ(layer->liveCount() == before, called) << file << " at " << dt << " s, frame " << frame;
+                ASSERT_EQ(layer->liveCount() == before, called)
+                    << file << " at " << dt << " s, frame " << frame;
             }
             EXPECT_TRUE(called) << file;
             EXPECT_GT(frame, 1) << file << " at " << dt << " s";
