@@ -11,6 +11,7 @@ namespace {
 // The battle's atlas is read again at each setup, so the next battle's frames are new objects with the
 // same pictures and places: a sprite kept from the last battle shows the same look.
 constexpr size_t kLookAhead = 64; // kept sprites searched for one of the same look
+constexpr size_t kMostAhead = 64; // sprites stocked at once when the keep runs dry (a tick's burst bounded)
 bool sameLook(const eng::SpriteFrame* a, const eng::SpriteFrame* b) {
     return a == b ||
            (a && b && a->getTexture() == b->getTexture() && a->getRectInPixels() == b->getRectInPixels() &&
@@ -52,8 +53,8 @@ ProjectileSprites::Look ProjectileSprites::take(eng::SpriteFrame* frame, SpinMak
         look.sprite->setRotation(0);
         return look;
     }
-    // None kept: stocked ahead, as many again as made so far and four more.
-    const size_t ahead = std::min(made_ + 4, kMaxKept);
+    // None kept: stocked ahead, as many again as made so far and four more, at most kMostAhead at once.
+    const size_t ahead = std::min(made_ + 4, kMostAhead);
     for (size_t i = 0; i < ahead; ++i) {
         Look spare{eng::RefPtr<eng::Sprite>(eng::Sprite::createWithSpriteFrame(frame)), nullptr};
         if (!spare.sprite)

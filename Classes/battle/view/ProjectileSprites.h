@@ -24,8 +24,9 @@ public:
     // A sprite of `frame` as a fresh one would be (a kept one, of that look when one was given back
     // lately, else shown with this frame, turned back to 0 degrees; or a new one), with the spin it last
     // ran, if any. When none is kept the keep is stocked ahead, with as many again as it has made so far
-    // and four more (each with a spin from `makeSpin`, when given): the keep doubles, so a crowd up to
-    // twice any before still finds one kept, and it runs dry a few times in a whole battle.
+    // and four more, at most 64 at once (each with a spin from `makeSpin`, when given): the keep doubles
+    // while small and then grows by 64, so it runs dry a few times in a whole battle and a tick that
+    // finds it dry makes a bounded batch.
     Look take(eng::SpriteFrame* frame, SpinMaker makeSpin = nullptr);
     // Makes sprites of `frame` (each with a spin from `makeSpin`) until `count` are kept, so a battle
     // starts with room for what its towers can have in flight.
