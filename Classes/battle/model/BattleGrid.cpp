@@ -3,6 +3,7 @@
 #include "battle/model/BattleGrid.h"
 
 #include <algorithm>
+#include <bit>
 
 namespace battlemodel {
 
@@ -129,6 +130,7 @@ void HitIndex::begin(size_t units) {
     boxes_.resize(units);
     middles_.resize(units);
     gone_.assign(units, 1);
+    marks_.assign((units + 63) / 64, 0);
 }
 
 void HitIndex::add(size_t index, const shots::BattleRect& box, BattlePoint middle) {
@@ -270,18 +272,28 @@ const std::vector<uint32_t>& HitIndex::reachedBy(BattlePoint at, float reach) {
     const float wide = reach * 1.001f + 1;
     const int c0 = column(at.x - wide), c1 = column(at.x + wide);
     const int r0 = row(at.y - wide), r1 = row(at.y + wide);
+    size_t low = SIZE_MAX, high = 0; // the words of marks_ that hold a mark
     for (int r = r0; r <= r1; ++r) {
         for (int c = c0; c <= c1; ++c) {
             const size_t cell =
                 static_cast<size_t>(r) * static_cast<size_t>(columns_) + static_cast<size_t>(c);
             for (uint32_t k = midStart_[cell]; k < midStart_[cell + 1]; ++k) {
                 const uint32_t i = midEntries_[k];
-                if (alive(i) && shots::areaTouches(at, reach, middles_[i]))
-                    found_.push_back(i);
+                if (alive(i) && shots::areaTouches(at, reach, middles_[i])) {
+                    const size_t word = i / 64;
+                    marks_[word] |= uint64_t{1} << (i % 64);
+                    low = std::min(low, word), high = std::max(high, word);
+                }
             }
         }
     }
-    std::sort(found_.begin(), found_.end()); // the cells' lists, each in order, merged into list order
+    // The cells' lists merged into list order by a scan of the marks between the first and the last
+    // reached (each middle lies in one cell: no enemy is marked twice), the marks cleared on the way.
+    for (size_t word = low; word <= high && low != SIZE_MAX; ++word) {
+        for (uint64_t bits = marks_[word]; bits != 0; bits &= bits - 1)
+            found_.push_back(static_cast<uint32_t>(word * 64 + static_cast<size_t>(std::countr_zero(bits))));
+        marks_[word] = 0;
+    }
     return found_;
 }
 

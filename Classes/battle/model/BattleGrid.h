@@ -151,7 +151,8 @@ private:
         bool listed = false;                      // false: tried by every shot
         int64_t mid = -1;                         // its middle's (-1: none)
     };
-    std::vector<Placed> placed_; // in the order given
+    std::vector<Placed> placed_;  // in the order given
+    std::vector<uint64_t> marks_; // a bit per list position at the build: reached (clear between calls)
 };
 
 } // namespace battlemodel
