@@ -26,6 +26,9 @@ public:
     // Applies progress t (0 at the start, 1 at the end; eases may overshoot).
     virtual void update(float t) {}
     virtual bool isDone() const { return true; }
+    // Asks memory for what step() reads beyond the action itself: called a little ahead of the step in
+    // the frame's pass, where thousands of targets would otherwise each wait on it.
+    virtual void prefetchState() const {}
 
     Node* getTarget() const { return target_; }
     Node* getOriginalTarget() const { return originalTarget_; }

@@ -47,6 +47,11 @@ public:
 
     // Advances the running sequence by dt seconds (the root's action calls it every frame).
     void update(float dt);
+    // Asks memory for this manager's own fields (update's first reads), a little ahead of update.
+    void prefetchState() const {
+        __builtin_prefetch(this);
+        __builtin_prefetch(reinterpret_cast<const char*>(this) + 64);
+    }
     // The index of the sequence named `name`, -1 when the file has none (no log line: a caller asking
     // once keeps the answer).
     int findSequence(const std::string& name) const;

@@ -358,11 +358,12 @@ void ActionManager::sweep() {
         releasedScratch_ = std::move(released);
 }
 
-// The pass reads each element (with its first actions' entries in place) and its first action, two
-// objects apart in memory: they are asked for a few elements ahead, the action once its element has
-// arrived, so the pass does not wait on memory at every element.
+// The pass reads each element (with its first actions' entries in place), its first action and what
+// that action's step reads (an animation's manager), objects apart in memory: they are asked for a few
+// elements ahead, each once the one before it has arrived, so the pass does not wait on memory at
+// every element.
 void ActionManager::prefetchAhead(size_t e, size_t count) const {
-    constexpr size_t kElement = 8, kAction = 4;
+    constexpr size_t kElement = 8, kAction = 4, kState = 2;
     if (e + kElement < count)
         if (const Element* ahead = elements_[e + kElement].get()) {
             __builtin_prefetch(ahead);
@@ -371,6 +372,10 @@ void ActionManager::prefetchAhead(size_t e, size_t count) const {
     if (e + kAction < count)
         if (const Element* ahead = elements_[e + kAction].get(); ahead && !ahead->actions.empty())
             __builtin_prefetch(ahead->actions.front().action.get());
+    if (e + kState < count)
+        if (const Element* ahead = elements_[e + kState].get(); ahead && !ahead->actions.empty())
+            if (const Action* action = ahead->actions.front().action.get())
+                action->prefetchState();
 }
 
 void ActionManager::update(float dt) {

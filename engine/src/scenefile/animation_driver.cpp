@@ -30,6 +30,10 @@ public:
             manager_->update(dt);
     }
     bool isDone() const override { return !manager_ || !manager_->isDriving(); }
+    void prefetchState() const override {
+        if (const AnimationManager* manager = manager_.get())
+            manager->prefetchState();
+    }
 
 private:
     AnimationManager* owner_;
