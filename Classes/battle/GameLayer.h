@@ -157,7 +157,6 @@ public:
     void runCCBI_Hit(eng::Vec2 p, const char* file); // plays a one-shot effect at p on the map
     // The one-shot effects playing on the map (hits, deaths, builds, sales).
     HitEffectLayer* hitEffects() const { return hitEffects_.get(); }
-    void afterHit(eng::Ref* effect);
     // What the battle's files and map give the rules now; brought up to date with the part of the map
     // on screen (where shots live) and the shop's items.
     const BattleSetup& setup() const { return setup_; }
@@ -309,6 +308,7 @@ private:
     void planLook(size_t index, const LookToMake& plan);
     void makePlannedLooks();
     void dropShotLook(size_t index);
+    void prefetchLooks(const BattleEvents& events, size_t i) const; // of the events a few ahead of i
     void showStep(const BattleUnit& unit);
     void showUnitEvent(const BattleEvent& e);
     void showShotEvent(const BattleEvent& e);

@@ -265,8 +265,27 @@ void GameLayer::showHit(const BattleEvent& e, bool killed) {
     playSound("music/dead.mp3");
 }
 
+// A step's events name thousands of units, whose looks and bodies lie apart in memory: an event's look
+// is asked for a few events ahead and its body once the look has arrived, so the showing does not wait
+// on memory at every event.
+void GameLayer::prefetchLooks(const BattleEvents& events, size_t i) const {
+    constexpr size_t kLook = 8, kBody = 4;
+    const size_t count = events.list.size();
+    if (i + kLook < count)
+        if (const Monster* view = viewOf(events.list[i + kLook].unit))
+            __builtin_prefetch(&view->body);
+    if (i + kBody < count)
+        if (const Monster* view = viewOf(events.list[i + kBody].unit); view && view->body) {
+            const char* body = reinterpret_cast<const char*>(view->body.get());
+            __builtin_prefetch(body);
+            __builtin_prefetch(body + 64);
+            __builtin_prefetch(body + 128);
+        }
+}
+
 void GameLayer::showEvents(const BattleEvents& events) {
     for (size_t i = 0; i < events.list.size(); ++i) {
+        prefetchLooks(events, i);
         const BattleEvent& e = events.list[i];
         switch (e.kind) {
         case BattleEventKind::Fired:
@@ -337,14 +356,4 @@ void GameLayer::runCCBI_Hit(eng::Vec2 p, const char* file) {
     // Gone when its animation has played (at once when it plays none).
     if (hitEffects_)
         hitEffects_->show(file, p);
-}
-
-void GameLayer::afterHit(eng::Ref* sender) {
-    auto* effect = dynamic_cast<eng::Node*>(sender);
-    if (!effect)
-        return;
-    // Called from the effect's own action: it lives on until the frame is over.
-    effect->retain();
-    effect->autorelease();
-    effect->removeFromParentAndCleanup(true);
 }
