@@ -1,18 +1,18 @@
-// The battle's tick as a scaling series: units (half towers, half enemies that stand in reach with life
-// to spare, so towers fire all the time and bullets fly) at 10 to 5,000 units, per tick (p50, p99, mean,
-// mean per unit, and per unit and live hit effect) and in heap allocations per tick (of the tick's own
-// thread) once the battle has settled. The field is the same at every size, so the denser it is the more
-// enemies an area effect reaches: hits grow faster than units. The towers start together, so their cycles
-// stay in step: every 30 ticks the sunlight towers' effects all end in one tick, and that tick's hits (about
-// 12,000 at 1,000 units, each with its hit effect) are the slow ticks (p99). One whole 20-wave battle (stage
-// 23, a fixed tower plan) simulated without drawing (ticks per second) and drawn every frame on the pixman
-// device (frame p50 / p99 / max), each with the process's peak resident size (run them one per process:
-// --benchmark_filter=WholeBattle/0, then /1); and the frame time of a busy battle scene drawn at 960x640
-// by the pixman device and by SDL's software device (p50, p99; its step and its drawing apart in
-// processor time, step_cpu_* and draw_cpu_*) beside raw SDL drawing as many sprites.
-// Ticks and frames are also timed in the thread's own processor time (cpu_*), which a loaded machine
-// does not stretch. The model's tick alone (BM_ModelTick) at 10, 100 and 1,000 units: time and heap
-// allocations per tick of the world stepped with no 2D layer.
+// The battle's tick as a scaling series: units (half towers, half enemies that stand in reach with life to
+// spare, so towers fire all the time and bullets fly) at 10 to 5,000 units, per tick (p50, p99, mean, mean
+// per unit, per unit in each half of the tick, and per unit and live hit effect) and in heap allocations per
+// tick (of the tick's own thread) once the battle has settled. The field is the same at every size, so the
+// denser it is the more enemies an area effect reaches: hits grow faster than units. The towers start
+// together, so their cycles stay in step: every 30 ticks the sunlight towers' effects all end in one tick,
+// and that tick's hits (about 12,000 at 1,000 units, each with its hit effect) are the slow ticks (p99). One
+// whole 20-wave battle (stage 23, a fixed tower plan) simulated without drawing (ticks per second) and drawn
+// every frame on the pixman device (frame p50 / p99 / max), each with the process's peak resident size (run
+// them one per process: --benchmark_filter=WholeBattle/0, then /1); and the frame time of a busy battle scene
+// drawn at 960x640 by the pixman device and by SDL's software device (p50, p99; its step and its drawing
+// apart in processor time, step_cpu_* and draw_cpu_*) beside raw SDL drawing as many sprites.
+// Ticks and frames are also timed in the thread's own processor time (cpu_*), which a loaded machine does not
+// stretch. The model's tick alone (BM_ModelTick) at 10, 100 and 1,000 units: time and heap allocations per
+// tick of the world stepped with no 2D layer.
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
@@ -99,15 +99,24 @@ GameLayer* startBattle(int stage, int money) {
 
 long g_tickAllocations = 0;   // of the battle's own tick (its shots, effects and their actions)
 long g_engineAllocations = 0; // of the engine's pass after it: the actions stepped, the pool drained
+// The same two halves' wall time in microseconds: the battle's step (the model's rules and the looks
+// shown from its events) and the engine's pass (the bodies' animations, the effects' clock).
+double g_stepMicroseconds = 0;
+double g_passMicroseconds = 0;
 
 void tick(GameLayer* battle) {
+    using std::chrono::steady_clock;
     long before = t_allocations;
+    const steady_clock::time_point t0 = steady_clock::now();
     battle->updateFrame(0.05f);
+    const steady_clock::time_point t1 = steady_clock::now();
     long between = t_allocations;
     g_tickAllocations += between - before;
     eng::Director::instance().getActionManager().update(0.05f);
     eng::AutoreleasePool::instance().drain();
     g_engineAllocations += t_allocations - between;
+    g_stepMicroseconds += std::chrono::duration<double, std::micro>(t1 - t0).count();
+    g_passMicroseconds += std::chrono::duration<double, std::micro>(steady_clock::now() - t1).count();
 }
 
 double percentile(std::vector<double> v, double p) {
@@ -182,6 +191,7 @@ void BM_BattleTick(benchmark::State& state) {
     const size_t shownBefore = battle->hitEffects()->shownCount();
     g_tickAllocations = 0;
     g_engineAllocations = 0;
+    g_stepMicroseconds = g_passMicroseconds = 0;
     for (auto _ : state) {
         auto t0 = Clock::now();
         const double c0 = threadMicroseconds();
@@ -198,6 +208,10 @@ void BM_BattleTick(benchmark::State& state) {
     state.counters["p99_us"] = percentile(times, 0.99);
     state.counters["mean_us"] = mean(times);
     state.counters["ns_per_unit"] = mean(times) * 1000.0 / units;
+    // The mean per unit of each half: the engine's pass works per unit (and a short step per live
+    // effect), so where its figure grows with the units it is the memory of the units' looks it waits on.
+    state.counters["step_ns_per_unit"] = g_stepMicroseconds * 1000.0 / ticks / units;
+    state.counters["pass_ns_per_unit"] = g_passMicroseconds * 1000.0 / ticks / units;
     state.counters["cpu_p99_us"] = percentile(cpu, 0.99);
     state.counters["cpu_mean_us"] = mean(cpu);
     state.counters["bullets"] = static_cast<double>(battle->world().shots.size());
