@@ -12,6 +12,7 @@
 #include "battle/model/BattleRandom.h"
 #include "battle/view/BattleTags.h"
 #include "battle/view/Bullet.h"
+#include "battle/view/HitEffects.h"
 #include "battle/view/Monster.h"
 #include "battle/view/NextWavePreview.h"
 #include "battle/view/TowerHoldCard.h"
@@ -39,7 +40,16 @@ BattleState g_lastState;
 constexpr const char* kAtlasPicture = "game/gameres0.pvr";
 constexpr const char* kAtlasFrames = "game/gameres0.plist";
 constexpr float kTickSeconds = 0.05f;
-constexpr size_t kShotsReserved = 256; // more than a crowded battle has in flight at once
+constexpr size_t kShotsReserved = 256;  // more than a crowded battle has in flight at once
+constexpr size_t kViewsReserved = 2048; // unit ids given out in a long battle (the list grows past)
+// Room for what a stage's towers can have in flight: a tower on every cell where one may stand, two shots
+// each, at most this many (the keep doubles past it when a battle goes further).
+constexpr size_t kMostProjectilesReserved = 512;
+size_t projectilesReachable(const BattleSetup& setup) {
+    const auto cells = static_cast<size_t>(std::count(setup.blocked.begin(), setup.blocked.end(), false));
+    return std::min(2 * cells, kMostProjectilesReserved);
+}
+constexpr size_t kEffectsReserved = 4096; // effects playing at once: a crowded battle's burst of hits
 
 // The stage the battle plays: curStage inside the path table and a map set whose pictures exist.
 void settleStage(GameValue* value) {
@@ -85,6 +95,12 @@ bool GameLayer::init() {
 GameLayer::~GameLayer() {
     if (frameClock_ && main)
         main->stopAction(frameClock_.get());
+    // The shots still in flight give their sprites and trees back for the next battle: out of the batch
+    // (which the tree still holds here) first, as a look leaves it when its shot ends.
+    for (Bullet& look : looks_)
+        look.leaveBatch();
+    looks_.clear();
+    retired_.clear();
     if (g_current == this) {
         g_lastState = state_;
         g_current = nullptr;
@@ -149,6 +165,7 @@ void GameLayer::setupStage() {
     setUpPausePanel();
     init_icon_need_money();
     setup_ = modelSetup();
+    Bullet::stockProjectiles(projectilesReachable(setup_));
     startClock();
     NextWavePreview::attach(this);
     TowerHoldCard::attach(this);
@@ -230,6 +247,11 @@ void GameLayer::placeTileMap(int mapNumber) {
         tmx_map = eng::autoreleased(new eng::TileMap()); // logged by the map reader: an empty map
     main->addChild(tmx_map, 0);
     tmx_map->setPosition(0, -kMapHang);
+    // The one-shot effects over the map, drawn where their trees of their own were: after it, in the
+    // order shown.
+    hitEffects_ = HitEffectLayer::create([](const char* file) { return HitEffects::instance().take(file); },
+                                         kEffectsReserved);
+    main->addChild(hitEffects_.get(), 0);
     // The blocked cells come from the map's "layer_0": without it (or with a smaller one) only the path
     // stays free of towers, which the player should hear about once.
     const eng::TileMapLayer* blocked = tmx_map->layerNamed("layer_0");
@@ -276,6 +298,8 @@ void GameLayer::placeMapMarkers() {
 // The units' and shots' looks, and the two batches over the atlas that draw them.
 void GameLayer::placeUnitLayers() {
     views_.clear();
+    views_.reserve(kViewsReserved);
+    strayViews_.clear();
     looks_.clear();
     lookPlans_.clear();
     retired_.clear();

@@ -30,6 +30,7 @@
 #include "battle/view/BattleHud.h"
 #include "battle/view/BattlePlateHost.h"
 #include "battle/view/Bullet.h"
+#include "battle/view/HitEffectLayer.h"
 #include "battle/view/TowerMenuView.h"
 
 class GameValue;
@@ -154,6 +155,8 @@ public:
     // The sprite that shows shot `index`.
     eng::Node* shotSprite(size_t index) const;
     void runCCBI_Hit(eng::Vec2 p, const char* file); // plays a one-shot effect at p on the map
+    // The one-shot effects playing on the map (hits, deaths, builds, sales).
+    HitEffectLayer* hitEffects() const { return hitEffects_.get(); }
     void afterHit(eng::Ref* effect);
     // What the battle's files and map give the rules now; brought up to date with the part of the map
     // on screen (where shots live) and the shop's items.
@@ -288,11 +291,13 @@ private:
     void closePopups() override;
     void hideTowerMenu();
 
-    eng::RefPtr<eng::Sprite> boundMain_; // the scene file's placeholder, until setup replaces it
-    std::unordered_map<int, eng::RefPtr<Monster>> views_; // the units' looks by unit id
-    eng::RefPtr<eng::Action> frameClock_; // runs advanceFrame on the map, so it stops with the battlefield
-    std::vector<Bullet> looks_;           // the shots' looks, index for index with world_.shots
-    std::vector<Bullet> retired_;         // looks of shots gone in the last tick, kept from the next
+    eng::RefPtr<eng::Sprite> boundMain_;      // the scene file's placeholder, until setup replaces it
+    std::vector<eng::RefPtr<Monster>> views_; // the units' looks at their unit's id (ids count from 0)
+    std::unordered_map<int, eng::RefPtr<Monster>> strayViews_; // looks of ids past the list's reach
+    eng::RefPtr<HitEffectLayer> hitEffects_; // on the map over the tile map, under nothing else
+    eng::RefPtr<eng::Action> frameClock_;    // runs advanceFrame on the map, so it stops with the battlefield
+    std::vector<Bullet> looks_;              // the shots' looks, index for index with world_.shots
+    std::vector<Bullet> retired_;            // looks of shots gone in the last tick, kept from the next
     // A shot's look to make once the step's events are told: the tower's level, the bearing it turns by.
     struct LookToMake {
         bool make = false;

@@ -45,9 +45,21 @@ BattleUnit* GameLayer::unitById(int id) {
     return const_cast<BattleUnit*>(static_cast<const GameLayer*>(this)->unitById(id));
 }
 
+namespace {
+// Ids the model gives out count from 0, one a unit: the looks are a list at their ids. An id past this
+// (which no battle reaches) is looked up by hash, so no id can make the list huge.
+constexpr int kIndexedIds = 1 << 20;
+bool indexed(int id) {
+    return id >= 0 && id < kIndexedIds;
+}
+} // namespace
+
 Monster* GameLayer::viewOf(int id) const {
-    auto it = views_.find(id);
-    return it == views_.end() ? nullptr : it->second.get();
+    if (!indexed(id)) {
+        auto it = strayViews_.find(id);
+        return it == strayViews_.end() ? nullptr : it->second.get();
+    }
+    return static_cast<size_t>(id) < views_.size() ? views_[static_cast<size_t>(id)].get() : nullptr;
 }
 
 Monster* GameLayer::showUnit(const BattleUnit& unit) {
@@ -56,7 +68,14 @@ Monster* GameLayer::showUnit(const BattleUnit& unit) {
     view->show(unit);
     if (eng::Node* batch = unitBatch())
         batch->addChild(view->body);
-    views_[unit.mId] = view;
+    if (!indexed(unit.mId)) {
+        strayViews_[unit.mId] = view;
+    } else {
+        const auto slot = static_cast<size_t>(unit.mId);
+        if (slot >= views_.size())
+            views_.resize(std::max(slot + 1, views_.size() * 2));
+        views_[slot] = view;
+    }
     if (unit.isTower || !layer_lifebar)
         return view.get();
     eng::Slider* bar = eng::Slider::create("xue1.png", "xue2.png", "xue3.png");
@@ -74,11 +93,15 @@ Monster* GameLayer::showUnit(const BattleUnit& unit) {
 }
 
 void GameLayer::dropView(int id) {
-    auto it = views_.find(id);
-    if (it == views_.end())
+    if (!viewOf(id))
         return;
-    eng::RefPtr<Monster> view = it->second;
-    views_.erase(it);
+    eng::RefPtr<Monster> view;
+    if (indexed(id)) {
+        view = std::move(views_[static_cast<size_t>(id)]);
+    } else {
+        view = strayViews_[id];
+        strayViews_.erase(id);
+    }
     if (view->lifeBar)
         view->lifeBar->removeFromParentAndCleanup(true);
     if (eng::Node* batch = unitBatch())
@@ -311,9 +334,9 @@ eng::Node* GameLayer::shotSprite(size_t index) const {
 }
 
 void GameLayer::runCCBI_Hit(eng::Vec2 p, const char* file) {
-    // Removed when its animation has played (at once when it plays none); the tree is kept for the next.
-    if (main)
-        HitEffects::instance().show(file, p, main);
+    // Gone when its animation has played (at once when it plays none).
+    if (hitEffects_)
+        hitEffects_->show(file, p);
 }
 
 void GameLayer::afterHit(eng::Ref* sender) {

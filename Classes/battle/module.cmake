@@ -29,6 +29,7 @@ list(APPEND GAME_SOURCES
   Classes/battle/input/BattleInput.cpp
   Classes/battle/input/MapPan.cpp
   Classes/battle/view/BattleHud.cpp
+  Classes/battle/view/HitEffectLayer.cpp
   Classes/battle/view/TowerMenuView.cpp
   Classes/battle/WaveCall.cpp
   Classes/battle/view/NextWavePreview.cpp

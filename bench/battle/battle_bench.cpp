@@ -1,12 +1,12 @@
 // The battle's tick as a scaling series: units (half towers, half enemies that stand in reach with life
 // to spare, so towers fire all the time and bullets fly) at 10 to 5,000 units, per tick (p50, p99, mean,
-// mean per unit, and per unit and live hit effect) and in heap allocations per tick once the battle has
-// settled. The field is the same at every size, so the denser it is the more enemies an area effect
-// reaches: hits grow faster than units. The towers start together, so their cycles stay in step: every
-// 30 ticks the sunlight towers' effects all end in one tick, and that tick's hits (about 12,000 at 1,000
-// units, each with its hit effect) are the slow ticks (p99). One whole 20-wave battle (stage 23, a fixed
-// tower plan) simulated without drawing (ticks per second) and drawn every frame on the pixman device
-// (frame p50 / p99 / max), each with the process's peak resident size (run them one per process:
+// mean per unit, and per unit and live hit effect) and in heap allocations per tick (of the tick's own
+// thread) once the battle has settled. The field is the same at every size, so the denser it is the more
+// enemies an area effect reaches: hits grow faster than units. The towers start together, so their cycles
+// stay in step: every 30 ticks the sunlight towers' effects all end in one tick, and that tick's hits (about
+// 12,000 at 1,000 units, each with its hit effect) are the slow ticks (p99). One whole 20-wave battle (stage
+// 23, a fixed tower plan) simulated without drawing (ticks per second) and drawn every frame on the pixman
+// device (frame p50 / p99 / max), each with the process's peak resident size (run them one per process:
 // --benchmark_filter=WholeBattle/0, then /1); and the frame time of a busy battle scene drawn at 960x640
 // by the pixman device and by SDL's software device (p50, p99; its step and its drawing apart in
 // processor time, step_cpu_* and draw_cpu_*) beside raw SDL drawing as many sprites.
@@ -20,7 +20,6 @@
 #include <time.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <new>
@@ -48,14 +47,16 @@ extern "C" void Java_com_kemo_cppbridge_GameRenderer_nativeInit(void*, void*, in
 extern "C" void Java_com_kemo_cppbridge_GameRenderer_nativeRender(void*, void*);
 
 namespace {
-std::atomic<long> g_allocations{0};
-}
+// Per thread: the tick runs on the benchmark's thread, and the process's other threads (the sound device
+// opening in the background at the first frame, with its log lines) are no part of it.
+thread_local long t_allocations = 0;
+} // namespace
 
-// Every heap allocation of the process is counted (the game library's included). The replacements pair
+// Every heap allocation of the thread is counted (the game library's included). The replacements pair
 // malloc with free, which the compiler cannot see through.
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void* operator new(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    ++t_allocations;
     if (void* p = std::malloc(size ? size : 1))
         return p;
     throw std::bad_alloc();
@@ -100,13 +101,13 @@ long g_tickAllocations = 0;   // of the battle's own tick (its shots, effects an
 long g_engineAllocations = 0; // of the engine's pass after it: the actions stepped, the pool drained
 
 void tick(GameLayer* battle) {
-    long before = g_allocations.load(std::memory_order_relaxed);
+    long before = t_allocations;
     battle->updateFrame(0.05f);
-    long between = g_allocations.load(std::memory_order_relaxed);
+    long between = t_allocations;
     g_tickAllocations += between - before;
     eng::Director::instance().getActionManager().update(0.05f);
     eng::AutoreleasePool::instance().drain();
-    g_engineAllocations += g_allocations.load(std::memory_order_relaxed) - between;
+    g_engineAllocations += t_allocations - between;
 }
 
 double percentile(std::vector<double> v, double p) {
@@ -177,7 +178,8 @@ void BM_BattleTick(benchmark::State& state) {
     times.reserve(static_cast<size_t>(state.max_iterations));
     cpu.reserve(static_cast<size_t>(state.max_iterations));
     effects.reserve(static_cast<size_t>(state.max_iterations));
-    long allocations = g_allocations.load();
+    long allocations = t_allocations;
+    const size_t shownBefore = battle->hitEffects()->shownCount();
     g_tickAllocations = 0;
     g_engineAllocations = 0;
     for (auto _ : state) {
@@ -186,10 +188,10 @@ void BM_BattleTick(benchmark::State& state) {
         tick(battle);
         cpu.push_back(threadMicroseconds() - c0);
         times.push_back(microseconds(Clock::now() - t0));
-        effects.push_back(static_cast<double>(battle->main->getChildrenCount()));
+        effects.push_back(static_cast<double>(battle->hitEffects()->liveCount()));
     }
     const double ticks = static_cast<double>(std::max<size_t>(1, times.size()));
-    state.counters["allocs_per_tick"] = static_cast<double>(g_allocations.load() - allocations) / ticks;
+    state.counters["allocs_per_tick"] = static_cast<double>(t_allocations - allocations) / ticks;
     state.counters["game_allocs"] = static_cast<double>(g_tickAllocations) / ticks;
     state.counters["engine_allocs"] = static_cast<double>(g_engineAllocations) / ticks;
     state.counters["p50_us"] = percentile(times, 0.5);
@@ -199,7 +201,7 @@ void BM_BattleTick(benchmark::State& state) {
     state.counters["cpu_p99_us"] = percentile(cpu, 0.99);
     state.counters["cpu_mean_us"] = mean(cpu);
     state.counters["bullets"] = static_cast<double>(battle->world().shots.size());
-    // The hit effects on the map (its children): one per enemy hit, so they show how many hits a tick
+    // The hit effects playing on the map: one per enemy hit, so they show how many hits a tick
     // deals. The field is the same at every size, so an area effect reaches more enemies the more units
     // there are: hits per unit grow with the units.
     state.counters["effects_mean"] = mean(effects);
@@ -207,6 +209,11 @@ void BM_BattleTick(benchmark::State& state) {
     // The tick's work is its units and its hits: the mean per unit and live hit effect is the figure that
     // stays flat when the tick grows linearly in both.
     state.counters["ns_per_unit_and_effect"] = mean(times) * 1000.0 / (units + mean(effects));
+    // Each hit (and kill) starts one effect: the hits a tick deals, and the mean per unit and hit, the
+    // figure that stays flat when the tick is linear in the units and in the hits they deal.
+    const double hits = static_cast<double>(battle->hitEffects()->shownCount() - shownBefore) / ticks;
+    state.counters["hits_per_tick"] = hits;
+    state.counters["ns_per_unit_and_hit"] = mean(times) * 1000.0 / (units + hits);
 }
 // Fixed tick counts: a minute of battle for the smaller fields, fewer ticks for the big ones.
 BENCHMARK(BM_BattleTick)
@@ -263,14 +270,14 @@ void BM_ModelTick(benchmark::State& state) {
         tickModel();
     std::vector<double> times;
     times.reserve(static_cast<size_t>(state.max_iterations));
-    const long allocations = g_allocations.load();
+    const long allocations = t_allocations;
     for (auto _ : state) {
         auto t0 = Clock::now();
         tickModel();
         times.push_back(microseconds(Clock::now() - t0));
     }
     const double ticks = static_cast<double>(std::max<size_t>(1, times.size()));
-    state.counters["allocs_per_tick"] = static_cast<double>(g_allocations.load() - allocations) / ticks;
+    state.counters["allocs_per_tick"] = static_cast<double>(t_allocations - allocations) / ticks;
     state.counters["p50_us"] = percentile(times, 0.5);
     state.counters["p99_us"] = percentile(times, 0.99);
     state.counters["mean_us"] = mean(times);

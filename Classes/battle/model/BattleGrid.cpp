@@ -7,9 +7,10 @@
 namespace battlemodel {
 
 namespace {
-constexpr float kCell = 64;     // points: about a tower's smallest reach
-constexpr int kMostCells = 128; // a side; a wider field takes larger cells
-constexpr int kWideBox = 16;    // cells a hit box may be listed in; a larger one is tried by every shot
+constexpr float kCell = 64;                // points: about a tower's smallest reach
+constexpr int kMostCells = 128;            // a side; a wider field takes larger cells
+constexpr size_t kRoomCells = 40 * 24 + 1; // a 2,560 x 1,536-point field's cells and the end mark
+constexpr int kWideBox = 16; // cells a hit box may be listed in; a larger one is tried by every shot
 
 // The columns (or rows) a span from `a` to `b` (either way round) covers; false when it is not a number.
 template <typename Cell> bool span(float a, float b, Cell cell, int& first, int& last) {
@@ -46,6 +47,10 @@ int BattleGrid::column(float x) const {
 int BattleGrid::row(float y) const {
     const float r = std::floor((y - minY_) / cell_);
     return r <= 0 ? 0 : r >= static_cast<float>(rows_ - 1) ? rows_ - 1 : static_cast<int>(r);
+}
+
+BattleGrid::BattleGrid() {
+    cellStart_.reserve(kRoomCells);
 }
 
 void BattleGrid::finish() {
@@ -110,6 +115,11 @@ bool BattleGrid::cellsAround(BattlePoint at, float reach, int& c0, int& c1, int&
 // the cells of the shot's span and those of the enemy's share one: listing each box in every cell its
 // span covers (from its lower to its upper edge, whichever way round they are) loses no touch, on cell
 // borders included. A box with an edge that is not a number touches every shot: it is tried by every one.
+
+HitIndex::HitIndex() {
+    boxStart_.reserve(kRoomCells);
+    midStart_.reserve(kRoomCells);
+}
 
 void HitIndex::begin(size_t units) {
     built_ = true;

@@ -22,6 +22,7 @@ namespace battlemodel {
 
 class BattleGrid {
 public:
+    BattleGrid(); // with room for a large field's cells, so a crowd spreading wider allocates nothing
     // The enemies of `units` (any list with size() and unit(i)) where they stand now.
     template <typename Units> void build(Units& units) {
         begin(units.size());
@@ -98,6 +99,7 @@ private:
 // pass allocates nothing.
 class HitIndex {
 public:
+    HitIndex(); // with room for a large field's cells
     void begin(size_t units);
     void add(size_t index, const shots::BattleRect& box, BattlePoint middle);
     void finish();

@@ -18,10 +18,25 @@ int g_live = 0;
 eng::Vec2 toVec2(BattlePoint p) {
     return {p.x, p.y};
 }
+
+// The arrow and the lightning turn to their target; the other projectiles spin.
+bool spins(int kind) {
+    return kind <= 5 && kind != 2 && kind != 3;
+}
+
+eng::Action* makeSpin() {
+    return eng::RepeatForever::create(eng::RotateBy::create(3, -360));
+}
 } // namespace
 
 int Bullet::liveCount() {
     return g_live;
+}
+
+void Bullet::stockProjectiles(size_t count) {
+    eng::SpriteFrame* frame = eng::SpriteFrameCache::instance().spriteFrameByName(rules::bulletFrame(0, 1));
+    if (frame) // else the frame cache logged it; the keep fills as shots are fired
+        ProjectileSprites::instance().stock(frame, count, makeSpin);
 }
 
 Bullet::Bullet() {
@@ -98,7 +113,8 @@ eng::Node* Bullet::takeLook(int kind, int shooterLevel) {
         eng::SpriteFrame* frame =
             eng::SpriteFrameCache::instance().spriteFrameByName(rules::bulletFrame(kind, shooterLevel));
         if (frame) {
-            ProjectileSprites::Look kept = ProjectileSprites::instance().take(frame);
+            // Kept sprites serve any projectile: each is stocked with a spin, for the kinds that spin.
+            ProjectileSprites::Look kept = ProjectileSprites::instance().take(frame, makeSpin);
             look = kept.sprite.get();
             spin_ = std::move(kept.spin);
             sprite = look; // held from here: the kept one is in no autorelease pool
@@ -112,9 +128,9 @@ eng::Node* Bullet::takeLook(int kind, int shooterLevel) {
 void Bullet::aim(int kind, const float* bearing) {
     if ((kind == 2 || kind == 3) && bearing)
         sprite->setRotation(*bearing);
-    if (kind <= 5 && kind != 2 && kind != 3) {
+    if (spins(kind)) {
         if (!spin_)
-            spin_ = eng::RepeatForever::create(eng::RotateBy::create(3, -360));
+            spin_ = makeSpin();
         sprite->runAction(spin_.get());
     }
 }

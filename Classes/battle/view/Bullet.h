@@ -15,6 +15,8 @@ class Bullet {
 public:
     // Looks alive in the process (tests and benchmarks look for leaks with it).
     static int liveCount();
+    // Keeps `count` projectile sprites ready (a battle's setup: what its towers can have in flight).
+    static void stockProjectiles(size_t count);
 
     Bullet();
     ~Bullet();

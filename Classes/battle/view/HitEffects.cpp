@@ -1,20 +1,17 @@
-// The kept hit effects: a tree whose sequence has played leaves its parent (its actions stopped) and
-// waits in its file's list; shown again, its sequence restarts, which sets every animated value back to
-// its first key, so it looks as a freshly read one would.
+// The kept effect trees: a tree given back waits in its file's list; taken again, its sequence restarts,
+// which sets every animated value back to its first key, so it looks as a freshly read one would.
 #include "battle/view/HitEffects.h"
 
 #include <algorithm>
 #include <cstring>
 
 #include "battle/view/BattleScenes.h"
-#include "engine/action_interval.h"
 #include "engine/animation_manager.h"
 #include "engine/log.h"
 #include "engine/texture_cache.h"
 
 namespace {
-constexpr int kRemovalTag = 0x41E7; // the effect's own removal, found again when it fires
-
+constexpr size_t kTreesRoom = 1024; // trees kept per file before its list grows (a crowd's slow markers)
 // Takes the root's look as its sequence ends, before a sequence that follows could set it back.
 class EndOfSequence : public eng::Ref {
 public:
@@ -38,35 +35,6 @@ private:
 };
 } // namespace
 
-// Takes a shown effect off once its sequence has played: what a Sequence of a DelayTime and a CallFuncN
-// would do, on the very frame it would (the call runs when the sequence's time reaches the end of the
-// delay), as one action: a burst of hits steps thousands of them a frame.
-class HitEffects::Removal : public eng::ActionInterval {
-public:
-    Removal(float seconds, HitEffects* effects, size_t file) : effects_(effects), file_(file) {
-        initWithDuration(seconds);
-        setTag(kRemovalTag);
-    }
-    void startWithTarget(eng::Node* target) override {
-        eng::ActionInterval::startWithTarget(target);
-        called_ = false;
-    }
-    void update(float t) override {
-        if (called_ || !target_ || !(t >= 1 || t * duration_ + eng::kActionTimeEpsilon >= duration_))
-            return;
-        called_ = true;
-        eng::RefPtr<eng::Action> self(this);
-        eng::RefPtr<eng::Node> effect(target_);
-        effects_->finished(file_, effect.get());
-    }
-    Removal* clone() const override { return eng::autoreleased(new Removal(duration_, effects_, file_)); }
-
-private:
-    HitEffects* effects_;
-    size_t file_;
-    bool called_ = false;
-};
-
 HitEffects& HitEffects::instance() {
     // Never destroyed: kept trees must not be released after the caches they use at exit.
     static HitEffects* effects = new HitEffects();
@@ -87,10 +55,8 @@ void HitEffects::dropStaleTrees() {
     if (removals == textureRemovalsSeen_)
         return;
     textureRemovalsSeen_ = removals;
-    for (File& f : files_) {
-        f.idle.clear();
+    for (File& f : files_)
         f.trees.clear();
-    }
 }
 
 HitEffects::File& HitEffects::fileNamed(const char* name) {
@@ -98,7 +64,10 @@ HitEffects::File& HitEffects::fileNamed(const char* name) {
     for (File& f : files_)
         if (std::strcmp(f.name.c_str(), name) == 0)
             return f;
-    files_.push_back(File{name, {}, {}, {}});
+    files_.push_back(File{name, {}, {}});
+    // A list that grew may have copied the files (with lists only as long as they were): room again.
+    for (File& f : files_)
+        f.trees.reserve(kTreesRoom);
     return files_.back();
 }
 
@@ -106,47 +75,6 @@ eng::Node* HitEffects::build(File& file) {
     if (!file.scene)
         file.scene = loadBattleScene(file.name);
     return file.scene ? readBattleScene(file.scene) : nullptr;
-}
-
-bool HitEffects::show(const char* file, eng::Vec2 at, eng::Node* parent) {
-    File& f = fileNamed(file);
-    const size_t index = static_cast<size_t>(&f - files_.data());
-    Kept kept;
-    if (!f.idle.empty()) {
-        kept = std::move(f.idle.back());
-        f.idle.pop_back();
-        restart(kept.effect.get());
-    } else {
-        kept.effect = build(f);
-        if (!kept.effect)
-            return false;
-    }
-    eng::Node* effect = kept.effect.get();
-    effect->setPosition(at);
-    parent->addChild(effect, 0);
-    // A removal still held elsewhere (the frame's action pass that ran it) is not started again.
-    if (!kept.removal || kept.removal->referenceCount() > 1) {
-        eng::AnimationManager* manager = animationOf(effect);
-        float seconds = 0;
-        if (manager && !manager->getRunningSequenceName().empty())
-            seconds = manager->getSequenceDuration(manager->getRunningSequenceName());
-        kept.removal = eng::RefPtr<eng::Action>::adopt(new Removal(seconds, this, index));
-    }
-    effect->runAction(kept.removal.get());
-    return true;
-}
-
-void HitEffects::finished(size_t file, eng::Node* effect) {
-    if (!effect)
-        return;
-    Kept kept;
-    kept.effect = effect;
-    kept.removal = effect->getActionByTag(kRemovalTag);
-    // Called from the effect's own action: it lives on until the frame is over.
-    effect->retain();
-    effect->autorelease();
-    effect->removeFromParentAndCleanup(true);
-    files_[file].idle.push_back(std::move(kept));
 }
 
 eng::Node* HitEffects::take(const char* file) {
@@ -171,7 +99,7 @@ void HitEffects::giveBack(const char* file, eng::Node* tree) {
 size_t HitEffects::keptCount() const {
     size_t n = 0;
     for (const File& f : files_)
-        n += f.idle.size() + f.trees.size();
+        n += f.trees.size();
     return n;
 }
 

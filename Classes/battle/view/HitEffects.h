@@ -1,14 +1,13 @@
-// The battle's effect trees (hits, deaths, sales, and the area effects' looks): each file's trees are
-// kept once they have played and shown again from their first frame, and each file is read once: a pool
-// that runs dry in a busy battle builds new trees from the parsed file without touching the disk.
+// The battle's effect trees (the area effects' looks, the slow-down marker, and the one tree of each
+// one-shot effect that the map's effect layer poses): each file's trees are kept once they have played
+// and shown again from their first frame, and each file is read once: a pool that runs dry in a busy
+// battle builds new trees from the parsed file without touching the disk.
 #pragma once
 
 #include <string>
 #include <vector>
 
 #include "battle/model/ShotHits.h"
-#include "engine/action.h"
-#include "engine/geometry.h"
 #include "engine/node.h"
 #include "engine/ref_ptr.h"
 #include "engine/scene_reader.h"
@@ -17,10 +16,6 @@ class HitEffects {
 public:
     static HitEffects& instance();
 
-    // Shows the effect of `file` at `at` on `parent` (z 0) with its sequence from the start, removed
-    // from its parent when the sequence has played (at once when it plays none). False when the file
-    // gave no tree (the reader logged).
-    bool show(const char* file, eng::Vec2 at, eng::Node* parent);
     // A tree of `file` (autoreleased) with its sequence started from the beginning: a kept one, or one
     // read now; null when the file gave none (the reader logged).
     eng::Node* take(const char* file);
@@ -34,16 +29,10 @@ public:
     const shots::AreaEffectShape& shapeOf(const char* file);
 
 private:
-    class Removal;
-    struct Kept {
-        eng::RefPtr<eng::Node> effect;
-        eng::RefPtr<eng::Action> removal; // the delay and the call that takes the effect off
-    };
     struct File {
         std::string name;
         eng::SceneFile scene; // loaded at the first tree needed (empty until then, or when it failed)
-        std::vector<Kept> idle;
-        std::vector<eng::RefPtr<eng::Node>> trees; // given back by others than show
+        std::vector<eng::RefPtr<eng::Node>> trees; // given back
     };
     File& fileNamed(const char* name);
     // A new tree of the file (autoreleased); the file is loaded the first time (again after a failure,
@@ -53,7 +42,6 @@ private:
     // pictures, which the battle's batches (made over the new ones) refuse.
     void dropStaleTrees();
     static void restart(eng::Node* tree);
-    void finished(size_t file, eng::Node* effect);
 
     struct Shape {
         std::string file;

@@ -90,6 +90,7 @@ void Monster::show(const BattleUnit& unit) {
     bodyFacts(unit.kind, unit.level, root, animManager.get(), unit.isTower);
     if (unit.isTower)
         body->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
+    body->reserveChildren(body->getChildrenCount() + 2); // the shadow, and an enemy's slow-down marker
     if (eng::Sprite* shadow = eng::Sprite::createWithSpriteFrameName("yingzi.png")) {
         eng::Size size = body->getContentSize();
         shadow->setPosition(size.width / 2, size.height / 2 - 12);

@@ -47,6 +47,14 @@ public:
 
     // Advances the running sequence by dt seconds (the root's action calls it every frame).
     void update(float dt);
+    // The index of the sequence named `name`, -1 when the file has none (no log line: a caller asking
+    // once keeps the answer).
+    int findSequence(const std::string& name) const;
+    // Sets what sequence `index` shows at `time` on the tree, exactly as the running sequence would at
+    // that elapsed time, without running it (a running one stops, without its callback): one tree posed
+    // again and again stands for many copies of an effect, each drawn at its own time. An index out of
+    // range poses nothing.
+    void poseAt(int index, float time);
     // True while a sequence runs (the root's action ends itself otherwise).
     bool isDriving() const;
 
@@ -58,7 +66,7 @@ protected:
     ~AnimationManager() override;
 
 private:
-    void applyAt(float time);
+    void applyAt(int sequence, float time);
 
     std::shared_ptr<const scenefile::SceneDocument> document_;
     Node* root_;                      // owns this manager through its user object
@@ -66,7 +74,8 @@ private:
     int running_ = -1;
     float elapsed_ = 0;
     unsigned generation_ = 0; // bumped by each start, so a restart from the callback is noticed
-    std::vector<const void*> shownFrameKeys_; // per track of the running sequence: the frame key last shown
+    int shown_ = -1; // the sequence whose values the tree shows (run or posed): shownFrameKeys_ are its
+    std::vector<const void*> shownFrameKeys_; // per track of that sequence: the frame key last shown
     Ref* callbackTarget_ = nullptr;
     VoidHandler callback_ = nullptr;
     RefPtr<Action> driver_; // the root's action that calls update, kept for the next start

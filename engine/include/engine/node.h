@@ -43,6 +43,9 @@ public:
     // Children sorted by z, insertion order among equal z.
     const RefVector<Node>& getChildren() const;
     size_t getChildrenCount() const { return children_.size() - vacated_; }
+    // Room for `count` children, so adding them later (in a frame that should allocate nothing) does not
+    // grow the list.
+    void reserveChildren(size_t count) { children_.reserve(count); }
     Node* getChildByTag(int tag) const;
     Node* getParent() const { return parent_; }
     virtual void reorderChild(Node* child, int zOrder);

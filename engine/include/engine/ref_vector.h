@@ -97,6 +97,7 @@ public:
     T* front() const { return items_.front(); }
     T* back() const { return items_.back(); }
     size_t size() const { return items_.size(); }
+    void reserve(size_t n) { items_.reserve(n); }
     bool empty() const { return items_.empty(); }
     auto begin() const { return items_.begin(); }
     auto end() const { return items_.end(); }

@@ -89,7 +89,15 @@ struct ActionManager::Element {
     bool marked = false; // has removed entries, listed for the sweep
 };
 
-ActionManager::ActionManager() = default;
+ActionManager::ActionManager() {
+    // Room for a busy frame's ends before any list grows: a list that grows in the middle of a game makes
+    // an allocation in a frame that should make none.
+    constexpr size_t kRoom = 256;
+    spareElements_.reserve(kRoom);
+    marked_.reserve(kRoom);
+    doomedScratch_.reserve(kRoom);
+    releasedScratch_.reserve(kRoom);
+}
 
 ActionManager::~ActionManager() {
     removeAllActions();

@@ -21,4 +21,6 @@ list(APPEND ENGINE_TEST_SOURCES
   tests/engine/gfx/device_parity_test.cpp
   tests/engine/gfx/pixel_modulate_test.cpp
   tests/engine/gfx/pixel_over_test.cpp
+  tests/engine/gfx/pixel_sample_test.cpp
+  tests/engine/gfx/pixman_backdrop_test.cpp
 )

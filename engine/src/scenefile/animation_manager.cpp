@@ -70,8 +70,9 @@ bool AnimationManager::runAnimationsForSequenceNamed(const std::string& name) {
     running_ = index;
     elapsed_ = 0;
     ++generation_;
+    shown_ = index;
     shownFrameKeys_.assign(document_->sequences[index].tracks.size(), nullptr);
-    applyAt(0);
+    applyAt(index, 0);
     scenefile::ensureAnimationDriver(root_, this, driver_);
     return true;
 }
@@ -122,11 +123,11 @@ void AnimationManager::update(float dt) {
     const scenefile::Sequence& seq = document_->sequences[running_];
     elapsed_ += dt;
     if (elapsed_ < seq.duration) {
-        applyAt(elapsed_);
+        applyAt(running_, elapsed_);
         return;
     }
     elapsed_ = seq.duration;
-    applyAt(seq.duration);
+    applyAt(running_, seq.duration);
     running_ = -1;
     const unsigned generation = generation_;
     // The callback may drop the tree: both stay alive until this call is over (the root last held, so
@@ -139,8 +140,24 @@ void AnimationManager::update(float dt) {
         runAnimationsForSequenceNamed(seq.next);
 }
 
-void AnimationManager::applyAt(float time) {
-    const scenefile::Sequence& seq = document_->sequences[running_];
+int AnimationManager::findSequence(const std::string& name) const {
+    return document_->findSequence(name);
+}
+
+void AnimationManager::poseAt(int index, float time) {
+    if (index < 0 || static_cast<size_t>(index) >= document_->sequences.size())
+        return;
+    if (running_ >= 0)
+        stopAnimations();
+    if (shown_ != index) { // the frame keys shown belong to another sequence: every frame is set again
+        shown_ = index;
+        shownFrameKeys_.assign(document_->sequences[index].tracks.size(), nullptr);
+    }
+    applyAt(index, time);
+}
+
+void AnimationManager::applyAt(int sequence, float time) {
+    const scenefile::Sequence& seq = document_->sequences[sequence];
     for (size_t t = 0; t < seq.tracks.size(); ++t) {
         const Track& track = seq.tracks[t];
         Node* node = track.node == 0 ? root_ : nodes_[track.node].get();

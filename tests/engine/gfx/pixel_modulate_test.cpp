@@ -1,9 +1,10 @@
-// The pixman device's modulate-and-premultiply pass: the four-pixel SIMD form gives the bytes of the
-// one-pixel definition for every alpha and channel value, and the definition gives the known bytes.
+// The pixman device's modulate-and-premultiply pass: the four- and eight-pixel SIMD forms give the bytes of
+// the one-pixel definition for every alpha and channel value, and the definition gives the known bytes.
 #include "gfx/pixman/pixel_modulate.h"
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <vector>
 
 namespace eng {
@@ -57,16 +58,32 @@ TEST(PixelModulate, TheSimdStepMatchesThePixelByPixelDefinition) {
     const size_t pixels = source.size() / 4;
     const Color4B colours[] = {{255, 255, 255, 255}, {0, 0, 0, 255},     {255, 128, 1, 200},
                                {17, 250, 99, 1},     {255, 255, 255, 0}, {254, 253, 252, 251}};
-    for (const Color4B& colour : colours) {
-        std::vector<uint8_t> simd = source, each = source;
-        modulatePremultiplied(simd.data(), pixels, colour);
-        modulatePremultipliedEach(each.data(), pixels, colour);
-        size_t firstDifference = 0;
-        while (firstDifference < simd.size() && simd[firstDifference] == each[firstDifference])
-            ++firstDifference;
-        EXPECT_EQ(firstDifference, simd.size())
-            << "colour (" << int(colour.r) << "," << int(colour.g) << "," << int(colour.b) << ","
-            << int(colour.a) << ") differs first at pixel " << firstDifference / 4;
+    struct Form {
+        const char* name;
+        void (*pass)(uint8_t*, size_t, const Color4B&);
+        bool runs;
+    };
+    std::vector<Form> forms = {{"four pixels (SSE2)", pixel_modulate::modulatePremultipliedSse2, true},
+                               {"the chosen pass", modulatePremultiplied, true}};
+#if defined(TD_PIXEL_MODULATE_AVX2)
+    forms.push_back({"eight pixels (AVX2)", pixel_modulate::modulatePremultipliedAvx2,
+                     __builtin_cpu_supports("avx2") != 0});
+#endif
+    for (const Form& form : forms) {
+        if (!form.runs)
+            continue;
+        SCOPED_TRACE(form.name);
+        for (const Color4B& colour : colours) {
+            std::vector<uint8_t> simd = source, each = source;
+            form.pass(simd.data(), pixels, colour);
+            modulatePremultipliedEach(each.data(), pixels, colour);
+            size_t firstDifference = 0;
+            while (firstDifference < simd.size() && simd[firstDifference] == each[firstDifference])
+                ++firstDifference;
+            EXPECT_EQ(firstDifference, simd.size())
+                << "colour (" << int(colour.r) << "," << int(colour.g) << "," << int(colour.b) << ","
+                << int(colour.a) << ") differs first at pixel " << firstDifference / 4;
+        }
     }
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "engine/autorelease_pool.h"
 #include "engine/director.h"
@@ -127,6 +128,41 @@ TEST_F(AnimationManagerTest, ValuesAtSampleTimesFollowEachSegmentsEase) {
     // The back ease overshoots past its end value on the way.
     at("move", 0.6f);
     EXPECT_GT(mover_->getRotation(), 90);
+}
+
+// A pose at a time is exactly what the sequence shows when it has run that long, in any order of times
+// (earlier, later, the same again, another sequence between), and posing stops a running sequence
+// without its callback.
+TEST_F(AnimationManagerTest, APoseShowsWhatTheRunningSequenceShowsAtThatTime) {
+    auto values = [&] {
+        return std::vector<float>{mover_->getPositionX(),      mover_->getPositionY(),
+                                  float(mover_->getOpacity()), mover_->getScaleX(),
+                                  mover_->getScaleY(),         mover_->getRotation(),
+                                  float(mover_->isVisible()),  half_->getPositionX()};
+    };
+    const int move = manager_->findSequence("move");
+    const int run = manager_->findSequence("run");
+    ASSERT_GE(move, 0);
+    ASSERT_GE(run, 0);
+    EXPECT_EQ(manager_->findSequence("nope"), -1);
+    const float times[] = {0.9f, 0.1f, 0.1f, 0.55f, 0.0f, 0.74f, 0.76f};
+    for (const float t : times) {
+        SCOPED_TRACE(t);
+        at("move", t);
+        const std::vector<float> ran = values();
+        manager_->poseAt(run, 0.3f); // another sequence's values between
+        manager_->poseAt(move, t);
+        EXPECT_EQ(values(), ran);
+    }
+    ASSERT_TRUE(manager_->runAnimations("move"));
+    manager_->poseAt(move, 0.5f);
+    EXPECT_EQ(manager_->getRunningSequenceName(), "") << "the pose stopped it";
+    manager_->update(2);
+    EXPECT_EQ(listener_->completions, 0) << "stopped without its callback";
+    EXPECT_FLOAT_EQ(mover_->getPositionX(), 100) << "and the pose stays";
+    manager_->poseAt(7, 0.5f); // no such sequence: nothing posed
+    manager_->poseAt(-1, 0.5f);
+    EXPECT_FLOAT_EQ(mover_->getPositionX(), 100);
 }
 
 TEST_F(AnimationManagerTest, CompletionIsCalledOncePerCompletion) {

@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -11,9 +12,11 @@
 
 #include "battle/GameLayer.h"
 #include "battle/model/BattleStep.h"
+#include "battle/model/ContentFiles.h"
 #include "battle/model/ShotFlight.h"
 #include "battle/model/ShotHits.h"
 #include "battle/view/BattleScenes.h"
+#include "battle/view/HitEffectLayer.h"
 #include "battle/view/HitEffects.h"
 #include "battle/view/Monster.h"
 #include "battle/view/ProjectileSprites.h"
@@ -26,7 +29,9 @@
 #include "engine/director.h"
 #include "engine/file_utils.h"
 #include "engine/menu.h"
+#include "engine/render_queue.h"
 #include "engine/slider.h"
+#include "engine/sprite_frame_cache.h"
 #include "engine/texture_cache.h"
 #include "state/GameValue.h"
 
@@ -406,20 +411,48 @@ TEST_F(BattleFight, AProjectilesSpriteIsKeptWhenItEndsAndShownAgainAsAFreshOne) 
     }
 }
 
+// A battle that ends with shots in flight gives their sprites back: the next battle shows its first
+// shots with them, none made.
+TEST_F(BattleFight, TheSpritesOfShotsInFlightAsABattleEndsAreKeptForTheNext) {
+    eng::TextureCache::instance().removeAllTextures(); // an empty keep, below its cap
+    SetUp();
+    ProjectileSprites& sprites = ProjectileSprites::instance();
+    battletest::UnitRef e = addEnemy(battle, 9, towerAt + eng::Vec2(300, 40), 1000);
+    std::vector<eng::Node*> flying;
+    for (int i = 0; i < 3; ++i)
+        flying.push_back(
+            battle->shotSprite(fire(placeTower(battle, 0, towerAt + eng::Vec2(0, 90.0f * i)), e)));
+    eng::AutoreleasePool::instance().drain();
+    ASSERT_EQ(shots().size(), 3u);
+    const size_t before = sprites.keptCount();
+
+    SetUp(); // the next battle: the last one is torn down
+    EXPECT_EQ(sprites.keptCount(), before + 3) << "the sprites of the shots in flight";
+    battletest::UnitRef tower = placeTower(battle, 0, towerAt);
+    battletest::UnitRef target = addEnemy(battle, 9, towerAt + eng::Vec2(300, 40), 1000);
+    eng::Node* shown = battle->shotSprite(fire(tower, target));
+    EXPECT_NE(std::find(flying.begin(), flying.end(), shown), flying.end()) << "a kept one, none made";
+    EXPECT_EQ(sprites.keptCount(), before + 2);
+}
+
 // A projectile that hits in the tick it was fired shows a sprite made this frame, which the frame's pool
 // still holds as the shot goes: it is kept for the next shot once the pool has let go (the next tick),
 // not dropped, so a busy battle makes no sprite per shot.
 TEST_F(BattleFight, TheSpriteOfAShotGoneAtOnceIsKeptFromTheNextTick) {
-    eng::TextureCache::instance().removeAllTextures(); // no kept sprite: the shot's is a new one
-    SetUp();
     battletest::UnitRef tower = placeTower(battle, 0, towerAt);
     battletest::UnitRef e = addEnemy(battle, 9, towerAt, 1000);
     // Moved so that its hit box is around the tower: touched where it starts.
     const shots::BattleRect box = battlemodel::hitBox(*e, battle->setup());
     e->pos = {e->pos.x + towerAt.x - box.midX(), e->pos.y + towerAt.y - (box.minY() + box.maxY()) / 2};
     ProjectileSprites& sprites = ProjectileSprites::instance();
+    // The keep emptied (the battle's setup stocked it), so the shot's sprite is a new one.
+    std::vector<ProjectileSprites::Look> taken;
+    eng::SpriteFrame* frame = eng::SpriteFrameCache::instance().spriteFrameByName(rules::bulletFrame(0, 1));
+    ASSERT_NE(frame, nullptr);
+    while (sprites.keptCount() > 0)
+        taken.push_back(sprites.take(frame));
     const int damage = shots()[fire(tower, e)].damage;
-    const size_t kept = sprites.keptCount(); // the sprites of the old pictures were dropped by this shot
+    const size_t kept = sprites.keptCount(); // none, or the spares a keep that ran dry made
     battletest::shotPass(battle);
     ASSERT_EQ(e->hp, 1000 + damage) << "hit where it started";
     ASSERT_EQ(bulletCount(), 0);
@@ -544,47 +577,138 @@ TEST_F(BattleFight, TurretsTurnTowardsTheTarget) {
     EXPECT_FLOAT_EQ(turret->getRotation(), -90);
 }
 
-TEST_F(BattleFight, AKeptHitEffectPlaysAgainAsAFreshOne) {
-    // The values every node of an effect shows (the root's position aside, which the hit sets).
-    std::function<void(eng::Node*, std::vector<float>&)> walk = [&](eng::Node* n, std::vector<float>& v) {
-        v.insert(v.end(), {n->getScaleX(), n->getScaleY(), n->getRotation(), float(n->getOpacity()),
-                           float(n->isVisible()), float(n->getChildrenCount())});
-        for (eng::Node* child : n->getChildren()) {
-            v.insert(v.end(), {child->getPositionX(), child->getPositionY()});
-            walk(child, v);
+namespace {
+eng::Node* takeEffectTree(const char* file) {
+    return HitEffects::instance().take(file);
+}
+
+// The quads and their pictures a visit draws, field for field.
+struct Drawn {
+    std::vector<float> numbers;
+    std::vector<const eng::Texture2D*> pictures;
+    bool operator==(const Drawn&) const = default;
+};
+Drawn drawnBy(const std::function<void(eng::RenderQueue&)>& visit) {
+    eng::RenderQueue queue;
+    visit(queue);
+    Drawn d;
+    for (const eng::Quad& q : queue.getQuads())
+        for (const eng::Vertex& v : {q.bl, q.br, q.tl, q.tr})
+            d.numbers.insert(d.numbers.end(), {v.position.x, v.position.y, float(v.color.r), float(v.color.g),
+                                               float(v.color.b), float(v.color.a), v.u, v.v});
+    for (const eng::RenderQueue::Run& r : queue.getRuns())
+        d.pictures.insert(d.pictures.end(), r.quadCount, r.texture);
+    return d;
+}
+} // namespace
+
+// The layer draws each effect as a tree of its own did when every hit put one on the map, its animation
+// run by its action and a delay and a call taking it off: effects of both files shown at different frames
+// (and two in the same one), at two frame times, give the same quads in the same order at every frame
+// until the last has gone.
+TEST_F(BattleFight, TheEffectLayerDrawsEachEffectAsATreeOfItsOwnDid) {
+    eng::ActionManager& actions = eng::Director::instance().getActionManager();
+    struct Shown {
+        int frame;
+        const char* file;
+        eng::Vec2 at;
+    };
+    const std::vector<Shown> plan = {
+        {0, "game/jizhongxiaoguo", {100, 100}}, {0, "game/siwangxiaoguo", {140, 90}},
+        {0, "game/jizhongxiaoguo", {180, 120}}, {2, "game/jizhongxiaoguo", {60, 300}},
+        {5, "game/siwangxiaoguo", {400, 200}},  {9, "game/jizhongxiaoguo", {10, 20}}};
+    for (const float dt : {1 / 60.0f, 0.05f}) {
+        // Both under one parent, which stands for the map (its opacity and colour cascade to both).
+        eng::RefPtr<eng::Node> map(eng::Node::create());
+        battle->main->addChild(map.get());
+        map->setOpacity(200);
+        eng::RefPtr<HitEffectLayer> layer(HitEffectLayer::create(takeEffectTree, 4));
+        eng::RefPtr<eng::Node> trees(eng::Node::create());
+        map->addChild(layer.get());
+        map->addChild(trees.get());
+        const eng::AffineTransform at{1.5f, 0, 0, 1.5f, 30, -12};
+        int framesCompared = 0, mostLive = 0;
+        for (int frame = 0; frame < 200; ++frame) {
+            for (const Shown& s : plan) {
+                if (s.frame != frame)
+                    continue;
+                ASSERT_TRUE(layer->show(s.file, s.at)) << s.file;
+                eng::Node* tree = readBattleScene(s.file);
+                ASSERT_NE(tree, nullptr);
+                tree->setPosition(s.at);
+                trees->addChild(tree);
+                eng::AnimationManager* manager = animationOf(tree);
+                ASSERT_NE(manager, nullptr);
+                tree->runAction(eng::Sequence::create(
+                    eng::DelayTime::create(manager->getSequenceDuration(manager->getRunningSequenceName())),
+                    eng::CallFuncN::create([](eng::Node* n) { n->removeFromParentAndCleanup(true); })));
+            }
+            const Drawn byLayer = drawnBy([&](eng::RenderQueue& q) { layer->visit(q, at); });
+            const Drawn byTrees = drawnBy([&](eng::RenderQueue& q) {
+                for (eng::Node* tree : trees->getChildren())
+                    tree->visit(q, at);
+            });
+            ASSERT_EQ(layer->liveCount(), trees->getChildrenCount()) << dt << " s, frame " << frame;
+            ASSERT_EQ(byLayer, byTrees) << dt << " s, frame " << frame;
+            mostLive = std::max(mostLive, static_cast<int>(layer->liveCount()));
+            framesCompared += layer->liveCount() > 0;
+            if (frame > 9 && layer->liveCount() == 0)
+                break;
+            actions.update(dt);
+            eng::AutoreleasePool::instance().drain();
         }
-    };
-    auto values = [&](eng::Node* root) {
-        std::vector<float> v;
-        walk(root, v);
-        return v;
-    };
-    eng::Node* main = battle->main;
-    const size_t shown = main->getChildrenCount();
-    auto gone = [&] { return main->getChildrenCount() == shown; };
-    HitEffects& effects = HitEffects::instance();
+        EXPECT_EQ(layer->liveCount(), 0u) << dt << " s: every effect has gone";
+        EXPECT_GE(mostLive, 4) << dt << ": effects shown at different frames were drawn together";
+        EXPECT_GT(framesCompared, 5) << dt;
+        map->removeFromParentAndCleanup(true);
+    }
+}
 
-    battle->runCCBI_Hit({100, 100}, "game/jizhongxiaoguo");
-    ASSERT_EQ(main->getChildrenCount(), shown + 1);
-    const std::vector<float> first = values(main->getChildren().back());
-    const int played = battletest::tickUntil(battle, gone, 200);
-    ASSERT_GT(played, 0) << "removed when its sequence has played";
-    const size_t kept = effects.keptCount();
-    ASSERT_GT(kept, 0u) << "the played tree is kept";
-
-    battle->runCCBI_Hit({300, 200}, "game/jizhongxiaoguo");
-    ASSERT_EQ(main->getChildrenCount(), shown + 1);
-    eng::Node* again = main->getChildren().back();
-    EXPECT_EQ(effects.keptCount(), kept - 1) << "a kept tree is shown, none read";
-    EXPECT_EQ(again->getPosition(), eng::Vec2(300, 200));
-    EXPECT_EQ(values(again), first) << "from its first frame, as a freshly read one";
-    EXPECT_EQ(battletest::tickUntil(battle, gone, 200), played) << "for the same length";
-    EXPECT_EQ(effects.keptCount(), kept);
+// A kept projectile sprite serves the next shot of any frame: shown with another frame (turned before,
+// as a shot's is) it draws as a fresh sprite of that frame, for frames of different sizes both ways.
+TEST_F(BattleFight, AKeptProjectileSpriteShowsAnotherFrameAsAFreshOne) {
+    ProjectileSprites& sprites = ProjectileSprites::instance();
+    std::vector<ProjectileSprites::Look> held; // the keep emptied, so each take below gets the one stocked
+    eng::SpriteFrameCache& cache = eng::SpriteFrameCache::instance();
+    const std::vector<eng::SpriteFrame*> frames = {cache.spriteFrameByName(rules::bulletFrame(0, 1)),
+                                                   cache.spriteFrameByName(rules::bulletFrame(3, 3)),
+                                                   cache.spriteFrameByName(rules::bulletFrame(5, 2))};
+    for (eng::SpriteFrame* f : frames)
+        ASSERT_NE(f, nullptr);
+    ASSERT_NE(frames[0]->getRectInPixels().size, frames[1]->getRectInPixels().size)
+        << "frames of other sizes";
+    for (eng::SpriteFrame* from : frames) {
+        for (eng::SpriteFrame* to : frames) {
+            while (sprites.keptCount() > 0)
+                held.push_back(sprites.take(from));
+            sprites.stock(from, 1, nullptr);
+            eng::AutoreleasePool::instance().drain(); // the new sprite held by the keep alone
+            ASSERT_EQ(sprites.keptCount(), 1u);
+            {
+                ProjectileSprites::Look turned = sprites.take(from);
+                turned.sprite->setRotation(75);
+                sprites.giveBack(std::move(turned));
+            }
+            ASSERT_EQ(sprites.keptCount(), 1u);
+            ProjectileSprites::Look look = sprites.take(to);
+            EXPECT_EQ(sprites.keptCount(), 0u) << "the kept one, none made";
+            eng::RefPtr<eng::Sprite> fresh(eng::Sprite::createWithSpriteFrame(to));
+            for (eng::Sprite* s : {look.sprite.get(), fresh.get()})
+                s->setPosition(120, 80);
+            auto drawn = [](eng::Sprite* s) {
+                return drawnBy([&](eng::RenderQueue& q) { s->visit(q, eng::AffineTransform::identity()); });
+            };
+            EXPECT_EQ(look.sprite->getContentSize(), fresh->getContentSize());
+            EXPECT_EQ(drawn(look.sprite.get()), drawn(fresh.get()));
+            EXPECT_EQ(look.sprite->getBlendMode(), fresh->getBlendMode());
+        }
+    }
 }
 
 // An effect's file is read once: when every kept tree is on screen, the pool grows from the parsed file
-// without looking for it on disk again (a busy battle looked for it at every new tree). Shown here with
-// the file gone from disk after its first tree, both for the hits' trees and for the ones taken.
+// without looking for it on disk again (a busy battle looked for it at every new tree); the effect layer
+// shows any number of effects of a file from its one tree. Shown here with the file gone from disk after
+// its first tree, both for the layer's effects and for the trees taken.
 TEST_F(BattleFight, APoolThatRunsDryGrowsWithoutTheDisk) {
     const std::filesystem::path dir =
         std::filesystem::temp_directory_path() / ("td-effect-" + std::to_string(::getpid()));
@@ -598,26 +722,39 @@ TEST_F(BattleFight, APoolThatRunsDryGrowsWithoutTheDisk) {
     ASSERT_FALSE(source.empty());
     HitEffects& effects = HitEffects::instance();
     eng::Node* main = battle->main;
-    for (const char* name : {"game/copied_hit", "game/copied_look"}) {
+    auto copyAs = [&](const char* name) {
         const std::filesystem::path copy = dir / (std::string(name) + ".json");
         std::filesystem::copy_file(source, copy, std::filesystem::copy_options::overwrite_existing);
-        const bool shown = std::string(name) == "game/copied_hit";
-        auto another = [&]() -> eng::Node* {
-            if (shown)
-                return effects.show(name, {100, 100}, main) ? main->getChildren().back() : nullptr;
-            eng::Node* tree = effects.take(name);
-            if (tree)
-                main->addChild(tree);
-            return tree;
-        };
-        eng::Node* first = another();
-        ASSERT_NE(first, nullptr) << name;
+        return copy;
+    };
+    auto goneFromDisk = [&](const char* name, const std::filesystem::path& copy) {
         std::filesystem::remove(copy);
-        ASSERT_TRUE(files.fullPathForFilename(std::string(name) + ".json").empty()) << "gone from disk";
+        return files.fullPathForFilename(std::string(name) + ".json").empty();
+    };
+    {
+        const char* name = "game/copied_hit";
+        const std::filesystem::path copy = copyAs(name);
+        HitEffectLayer* layer = battle->hitEffects();
+        ASSERT_NE(layer, nullptr);
+        const size_t live = layer->liveCount();
+        ASSERT_TRUE(layer->show(name, {100, 100})) << name;
+        ASSERT_TRUE(goneFromDisk(name, copy));
+        for (int i = 0; i < 3; ++i)
+            EXPECT_TRUE(layer->show(name, {100, 100})) << name << ": from the tree read before";
+        EXPECT_EQ(layer->liveCount(), live + 4) << name;
+    }
+    {
+        const char* name = "game/copied_look";
+        const std::filesystem::path copy = copyAs(name);
+        eng::Node* first = effects.take(name);
+        ASSERT_NE(first, nullptr) << name;
+        main->addChild(first);
+        ASSERT_TRUE(goneFromDisk(name, copy));
         const size_t children = main->getChildrenCount();
         for (int i = 0; i < 3; ++i) {
-            eng::Node* next = another();
+            eng::Node* next = effects.take(name);
             ASSERT_NE(next, nullptr) << name << ": a new tree, from the file read before";
+            main->addChild(next);
             EXPECT_NE(next, first) << name;
             EXPECT_NE(animationOf(next), nullptr) << name << ": with its sequence, as a read one";
         }
@@ -627,16 +764,19 @@ TEST_F(BattleFight, APoolThatRunsDryGrowsWithoutTheDisk) {
     std::filesystem::remove_all(dir);
 }
 
-// A shown effect leaves its parent on the very frame a delay of its sequence's length and a call would
-// take it off, a fresh tree and a kept one alike, at frame times that round differently.
+// A shown effect ends on the very frame a delay of its sequence's length and a call would take it off,
+// the first effect of a file and a later one alike, at frame times that round differently.
 TEST_F(BattleFight, AnEffectLeavesOnTheFrameADelayAndACallWould) {
     eng::ActionManager& actions = eng::Director::instance().getActionManager();
     eng::Node* main = battle->main;
+    HitEffectLayer* layer = battle->hitEffects();
+    ASSERT_NE(layer, nullptr);
     for (const char* file : {"game/jizhongxiaoguo", "game/siwangxiaoguo"}) {
         for (const float dt : {1 / 60.0f, 0.05f, 1 / 30.0f, 0.0173f, 0.1f}) {
-            ASSERT_TRUE(HitEffects::instance().show(file, {100, 100}, main)) << file;
-            eng::RefPtr<eng::Node> effect(main->getChildren().back());
-            eng::AnimationManager* manager = animationOf(effect.get());
+            const size_t before = layer->liveCount();
+            ASSERT_TRUE(layer->show(file, {100, 100})) << file;
+            eng::RefPtr<eng::Node> tree(readBattleScene(file));
+            eng::AnimationManager* manager = animationOf(tree.get());
             ASSERT_NE(manager, nullptr);
             const float seconds = manager->getSequenceDuration(manager->getRunningSequenceName());
             ASSERT_GT(seconds, 0) << file;
@@ -648,7 +788,7 @@ TEST_F(BattleFight, AnEffectLeavesOnTheFrameADelayAndACallWould) {
             int frame = 0;
             for (; frame < 1000 && !called; ++frame) {
                 actions.update(dt);
-                ASSERT_EQ(effect->getParent() == nullptr, called)
+                ASSERT_EQ(layer->liveCount() == before, called)
                     << file << " at " << dt << " s, frame " << frame;
             }
             EXPECT_TRUE(called) << file;

@@ -1,7 +1,8 @@
 // The pixman device's per-pixel pass for stretched pictures: straight R, G, B, A pixels times a colour,
 // then premultiplied and put in the device's B, G, R, A order, as SDL modulates a blit. Alpha is
 // a * ca / 255 (truncated), each channel (c * cc / 255) * alpha / 255 (rounded). The SIMD form gives the
-// very bytes of the one-pixel form (the engine's tests compare them over every alpha).
+// very bytes of the one-pixel form (the engine's tests compare them over every alpha): four pixels a step
+// with SSE2, eight with AVX2 where the machine has it.
 #pragma once
 
 #include <cstddef>
@@ -9,7 +10,9 @@
 
 #include "engine/color.h"
 
-#if defined(__SSE2__)
+#if defined(__x86_64__)
+#include <immintrin.h>
+#elif defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
@@ -52,7 +55,7 @@ inline __m128i modulateTwo(__m128i p, __m128i colour, __m128i alphaLanes, __m128
 #endif
 
 // Four pixels a step where the machine has SSE2 (every x86-64), the rest one at a time.
-inline void modulatePremultiplied(uint8_t* px, size_t pixels, const Color4B& color) {
+inline void modulatePremultipliedSse2(uint8_t* px, size_t pixels, const Color4B& color) {
     size_t done = 0;
 #if defined(__SSE2__)
     const __m128i colour =
@@ -68,6 +71,56 @@ inline void modulatePremultiplied(uint8_t* px, size_t pixels, const Color4B& col
     }
 #endif
     modulatePremultipliedEach(px + done * 4, pixels - done, color);
+}
+
+#if defined(__x86_64__)
+#define TD_PIXEL_MODULATE_AVX2 1
+__attribute__((target("avx2"))) inline __m256i div255x16(__m256i x) {
+    const __m256i one = _mm256_set1_epi16(1);
+    return _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(x, one), _mm256_srli_epi16(x, 8)), 8);
+}
+
+// The same as modulateTwo, two pixels in each 128-bit half.
+__attribute__((target("avx2"))) inline __m256i modulateFour(__m256i p, __m256i colour, __m256i alphaLanes,
+                                                            __m256i half) {
+    __m256i m = div255x16(_mm256_mullo_epi16(p, colour));
+    __m256i a = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(m, 0xFF), 0xFF);
+    __m256i c = div255x16(_mm256_add_epi16(_mm256_mullo_epi16(m, a), half));
+    c = _mm256_or_si256(_mm256_andnot_si256(alphaLanes, c), _mm256_and_si256(alphaLanes, m));
+    return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(c, _MM_SHUFFLE(3, 0, 1, 2)),
+                                  _MM_SHUFFLE(3, 0, 1, 2));
+}
+
+// Eight pixels a step, the rest four or one at a time.
+__attribute__((target("avx2"))) inline void modulatePremultipliedAvx2(uint8_t* px, size_t pixels,
+                                                                      const Color4B& color) {
+    const __m256i colour =
+        _mm256_setr_epi16(color.r, color.g, color.b, color.a, color.r, color.g, color.b, color.a, color.r,
+                          color.g, color.b, color.a, color.r, color.g, color.b, color.a);
+    const __m256i alphaLanes = _mm256_setr_epi16(0, 0, 0, -1, 0, 0, 0, -1, 0, 0, 0, -1, 0, 0, 0, -1);
+    const __m256i half = _mm256_set1_epi16(127), zero = _mm256_setzero_si256();
+    size_t done = 0;
+    for (; done + 8 <= pixels; done += 8) {
+        auto* at = reinterpret_cast<__m256i*>(px + done * 4);
+        const __m256i eight = _mm256_loadu_si256(at);
+        const __m256i lo = modulateFour(_mm256_unpacklo_epi8(eight, zero), colour, alphaLanes, half);
+        const __m256i hi = modulateFour(_mm256_unpackhi_epi8(eight, zero), colour, alphaLanes, half);
+        _mm256_storeu_si256(at, _mm256_packus_epi16(lo, hi));
+    }
+    modulatePremultipliedSse2(px + done * 4, pixels - done, color);
+}
+#endif
+
+// The pass the machine runs fastest.
+inline void modulatePremultiplied(uint8_t* px, size_t pixels, const Color4B& color) {
+#if defined(TD_PIXEL_MODULATE_AVX2)
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (avx2) {
+        modulatePremultipliedAvx2(px, pixels, color);
+        return;
+    }
+#endif
+    modulatePremultipliedSse2(px, pixels, color);
 }
 
 } // namespace eng::pixel_modulate

@@ -113,7 +113,19 @@ __attribute__((target("avx2"))) inline void overRowAvx2(uint32_t* dst, const uin
         __m256i hi = overFour(_mm256_unpackhi_epi8(s, zero), _mm256_unpackhi_epi8(d, zero), m, masked);
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), _mm256_packus_epi16(lo, hi));
     }
-    overRowSse2(dst + i, src + i, count - i, opacity);
+    if (i == count)
+        return;
+    // The last few pixels as one group through a lane mask (a sprite's width is seldom a multiple of
+    // eight, and on a small one the tail would cost as much as the rest one pixel at a time).
+    const __m256i lanes =
+        _mm256_cmpgt_epi32(_mm256_set1_epi32(count - i), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+    const __m256i s = _mm256_maskload_epi32(reinterpret_cast<const int*>(src + i), lanes);
+    if (_mm256_testz_si256(s, s))
+        return;
+    const __m256i d = _mm256_maskload_epi32(reinterpret_cast<const int*>(dst + i), lanes);
+    const __m256i lo = overFour(_mm256_unpacklo_epi8(s, zero), _mm256_unpacklo_epi8(d, zero), m, masked);
+    const __m256i hi = overFour(_mm256_unpackhi_epi8(s, zero), _mm256_unpackhi_epi8(d, zero), m, masked);
+    _mm256_maskstore_epi32(reinterpret_cast<int*>(dst + i), lanes, _mm256_packus_epi16(lo, hi));
 }
 
 inline bool hasAvx2() {

@@ -21,6 +21,7 @@
 
 #include "gfx/pixman/pixel_modulate.h"
 #include "gfx/pixman/pixel_over.h"
+#include "gfx/pixman/pixel_sample.h"
 
 #include <algorithm>
 #include <cmath>
@@ -69,13 +70,18 @@ bool solve(P2 p0, P2 p1, P2 p2, P2 q0, P2 q1, P2 q2, Affine& out) {
     return true;
 }
 
-void setTransform(pixman_image_t* image, const Affine& t) {
+// pixman's own 16.16 form of the map (its rounding); false when an entry is beyond its range.
+bool fixedOf(const Affine& t, pixman_transform& fixed) {
     pixman_f_transform f;
     pixman_f_transform_init_identity(&f);
     f.m[0][0] = t.a, f.m[0][1] = t.c, f.m[0][2] = t.tx;
     f.m[1][0] = t.b, f.m[1][1] = t.d, f.m[1][2] = t.ty;
+    return pixman_transform_from_pixman_f_transform(&fixed, &f);
+}
+
+void setTransform(pixman_image_t* image, const Affine& t) {
     pixman_transform fixed;
-    pixman_transform_from_pixman_f_transform(&fixed, &f);
+    fixedOf(t, fixed);
     pixman_image_set_transform(image, &fixed);
 }
 
@@ -193,17 +199,12 @@ using namespace pixman_geometry;
 
 using pixel_modulate::modulatePremultiplied;
 
-// The stretched, modulated and premultiplied texels, dw x dh in `stretched`, ready to be composited.
+// The straight texels of a stretch, stretched into RGBA (one format on both sides: pixman's SIMD bilinear
+// path), then modulated, premultiplied and put in the device's order at once: dw x dh in `stretched`.
 void stretchStraight(std::vector<uint32_t>& stretched, const PixmanRenderDevice::Picture& picture,
                      const Affine& toTexels, int sx, int sy, int sw, int sh, int dx, int dy, int dw, int dh,
                      const Color4B& color) {
-    // SDL stretches the straight-alpha picture (linear) into a scratch surface first and blends that with
-    // the colour mods, so a soft edge darkens towards its transparent texels' colour. The same steps here:
-    // pixman filters the straight texels (as if premultiplied, so nothing is undone), then each pixel is
-    // modulated and premultiplied, then composited.
     stretched.resize(static_cast<size_t>(dw) * dh);
-    // The straight texels are the texture's own RGBA bytes, stretched into RGBA (one format on both sides:
-    // pixman's SIMD bilinear path), then modulated, premultiplied and put in the device's order at once.
     pixman_image_t* stretch = pixman_image_create_bits(PIXMAN_a8b8g8r8, dw, dh, stretched.data(), dw * 4);
     auto* straight = reinterpret_cast<uint32_t*>(const_cast<uint8_t*>(picture.straight));
     pixman_image_t* view = pixman_image_create_bits(PIXMAN_a8b8g8r8, sw, sh,
@@ -262,6 +263,9 @@ bool PixmanRenderDevice::resize(int width, int height) {
     pixels_ = std::move(pixels);
     width_ = width;
     height_ = height;
+    backdrop_ = Backdrop{};
+    tilesX_ = (width + kTile - 1) / kTile, tilesY_ = (height + kTile - 1) / kTile;
+    drawn_.assign(static_cast<size_t>(tilesX_) * tilesY_, 0);
     return true;
 }
 
@@ -289,26 +293,99 @@ void PixmanRenderDevice::clearIfPending() {
     if (!clearPending_)
         return;
     clearPending_ = false;
+    backdrop_ = Backdrop{}; // every pixel drawn anew
     pixman_image_set_clip_region32(target_, nullptr);
     pixman_box32_t box{0, 0, width_, height_};
     pixman_image_fill_boxes(PIXMAN_OP_SRC, target_, &clearColor_, 1, &box);
 }
 
-bool PixmanRenderDevice::firstQuadCoversTarget(const RenderQueue& queue, const AffineTransform& m) {
-    const auto& runs = queue.getRuns();
-    if (runs.empty() || !runs[0].texture || runs[0].clip >= 0 || runs[0].quadCount == 0)
-        return false;
-    auto* picture = static_cast<Picture*>(runs[0].texture->handleFor(this));
-    const Quad& quad = queue.getQuads()[runs[0].firstQuad];
-    const Color4B& color = quad.bl.color;
-    // Drawn as a plain copy (SRC) at full colour: every pixel of its box is the picture's.
-    pixman_op_t op = opFor(runs[0].blend);
-    if (!picture || color.r != 255 || color.g != 255 || color.b != 255 || color.a != 255 ||
-        !(op == PIXMAN_OP_SRC || (op == PIXMAN_OP_OVER && picture->opaque)))
-        return false;
+int PixmanRenderDevice::coveringQuad(const RenderQueue& queue, const AffineTransform& m) {
+    // The first quad that reaches the target (those before it lie wholly beyond its edges: the parts of a
+    // map larger than the screen) must overwrite every pixel of it.
+    const auto& quads = queue.getQuads();
+    const float margin = 2; // beyond any pixel a quad there could touch, however it is snapped
+    const float w = static_cast<float>(width_) + margin, h = static_cast<float>(height_) + margin;
+    int looked = 0;
+    for (const auto& run : queue.getRuns()) {
+        for (uint32_t q = run.firstQuad; q < run.firstQuad + run.quadCount; ++q) {
+            const Corners c = toPixels(quads[q], m);
+            if (c.maxX() <= -margin || c.maxY() <= -margin || c.minX() >= w || c.minY() >= h) {
+                if (++looked > 64)
+                    return -1;
+                continue;
+            }
+            if (!run.texture || run.clip >= 0)
+                return -1;
+            auto* picture = static_cast<Picture*>(run.texture->handleFor(this));
+            const Color4B& color = quads[q].bl.color;
+            // Drawn as a plain copy (SRC) at full colour: every pixel of its box is the picture's.
+            pixman_op_t op = opFor(run.blend);
+            if (!picture || color.r != 255 || color.g != 255 || color.b != 255 || color.a != 255 ||
+                !(op == PIXMAN_OP_SRC || (op == PIXMAN_OP_OVER && picture->opaque)))
+                return -1;
+            PlainCopy plain;
+            const bool covers =
+                plainCopyOf(c, quads[q], picture->width, picture->height, width_, height_, plain) &&
+                plain.x0 == 0 && plain.y0 == 0 && plain.x1 == width_ && plain.y1 == height_;
+            return covers ? static_cast<int>(q) : -1;
+        }
+    }
+    return -1;
+}
+
+void PixmanRenderDevice::markBox(int x0, int y0, int x1, int y1) {
+    // Boxes are cut to the target by their callers.
+    const int tx1 = (x1 + kTile - 1) / kTile, ty1 = (y1 + kTile - 1) / kTile;
+    for (int ty = y0 / kTile; ty < ty1; ++ty) {
+        uint8_t* tiles = drawn_.data() + ty * tilesX_;
+        for (int tx = x0 / kTile; tx < tx1; ++tx)
+            tiles[tx] = 1;
+    }
+}
+
+void PixmanRenderDevice::markDrawn(const Corners& c) {
+    // Every pixel a quad could touch, however it is snapped or sampled.
+    const float x0 = std::max(0.0f, heldPixel(c.minX()) - 1), y0 = std::max(0.0f, heldPixel(c.minY()) - 1);
+    const float x1 = std::min(static_cast<float>(width_), heldPixel(c.maxX()) + 2);
+    const float y1 = std::min(static_cast<float>(height_), heldPixel(c.maxY()) + 2);
+    if (x1 > x0 && y1 > y0)
+        markBox(static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(std::ceil(x1)),
+                static_cast<int>(std::ceil(y1)));
+}
+
+void PixmanRenderDevice::drawBackdrop(const Quad& quad, Picture& picture, const AffineTransform& m) {
     PlainCopy plain;
-    return plainCopyOf(toPixels(quad, m), quad, picture->width, picture->height, width_, height_, plain) &&
-           plain.x0 == 0 && plain.y0 == 0 && plain.x1 == width_ && plain.y1 == height_;
+    plainCopyOf(toPixels(quad, m), quad, picture.width, picture.height, width_, height_, plain);
+    const Backdrop now{&picture, picture.serial, plain.sx, plain.sy};
+    if (!(now == backdrop_)) {
+        backdrop_ = now;
+        std::fill(drawn_.begin(), drawn_.end(), 0);
+        drawPlain(plain, picture, PIXMAN_OP_SRC, quad.bl.color);
+        return;
+    }
+    // The same backdrop as the last frame's: the target still holds it except where that frame drew over
+    // it, so only those tiles are laid again (a run of tiles a row at a time).
+    for (int ty = 0; ty < tilesY_; ++ty) {
+        uint8_t* tiles = drawn_.data() + ty * tilesX_;
+        for (int tx = 0; tx < tilesX_;) {
+            if (!tiles[tx]) {
+                ++tx;
+                continue;
+            }
+            int end = tx;
+            while (end < tilesX_ && tiles[end])
+                tiles[end++] = 0;
+            const int x0 = tx * kTile, x1 = std::min(width_, end * kTile);
+            const int y0 = ty * kTile, y1 = std::min(height_, y0 + kTile);
+            for (int y = y0; y < y1; ++y) {
+                std::memcpy(pixels_.data() + static_cast<ptrdiff_t>(y) * width_ + x0,
+                            picture.bits.data() + static_cast<ptrdiff_t>(plain.sy + y) * picture.width +
+                                plain.sx + x0,
+                            static_cast<size_t>(x1 - x0) * 4);
+            }
+            tx = end;
+        }
+    }
 }
 
 void PixmanRenderDevice::setClip(int clip, const RenderQueue& queue, const AffineTransform& m) {
@@ -333,7 +410,9 @@ void PixmanRenderDevice::setClip(int clip, const RenderQueue& queue, const Affin
 
 void PixmanRenderDevice::submit(const RenderQueue& queue, const AffineTransform& m) {
     drawCalls_ = 0;
-    if (clearPending_ && firstQuadCoversTarget(queue, m))
+    // A frame that starts by covering the target needs no clear; it is the backdrop (below).
+    const int cover = clearPending_ ? coveringQuad(queue, m) : -1;
+    if (cover >= 0)
         clearPending_ = false;
     clearIfPending();
     const auto& quads = queue.getQuads();
@@ -353,7 +432,9 @@ void PixmanRenderDevice::submit(const RenderQueue& queue, const AffineTransform&
         }
         pixman_op_t op = opFor(run.blend);
         for (uint32_t q = run.firstQuad; q < run.firstQuad + run.quadCount; ++q) {
-            if (picture)
+            if (static_cast<int>(q) == cover)
+                drawBackdrop(quads[q], *picture, m);
+            else if (picture)
                 drawQuad(quads[q], *picture, op, m);
             else
                 fillQuad(quads[q], op, m);
@@ -369,6 +450,8 @@ void PixmanRenderDevice::fillQuad(const Quad& quad, pixman_op_t op, const Affine
     const Color4B& color = quad.bl.color;
     if (color.a == 0 && op != PIXMAN_OP_SRC)
         return;
+    if (backdrop_.picture)
+        markDrawn(c);
     pixman_color_t pc = premultipliedColor(color);
     if (c.upright()) {
         int x0, x1, y0, y1;
@@ -453,6 +536,50 @@ bool PixmanRenderDevice::blitRows(const uint32_t* src, int stride, int x, int y,
 #endif
 }
 
+bool PixmanRenderDevice::sampleRows(const pixel_sample::Texels& texels, const Affine& toView,
+                                    pixel_sample::Filter filter, pixel_sample::Edge edge, int x0, int y0,
+                                    int x1, int y1, pixman_op_t op, uint8_t opacity,
+                                    const Color4B* straight) {
+#if defined(TD_PIXEL_OVER_ROWS)
+    if (op != PIXMAN_OP_OVER && !(op == PIXMAN_OP_SRC && opacity == 255))
+        return false;
+    pixman_transform fixed;
+    if (!fixedOf(toView, fixed))
+        return false;
+    const pixel_sample::FixedMap map{fixed.matrix[0][0], fixed.matrix[0][1], fixed.matrix[0][2],
+                                     fixed.matrix[1][0], fixed.matrix[1][1], fixed.matrix[1][2]};
+    x0 = std::max(x0, clip_.x1), y0 = std::max(y0, clip_.y1);
+    x1 = std::min(x1, clip_.x2), y1 = std::min(y1, clip_.y2);
+    if (x1 <= x0 || y1 <= y0)
+        return true; // wholly outside the clip: nothing to draw
+    const int count = x1 - x0;
+    if (!pixel_sample::rowFits(map, x0, y0, count) || !pixel_sample::rowFits(map, x0, y1 - 1, count))
+        return false; // beyond pixman's fixed point: its own composite decides
+    row_.resize(static_cast<size_t>(count));
+    sampler_.reset(texels, map, filter, edge, x0, count);
+    for (int y = y0; y < y1; ++y) {
+        int first = 0, last = 0;
+        sampler_.row(y, row_.data(), first, last);
+        uint32_t* out = pixels_.data() + static_cast<ptrdiff_t>(y) * width_ + x0;
+        if (straight) // a stretch of straight texels: modulated and premultiplied as SDL blends it
+            modulatePremultiplied(reinterpret_cast<uint8_t*>(row_.data() + first),
+                                  static_cast<size_t>(last - first), *straight);
+        if (op == PIXMAN_OP_SRC) {
+            std::fill(row_.begin(), row_.begin() + first, 0u);
+            std::fill(row_.begin() + last, row_.end(), 0u);
+            std::memcpy(out, row_.data(), static_cast<size_t>(count) * 4);
+        } else {
+            pixel_over::overRow(out + first, row_.data() + first, last - first, opacity);
+        }
+    }
+    return true;
+#else
+    (void)texels, (void)toView, (void)filter, (void)edge, (void)x0, (void)y0, (void)x1, (void)y1, (void)op;
+    (void)opacity, (void)straight;
+    return false;
+#endif
+}
+
 void PixmanRenderDevice::drawPlain(const PlainCopy& plain, Picture& picture, pixman_op_t op,
                                    const Color4B& color) {
     const int w = plain.x1 - plain.x0, h = plain.y1 - plain.y0;
@@ -482,10 +609,15 @@ void PixmanRenderDevice::drawQuad(const Quad& quad, Picture& picture, pixman_op_
     Corners c = toPixels(quad, m);
     PlainCopy plain;
     if (plainCopyOf(c, quad, picture.width, picture.height, width_, height_, plain)) {
-        if (!plain.empty())
+        if (!plain.empty()) {
+            if (backdrop_.picture) // the tiles to lay again next frame (none without a backdrop)
+                markBox(plain.x0, plain.y0, plain.x1, plain.y1);
             drawPlain(plain, picture, op, color);
+        }
         return;
     }
+    if (backdrop_.picture)
+        markDrawn(c);
     auto texel = [&picture](const Vertex& v) {
         return P2{v.u * static_cast<float>(picture.width), v.v * static_cast<float>(picture.height)};
     };
@@ -551,8 +683,17 @@ void PixmanRenderDevice::drawQuad(const Quad& quad, Picture& picture, pixman_op_
         return;
     }
     bool scaled = !is(std::fabs(toTexels.a), 1) || !is(std::fabs(toTexels.d), 1);
+    Affine toView = toTexels;
+    toView.tx -= sx0;
+    toView.ty -= sy0;
     if (picture.smooth && scaled && !(picture.opaque && !tint && color.a == 255)) {
         const int dw = dx1 - dx0, dh = dy1 - dy0;
+        const pixel_sample::Texels straight{reinterpret_cast<const uint32_t*>(picture.straight) +
+                                                static_cast<ptrdiff_t>(sy0) * picture.width + sx0,
+                                            picture.width, sw, sh};
+        if (sampleRows(straight, toView, pixel_sample::Filter::Bilinear, pixel_sample::Edge::Clamp, dx0, dy0,
+                       dx1, dy1, op, 255, &color))
+            return;
         stretchStraight(stretched_, picture, toTexels, sx0, sy0, sw, sh, dx0, dy0, dw, dh, color);
         if (!blitRows(stretched_.data(), dw, dx0, dy0, dw, dh, op, 255)) {
             pixman_image_t* out = pixman_image_create_bits(kFormat, dw, dh, stretched_.data(), dw * 4);
@@ -564,16 +705,23 @@ void PixmanRenderDevice::drawQuad(const Quad& quad, Picture& picture, pixman_op_
     // Flipped, scaled with nearest filtering, or an opaque picture scaled plainly (straight and premultiplied
     // filtering agree): the frame's texels through the mapping, edges clamped to the frame so neighbouring
     // atlas frames never bleed in.
-    pixman_image_t* source =
-        tint ? tinted(picture, sx0, sy0, sw, sh, color)
-             : pixman_image_create_bits(kFormat, sw, sh, picture.bits.data() + sy0 * picture.width + sx0,
-                                        picture.width * 4);
-    Affine toView = toTexels;
-    toView.tx -= sx0;
-    toView.ty -= sy0;
+    const bool bilinear = picture.smooth && scaled;
+    pixman_image_t* source = tint ? tinted(picture, sx0, sy0, sw, sh, color) : nullptr;
+    const pixel_sample::Texels texels =
+        tint ? pixel_sample::Texels{scratch_.data(), sw, sw, sh}
+             : pixel_sample::Texels{picture.bits.data() + static_cast<ptrdiff_t>(sy0) * picture.width + sx0,
+                                    picture.width, sw, sh};
+    if (sampleRows(texels, toView, bilinear ? pixel_sample::Filter::Bilinear : pixel_sample::Filter::Nearest,
+                   pixel_sample::Edge::Clamp, dx0, dy0, dx1, dy1, op, tint ? 255 : color.a, nullptr)) {
+        if (source)
+            pixman_image_unref(source);
+        return;
+    }
+    if (!source)
+        source = pixman_image_create_bits(kFormat, sw, sh, picture.bits.data() + sy0 * picture.width + sx0,
+                                          picture.width * 4);
     setTransform(source, toView);
-    pixman_image_set_filter(source, picture.smooth && scaled ? PIXMAN_FILTER_BILINEAR : PIXMAN_FILTER_NEAREST,
-                            nullptr, 0);
+    pixman_image_set_filter(source, bilinear ? PIXMAN_FILTER_BILINEAR : PIXMAN_FILTER_NEAREST, nullptr, 0);
     pixman_image_set_repeat(source, PIXMAN_REPEAT_PAD);
     pixman_image_composite32(op, source, mask, target_, dx0, dy0, 0, 0, dx0, dy0, dx1 - dx0, dy1 - dy0);
     pixman_image_unref(source);
@@ -629,18 +777,29 @@ void PixmanRenderDevice::drawTurned(const pixman_geometry::Corners& c, const Qua
         return;
     const Color4B& color = quad.bl.color;
     const bool tint = color.r != 255 || color.g != 255 || color.b != 255;
-    pixman_image_t* source =
-        tint ? tinted(picture, minX, minY, vw, vh, color) // as SDL's colour mods, applied to the texels
-             : pixman_image_create_bits(kFormat, vw, vh, picture.bits.data() + minY * picture.width + minX,
-                                        picture.width * 4);
+    // As SDL's colour mods, a tint is applied to the texels first.
+    pixman_image_t* source = tint ? tinted(picture, minX, minY, vw, vh, color) : nullptr;
+    const bool bilinear = picture.smooth && !upright;
+    const pixel_sample::Texels texels =
+        tint ? pixel_sample::Texels{scratch_.data(), vw, vw, vh}
+             : pixel_sample::Texels{picture.bits.data() + static_cast<ptrdiff_t>(minY) * picture.width + minX,
+                                    picture.width, vw, vh};
+    // Outside the quad the view is transparent: an opaque quad blends, so what is around it stays.
+    const pixman_op_t over = op == PIXMAN_OP_SRC ? PIXMAN_OP_OVER : op;
+    if (sampleRows(texels, toView, bilinear ? pixel_sample::Filter::Bilinear : pixel_sample::Filter::Nearest,
+                   pixel_sample::Edge::Transparent, x0, y0, x1, y1, over, tint ? 255 : color.a, nullptr)) {
+        if (source)
+            pixman_image_unref(source);
+        return;
+    }
+    if (!source)
+        source = pixman_image_create_bits(kFormat, vw, vh, picture.bits.data() + minY * picture.width + minX,
+                                          picture.width * 4);
     pixman_image_t* mask = !tint && color.a != 255 ? alphaMask(color.a) : nullptr;
     setTransform(source, toView);
-    pixman_image_set_filter(
-        source, picture.smooth && !upright ? PIXMAN_FILTER_BILINEAR : PIXMAN_FILTER_NEAREST, nullptr, 0);
+    pixman_image_set_filter(source, bilinear ? PIXMAN_FILTER_BILINEAR : PIXMAN_FILTER_NEAREST, nullptr, 0);
     pixman_image_set_repeat(source, PIXMAN_REPEAT_NONE);
-    // Outside the quad the view is transparent: an opaque quad blends, so what is around it stays.
-    pixman_image_composite32(op == PIXMAN_OP_SRC ? PIXMAN_OP_OVER : op, source, mask, target_, x0, y0, 0, 0,
-                             x0, y0, x1 - x0, y1 - y0);
+    pixman_image_composite32(over, source, mask, target_, x0, y0, 0, 0, x0, y0, x1 - x0, y1 - y0);
     pixman_image_unref(source);
 }
 
@@ -683,6 +842,7 @@ DeviceTexture* PixmanRenderDevice::createTexture(int width, int height, const ui
     picture->height = height;
     picture->bits.resize(static_cast<size_t>(width) * height);
     picture->straight = rgba; // the texture's own pixels: no second straight copy
+    picture->serial = ++uploads_;
     // Premultiplied and in the device's byte order, once: composites never convert. Modulating by white
     // is exactly that (c * 255 / 255 = c).
     size_t pixels = picture->bits.size();

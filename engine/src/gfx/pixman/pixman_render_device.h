@@ -10,11 +10,13 @@
 #include <vector>
 
 #include "engine/render_device.h"
+#include "gfx/pixman/pixel_sample.h"
 
 namespace eng {
 
 struct Quad;
 namespace pixman_geometry {
+struct Affine;
 struct Corners;
 struct PlainCopy;
 } // namespace pixman_geometry
@@ -46,6 +48,7 @@ public:
         pixman_image_t* image = nullptr;
         bool smooth = true;
         bool opaque = false; // every texel has alpha 255: filtering straight or premultiplied is the same
+        uint64_t serial = 0; // which upload this is (a picture made later at the same address is another)
     };
 
 private:
@@ -55,10 +58,16 @@ private:
     void drawQuad(const Quad& quad, Picture& picture, pixman_op_t op, const AffineTransform& m);
     void drawPlain(const pixman_geometry::PlainCopy& plain, Picture& picture, pixman_op_t op,
                    const Color4B& color);
-    // Whether the queue's first quad overwrites every pixel of the target (an opaque map or backdrop), so
-    // the frame's clear would be drawn over unseen.
-    bool firstQuadCoversTarget(const RenderQueue& queue, const AffineTransform& m);
+    // The index of the queue's first quad that reaches the target when it overwrites every pixel of it (an
+    // opaque map or backdrop), so the frame's clear would be drawn over unseen; -1 when there is none.
+    int coveringQuad(const RenderQueue& queue, const AffineTransform& m);
     void clearIfPending();
+    // The frame's covering quad: drawn whole, or where the target still holds the last frame's same
+    // backdrop, only over the tiles drawn on since.
+    void drawBackdrop(const Quad& quad, Picture& picture, const AffineTransform& m);
+    // Notes the tiles a quad may draw on, or a box of target pixels.
+    void markDrawn(const pixman_geometry::Corners& corners);
+    void markBox(int x0, int y0, int x1, int y1);
     void drawTurned(const pixman_geometry::Corners& corners, const Quad& quad, Picture& picture,
                     pixman_op_t op);
     pixman_image_t* alphaMask(uint8_t alpha);
@@ -67,6 +76,14 @@ private:
     // is left to pixman (another operation, or a machine without the rows).
     bool blitRows(const uint32_t* src, int stride, int x, int y, int w, int h, pixman_op_t op,
                   uint8_t opacity);
+    // Draws the target box [x0, x1) x [y0, y1) inside the current clip from `texels` seen through `toView`
+    // (target pixels to texels) with the device's own rows: sampled as pixman samples, modulated and
+    // premultiplied by `straight` when the texels are a stretch's straight ones, then blended (over, through
+    // an opacity) or copied (src, at full opacity). False when left to pixman (another operation, a map
+    // beyond pixman's fixed point, or a machine without the rows).
+    bool sampleRows(const pixel_sample::Texels& texels, const pixman_geometry::Affine& toView,
+                    pixel_sample::Filter filter, pixel_sample::Edge edge, int x0, int y0, int x1, int y1,
+                    pixman_op_t op, uint8_t opacity, const Color4B* straight);
     // A premultiplied tinted copy of a picture's w x h area at (x, y), in the scratch buffer.
     pixman_image_t* tinted(Picture& picture, int x, int y, int w, int h, const Color4B& color);
 
@@ -87,6 +104,22 @@ private:
     pixman_image_t* unit_ = nullptr;
     std::vector<uint32_t> scratch_;
     std::vector<uint32_t> stretched_;
+    std::vector<uint32_t> row_; // one sampled row of the device's own rows
+    pixel_sample::RowSampler sampler_;
+    // The opaque picture that covered the whole target first last frame (a map, a backdrop) and the texel
+    // at the target's corner; the target holds it but for the tiles drawn on since. Most of a battle's
+    // frame is its map, unchanged under the sprites: it is not copied whole again.
+    struct Backdrop {
+        const Picture* picture = nullptr;
+        uint64_t serial = 0;
+        int sx = 0, sy = 0;
+        bool operator==(const Backdrop&) const = default;
+    };
+    static constexpr int kTile = 16;
+    Backdrop backdrop_;
+    int tilesX_ = 0, tilesY_ = 0;
+    std::vector<uint8_t> drawn_; // per tile, row by row: drawn on since the backdrop was laid
+    uint64_t uploads_ = 0;
 };
 
 } // namespace eng
