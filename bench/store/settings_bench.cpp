@@ -1,7 +1,9 @@
 // A group of 7 settings sets in one transaction against the same 7 sets committed one by one, on a folder
 // of the project's disk: each commit syncs the write-ahead log, so grouping should save most of the cost.
 // Beside them, the battle snapshot of a 1,000-unit battle (and 200 shots): its size, the time to encode
-// it, and the time to encode and write it (one transaction), against the group of 7.
+// it, and the time to encode and write it (one transaction), against the group of 7; the writes sorted
+// by what they did to the write-ahead log (moved it into the main file, started it over, only appended);
+// and battles as the game writes them, each kind of write on its own.
 #include <benchmark/benchmark.h>
 #include <sys/vfs.h>
 
