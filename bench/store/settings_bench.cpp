@@ -316,8 +316,8 @@ int main(int argc, char** argv) {
         std::printf("  encode and write  : p50 %9.1f us   p99 %9.1f us   max %9.1f us\n", w50, w99,
                     percentile(snap.all, 1.0));
         auto line = [](const char* what, const std::vector<double>& v) {
-            std::printf("    %-34s: %3zu   p50 %9.1f us   p99 %9.1f us\n", what, v.size(), percentile(v, 0.50),
-                        percentile(v, 0.99));
+            std::printf("    %-34s: %3zu   p50 %9.1f us   p99 %9.1f us\n", what, v.size(),
+                        percentile(v, 0.50), percentile(v, 0.99));
         };
         line("writes that moved the log", snap.moved);
         line("writes that started it over", snap.restarted);
@@ -326,7 +326,8 @@ int main(int argc, char** argv) {
     }
     const WriteSamples& waves = writeSamples()["wave"];
     if (!waves.all.empty()) {
-        std::printf("\n%d battles of %d waves as the game writes them (the same snapshot)\n", kBattles, kWaves);
+        std::printf("\n%d battles of %d waves as the game writes them (the same snapshot)\n", kBattles,
+                    kWaves);
         auto line = [](const char* what, const std::vector<double>& v) {
             std::printf("  %-36s: %3zu   p50 %9.1f us   p99 %9.1f us   max %9.1f us\n", what, v.size(),
                         percentile(v, 0.50), percentile(v, 0.99), percentile(v, 1.0));
