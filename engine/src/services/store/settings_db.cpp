@@ -410,8 +410,12 @@ void SettingsDb::tidyBeforeSyncedCommit() {
         return;
     // Without waiting for a reader: what a reader still uses stays in the log for a later move.
     int logFrames = 0, moved = 0;
-    if (sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logFrames, &moved) == SQLITE_OK)
+    const int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logFrames, &moved);
+    if (rc == SQLITE_OK)
         logPages_ = logFrames - moved;
+    else if ((rc & 0xff) != SQLITE_BUSY)
+        log("settings: moving the write-ahead log of %s into the store before a save failed: %s",
+            printable(path_, 4096).c_str(), sqlite3_errmsg(db_));
 }
 
 bool SettingsDb::begin() {
