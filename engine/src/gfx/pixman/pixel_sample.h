@@ -278,6 +278,8 @@ public:
             column_[static_cast<size_t>(i)] = std::clamp(sx >> 16, -1, t.width - 1) + 1;
             weight_[static_cast<size_t>(i)] = static_cast<int32_t>(wx << 16 | (128 - wx));
         }
+        // Shrunk by more than two to one, the samples skip texels: blending whole rows would do more.
+        shrink_ = m.a > 0x20000 || m.a < -0x20000;
         blended_.resize(static_cast<size_t>(t.width + 2) * 4 + 8);
         // The blended texels the row's samples read (the columns are in order, one way or the other).
         usedLo_ = 1, usedHi_ = 0;
@@ -335,6 +337,10 @@ public:
             first = last = 0;
             return;
         }
+        if (shrink_) {
+            weighEach(top, bottom, wy, first, last, out);
+            return;
+        }
         blendRows(top, bottom, wy);
         // The blended texels' alpha is their fourth lane.
         int lo = usedLo_, hi = usedHi_;
@@ -366,6 +372,42 @@ public:
     }
 
 private:
+    // A shrinking stretch reads fewer texels than the rows hold: each sample weighs its own four, straight
+    // from the two rows (nullptr: beyond a transparent edge).
+    void weighEach(const uint32_t* top, const uint32_t* bottom, uint32_t wy, int first, int last,
+                   uint32_t* out) const {
+        const int w = t_.width;
+        auto texel = [&](const uint32_t* row, int x) -> uint32_t {
+            if (!row)
+                return 0;
+            if (x >= 0 && x < w)
+                return row[x];
+            return edge_ == Edge::Clamp ? row[std::clamp(x, 0, w - 1)] : 0;
+        };
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i wt = _mm_set1_epi16(static_cast<short>(128 - wy)),
+                      wb = _mm_set1_epi16(static_cast<short>(wy));
+        for (int i = first; i < last; ++i) {
+            const int x0 = column_[static_cast<size_t>(i)] - 1;
+            const uint32_t weights = static_cast<uint32_t>(weight_[static_cast<size_t>(i)]);
+            if (!top || !bottom || x0 < 0 || x0 + 1 >= w) {
+                out[i] = detail::bilinear(texel(top, x0), texel(top, x0 + 1), texel(bottom, x0),
+                                          texel(bottom, x0 + 1), weights >> 16, wy);
+                continue;
+            }
+            const __m128i a =
+                _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(top + x0)), zero);
+            const __m128i b =
+                _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(bottom + x0)), zero);
+            const __m128i rows = _mm_add_epi16(_mm_mullo_epi16(a, wt), _mm_mullo_epi16(b, wb));
+            const __m128i pairs = _mm_unpacklo_epi16(rows, _mm_srli_si128(rows, 8));
+            const __m128i lanes =
+                _mm_srli_epi32(_mm_madd_epi16(pairs, _mm_set1_epi32(static_cast<int>(weights))), 14);
+            out[i] = static_cast<uint32_t>(
+                _mm_cvtsi128_si32(_mm_packus_epi16(_mm_packs_epi32(lanes, zero), zero)));
+        }
+    }
+
     // A sample whose texels (the column and the `reach` after it) all lie outside [lo, hi], the row's
     // texels with any alpha, is transparent (a premultiplied texel of alpha 0 is 0, and a straight one is
     // premultiplied to 0): the row's ends made of such samples (a sprite's clear margins, a label's
@@ -489,7 +531,7 @@ private:
     Edge edge_ = Edge::Clamp;
     int x_ = 0, count_ = 0, first_ = 0, last_ = 0;
     int usedLo_ = 1, usedHi_ = 0; // the blended texels a bilinear row's samples read
-    bool stretch_ = false;
+    bool stretch_ = false, shrink_ = false;
     std::vector<int32_t> column_, weight_;
     std::vector<uint16_t> blended_;
 };
