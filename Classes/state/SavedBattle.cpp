@@ -62,18 +62,27 @@ uint64_t SavedBattle::build() {
     return g_build;
 }
 
-std::string SavedBattle::pack(const SavedBattleHeader& h, std::string_view payload) {
-    std::string out(kMagic, sizeof kMagic);
-    out.reserve(kHeaderSize + payload.size());
-    put(out, kFormat);
+namespace {
+// The header and the payload into `out` (its earlier contents replaced, its memory kept), the payload's
+// checksum given.
+void packInto(std::string& out, const SavedBattleHeader& h, std::string_view payload, uint32_t sum) {
+    out.assign(kMagic, sizeof kMagic);
+    out.reserve(SavedBattle::kHeaderSize + payload.size());
+    put(out, SavedBattle::kFormat);
     put(out, h.build);
     put(out, static_cast<uint32_t>(h.stage));
     put(out, static_cast<uint32_t>(h.mapSet));
     put(out, static_cast<uint32_t>(h.wave));
     put(out, static_cast<uint32_t>(h.waves));
     put(out, static_cast<uint32_t>(payload.size()));
-    put(out, checksum(payload));
+    put(out, sum);
     out.append(payload);
+}
+} // namespace
+
+std::string SavedBattle::pack(const SavedBattleHeader& h, std::string_view payload) {
+    std::string out;
+    packInto(out, h, payload, checksum(payload));
     return out;
 }
 
@@ -140,8 +149,11 @@ bool SavedBattle::write(const SavedBattleHeader& header, std::string_view payloa
         return false;
     }
     eng::SettingsStore& store = eng::SettingsStore::instance();
-    const std::string bytes = pack(header, payload);
-    const unsigned sum = checksum(payload);
+    // The checksum once (it reads every byte, one after another), and the packed value in memory kept
+    // from the last write, which a battle's snapshot, of about the same size each time, fits again.
+    const uint32_t sum = checksum(payload);
+    thread_local std::string bytes;
+    packInto(bytes, header, payload, sum);
     // Inside the progress's save the snapshot lands with that save's commit, which says so itself.
     const bool grouped = store.inTransaction();
     eng::logDebug("saved battle: writing stage %d at wave %d/%d, checksum %08x", header.stage, header.wave,

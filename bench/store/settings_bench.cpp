@@ -1,7 +1,9 @@
 // A group of 7 settings sets in one transaction against the same 7 sets committed one by one, on a folder
 // of the project's disk: each commit syncs the write-ahead log, so grouping should save most of the cost.
 // Beside them, the battle snapshot of a 1,000-unit battle (and 200 shots): its size, the time to encode
-// it, and the time to encode and write it (one transaction), against the group of 7.
+// it, and the time to encode and write it (one transaction), against the group of 7; the writes sorted
+// by what they did to the write-ahead log (moved it into the main file, started it over, only appended);
+// and battles as the game writes them, each kind of write on its own.
 #include <benchmark/benchmark.h>
 #include <sys/vfs.h>
 
@@ -134,16 +136,62 @@ void BM_EncodeBattle1000(benchmark::State& state) {
     state.counters["bytes"] = static_cast<double>(g_snapshotBytes);
 }
 
+// The write-ahead log's header: its checkpoint sequence grows by one each time a commit starts the log
+// over (after everything in it was moved into the main file); its size says how far the log reaches.
+struct LogMark {
+    uint32_t sequence = 0;
+    uintmax_t size = 0;
+};
+
+LogMark logMark(const std::string& storeFile) {
+    LogMark mark;
+    const std::string wal = storeFile + "-wal";
+    std::error_code ec;
+    mark.size = std::filesystem::file_size(wal, ec);
+    if (ec)
+        return {};
+    if (FILE* f = std::fopen(wal.c_str(), "rb")) {
+        unsigned char header[16] = {};
+        if (std::fread(header, 1, sizeof header, f) == sizeof header)
+            mark.sequence = uint32_t(header[12]) << 24 | uint32_t(header[13]) << 16 |
+                            uint32_t(header[14]) << 8 | header[15];
+        std::fclose(f);
+    }
+    return mark;
+}
+
+// Each write's time, and what it did to the log: a write that starts the log over follows one that
+// moved the log into the main file (a checkpoint, with its two syncs); the first of a run has nothing
+// before it to tell, so it counts as plain.
+struct WriteSamples {
+    std::vector<double> all, plain, moved, restarted;
+};
+
+std::map<std::string, WriteSamples>& writeSamples() {
+    static std::map<std::string, WriteSamples> s;
+    return s;
+}
+
+void sortWrites(WriteSamples& w, const std::vector<LogMark>& marks) {
+    for (size_t i = 0; i < w.all.size(); ++i) {
+        const bool restarts = i > 0 && marks[i + 1].sequence != marks[i].sequence;
+        const bool movesNext = i + 1 < w.all.size() && marks[i + 2].sequence != marks[i + 1].sequence;
+        (movesNext ? w.moved : restarts ? w.restarted : w.plain).push_back(w.all[i]);
+    }
+}
+
 void BM_WriteBattle1000(benchmark::State& state) {
     eng::SettingsStore& store = eng::SettingsStore::instance();
-    if (!store.open(storePath("snapshot"))) {
+    const std::string path = storePath("snapshot");
+    if (!store.open(path)) {
         state.SkipWithError("cannot open the store");
         return;
     }
     SavedBattle::setBuild(battlemodel::snapshotBuild());
     BattleSnapshotRecord r = busyBattle();
-    std::vector<double>& out = samples()["snapshot"];
-    out.clear();
+    WriteSamples& w = writeSamples()["snapshot"];
+    w = {};
+    std::vector<LogMark> marks{logMark(path)};
     SavedBattleHeader header;
     header.build = SavedBattle::build();
     header.stage = r.world.stage;
@@ -154,16 +202,84 @@ void BM_WriteBattle1000(benchmark::State& state) {
         const auto start = std::chrono::steady_clock::now();
         if (!SavedBattle::write(header, snapshot::encode(r)))
             state.SkipWithError("the write failed");
+        w.all.push_back(
+            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+        marks.push_back(logMark(path));
+    }
+    sortWrites(w, marks);
+    state.counters["p50_us"] = percentile(w.all, 0.50);
+    state.counters["p99_us"] = percentile(w.all, 0.99);
+    store.close();
+}
+
+// Battles as the game writes them: a snapshot at each of 20 waves' start, the pause panel opened before
+// waves 8 and 15, the app sent to the background (its snapshot, then the store's checkpoint) after wave
+// 11's start, and the result saved at the end (a synced group that deletes the snapshot). Each kind of
+// write has its own times; a wave's start is what lands in a frame of play.
+constexpr int kWaves = 20;
+constexpr int kBattles = 15;
+
+void BM_BattlesAsPlayed(benchmark::State& state) {
+    eng::SettingsStore& store = eng::SettingsStore::instance();
+    const std::string path = storePath("battles");
+    if (!store.open(path)) {
+        state.SkipWithError("cannot open the store");
+        return;
+    }
+    SavedBattle::setBuild(battlemodel::snapshotBuild());
+    BattleSnapshotRecord r = busyBattle();
+    SavedBattleHeader header;
+    header.build = SavedBattle::build();
+    header.stage = r.world.stage;
+    header.mapSet = r.mapSet;
+    header.waves = kWaves;
+    WriteSamples& waves = writeSamples()["wave"];
+    std::vector<double>& pauses = samples()["pause"];
+    std::vector<double>& backgrounds = samples()["background"];
+    std::vector<double>& results = samples()["result"];
+    waves = {};
+    pauses.clear();
+    backgrounds.clear();
+    results.clear();
+    std::vector<LogMark> marks;
+    auto timed = [&](std::vector<double>& out, const auto& step) {
+        const auto start = std::chrono::steady_clock::now();
+        if (!step())
+            state.SkipWithError("a write failed");
         out.push_back(
             std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+    };
+    int money = 0;
+    for (auto _ : state) {
+        for (int wave = 1; wave <= kWaves; ++wave) {
+            header.wave = wave;
+            if (wave == 8 || wave == 15)
+                timed(pauses, [&] { return SavedBattle::write(header, snapshot::encode(r)); });
+            r.world.state.tick += 1;
+            const LogMark before = logMark(path);
+            timed(waves.all, [&] { return SavedBattle::write(header, snapshot::encode(r)); });
+            const LogMark after = logMark(path);
+            (after.sequence != before.sequence ? waves.restarted : waves.plain).push_back(waves.all.back());
+            if (wave == 11)
+                timed(backgrounds, [&] {
+                    const bool ok = SavedBattle::write(header, snapshot::encode(r));
+                    store.checkpoint();
+                    return ok;
+                });
+        }
+        timed(results, [&] {
+            return store.runTransaction([&] {
+                store.setIntegerForKey("money", ++money);
+                SavedBattle::drop();
+            });
+        });
     }
-    state.counters["p50_us"] = percentile(out, 0.50);
-    state.counters["p99_us"] = percentile(out, 0.99);
     store.close();
 }
 
 BENCHMARK(BM_EncodeBattle1000)->Iterations(kIterations)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_WriteBattle1000)->Iterations(kIterations)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BattlesAsPlayed)->Iterations(kBattles)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GroupOfSeven)->Iterations(kIterations)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SevenCommits)->Iterations(kIterations)->Unit(benchmark::kMicrosecond);
 
@@ -191,14 +307,37 @@ int main(int argc, char** argv) {
     std::printf("  7 commits       : p50 %9.1f us   p99 %9.1f us\n", s50, s99);
     std::printf("  7 commits / one transaction: p50 x%.2f   p99 x%.2f\n", s50 / g50, s99 / g99);
     const auto& encode = samples()["encode"];
-    const auto& snap = samples()["snapshot"];
-    if (!encode.empty() && !snap.empty()) {
-        const double e50 = percentile(encode, 0.50), w50 = percentile(snap, 0.50),
-                     w99 = percentile(snap, 0.99);
+    const WriteSamples& snap = writeSamples()["snapshot"];
+    if (!encode.empty() && !snap.all.empty()) {
+        const double e50 = percentile(encode, 0.50), w50 = percentile(snap.all, 0.50),
+                     w99 = percentile(snap.all, 0.99);
         std::printf("\nbattle snapshot, 1,000 units and 200 shots: %zu bytes\n", g_snapshotBytes);
         std::printf("  encode            : p50 %9.1f us\n", e50);
-        std::printf("  encode and write  : p50 %9.1f us   p99 %9.1f us\n", w50, w99);
+        std::printf("  encode and write  : p50 %9.1f us   p99 %9.1f us   max %9.1f us\n", w50, w99,
+                    percentile(snap.all, 1.0));
+        auto line = [](const char* what, const std::vector<double>& v) {
+            std::printf("    %-34s: %3zu   p50 %9.1f us   p99 %9.1f us\n", what, v.size(),
+                        percentile(v, 0.50), percentile(v, 0.99));
+        };
+        line("writes that moved the log", snap.moved);
+        line("writes that started it over", snap.restarted);
+        line("the others", snap.plain);
         std::printf("  snapshot write / group of 7 sets: p50 x%.2f   p99 x%.2f\n", w50 / g50, w99 / g99);
+    }
+    const WriteSamples& waves = writeSamples()["wave"];
+    if (!waves.all.empty()) {
+        std::printf("\n%d battles of %d waves as the game writes them (the same snapshot)\n", kBattles,
+                    kWaves);
+        auto line = [](const char* what, const std::vector<double>& v) {
+            std::printf("  %-36s: %3zu   p50 %9.1f us   p99 %9.1f us   max %9.1f us\n", what, v.size(),
+                        percentile(v, 0.50), percentile(v, 0.99), percentile(v, 1.0));
+        };
+        line("a wave's start", waves.all);
+        line("  of them, starting the log over", waves.restarted);
+        line("  the others", waves.plain);
+        line("the pause panel's opening", samples()["pause"]);
+        line("the background (with its checkpoint)", samples()["background"]);
+        line("the result's synced save", samples()["result"]);
     }
     return 0;
 }

@@ -7,6 +7,7 @@
 // build whose records differ carries another layout and is refused before any field is read.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -33,14 +34,18 @@ template <typename T> struct IsList<std::vector<T>> : std::true_type {};
 
 class Writer {
 public:
-    const std::string& bytes() const { return out_; }
-    std::string take() { return std::move(out_); }
+    std::string_view bytes() const { return std::string_view(out_).substr(0, used_); }
+    std::string take() {
+        out_.resize(used_);
+        used_ = 0;
+        return std::move(out_);
+    }
 
     template <typename T> void operator()(const char*, const T& value) { put(value); }
 
     template <typename T> void put(const T& value) {
         if constexpr (std::is_same_v<T, bool>) {
-            out_.push_back(value ? 1 : 0);
+            raw(static_cast<uint8_t>(value ? 1 : 0));
         } else if constexpr (std::is_integral_v<T> || std::is_enum_v<T>) {
             raw(static_cast<std::make_unsigned_t<std::conditional_t<std::is_enum_v<T>, int, T>>>(value));
         } else if constexpr (std::is_floating_point_v<T>) {
@@ -72,11 +77,18 @@ public:
     }
 
 private:
+    // Little-endian whatever the machine, into room made ahead (doubling), so a field costs a few stores.
     template <typename U> void raw(U v) {
+        if (used_ + sizeof(U) > out_.size())
+            out_.resize(std::max<size_t>(2 * out_.size(), 4096));
+        char bytes[sizeof(U)];
         for (size_t i = 0; i < sizeof(U); ++i)
-            out_.push_back(static_cast<char>((static_cast<uint64_t>(v) >> (8 * i)) & 0xFF));
+            bytes[i] = static_cast<char>((static_cast<uint64_t>(v) >> (8 * i)) & 0xFF);
+        std::memcpy(out_.data() + used_, bytes, sizeof(U));
+        used_ += sizeof(U);
     }
     std::string out_;
+    size_t used_ = 0;
 };
 
 class Reader {

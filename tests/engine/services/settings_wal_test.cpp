@@ -59,6 +59,45 @@ TEST_F(SettingsLog, SavesReachTheMainFileWhileTheStoreStaysOpen) {
     EXPECT_EQ(after.getIntegerForKey("Money", 0), 222);
 }
 
+// The log's checkpoint sequence (its header's bytes 12..15, big-endian): one more each time a commit
+// starts the log over.
+uint32_t logSequence(const std::string& path) {
+    std::ifstream in(path + "-wal", std::ios::binary);
+    unsigned char header[16] = {};
+    in.read(reinterpret_cast<char*>(header), sizeof header);
+    return uint32_t(header[12]) << 24 | uint32_t(header[13]) << 16 | uint32_t(header[14]) << 8 | header[15];
+}
+
+// Quick commits (the battle's snapshots, 30 pages each) between synced saves: the save that finds them in
+// the log moves them into the main file first and starts the log over itself, so the quick commits after
+// it only append; what was committed is there after a kill either way.
+TEST_F(SettingsLog, ASyncedSaveMovesTheQuickCommitsInBeforeItself) {
+    const std::string path = file("settings.db");
+    SettingsStore store;
+    ASSERT_TRUE(store.open(path));
+    const std::string snapshot(120000, 's');
+    for (char c : {'1', '2', '3'})
+        ASSERT_TRUE(store.runQuickTransaction([&] { store.setBytesForKey("snapshot", snapshot + c); }));
+    const uint32_t beforeSave = logSequence(path);
+    save(store, 7);
+    const uint32_t afterSave = logSequence(path);
+    EXPECT_NE(afterSave, beforeSave) << "the synced save did not start the log over";
+    fs::copy_file(path, file("main_only.db"));
+    ASSERT_TRUE(store.runQuickTransaction([&] { store.setBytesForKey("snapshot", snapshot + '4'); }));
+    EXPECT_EQ(logSequence(path), afterSave) << "a quick commit after the save started the log over";
+    {
+        SettingsStore alone; // the main file without its log: the quick commits before the save are in
+        ASSERT_TRUE(alone.open(file("main_only.db")));
+        EXPECT_EQ(alone.getStringForKey("snapshot"), snapshot + '3');
+    }
+    leaveAsKilled(path, file("killed.db"));
+    SettingsStore killed;
+    ASSERT_TRUE(killed.open(file("killed.db")));
+    EXPECT_EQ(killed.getIntegerForKey("Money", 0), 7);
+    EXPECT_EQ(killed.getStringForKey("snapshot"), snapshot + '4');
+    EXPECT_TRUE(killed.checkIntegrity());
+}
+
 struct Damage {
     const char* name;
     void (*apply)(std::string& log, size_t pageSize);

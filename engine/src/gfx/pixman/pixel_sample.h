@@ -278,7 +278,15 @@ public:
             column_[static_cast<size_t>(i)] = std::clamp(sx >> 16, -1, t.width - 1) + 1;
             weight_[static_cast<size_t>(i)] = static_cast<int32_t>(wx << 16 | (128 - wx));
         }
+        // Shrunk by more than two to one, the samples skip texels: blending whole rows would do more.
+        shrink_ = m.a > 0x20000 || m.a < -0x20000;
         blended_.resize(static_cast<size_t>(t.width + 2) * 4 + 8);
+        // The blended texels the row's samples read (the columns are in order, one way or the other).
+        usedLo_ = 1, usedHi_ = 0;
+        if (first_ < last_) {
+            const int a = column_[static_cast<size_t>(first_)], b = column_[static_cast<size_t>(last_ - 1)];
+            usedLo_ = std::min(a, b), usedHi_ = std::max(a, b) + 1;
+        }
     }
 
     void row(int y, uint32_t* out, int& first, int& last) {
@@ -325,9 +333,17 @@ public:
             top = y0 >= 0 ? t_.bits + static_cast<ptrdiff_t>(y0) * t_.stride : nullptr;
             bottom = y0 + 1 < t_.height ? t_.bits + static_cast<ptrdiff_t>(y0 + 1) * t_.stride : nullptr;
         }
+        if (usedLo_ > usedHi_) {
+            first = last = 0;
+            return;
+        }
+        if (shrink_) {
+            weighEach(top, bottom, wy, first, last, out);
+            return;
+        }
         blendRows(top, bottom, wy);
         // The blended texels' alpha is their fourth lane.
-        int lo = 0, hi = t_.width + 1;
+        int lo = usedLo_, hi = usedHi_;
         while (lo <= hi && blended_[static_cast<size_t>(4 * lo + 3)] == 0)
             ++lo;
         while (hi >= lo && blended_[static_cast<size_t>(4 * hi + 3)] == 0)
@@ -356,6 +372,42 @@ public:
     }
 
 private:
+    // A shrinking stretch reads fewer texels than the rows hold: each sample weighs its own four, straight
+    // from the two rows (nullptr: beyond a transparent edge).
+    void weighEach(const uint32_t* top, const uint32_t* bottom, uint32_t wy, int first, int last,
+                   uint32_t* out) const {
+        const int w = t_.width;
+        auto texel = [&](const uint32_t* row, int x) -> uint32_t {
+            if (!row)
+                return 0;
+            if (x >= 0 && x < w)
+                return row[x];
+            return edge_ == Edge::Clamp ? row[std::clamp(x, 0, w - 1)] : 0;
+        };
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i wt = _mm_set1_epi16(static_cast<short>(128 - wy)),
+                      wb = _mm_set1_epi16(static_cast<short>(wy));
+        for (int i = first; i < last; ++i) {
+            const int x0 = column_[static_cast<size_t>(i)] - 1;
+            const uint32_t weights = static_cast<uint32_t>(weight_[static_cast<size_t>(i)]);
+            if (!top || !bottom || x0 < 0 || x0 + 1 >= w) {
+                out[i] = detail::bilinear(texel(top, x0), texel(top, x0 + 1), texel(bottom, x0),
+                                          texel(bottom, x0 + 1), weights >> 16, wy);
+                continue;
+            }
+            const __m128i a =
+                _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(top + x0)), zero);
+            const __m128i b =
+                _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(bottom + x0)), zero);
+            const __m128i rows = _mm_add_epi16(_mm_mullo_epi16(a, wt), _mm_mullo_epi16(b, wb));
+            const __m128i pairs = _mm_unpacklo_epi16(rows, _mm_srli_si128(rows, 8));
+            const __m128i lanes =
+                _mm_srli_epi32(_mm_madd_epi16(pairs, _mm_set1_epi32(static_cast<int>(weights))), 14);
+            out[i] = static_cast<uint32_t>(
+                _mm_cvtsi128_si32(_mm_packus_epi16(_mm_packs_epi32(lanes, zero), zero)));
+        }
+    }
+
     // A sample whose texels (the column and the `reach` after it) all lie outside [lo, hi], the row's
     // texels with any alpha, is transparent (a premultiplied texel of alpha 0 is 0, and a straight one is
     // premultiplied to 0): the row's ends made of such samples (a sprite's clear margins, a label's
@@ -418,33 +470,59 @@ private:
     // Each texel of the row pair weighed, (128 - wy) * top + wy * bottom per channel in 16 bits, with the
     // texel beyond each end: a missing row (beyond a transparent edge) is transparent.
     void blendRows(const uint32_t* top, const uint32_t* bottom, uint32_t wy) {
+        // Only the texels the samples read: blended index b is texel b - 1.
+        uint16_t* out = blended_.data() + 4;
+        int x = std::max(usedLo_ - 1, 0);
+        const int end = std::min(usedHi_, t_.width);
+#if defined(__x86_64__)
+        if (hasAvx2())
+            blendAvx2(top, bottom, wy, x, end, out);
+#endif
         const __m128i zero = _mm_setzero_si128();
         const __m128i wt = _mm_set1_epi16(static_cast<short>(128 - wy)),
                       wb = _mm_set1_epi16(static_cast<short>(wy));
-        uint16_t* out = blended_.data() + 4;
-        auto load = [](const uint32_t* row, int x) {
-            return row ? _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + x)) : _mm_setzero_si128();
+        auto load = [](const uint32_t* row, int at) {
+            return row ? _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + at)) : _mm_setzero_si128();
         };
-        int x = 0;
-        for (; x + 2 <= t_.width; x += 2) {
+        for (; x + 2 <= end; x += 2) {
             const __m128i v = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(load(top, x), zero), wt),
                                             _mm_mullo_epi16(_mm_unpacklo_epi8(load(bottom, x), zero), wb));
             _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * x), v);
         }
-        for (; x < t_.width; ++x) {
+        for (; x < end; ++x) {
             for (int k = 0; k < 4; ++k) {
                 const uint32_t a = top ? (top[x] >> (8 * k)) & 0xff : 0,
                                b = bottom ? (bottom[x] >> (8 * k)) & 0xff : 0;
                 out[4 * x + k] = static_cast<uint16_t>(a * (128 - wy) + b * wy);
             }
         }
-        uint16_t* before = blended_.data();
-        uint16_t* after = out + 4 * t_.width;
+        // The texel beyond each end, where a sample reads it.
         for (int k = 0; k < 4; ++k) {
-            before[k] = edge_ == Edge::Clamp ? out[k] : 0;
-            after[k] = edge_ == Edge::Clamp ? out[4 * (t_.width - 1) + k] : 0;
+            if (usedLo_ == 0)
+                blended_[static_cast<size_t>(k)] = edge_ == Edge::Clamp ? out[k] : 0;
+            if (usedHi_ == t_.width + 1)
+                out[4 * t_.width + k] = edge_ == Edge::Clamp ? out[4 * (t_.width - 1) + k] : 0;
         }
     }
+
+#if defined(__x86_64__)
+    // Four texels a step.
+    __attribute__((target("avx2"))) static void blendAvx2(const uint32_t* top, const uint32_t* bottom,
+                                                          uint32_t wy, int& x, int end, uint16_t* out) {
+        const __m256i wt = _mm256_set1_epi16(static_cast<short>(128 - wy)),
+                      wb = _mm256_set1_epi16(static_cast<short>(wy));
+        for (; x + 4 <= end; x += 4) {
+            const __m256i a =
+                top ? _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(top + x)))
+                    : _mm256_setzero_si256();
+            const __m256i b =
+                bottom ? _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bottom + x)))
+                       : _mm256_setzero_si256();
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 4 * x),
+                                _mm256_add_epi16(_mm256_mullo_epi16(a, wt), _mm256_mullo_epi16(b, wb)));
+        }
+    }
+#endif
 #endif
 
     Texels t_;
@@ -452,7 +530,8 @@ private:
     Filter filter_ = Filter::Nearest;
     Edge edge_ = Edge::Clamp;
     int x_ = 0, count_ = 0, first_ = 0, last_ = 0;
-    bool stretch_ = false;
+    int usedLo_ = 1, usedHi_ = 0; // the blended texels a bilinear row's samples read
+    bool stretch_ = false, shrink_ = false;
     std::vector<int32_t> column_, weight_;
     std::vector<uint16_t> blended_;
 };

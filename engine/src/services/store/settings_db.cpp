@@ -15,8 +15,8 @@
 namespace eng {
 namespace {
 
-// Pages of write-ahead log after which a commit moves it into the main file, for synced commits and for
-// quick ones.
+// Pages of write-ahead log past which a synced commit first moves it into the main file, and past which
+// any commit moves it after itself (a long stretch of quick commits).
 constexpr int kCheckpointPages = 32;
 constexpr int kQuickCheckpointPages = 1000;
 
@@ -154,8 +154,10 @@ bool SettingsDb::checkpoint() {
         return false;
     int logFrames = 0, moved = 0;
     const int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, &logFrames, &moved);
-    if (rc == SQLITE_OK)
+    if (rc == SQLITE_OK) {
+        logPages_ = 0;
         return true;
+    }
     log("settings: moving the write-ahead log of %s into the store failed: %s",
         printable(path_, 4096).c_str(), sqlite3_errmsg(db_));
     return false;
@@ -239,8 +241,13 @@ SettingsDb::Outcome SettingsDb::tryOpen(const std::string& path, std::string& wh
         return failed(rc);
     // The log is moved into the main file once it holds 32 pages (about 25 saves of the progress), not
     // SQLite's 1000: the saves then live in the main file, and a log damaged later costs only the last
-    // few. A log left larger than 256 kB by a big group is cut back when it starts over.
-    sqlite3_wal_autocheckpoint(db_, kCheckpointPages);
+    // few. The move comes just before the synced commit that finds the log past 32 pages (a log left by
+    // an earlier run counts as past), so that commit starts the log over; a quick commit that follows only
+    // appends, without a sync. A log left larger than 256 kB by a big group is cut back when it starts
+    // over.
+    logPages_ = kCheckpointPages;
+    quick_ = false;
+    sqlite3_wal_hook(db_, &SettingsDb::onLogGrown, this);
     if (run(db_, "PRAGMA journal_size_limit=262144", rc) != SQLITE_OK)
         return failed(rc);
 
@@ -328,6 +335,8 @@ void SettingsDb::close() {
     db_ = nullptr;
     path_.clear();
     readOnly_ = false;
+    quick_ = false;
+    logPages_ = 0;
 }
 
 bool SettingsDb::stepDone(sqlite3_stmt* stmt, const std::string& what) {
@@ -370,6 +379,8 @@ bool SettingsDb::put(const std::string& key, const std::string& value, bool asBy
         sqlite3_bind_blob(put_, 2, value.data(), static_cast<int>(value.size()), SQLITE_STATIC);
     else
         sqlite3_bind_text(put_, 2, value.data(), static_cast<int>(value.size()), SQLITE_STATIC);
+    if (sqlite3_get_autocommit(db_))
+        tidyBeforeSyncedCommit(); // a set on its own is its own commit
     return stepDone(put_, "writing '" + key + "'");
 }
 
@@ -377,11 +388,41 @@ bool SettingsDb::remove(const std::string& key) {
     if (!db_ || readOnly_)
         return false;
     sqlite3_bind_text(remove_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+    if (sqlite3_get_autocommit(db_))
+        tidyBeforeSyncedCommit();
     return stepDone(remove_, "removing '" + key + "'");
 }
 
+int SettingsDb::onLogGrown(void* self, sqlite3* db, const char* name, int pages) {
+    static_cast<SettingsDb*>(self)->logPages_ = pages;
+    // Past 1,000 pages (a long stretch of quick commits), the log is moved after the commit, without
+    // waiting for anyone reading it, as SQLite's own automatic move would.
+    if (pages >= kQuickCheckpointPages) {
+        int logFrames = 0, moved = 0;
+        if (sqlite3_wal_checkpoint_v2(db, name, SQLITE_CHECKPOINT_PASSIVE, &logFrames, &moved) == SQLITE_OK)
+            static_cast<SettingsDb*>(self)->logPages_ = logFrames - moved;
+    }
+    return SQLITE_OK;
+}
+
+void SettingsDb::tidyBeforeSyncedCommit() {
+    if (quick_ || logPages_ < kCheckpointPages)
+        return;
+    // Without waiting for a reader: what a reader still uses stays in the log for a later move.
+    int logFrames = 0, moved = 0;
+    const int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logFrames, &moved);
+    if (rc == SQLITE_OK)
+        logPages_ = logFrames - moved;
+    else if ((rc & 0xff) != SQLITE_BUSY)
+        log("settings: moving the write-ahead log of %s into the store before a save failed: %s",
+            printable(path_, 4096).c_str(), sqlite3_errmsg(db_));
+}
+
 bool SettingsDb::begin() {
-    return db_ && !readOnly_ && stepDone(begin_, "starting a group of sets");
+    if (!db_ || readOnly_)
+        return false;
+    tidyBeforeSyncedCommit();
+    return stepDone(begin_, "starting a group of sets");
 }
 
 bool SettingsDb::commit() {
@@ -399,7 +440,7 @@ bool SettingsDb::setSyncedCommits(bool synced) {
     }
     // A quick commit does not move the log into the main file either (that syncs twice) unless the log
     // has grown past a few megabytes; the next synced commit or the background's checkpoint does.
-    sqlite3_wal_autocheckpoint(db_, synced ? kCheckpointPages : kQuickCheckpointPages);
+    quick_ = !synced;
     return true;
 }
 

@@ -36,7 +36,7 @@ public:
     void rollback();
     // Commits that wait for the disk (FULL, the default) or only hand the write-ahead log to the system
     // (NORMAL: a killed process loses nothing, a power cut may lose the last commits whole), and leave
-    // the log's move into the main file to a later synced commit. Outside a transaction only.
+    // the log's move into the main file to the next synced commit. Outside a transaction only.
     bool setSyncedCommits(bool synced);
     bool commitsSynced();
 
@@ -52,6 +52,11 @@ private:
     bool moveAside(const std::string& path, std::string& aside);
     bool copyAside(const std::string& path, std::string& aside);
     bool stepDone(sqlite3_stmt* stmt, const std::string& what);
+    // Before a synced commit: a log grown past a few saves is moved into the main file first, so that
+    // commit, which waits for the disk anyway, starts the log over (and syncs its header) rather than a
+    // quick commit later.
+    void tidyBeforeSyncedCommit();
+    static int onLogGrown(void* self, sqlite3* db, const char* name, int pages);
 
     sqlite3* db_ = nullptr;
     sqlite3_stmt* get_ = nullptr;
@@ -62,6 +67,8 @@ private:
     sqlite3_stmt* rollback_ = nullptr;
     std::string path_;
     bool readOnly_ = false;
+    bool quick_ = false;
+    int logPages_ = 0; // pages in the write-ahead log after the last commit
 };
 
 } // namespace eng
