@@ -102,6 +102,15 @@ float shiftInsideY(const eng::Rect& box, const eng::Rect& screen) {
     return 0;
 }
 
+BandFit fitInBand(float boxMinY, float boxMaxY, float preferredY, float bottom, float top) {
+    if (preferredY + boxMinY >= bottom && preferredY + boxMaxY <= top)
+        return {preferredY, 1};
+    const float height = boxMaxY - boxMinY;
+    const float room = top - bottom;
+    const float scale = height > 0 ? std::clamp(room / height, 0.5f, 1.0f) : 1.0f;
+    return {(bottom + top) / 2 - (boxMinY + boxMaxY) / 2 * scale, scale};
+}
+
 float shiftInsideX(const eng::Rect& box, const eng::Rect& screen) {
     if (box.minX() < screen.minX())
         return screen.minX() - box.minX();

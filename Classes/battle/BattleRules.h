@@ -66,6 +66,14 @@ float shiftInsideY(const eng::Rect& box, const eng::Rect& screen);
 // The same sideways: a tower whose cell is partly past a side edge of the screen would have a button
 // there cut off. A box wider than the screen keeps its left edge inside.
 float shiftInsideX(const eng::Rect& box, const eng::Rect& screen);
+// Where a panel rests and at what scale in the band [bottom, top]: `box` is what it shows (with what
+// hangs off it) in its own unscaled points, relative to its position. At the band's middle scale 1 where it
+// fits there, else shrunk (to no less than half) to fill the band's height.
+struct BandFit {
+    float y = 0;
+    float scale = 1;
+};
+BandFit fitInBand(float boxMinY, float boxMaxY, float preferredY, float bottom, float top);
 // The part of the map on screen (the visible rectangle), inset for the tower menu's buttons.
 eng::Rect menuLayoutRect(eng::Vec2 mainPos, float mainHeight, float mapY, const eng::Rect& screen);
 // Which of the five tower-menu layouts a cell centre gets, and the offsets of its sell and upgrade

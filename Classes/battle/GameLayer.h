@@ -104,6 +104,9 @@ public:
 
     // ---- pause panel, back key, tutorial (GameLayerPause.cpp) ----
     void pressSys(eng::Ref* sender); // the pause button: drops the pause panel
+    // The lowest world y of the HUD's top row (its bars and the buttons beside them); the visible top
+    // without either.
+    float hudRowFoot() const;
 
     // ---- the HUD's counters (GameLayerHudCounters.cpp, drawn by battle/view/BattleHud) ----
     // True when a screen point lies on the HUD's bars (coins, waves, lives): such touches are the HUD's.
@@ -248,6 +251,7 @@ private:
     bool upgradeTower(int unitId);
     bool sellTower(int unitId);
     bool pauseBattle();
+    eng::Vec2 pausePanelRest(); // where the pause panel rests, its scale set to fit
     bool resumeBattle();
     bool leaveBattle();
     bool undoLastAction(); // the battle's TowerUndo

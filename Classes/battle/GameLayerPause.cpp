@@ -1,10 +1,13 @@
 // GameLayer: the pause panel (it drops in from above under its "Paused" title, dims the field and stands the
 // battle still), the back key that opens it, and the in-battle tutorial's hint.
+#include <algorithm>
 #include <cstdint>
 
+#include "battle/BattleRules.h"
 #include "battle/BattleSnapshot.h"
 #include "battle/GameLayer.h"
 #include "battle/view/BattleTags.h"
+#include "battle/view/WavePlanPanel.h"
 #include "core/Game.h"
 #include "core/SceneIds.h"
 #include "engine/action_ease.h"
@@ -88,12 +91,57 @@ void GameLayer::pressSys(eng::Ref*) {
     input_.pressPause();
 }
 
+float GameLayer::hudRowFoot() const {
+    const eng::Rect screen = eng::visibleRect();
+    float foot = hud_.foot(screen.maxY());
+    if (btn_speed && btn_speed->isVisible() && btn_speed->getParent()) {
+        const eng::Rect button =
+            btn_speed->getParent()->nodeToWorldTransform().applyToRect(btn_speed->boundingBox());
+        foot = std::min(foot, button.minY());
+    }
+    return foot;
+}
+
+// Where the panel rests: the middle of what is visible, unless its title or the wave plan beside it would
+// then lie over the HUD's top row (the short band of a 19.5:9 or wider phone); then the middle of the band
+// under that row, shrunk to fit it. Its scale is set here; it keeps it while parked off screen.
+eng::Vec2 GameLayer::pausePanelRest() {
+    const eng::Rect screen = eng::visibleRect();
+    eng::Node* parent = sys_bg->getParent();
+    // What the panel shows, in its own points from its position: its picture, its title on the top edge
+    // and the wave plan beside it.
+    const eng::Size size = sys_bg->getContentSize();
+    const eng::Vec2 anchor = sys_bg->getAnchorPoint();
+    float low = 0, high = size.height;
+    auto take = [&](const eng::Node* node) {
+        if (!node || !node->isVisible() || !node->getParent())
+            return;
+        const eng::Rect world = node->getParent()->nodeToWorldTransform().applyToRect(node->boundingBox());
+        const float bottom = sys_bg->convertToNodeSpace(eng::Vec2(world.minX(), world.minY())).y;
+        const float top = sys_bg->convertToNodeSpace(eng::Vec2(world.minX(), world.maxY())).y;
+        low = std::min(low, bottom);
+        high = std::max(high, top);
+    };
+    take(sys_bg->getChildByTag(kPauseTitleTag));
+    if (const WavePlanPanel* plan = WavePlanPanel::current())
+        take(plan->plate());
+    low -= anchor.y * size.height;
+    high -= anchor.y * size.height;
+    constexpr float kMargin = 0; // the title's box already has room around its letters
+    const float top = parent->convertToNodeSpace(eng::Vec2(screen.midX(), hudRowFoot() - kMargin)).y;
+    const float bottom = parent->convertToNodeSpace(eng::Vec2(screen.midX(), screen.minY() + kMargin)).y;
+    const float middle = parent->convertToNodeSpace(eng::Vec2(screen.midX(), screen.midY())).y;
+    const rules::BandFit fit = rules::fitInBand(low, high, middle, bottom, top);
+    sys_bg->setScale(fit.scale);
+    return {sysParked_.x, fit.y};
+}
+
 bool GameLayer::pauseBattle() {
     if (!applyToWorld(BattleCommand::pause()))
         return false;
     freezeBattlefield(true);
     dimField(true);
-    const eng::Vec2 rest(sysParked_.x, eng::visibleRect().midY());
+    const eng::Vec2 rest = pausePanelRest();
     sys_bg->stopAllActions();
     sys_bg->runAction(eng::EaseBounceOut::create(eng::MoveTo::create(0.5f, rest)));
     // A paused game is often left for good: the battle is kept as it stands (paused, so it resumes so).

@@ -171,6 +171,17 @@ void BattleHud::showLivesPill(int lives, bool flash) {
     ++escapesShown_;
 }
 
+float BattleHud::foot(float none) const {
+    eng::Node* hud = coin_ ? coin_->getParent() : nullptr;
+    if (!hud || !hud->isVisible())
+        return none;
+    float lowest = none;
+    for (eng::Node* child : hud->getChildren())
+        if (child->isVisible())
+            lowest = std::min(lowest, hud->nodeToWorldTransform().applyToRect(child->boundingBox()).minY());
+    return lowest;
+}
+
 bool BattleHud::covers(eng::Vec2 screenPoint) const {
     eng::Node* hud = coin_ ? coin_->getParent() : nullptr;
     if (!hud || !hud->isVisible())

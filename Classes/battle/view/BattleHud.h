@@ -37,6 +37,8 @@ public:
     void show(Counter counter, const HudNumbers& numbers, bool pulse);
     // Whether a screen point lies on the bars (the pills and what stands on them).
     bool covers(eng::Vec2 screenPoint) const;
+    // The lowest world y of the bars (the pills and what stands on them); `none` without bars.
+    float foot(float none) const;
     // Escapes the lives counter flashed for.
     int escapesShown() const { return escapesShown_; }
 

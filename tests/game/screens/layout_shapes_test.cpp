@@ -32,6 +32,7 @@
 #include "screens/StageLayer.h"
 #include "state/SavedBattle.h"
 #include "state/StageReport.h"
+#include "widgets/BannerText.h"
 #include "widgets/ReportCard.h"
 
 namespace {
@@ -349,9 +350,24 @@ TEST_P(LayoutOverShapes, TheBattlesHudAndPopupsStayOnScreen) {
                 << "the wave plan at " << describe(plan) << " lies over \"" << b["handler"].asString()
                 << "\" tag " << b["tag"].asInt() << " at " << describe(rectOf(b));
     }
-    // It rests at the centre of what is visible: the middle of a 640- or 768-high screen, or of the band.
+    // It rests at the centre of what is visible (the middle of a 640- or 768-high screen, or of the band),
+    // unless its title or the plan would then lie over the HUD's top row (from 19.5:9 on): then under that
+    // row, shrunk to fit. Either way the panel, its title and the plan stand between that row and the foot.
     const eng::Vec2 panel = battle->sys_bg->getParent()->convertToWorldSpace(battle->sys_bg->getPosition());
-    EXPECT_NEAR(panel.y, screen.midY(), 0.5f);
+    if (battle->sys_bg->getScale() == 1.0f && std::fabs(panel.y - screen.midY()) > 0.5f)
+        ADD_FAILURE() << "the panel left the middle at its full size (at " << panel.y << ")";
+    const float hudFoot = battle->hudRowFoot();
+    std::vector<const eng::Node*> shown = {battle->sys_bg.get(), WavePlanPanel::current()->plate()};
+    for (const eng::Node* child : battle->sys_bg->getChildren())
+        if (dynamic_cast<const BannerText*>(child))
+            shown.push_back(child); // the title
+    EXPECT_EQ(shown.size(), 3u) << "the panel's title was not found";
+    for (const eng::Node* node : shown) {
+        const eng::Rect box = worldBox(node);
+        EXPECT_LE(box.maxY(), hudFoot + 0.5f)
+            << describe(box) << " lies over the HUD's row (its foot at " << hudFoot << ")";
+        EXPECT_GE(box.minY(), screen.minY() - 0.5f) << describe(box) << " runs off the screen's foot";
+    }
     ASSERT_TRUE(screentest::press("press_sys_item", 0));
     gametest::runSeconds(0.8f);
     expectButtons("pause panel closed", {{"press_sys_item", 0}});
