@@ -117,11 +117,6 @@ eng::Node* GameLayer::bulletBatch() const {
     return tmx_map ? tmx_map->getChildByTag(battletag::kBulletBatch) : nullptr;
 }
 
-eng::Node* GameLayer::labelParent() const {
-    eng::Node* parent = sp_money ? sp_money->getParent() : nullptr;
-    return parent ? parent : const_cast<GameLayer*>(this);
-}
-
 void GameLayer::onNodeLoaded(eng::Node*, eng::NodeLoader*) {
     if (setUp_)
         return;

@@ -265,7 +265,6 @@ private:
     void logRefusal(const BattleCommand& command) const;
     void showUndone(const BattleEvent& e);
     void logUndoRefusal() const;
-    eng::Node* labelParent() const;
     // What the input asks of the screen (GameLayerTouch.cpp).
     void panMap(eng::Vec2 delta) override;
     std::optional<TouchedCell> cellAt(eng::Vec2 screenPoint) const override;

@@ -171,28 +171,27 @@ void BattleHud::showLivesPill(int lives, bool flash) {
     ++escapesShown_;
 }
 
-float BattleHud::foot(float none) const {
+// The bars are the HUD's pills and what stands on them: everything in the counters' parent. Calls `f`
+// with each shown one's world box until it returns true; whether one did.
+template <class F> bool BattleHud::anyBarBox(F f) const {
     eng::Node* hud = coin_ ? coin_->getParent() : nullptr;
     if (!hud || !hud->isVisible())
-        return none;
-    float lowest = none;
+        return false;
     for (eng::Node* child : hud->getChildren())
-        if (child->isVisible())
-            lowest = std::min(lowest, hud->nodeToWorldTransform().applyToRect(child->boundingBox()).minY());
+        if (child->isVisible() && f(hud->nodeToWorldTransform().applyToRect(child->boundingBox())))
+            return true;
+    return false;
+}
+
+float BattleHud::foot(float none) const {
+    float lowest = none;
+    anyBarBox([&](const eng::Rect& box) {
+        lowest = std::min(lowest, box.minY());
+        return false;
+    });
     return lowest;
 }
 
 bool BattleHud::covers(eng::Vec2 screenPoint) const {
-    eng::Node* hud = coin_ ? coin_->getParent() : nullptr;
-    if (!hud || !hud->isVisible())
-        return false;
-    // The bars are the HUD's pills and what stands on them: everything in the counters' parent.
-    for (eng::Node* child : hud->getChildren()) {
-        if (!child->isVisible())
-            continue;
-        const eng::Rect box = hud->nodeToWorldTransform().applyToRect(child->boundingBox());
-        if (box.containsPoint(screenPoint))
-            return true;
-    }
-    return false;
+    return anyBarBox([&](const eng::Rect& box) { return box.containsPoint(screenPoint); });
 }

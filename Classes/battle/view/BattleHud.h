@@ -49,6 +49,7 @@ public:
 
 private:
     eng::Node* bars() const;
+    template <class F> bool anyBarBox(F f) const;
     void showLivesPill(int lives, bool flash);
 
     eng::Node* coin_ = nullptr;
